@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+class QFileDialog;
+
+// Every question and message a program puts to the user goes through here,
+// so tests can answer in its place.
+class Dialogs
+{
+public:
+    virtual ~Dialogs() = default;
+
+    // Plain message box: the application title, no icon, "OK".
+    virtual void message(const QString &text) = 0;
+    // "Confirm", "&Yes"/"&No" with Yes preselected; true only for an explicit Yes.
+    virtual bool confirm(const QString &question) = 0;
+    // "Information", "OK".
+    virtual void information(const QString &text) = 0;
+    // The error box: the application title, error icon, "OK"; the text is shown as given.
+    virtual void error(const QString &text) = 0;
+    // Runs a file dialog the window has set up; the chosen path, empty when cancelled.
+    virtual QString fileName(QFileDialog &dialog) = 0;
+
+    static Dialogs &current();
+    // Tests install their own; nullptr goes back to the real boxes.
+    static void install(Dialogs *dialogs);
+};
+
+// The caption of message and error boxes. Unset, it is the executable's name
+// cut at its first "." with every character after the first in lower case.
+QString applicationTitle();
+void setApplicationTitle(const QString &title);
+
+// A "Text (*.ext)|*.ext" filter as the file dialog takes it.
+QStringList nameFilters(const QString &filter);

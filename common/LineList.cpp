@@ -1,0 +1,106 @@
+#include "LineList.h"
+
+#include "AppError.h"
+#include "CodePage.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace LineList {
+
+namespace {
+
+QString decodeWithMark(QByteArrayView bytes)
+{
+    const auto starts = [&](std::initializer_list<unsigned char> mark) {
+        if (bytes.size() < qsizetype(mark.size()))
+            return false;
+        qsizetype i = 0;
+        for (unsigned char m : mark) {
+            if (static_cast<unsigned char>(bytes[i++]) != m)
+                return false;
+        }
+        return true;
+    };
+    if (starts({0xEF, 0xBB, 0xBF}))
+        return QString::fromUtf8(bytes.sliced(3));
+    if (starts({0xFF, 0xFE}))
+        return QStringDecoder(QStringConverter::Utf16LE).decode(bytes.sliced(2));
+    if (starts({0xFE, 0xFF}))
+        return QStringDecoder(QStringConverter::Utf16BE).decode(bytes.sliced(2));
+    return CodePage::decode(bytes);
+}
+
+} // namespace
+
+QStringList fromBytes(QByteArrayView bytes)
+{
+    QString text = decodeWithMark(bytes);
+    const qsizetype nul = text.indexOf(QChar(0));
+    if (nul >= 0)
+        text.truncate(nul);
+
+    QStringList lines;
+    const QChar *p = text.constData();
+    const QChar *end = p + text.size();
+    while (p < end) {
+        const QChar *start = p;
+        while (p < end && *p != u'\r' && *p != u'\n')
+            ++p;
+        lines.append(QString(start, p - start));
+        if (p < end && *p == u'\r' && p + 1 < end && p[1] == u'\n')
+            p += 2;
+        else if (p < end)
+            ++p;
+    }
+    return lines;
+}
+
+QString joined(const QStringList &lines)
+{
+    qsizetype size = 0;
+    for (const QString &line : lines)
+        size += line.size() + 2;
+    QString text;
+    text.reserve(size);
+    for (const QString &line : lines) {
+        text += line;
+        text += QLatin1String("\r\n");
+    }
+    return text;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError::cannotOpen(path, file.errorString());
+    return file.readAll();
+}
+
+QStringList load(const QString &path)
+{
+    return fromBytes(readFile(path));
+}
+
+void saveBytes(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw AppError::cannotCreate(path, file.errorString());
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw AppError::cannotCreate(path, file.errorString());
+}
+
+void saveText(const QString &path, QStringView text)
+{
+    saveBytes(path, CodePage::encode(text));
+}
+
+void save(const QString &path, const QStringList &lines)
+{
+    saveText(path, joined(lines));
+}
+
+} // namespace LineList

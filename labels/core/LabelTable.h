@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+#include <QVariant>
+
+#include <optional>
+#include <vector>
+
+// The fields of a label record, in table order.
+enum class LabelField { Local, Ensaio, Parcela, Tratamento, Rep, Ano, BarCode, OrdemPG };
+inline constexpr int labelFieldCount = 8;
+
+// One label: text fields held as Windows-1252 bytes, already cut to their sizes.
+struct LabelRecord
+{
+    QByteArray Local, Ensaio, Parcela, Tratamento, Rep, Ano, BarCode;
+    std::optional<int> OrdemPG; // page of the page-by-page order; null after import
+};
+
+// A job window's in-memory label table: eight fields with their sizes, silent
+// cutting, code-page storage, an ordering given as a list of index fields, a
+// current record and the browse/insert/edit state as callers see it.
+class LabelTable
+{
+public:
+    enum class State { Browse, Insert, Edit };
+
+    explicit LabelTable(QString name); // "cdsTempDados", "cdsEtiqcolheita", "cdsEtiqMatricial"
+
+    const QString &name() const { return m_name; }
+
+    static QString fieldName(LabelField field);      // "Local" ... "OrdemPG"
+    static int fieldSize(LabelField field);          // characters; 0 for OrdemPG
+    static std::optional<LabelField> fieldByName(QStringView name); // case-insensitive
+    // The field object's name: table name + field name ("cdsTempDadosLocal").
+    QString fieldObjectName(LabelField field) const;
+
+    int recordCount() const;
+    // Rows are addressed in the table's current order.
+    const LabelRecord &record(int row) const;
+    QString text(int row, LabelField field) const;   // decoded from the code page
+    QVariant value(int row, LabelField field) const; // a null QVariant for a null OrdemPG
+
+    void emptyTable();
+    // Stores a record: every text is converted to the code page and cut to its size.
+    void append(const LabelRecord &record);
+    void appendTexts(QStringView local, QStringView ensaio, QStringView parcela,
+                     QStringView tratamento, QStringView rep, QStringView ano);
+    void setOrdemPG(int row, std::optional<int> page);
+
+    // "Local;Ensaio;Parcela" or "OrdemPG;Local;Ensaio;Parcela"; empty = insertion order.
+    const QString &indexFieldNames() const { return m_indexFieldNames; }
+    void setIndexFieldNames(const QString &fields);
+
+    int currentRecord() const { return m_current; } // -1 when empty
+    void setCurrentRecord(int row);
+    State state() const { return m_state; }
+
+private:
+    QString m_name;
+    std::vector<LabelRecord> m_records; // insertion order
+    std::vector<int> m_order;           // current order: indexes into m_records
+    QString m_indexFieldNames;
+    int m_current = -1;
+    State m_state = State::Browse;
+};

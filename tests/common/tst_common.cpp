@@ -1,0 +1,158 @@
+#include "AppError.h"
+#include "CodePage.h"
+#include "Dialogs.h"
+#include "ErrorBox.h"
+#include "LineList.h"
+#include "ScriptedDialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestCommon : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void codePageRoundTripsEveryByte()
+    {
+        QByteArray all;
+        for (int b = 1; b < 256; ++b)
+            all.append(char(b));
+        QCOMPARE(CodePage::encode(CodePage::decode(all)), all);
+        QCOMPARE(CodePage::decode("\x80\x9f\xe7"), QStringLiteral("\u20AC\u0178\u00E7"));
+    }
+
+    void codePageMarksWhatItLacks()
+    {
+        QCOMPARE(CodePage::encode(u"a\u0394b\U0001F600c"), QByteArray("a?b?c"));
+        QCOMPARE(CodePage::fit(u"Bal\u00E7a \u4E2D"), QStringLiteral("Bal\u00E7a ?"));
+    }
+
+    void linesFromBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("empty") << QByteArray() << QStringList();
+        QTest::newRow("only CR LF") << QByteArray("\r\n") << QStringList{""};
+        QTest::newRow("CR LF, final break opens nothing") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
+        QTest::newRow("no final break") << QByteArray("a\r\nb") << QStringList{"a", "b"};
+        QTest::newRow("LF") << QByteArray("a\nb\n") << QStringList{"a", "b"};
+        QTest::newRow("lone CR") << QByteArray("a\rb\r") << QStringList{"a", "b"};
+        QTest::newRow("mixed and empty lines") << QByteArray("a\n\r\n\rb\n\r") << QStringList{"a", "", "", "b", ""};
+        QTest::newRow("NUL ends the text") << QByteArray("a\r\nb\0c\r\nd", 9) << QStringList{"a", "b"};
+        QTest::newRow("ANSI") << QByteArray("BALAN\xc7" "A\x80") << QStringList{QStringLiteral("BALAN\u00C7A\u20AC")};
+        QTest::newRow("UTF-8 mark") << QByteArray("\xef\xbb\xbf" "\xc3\xa7\r\nx") << QStringList{QStringLiteral("\u00E7"), "x"};
+        QTest::newRow("UTF-16 LE mark") << QByteArray("\xff\xfe" "a\0\r\0\n\0\xe7\0", 10) << QStringList{"a", QStringLiteral("\u00E7")};
+        QTest::newRow("UTF-16 BE mark") << QByteArray("\xfe\xff\0a\0\n\0b", 8) << QStringList{"a", "b"};
+    }
+
+    void linesFromBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        QCOMPARE(LineList::fromBytes(bytes), lines);
+    }
+
+    void saveWritesCodePageWithCrLfAfterEveryLine()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("out.txt");
+        LineList::save(path, {QStringLiteral("\u00E7\u20AC"), "", QStringLiteral("x\u4E2D")});
+        QCOMPARE(LineList::readFile(path), QByteArray("\xe7\x80\r\n\r\nx?\r\n"));
+        LineList::save(path, {});
+        QCOMPARE(LineList::readFile(path), QByteArray());
+    }
+
+    void failedSaveLeavesTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("memoria.txt");
+        LineList::save(path, {"old"});
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        if (QFileInfo(dir.path()).isWritable() && QFile(dir.filePath("probe")).open(QIODevice::WriteOnly))
+            QSKIP("running with rights that ignore folder permissions");
+        try {
+            LineList::save(path, {"new"});
+            QFAIL("saving into a read-only folder must fail");
+        } catch (const AppError &e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(QDir::toNativeSeparators(path))),
+                     qPrintable(e.message()));
+            QVERIFY(!e.message().endsWith(u'.'));
+        }
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(LineList::load(path), QStringList{"old"});
+    }
+
+    void saveOverAFolderFailsWithTheReason()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir("taken");
+        QVERIFY_THROWS_EXCEPTION(AppError, LineList::save(dir.filePath("taken"), {"x"}));
+        QVERIFY(QFileInfo(dir.filePath("taken")).isDir());
+    }
+
+    void missingFileCannotBeOpened()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("absent.txt");
+        try {
+            LineList::load(path);
+            QFAIL("no error");
+        } catch (const AppError &e) {
+            QCOMPARE(e.message(), QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(path));
+        }
+    }
+
+    void errorBoxFullStopRule_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("word") << "Spaces are not allowed" << "Spaces are not allowed.";
+        QTest::newRow("full stop") << "Done." << "Done.";
+        QTest::newRow("double quote") << "exist:\r\"C:\\x.rav\"" << "exist:\r\"C:\\x.rav\"";
+        QTest::newRow("closing parenthesis") << "port (Error: 2)" << "port (Error: 2)";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void errorBoxFullStopRule()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(errorBoxText(message), shown);
+    }
+
+    void guardStopsTheStepAndShowsTheError()
+    {
+        ScriptedDialogs dialogs;
+        int reached = 0;
+        guarded([&] {
+            ++reached;
+            throw AppError("Cannot do it");
+            ++reached;
+        });
+        guarded([&] { throw std::runtime_error("plain"); });
+        QCOMPARE(reached, 1);
+        QCOMPARE(dialogs.errors(), (QStringList{"Cannot do it.", "plain."}));
+    }
+
+    void titleFromExecutableName()
+    {
+        setApplicationTitle({});
+        QCOMPARE(applicationTitle(), QStringLiteral("tst_common"));
+        setApplicationTitle("Balvora");
+        QCOMPARE(applicationTitle(), QStringLiteral("Balvora"));
+        setApplicationTitle({});
+    }
+
+    void vclFilters()
+    {
+        QCOMPARE(nameFilters("Arquivo texto (*.txt)|*.txt"), QStringList{"Arquivo texto (*.txt)"});
+        QCOMPARE(nameFilters("CSV|*.csv|All|*.*"), (QStringList{"CSV (*.csv)", "All (*.*)"}));
+        QCOMPARE(nameFilters(""), QStringList());
+    }
+};
+
+QTEST_MAIN(TestCommon)
+#include "tst_common.moc"

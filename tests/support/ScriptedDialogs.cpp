@@ -1,0 +1,50 @@
+#include "ScriptedDialogs.h"
+
+#include <QFileDialog>
+
+ScriptedDialogs::ScriptedDialogs()
+{
+    Dialogs::install(this);
+}
+
+ScriptedDialogs::~ScriptedDialogs()
+{
+    Dialogs::install(nullptr);
+}
+
+void ScriptedDialogs::message(const QString &text)
+{
+    shown.append({Kind::Message, text});
+}
+
+bool ScriptedDialogs::confirm(const QString &question)
+{
+    shown.append({Kind::Confirm, question});
+    return confirmAnswers.isEmpty() ? false : confirmAnswers.takeFirst();
+}
+
+void ScriptedDialogs::information(const QString &text)
+{
+    shown.append({Kind::Information, text});
+}
+
+void ScriptedDialogs::error(const QString &text)
+{
+    shown.append({Kind::Error, text});
+}
+
+QString ScriptedDialogs::fileName(QFileDialog &dialog)
+{
+    shown.append({Kind::File, dialog.objectName()});
+    return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+}
+
+QStringList ScriptedDialogs::texts(Kind kind) const
+{
+    QStringList result;
+    for (const Shown &s : shown) {
+        if (s.kind == kind)
+            result << s.text;
+    }
+    return result;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Dialogs.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Answers the programs' questions from a script and records what was shown.
+// Installed for its lifetime.
+class ScriptedDialogs final : public Dialogs
+{
+public:
+    enum class Kind { Message, Confirm, Information, Error, File };
+    struct Shown
+    {
+        Kind kind;
+        QString text;
+    };
+
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+
+    void message(const QString &text) override;
+    bool confirm(const QString &question) override;
+    void information(const QString &text) override;
+    void error(const QString &text) override;
+    QString fileName(QFileDialog &dialog) override;
+
+    // Answers used in order; when they run out, confirmations say No and file dialogs cancel.
+    QList<bool> confirmAnswers;
+    QStringList fileAnswers;
+
+    QList<Shown> shown;
+    QStringList texts(Kind kind) const;
+    QStringList errors() const { return texts(Kind::Error); }
+    QStringList messages() const { return texts(Kind::Message); }
+    void clear() { shown.clear(); }
+};
