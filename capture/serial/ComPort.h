@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+
+class QWidget;
+
+// The six settings the setup dialog offers, with the balance's defaults.
+struct PortSettings
+{
+    QString port = QStringLiteral("COM1");
+    qint32 baudRate = 2400;
+    QSerialPort::DataBits dataBits = QSerialPort::Data8;
+    QSerialPort::StopBits stopBits = QSerialPort::OneStop;
+    QSerialPort::Parity parity = QSerialPort::NoParity;
+    QSerialPort::FlowControl flowControl = QSerialPort::NoFlowControl;
+};
+
+// "COMn" is /dev/ttyS(n-1); any other name is a device path used as it stands.
+QString deviceForPort(const QString &port);
+
+// The window's serial port: opens with the settings (DTR on, RTS off, exclusive),
+// drops NUL bytes, gathers a burst and reports it 150 ms after its first byte.
+class ComPort : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ComPort(QObject *parent = nullptr);
+    ~ComPort() override;
+
+    PortSettings settings;
+
+    // Throws AppError "Unable to open com port (Error: %d)"; afterOpen is emitted before it returns.
+    void open();
+    // afterClose is emitted before it returns (not when the port goes with its window).
+    void close();
+    bool connected() const;
+
+    // Bytes received and not yet read.
+    qint64 inputCount() const;
+    // Up to n waiting bytes, one character per byte value.
+    QString readText(qint64 n);
+
+    // The modal "Setup" dialog; OK applies all six settings, Cancel none. True on OK.
+    bool showSetupDialog(QWidget *parent);
+
+signals:
+    void afterOpen();
+    void afterClose();
+    // 150 ms after the first byte of a burst; count = bytes waiting then.
+    void rxChar(int count);
+    // The receive lamp: lit from an arrival until a read leaves nothing waiting.
+    void rxLampChanged(bool lit);
+
+private:
+    class Private;
+    Private *d;
+};
