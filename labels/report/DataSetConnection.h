@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QList>
+
+#include <optional>
+
+class LabelTable;
+
+// A column as a connection offers it to reports.
+struct ConnectionColumn
+{
+    QString name;
+    enum class Type { Text, Integer } type;
+    int width; // text: field size + 1; integer: 4 bytes
+};
+
+// The rows a report reads: one per record of the table, in its current order.
+// Reading never moves the table's current record.
+class RowSource
+{
+public:
+    virtual ~RowSource() = default;
+    virtual int rowCount() const = 0;
+    virtual QString text(int row, int column) const = 0; // column: index into columns()
+    virtual const QList<ConnectionColumn> &columns() const = 0;
+    // Index of a column by name, without regard to case.
+    std::optional<int> columnIndex(const QString &name) const;
+};
+
+// The dataset connection component of a job window (objectName
+// "RvDataSetConnection1", "RvdscColheita" or "RvDataSetConnMatricial"). Create it as a
+// child of the window: a report project finds it by name among its owner's children.
+//
+//   auto *c = new DataSetConnection(this);
+//   c->setObjectName("RvDataSetConnection1");
+//   c->setDataSet(&cdsTempDados);
+class DataSetConnection : public QObject, public RowSource
+{
+    Q_OBJECT
+public:
+    explicit DataSetConnection(QObject *parent = nullptr);
+
+    LabelTable *dataSet() const { return m_table; }
+    void setDataSet(LabelTable *table) { m_table = table; }
+
+    // Local 21, Ensaio 21, Parcela 11, Tratamento 201, Rep 6, Ano 6, BarCode 301
+    // (text), OrdemPG 4 (integer), in the table's field order.
+    const QList<ConnectionColumn> &columns() const override;
+    int rowCount() const override;                       // 0 without a table
+    QString text(int row, int column) const override;   // empty for a null OrdemPG
+
+private:
+    LabelTable *m_table = nullptr;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ReportSystem.h"
+
+#include <QString>
+
+#include <optional>
+
+class LabelRenderer;
+
+// What the output dialog returns.
+struct OutputOptions
+{
+    ReportSettings::Destination destination = ReportSettings::Destination::Preview;
+    QString fileName;           // File: the PDF to write
+    QString printerName;        // Printer: empty = the default printer
+    int copies = 1;
+    bool collate = false;
+    enum class Duplex { None, LongSide, ShortSide } duplex = Duplex::None;
+    int firstPage = 1, lastPage = 9999;
+};
+
+// Every window a report run shows goes through here, so tests answer in its place
+// (like Dialogs for messages). Tests install ScriptedReportDialogs
+// (ScriptedReportDialogs.h, target report_scripted): it answers the output dialog
+// from a queue (choose a PDF file and its path, preview, or cancel), records the
+// status lines, and closes the preview at once after recording it.
+class ReportDialogs
+{
+public:
+    virtual ~ReportDialogs() = default;
+
+    // The output dialog captioned settings.TitleSetup, preset from the settings;
+    // nullopt when cancelled.
+    virtual std::optional<OutputOptions> outputOptions(const ReportSettings &settings,
+                                                       int pageCount) = 0;
+
+    // The status window captioned settings.TitleStatus: shown by statusBegin, one
+    // line per page, gone after statusEnd. statusLine returns false once the user
+    // pressed Cancel.
+    virtual void statusBegin(const ReportSettings &settings) = 0;
+    virtual bool statusLine(const QString &line) = 0;
+    virtual void statusEnd() = 0;
+
+    // The modal preview captioned settings.TitlePreview; returns when it is closed.
+    virtual void preview(const LabelRenderer &pages, const ReportSettings &settings) = 0;
+
+    static ReportDialogs &current();
+    // nullptr goes back to the real windows.
+    static void install(ReportDialogs *dialogs);
+};

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+// A report project in memory, as read from a project file (see PROJECT_FORMAT.md).
+// All lengths are millimetres; angles are degrees counter-clockwise, multiples of 90.
+
+enum class ItemKind { Text, Barcode, StaticText, Line };
+enum class Alignment { Left, Center, Right };
+
+// One thing drawn on a label (or on the page): its box is (x, y, width, height)
+// before rotation; rotation turns the box about its top-left corner.
+struct ReportItem
+{
+    ItemKind kind = ItemKind::StaticText;
+    double x = 0, y = 0, width = 0, height = 0;
+    int rotation = 0;           // 0, 90, 180, 270
+    QString column;             // Text, Barcode: the bound column
+    QString text;               // StaticText: the text; Text: a prefix before the value
+    QString fontFamily = QStringLiteral("DejaVu Sans");
+    double fontSize = 8;        // points
+    bool bold = false;
+    Alignment alignment = Alignment::Left;
+    double lineWidth = 0.2;     // Line: from (x, y) to (x + width, y + height)
+    double moduleWidth = 0.4;   // Barcode: the widest bar module allowed
+    bool dashed = false;        // Line: cut marks are dashed
+};
+
+struct PageSetup
+{
+    double width = 210, height = 297;   // as given (portrait sizes)
+    bool landscape = false;
+    double marginLeft = 10, marginTop = 10, marginRight = 10, marginBottom = 10;
+
+    // The page as printed: width and height swapped in landscape.
+    QSizeF size() const { return landscape ? QSizeF(height, width) : QSizeF(width, height); }
+};
+
+struct Report
+{
+    QString name;
+    QString connection;          // dataset connection the rows come from; empty = no rows
+    PageSetup page;
+    QSizeF labelSize;            // the box of one label place
+    QList<QPointF> places;       // top-left of each place, from the margins' corner
+    QList<ReportItem> labelItems; // drawn once per label, relative to its place
+    QList<ReportItem> pageItems;  // drawn on every page, from the margins' corner
+
+    int labelsPerPage() const { return int(places.size()); }
+    // Every column the report's items bind to, each once.
+    QStringList columns() const;
+};
+
+struct ProjectModel
+{
+    QList<Report> reports;
+    QString activeReport;
+
+    // The report a run uses: the active one if named and present, else the first.
+    const Report &reportToRun() const;
+};
+
+// A new empty project: one blank report (A4 portrait, no places, no items).
+ProjectModel emptyProject();
+
+// Reads a project from its bytes; a damaged file raises AppError naming `path`.
+// Zero bytes give emptyProject().
+ProjectModel parseProject(const QByteArray &bytes, const QString &path);
+
+// Reads a project file at an absolute path. Missing: AppError "The following reporting
+// project does not exist:\r"<path>"". Unreadable: AppError::cannotOpen. Damaged: AppError.
+ProjectModel loadProjectFile(const QString &absolutePath);

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ReportDialogs.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// Answers a report run's windows from a script; installed for its lifetime.
+//   ScriptedReportDialogs report;
+//   report.outputAnswers = {ScriptedReportDialogs::pdfFile("/tmp/x.pdf")};
+//   project->Execute();
+// With no answers left the output dialog is cancelled.
+class ScriptedReportDialogs final : public ReportDialogs
+{
+public:
+    ScriptedReportDialogs();
+    ~ScriptedReportDialogs() override;
+
+    static OutputOptions pdfFile(const QString &path);
+    static OutputOptions toPreview();
+
+    std::optional<OutputOptions> outputOptions(const ReportSettings &settings,
+                                               int pageCount) override;
+    void statusBegin(const ReportSettings &settings) override;
+    bool statusLine(const QString &line) override;
+    void statusEnd() override;
+    void preview(const LabelRenderer &pages, const ReportSettings &settings) override;
+
+    // Answers in order; nullopt = Cancel.
+    QList<std::optional<OutputOptions>> outputAnswers;
+    int cancelStatusAtLine = 0;   // > 0: Cancel pressed when that status line is shown
+    // Runs while the preview is "shown", e.g. to look at its pages.
+    std::function<void(const LabelRenderer &)> onPreview;
+
+    // What was shown.
+    QStringList outputCaptions;
+    QStringList statusCaptions;
+    QStringList statusLines;
+    QStringList previewCaptions;
+    QList<int> previewPageCounts;
+};
