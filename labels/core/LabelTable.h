@@ -5,6 +5,8 @@
 #include <QStringView>
 #include <QVariant>
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -54,15 +56,31 @@ public:
     const QString &indexFieldNames() const { return m_indexFieldNames; }
     void setIndexFieldNames(const QString &fields);
 
-    int currentRecord() const { return m_current; } // -1 when empty
+    int currentRecord() const; // -1 when empty
     void setCurrentRecord(int row);
+    void first();
+    void next(); // on the last record the current record stays the last
     State state() const { return m_state; }
 
 private:
+    void invalidateOrder();
+    void ensureOrder() const;
+    const std::vector<std::int64_t> &sortKeys(LabelField field) const;
+    int recordAt(int row) const;
+
     QString m_name;
     std::vector<LabelRecord> m_records; // insertion order
-    std::vector<int> m_order;           // current order: indexes into m_records
     QString m_indexFieldNames;
-    int m_current = -1;
+    std::vector<LabelField> m_indexFields;
+    int m_currentIndex = -1; // the current record as an index into m_records
     State m_state = State::Browse;
+
+    // The order is kept lazily: appends and key edits only mark it stale, so an
+    // import costs one sort, not one per record.
+    mutable std::vector<int> m_order;    // row -> index into m_records
+    mutable std::vector<int> m_rowOf;    // index into m_records -> row
+    mutable bool m_orderValid = true;
+    // Per-field collation ranks of every record, reused until the field changes.
+    mutable std::array<std::vector<std::int64_t>, labelFieldCount> m_keys;
+    mutable std::array<bool, labelFieldCount> m_keysValid{};
 };

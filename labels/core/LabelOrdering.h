@@ -1,0 +1,25 @@
+#pragma once
+
+#include "LabelTable.h"
+
+#include <QString>
+
+#include <functional>
+
+inline const QString alphabeticalOrder = QStringLiteral("Local;Ensaio;Parcela");
+inline const QString pageByPageOrder = QStringLiteral("OrdemPG;Local;Ensaio;Parcela");
+
+// Deals the records, in the table's current (alphabetical) order, over pages of
+// `EtiquetasPorPagina` labels and stores each one's page in OrdemPG, so that the
+// n-th labels of all pages, page after page, follow the alphabetical order.
+// The gauge gets its maximum (the record count; progress back to 0) and then one
+// step per record. Leaves the current record on the last one.
+void SequenciaPaginas(LabelTable &table, int EtiquetasPorPagina,
+                      const std::function<void(int maximum)> &gaugeMaximum = {},
+                      const std::function<void()> &gaugeStep = {});
+
+void orderAlphabetically(LabelTable &table);
+// Alphabetical order, page numbers, then the order by page.
+void orderPageByPage(LabelTable &table, int EtiquetasPorPagina,
+                     const std::function<void(int maximum)> &gaugeMaximum = {},
+                     const std::function<void()> &gaugeStep = {});

@@ -1,0 +1,358 @@
+#include "LabelTable.h"
+
+#include "AppError.h"
+#include "CodePage.h"
+
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <QHash>
+#include <QLocale>
+
+#include <algorithm>
+#include <limits>
+#include <numeric>
+
+namespace {
+
+constexpr std::array<int, labelFieldCount> sizes = {20, 20, 10, 200, 5, 5, 300, 0};
+
+QByteArray LabelRecord::*bytesOf(LabelField field)
+{
+    switch (field) {
+    case LabelField::Local: return &LabelRecord::Local;
+    case LabelField::Ensaio: return &LabelRecord::Ensaio;
+    case LabelField::Parcela: return &LabelRecord::Parcela;
+    case LabelField::Tratamento: return &LabelRecord::Tratamento;
+    case LabelField::Rep: return &LabelRecord::Rep;
+    case LabelField::Ano: return &LabelRecord::Ano;
+    case LabelField::BarCode: return &LabelRecord::BarCode;
+    case LabelField::OrdemPG: break;
+    }
+    return nullptr;
+}
+
+int indexOf(LabelField field)
+{
+    return static_cast<int>(field);
+}
+
+// Code-page bytes of at most `size` characters; a pair of surrogates is one character.
+QByteArray encodeCut(QStringView text, int size)
+{
+    qsizetype end = 0;
+    for (int taken = 0; end < text.size() && taken < size; ++taken) {
+        if (text[end].isHighSurrogate() && end + 1 < text.size() && text[end + 1].isLowSurrogate())
+            end += 2;
+        else
+            ++end;
+    }
+    return CodePage::encode(text.first(end));
+}
+
+QByteArray cut(const QByteArray &bytes, LabelField field)
+{
+    const int size = sizes[indexOf(field)];
+    return bytes.size() > size ? bytes.first(size) : bytes;
+}
+
+// Under the C locale the collator compares code points; the order of names
+// then needs a real language, and English is the neutral one.
+QCollator textCollator()
+{
+    QLocale locale = QLocale::system();
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QCollator collator(locale);
+    // Letters and accents first; case is settled afterwards, capitals first.
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(false);
+    collator.setIgnorePunctuation(false);
+    return collator;
+}
+
+// Capitals before small letters at the first place where only case differs.
+QByteArray caseKey(QStringView text)
+{
+    QByteArray key(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        key[i] = text[i].isLower() ? '\2' : '\1';
+    return key;
+}
+
+// Ranks of the distinct values of one text field: equal bytes share a rank,
+// the empty value comes before every other.
+std::vector<std::int64_t> textRanks(const std::vector<LabelRecord> &records, QByteArray LabelRecord::*member)
+{
+    std::vector<std::int64_t> ranks(records.size());
+    QHash<QByteArray, int> slotOf;
+    std::vector<QByteArray> distinct;
+    std::vector<int> slotOfRecord(records.size());
+    slotOf.reserve(qsizetype(records.size()));
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const QByteArray &value = records[i].*member;
+        auto it = slotOf.constFind(value);
+        if (it == slotOf.constEnd()) {
+            it = slotOf.insert(value, int(distinct.size()));
+            distinct.push_back(value);
+        }
+        slotOfRecord[i] = *it;
+    }
+
+    const QCollator collator = textCollator();
+    std::vector<QCollatorSortKey> keys;
+    std::vector<QByteArray> cases;
+    keys.reserve(distinct.size());
+    cases.reserve(distinct.size());
+    for (const QByteArray &value : distinct) {
+        const QString text = CodePage::decode(value);
+        keys.push_back(collator.sortKey(text));
+        cases.push_back(caseKey(text));
+    }
+
+    std::vector<int> sorted(distinct.size());
+    std::iota(sorted.begin(), sorted.end(), 0);
+    std::sort(sorted.begin(), sorted.end(), [&](int a, int b) {
+        const bool aEmpty = distinct[a].isEmpty();
+        const bool bEmpty = distinct[b].isEmpty();
+        if (aEmpty != bEmpty)
+            return aEmpty;
+        if (const int c = keys[a].compare(keys[b]); c != 0)
+            return c < 0;
+        if (const int c = cases[a].compare(cases[b]); c != 0)
+            return c < 0;
+        return distinct[a] < distinct[b];
+    });
+
+    std::vector<std::int64_t> rankOfSlot(distinct.size());
+    for (std::size_t r = 0; r < sorted.size(); ++r)
+        rankOfSlot[std::size_t(sorted[r])] = std::int64_t(r);
+    for (std::size_t i = 0; i < records.size(); ++i)
+        ranks[i] = rankOfSlot[slotOfRecord[i]];
+    return ranks;
+}
+
+} // namespace
+
+LabelTable::LabelTable(QString name)
+    : m_name(std::move(name))
+{
+}
+
+QString LabelTable::fieldName(LabelField field)
+{
+    static const std::array<QString, labelFieldCount> names = {
+        QStringLiteral("Local"), QStringLiteral("Ensaio"), QStringLiteral("Parcela"),
+        QStringLiteral("Tratamento"), QStringLiteral("Rep"), QStringLiteral("Ano"),
+        QStringLiteral("BarCode"), QStringLiteral("OrdemPG"),
+    };
+    return names[indexOf(field)];
+}
+
+int LabelTable::fieldSize(LabelField field)
+{
+    return sizes[indexOf(field)];
+}
+
+std::optional<LabelField> LabelTable::fieldByName(QStringView name)
+{
+    for (int i = 0; i < labelFieldCount; ++i) {
+        const auto field = static_cast<LabelField>(i);
+        if (name.compare(fieldName(field), Qt::CaseInsensitive) == 0)
+            return field;
+    }
+    return std::nullopt;
+}
+
+QString LabelTable::fieldObjectName(LabelField field) const
+{
+    return m_name + fieldName(field);
+}
+
+int LabelTable::recordCount() const
+{
+    return int(m_records.size());
+}
+
+int LabelTable::recordAt(int row) const
+{
+    ensureOrder();
+    Q_ASSERT(row >= 0 && row < recordCount());
+    return m_order[std::size_t(row)];
+}
+
+const LabelRecord &LabelTable::record(int row) const
+{
+    return m_records[std::size_t(recordAt(row))];
+}
+
+QString LabelTable::text(int row, LabelField field) const
+{
+    const LabelRecord &r = record(row);
+    if (field == LabelField::OrdemPG)
+        return r.OrdemPG ? QString::number(*r.OrdemPG) : QString();
+    return CodePage::decode(r.*bytesOf(field));
+}
+
+QVariant LabelTable::value(int row, LabelField field) const
+{
+    const LabelRecord &r = record(row);
+    if (field == LabelField::OrdemPG)
+        return r.OrdemPG ? QVariant(*r.OrdemPG) : QVariant();
+    return CodePage::decode(r.*bytesOf(field));
+}
+
+void LabelTable::emptyTable()
+{
+    m_records.clear();
+    m_order.clear();
+    m_rowOf.clear();
+    m_orderValid = true;
+    m_keysValid = {};
+    m_currentIndex = -1;
+    m_state = State::Browse;
+}
+
+void LabelTable::append(const LabelRecord &record)
+{
+    m_state = State::Insert;
+    LabelRecord stored;
+    for (int i = 0; i < labelFieldCount; ++i) {
+        const auto field = static_cast<LabelField>(i);
+        if (const auto member = bytesOf(field))
+            stored.*member = cut(record.*member, field);
+    }
+    stored.OrdemPG = record.OrdemPG;
+    m_records.push_back(std::move(stored));
+    m_currentIndex = int(m_records.size()) - 1;
+    m_keysValid = {};
+    if (m_indexFields.empty() && m_orderValid) {
+        m_order.push_back(m_currentIndex);
+        m_rowOf.push_back(int(m_order.size()) - 1);
+    } else {
+        invalidateOrder();
+    }
+    m_state = State::Browse;
+}
+
+void LabelTable::appendTexts(QStringView local, QStringView ensaio, QStringView parcela,
+                             QStringView tratamento, QStringView rep, QStringView ano)
+{
+    LabelRecord r;
+    r.Local = encodeCut(local, sizes[indexOf(LabelField::Local)]);
+    r.Ensaio = encodeCut(ensaio, sizes[indexOf(LabelField::Ensaio)]);
+    r.Parcela = encodeCut(parcela, sizes[indexOf(LabelField::Parcela)]);
+    r.Tratamento = encodeCut(tratamento, sizes[indexOf(LabelField::Tratamento)]);
+    r.Rep = encodeCut(rep, sizes[indexOf(LabelField::Rep)]);
+    // The barcode is made of the values as stored, so of the cut ones.
+    r.BarCode.reserve(r.Local.size() + r.Ensaio.size() + r.Parcela.size() + 2);
+    r.BarCode.append(r.Local).append('-').append(r.Ensaio).append('-').append(r.Parcela);
+    r.Ano = encodeCut(ano, sizes[indexOf(LabelField::Ano)]);
+    append(r);
+}
+
+void LabelTable::setOrdemPG(int row, std::optional<int> page)
+{
+    const int index = recordAt(row);
+    m_state = State::Edit;
+    m_records[std::size_t(index)].OrdemPG = page;
+    m_keysValid[indexOf(LabelField::OrdemPG)] = false;
+    if (std::find(m_indexFields.begin(), m_indexFields.end(), LabelField::OrdemPG) != m_indexFields.end())
+        invalidateOrder();
+    m_state = State::Browse;
+}
+
+void LabelTable::setIndexFieldNames(const QString &fields)
+{
+    std::vector<LabelField> parsed;
+    for (const QStringView name : QStringView(fields).split(u';', Qt::SkipEmptyParts)) {
+        const QStringView trimmed = name.trimmed();
+        if (trimmed.isEmpty())
+            continue;
+        const auto field = fieldByName(trimmed);
+        if (!field)
+            throw AppError(QStringLiteral("Field '%1' not found").arg(trimmed));
+        parsed.push_back(*field);
+    }
+    m_indexFieldNames = fields;
+    if (parsed != m_indexFields) {
+        m_indexFields = std::move(parsed);
+        invalidateOrder();
+    }
+}
+
+int LabelTable::currentRecord() const
+{
+    if (m_currentIndex < 0)
+        return -1;
+    ensureOrder();
+    return m_rowOf[std::size_t(m_currentIndex)];
+}
+
+void LabelTable::setCurrentRecord(int row)
+{
+    if (m_records.empty()) {
+        m_currentIndex = -1;
+        return;
+    }
+    m_currentIndex = recordAt(std::clamp(row, 0, recordCount() - 1));
+}
+
+void LabelTable::first()
+{
+    setCurrentRecord(0);
+}
+
+void LabelTable::next()
+{
+    if (m_currentIndex >= 0)
+        setCurrentRecord(currentRecord() + 1);
+}
+
+void LabelTable::invalidateOrder()
+{
+    m_orderValid = false;
+}
+
+const std::vector<std::int64_t> &LabelTable::sortKeys(LabelField field) const
+{
+    const int i = indexOf(field);
+    if (!m_keysValid[std::size_t(i)]) {
+        auto &keys = m_keys[std::size_t(i)];
+        if (field == LabelField::OrdemPG) {
+            keys.resize(m_records.size());
+            for (std::size_t r = 0; r < m_records.size(); ++r) {
+                const auto &page = m_records[r].OrdemPG;
+                keys[r] = page ? *page : std::numeric_limits<std::int64_t>::min();
+            }
+        } else {
+            keys = textRanks(m_records, bytesOf(field));
+        }
+        m_keysValid[std::size_t(i)] = true;
+    }
+    return m_keys[std::size_t(i)];
+}
+
+void LabelTable::ensureOrder() const
+{
+    if (m_orderValid)
+        return;
+    m_order.resize(m_records.size());
+    std::iota(m_order.begin(), m_order.end(), 0);
+    if (!m_indexFields.empty()) {
+        std::vector<const std::vector<std::int64_t> *> keys;
+        for (const LabelField field : m_indexFields)
+            keys.push_back(&sortKeys(field));
+        // Records with equal keys keep their import order.
+        std::sort(m_order.begin(), m_order.end(), [&](int a, int b) {
+            for (const auto *k : keys) {
+                if ((*k)[std::size_t(a)] != (*k)[std::size_t(b)])
+                    return (*k)[std::size_t(a)] < (*k)[std::size_t(b)];
+            }
+            return a < b;
+        });
+    }
+    m_rowOf.resize(m_order.size());
+    for (std::size_t row = 0; row < m_order.size(); ++row)
+        m_rowOf[std::size_t(m_order[row])] = int(row);
+    m_orderValid = true;
+}
