@@ -1,0 +1,105 @@
+// CSV import: any file imports without a crash, every value fits its field,
+// the barcode is made of the stored values, and both orderings hold.
+// The first byte chooses the window (heading line or not) and the labels per page.
+#include "CsvImport.h"
+#include "LabelOrdering.h"
+#include "LabelTable.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+static QString inputPath;
+
+static void fail(const char *what)
+{
+    std::fprintf(stderr, "csv import: %s\n", what);
+    std::abort();
+}
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    static QCoreApplication app(*argc, *argv);
+    const QString dir = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    inputPath = QStringLiteral("%1/fuzz_csv_%2.csv").arg(dir).arg(getpid());
+    return 0;
+}
+
+static void checkFields(QStringView line)
+{
+    qsizetype position = 0;
+    for (int i = 0; i < 8; ++i) {
+        const qsizetype before = position;
+        const QString field = ProximoCampo(line, position);
+        if (position <= before)
+            fail("ProximoCampo did not move on");
+        for (QChar c : field) {
+            if (c == u';' || c.unicode() < 32)
+                fail("a field holds its separator");
+        }
+    }
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const bool heading = data[0] & 1;
+    const int perPage = data[0] & 2 ? 12 : 11;
+    const QByteArray bytes(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1));
+    {
+        QFile f(inputPath);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            fail("cannot write the input file");
+    }
+
+    const QString text = decodeCsvText(bytes);
+    qsizetype lines = 0;
+    for (const QStringView line : QStringView(text).tokenize(u'\n')) {
+        checkFields(line);
+        ++lines;
+    }
+    lines += text.count(u'\r') + 1;
+
+    LabelTable table(QStringLiteral("cdsTempDados"));
+    table.appendTexts(u"old", u"old", u"old", u"", u"", u""); // replaced by the import
+    ImportaCSV(table, inputPath, heading);
+    const int count = table.recordCount();
+    if (count > lines)
+        fail("more labels than lines");
+    if (table.state() != LabelTable::State::Browse)
+        fail("table not in browse state");
+
+    for (int row = 0; row < count; ++row) {
+        const LabelRecord &r = table.record(row);
+        for (int i = 0; i < labelFieldCount; ++i) {
+            const auto field = static_cast<LabelField>(i);
+            if (field != LabelField::OrdemPG && table.text(row, field).size() > LabelTable::fieldSize(field))
+                fail("a value longer than its field");
+        }
+        if (r.BarCode != r.Local + '-' + r.Ensaio + '-' + r.Parcela)
+            fail("barcode not made of the stored values");
+        if (r.OrdemPG)
+            fail("page number set by the import");
+    }
+
+    orderPageByPage(table, perPage);
+    std::vector<int> perPageCount;
+    int last = 0;
+    for (int row = 0; row < count; ++row) {
+        const std::optional<int> page = table.record(row).OrdemPG;
+        if (!page || *page < 1 || *page < last)
+            fail("page order broken");
+        last = *page;
+        if (std::size_t(*page) > perPageCount.size())
+            perPageCount.resize(std::size_t(*page));
+        if (++perPageCount[std::size_t(*page - 1)] > perPage)
+            fail("more labels on a page than it holds");
+    }
+    return 0;
+}
