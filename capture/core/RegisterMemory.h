@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// What a line of the memory gives back for the register table.
+struct RegisterEntry
+{
+    QString plot;
+    QString yield;
+};
+
+// The lasting record of registers: a two-line header (last update, banner) and one
+// line per register, kept as memoria.txt in the program's folder.
+class RegisterMemory
+{
+public:
+    static constexpr int headerCount = 2;
+    static constexpr int lastUpdateLabelLength = 100;
+
+    static QString bannerLine();
+    // What the memory holds before the file is read.
+    static QStringList initialLines();
+    // "Last update in database: " + short date + separator + long time (no zone name).
+    static QString lastUpdateLine(QStringView separator, const QDateTime &now = QDateTime::currentDateTime());
+    static QString registerLine(const QString &code, const QString &weight);
+    // Cuts at white space and control characters; a double-quoted item may hold them.
+    static QStringList items(QStringView text);
+    // A line in the register layout gives back its code and weight exactly;
+    // any other line gives its third and sixth item, empty where it has none.
+    static RegisterEntry entryOf(const QString &line);
+
+    explicit RegisterMemory(const QString &folder);
+
+    QString filePath() const;
+    // memoria.txt, or a recovery file beside it once memoria.txt existed but could not be read.
+    QString savePath() const;
+    bool recovering() const { return !m_recoveryPath.isEmpty(); }
+
+    // A missing file is a first start and leaves the memory empty. A file that
+    // cannot be read throws and keeps the initial lines; from then on the memory
+    // is written to the recovery file so that the unreadable one is never replaced.
+    void load();
+    void save();
+
+    const QStringList &lines() const { return m_lines; }
+    qsizetype count() const { return m_lines.size(); }
+    QString line(qsizetype index) const { return m_lines.value(index); }
+    void append(const QString &line);
+    // An empty memory gets the text as its only line.
+    void setFirstLine(const QString &line);
+    void removeAt(qsizetype index);
+    void clear();
+    // Last-update line with " às " and the banner.
+    void startFresh();
+    // Every line followed by CR LF.
+    QString text() const;
+
+    qsizetype registerCount() const { return m_lines.size() - headerCount; }
+    QString counterText() const;
+    QString lastUpdateLabel() const;
+
+    // Removes the register line a row came from (never a header line) and
+    // returns how many lines went: 1, or 0 when the memory holds no such line.
+    int DeletePlotLines(const QString &ownLine);
+
+private:
+    QString m_folder;
+    QStringList m_lines;
+    QString m_recoveryPath;
+    bool m_modified = false;
+};

@@ -1,0 +1,43 @@
+#include "Registers.h"
+
+Registers::Registers(const QString &folder)
+    : memory(folder)
+{
+}
+
+void Registers::start()
+{
+    memory.load();
+    table.rebuild(memory);
+    if (memory.count() == 0)
+        memory.startFresh();
+}
+
+Registers::Insertion Registers::insert(const QString &code, const QString &weight)
+{
+    if (const int found = table.locate(code); found >= 0)
+        return {Refusal::Duplicate, found};
+    if (code.size() < minimumCodeLength)
+        return {Refusal::TooShort, -1};
+    const QString line = RegisterMemory::registerLine(code, weight);
+    const int row = table.append(code, weight, line);
+    memory.append(line);
+    memory.setFirstLine(RegisterMemory::lastUpdateLine(u" at "));
+    return {Refusal::None, row};
+}
+
+int Registers::remove(int row)
+{
+    const int removed = memory.DeletePlotLines(table.row(row).line);
+    memory.setFirstLine(RegisterMemory::lastUpdateLine(u" \u00E0s "));
+    table.deleteRow(row);
+    return removed;
+}
+
+void Registers::clear()
+{
+    memory.clear();
+    memory.startFresh();
+    memory.save();
+    table.empty();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "RegisterMemory.h"
+#include "RegisterTable.h"
+
+// The register memory and the register table side by side: every command
+// changes both, so they are changed here together.
+class Registers
+{
+public:
+    static constexpr int minimumCodeLength = 8;
+
+    enum class Refusal { None, Duplicate, TooShort };
+    struct Insertion
+    {
+        Refusal refusal;
+        int row; // the new row, the registered one for a duplicate, -1 otherwise
+    };
+
+    explicit Registers(const QString &folder);
+
+    RegisterMemory memory;
+    RegisterTable table;
+
+    // Reads memoria.txt (throws when it exists but cannot be read), rebuilds the
+    // table and gives an empty memory a fresh header.
+    void start();
+    // Appends the row and the register line and stamps line 0 with " at ".
+    Insertion insert(const QString &code, const QString &weight);
+    // Removes the row and its own register line and stamps line 0 with " às ";
+    // returns the number of lines removed.
+    int remove(int row);
+    // A fresh header, written at once (throws), then an empty table.
+    void clear();
+};

@@ -1,0 +1,379 @@
+#include "AppError.h"
+#include "CodePage.h"
+#include "LineList.h"
+#include "RegisterMemory.h"
+#include "RegisterTable.h"
+#include "Registers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using Pairs = QList<QStringList>;
+
+namespace {
+
+const QString header0 = QStringLiteral("Last update in database: 09/12/2024 \u00E0s 13:45:07");
+const QString banner = RegisterMemory::bannerLine();
+
+QString reg(const QString &code, const QString &weight)
+{
+    return RegisterMemory::registerLine(code, weight);
+}
+
+QByteArray fileOf(const QStringList &lines)
+{
+    return CodePage::encode(LineList::joined(lines));
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+Pairs rowsOf(const RegisterTable &table)
+{
+    Pairs rows;
+    for (int r = 0; r < table.rowCount(); ++r)
+        rows.append({table.plot(r), table.yield(r)});
+    return rows;
+}
+
+} // namespace
+
+class TestRegister : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void itemRule_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("register line") << reg("ABC12345", "0012.34")
+                                       << QStringList{"PLOT", "-", "ABC12345", "YIELD", "-", "0012.34"};
+        QTest::newRow("empty") << "" << QStringList();
+        QTest::newRow("only blanks and controls") << " \t\x01\x1f " << QStringList();
+        QTest::newRow("controls cut items") << "a\x01" "b\x1f" "c" << QStringList{"a", "b", "c"};
+        QTest::newRow("quoted keeps blanks") << "a \"b c\" d" << QStringList{"a", "b c", "d"};
+        QTest::newRow("doubled quote") << "\"x\"\"y\" z" << QStringList{"x\"y", "z"};
+        QTest::newRow("quote closes the item") << "\"ab\"cd" << QStringList{"ab", "cd"};
+        QTest::newRow("unclosed quote runs to the end") << "a \"b c" << QStringList{"a", "b c"};
+        QTest::newRow("no empty items") << "\"\" a" << QStringList{"a"};
+        QTest::newRow("quote inside an item is a character") << "a\"b c" << QStringList{"a\"b", "c"};
+    }
+
+    void itemRule()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, items);
+        QCOMPARE(RegisterMemory::items(text), items);
+    }
+
+    void entryOfLine_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("plot");
+        QTest::addColumn<QString>("yield");
+        QTest::newRow("register") << reg("ABC12345", "0012.34") << "ABC12345" << "0012.34";
+        QTest::newRow("blanks in code and weight kept") << reg("AB 12 345", " 12.3 g") << "AB 12 345" << " 12.3 g";
+        QTest::newRow("weight past the 60th character")
+            << reg(QString(50, u'X'), "0012.34") << QString(50, u'X') << "0012.34";
+        QTest::newRow("empty weight") << reg("ABC12345", "") << "ABC12345" << "";
+        QTest::newRow("empty line") << "" << "" << "";
+        QTest::newRow("three items") << "PLOT - X1" << "X1" << "";
+        QTest::newRow("other line by items") << "a b c d e f g" << "c" << "f";
+        QTest::newRow("prefix without the yield part") << "PLOT   -   ABC12345 0012" << "ABC12345" << "";
+    }
+
+    void entryOfLine()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, plot);
+        QFETCH(QString, yield);
+        const RegisterEntry e = RegisterMemory::entryOf(line);
+        QCOMPARE(e.plot, plot);
+        QCOMPARE(e.yield, yield);
+    }
+
+    void tableFieldsCutAndUseTheCodePage()
+    {
+        RegisterTable table;
+        QCOMPARE(table.objectName(), QStringLiteral("cdsDados"));
+        QCOMPARE(table.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Plot"));
+        QCOMPARE(table.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Yield"));
+        const QString longCode = QStringLiteral("\u00C7%1").arg(QString(30, u'7'));
+        const int row = table.append(longCode, QStringLiteral("1\u03942\U0001F6003"), "line");
+        QCOMPARE(table.plot(row), longCode.left(20));
+        QCOMPARE(table.row(row).fullPlot, longCode);
+        QCOMPARE(table.yield(row), QStringLiteral("1?2?3"));
+        QCOMPARE(table.data(table.index(row, 1)).toString(), QStringLiteral("1?2?3"));
+    }
+
+    void lastUpdateLineUsesTheLocaleWithoutZone()
+    {
+        const QDateTime when(QDate(2024, 12, 9), QTime(13, 45, 7));
+        const QString date = QLocale::system().toString(when.date(), QLocale::ShortFormat);
+        const QString line = RegisterMemory::lastUpdateLine(u" \u00E0s ", when);
+        QCOMPARE(line.left(line.size() - 8), QStringLiteral("Last update in database: %1 \u00E0s ").arg(date));
+        QVERIFY2(QRegularExpression("(^|\\D)1?1:45:07( ?[AaPp]\\.?[Mm]\\.?)?$").match(line).hasMatch()
+                     || line.endsWith("13:45:07"),
+                 qPrintable(line));
+        QVERIFY(!line.contains("UTC"));
+    }
+
+    // file: null means no memoria.txt. saved: what the next write puts in the file, empty for "not checked".
+    void startUp_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("counter");
+        QTest::addColumn<Pairs>("rows");
+        QTest::addColumn<QByteArray>("saved");
+
+        QTest::newRow("missing file is a first start") << QByteArray() << "Number of registers -> 0" << Pairs() << QByteArray();
+        QTest::newRow("empty file") << QByteArray("") << "Number of registers -> 0" << Pairs() << QByteArray();
+        QTest::newRow("header and three registers")
+            << fileOf({header0, banner, reg("ABC12345", "0012.34"), reg("XYZ00001", "0100.00"), reg("ABC123456", "   1.5")})
+            << "Number of registers -> 3"
+            << Pairs{{"ABC12345", "0012.34"}, {"XYZ00001", "0100.00"}, {"ABC123456", "   1.5"}} << QByteArray();
+        QTest::newRow("UTF-8 with mark, written back without it")
+            << QByteArray("\xef\xbb\xbf" "L0\r\nB\r\nPLOT   -   A\xc3\x87\xc3\x83O12345\t\tYIELD   -   1\xe2\x82\xac\r\n")
+            << "Number of registers -> 1" << Pairs{{QStringLiteral("A\u00C7\u00C3O12345"), QStringLiteral("1\u20AC")}}
+            << QByteArray("L0\r\nB\r\nPLOT   -   A\xc7\xc3O12345\t\tYIELD   -   1\x80\r\n");
+        QTest::newRow("LF file written back with CR LF")
+            << QByteArray("L0\nB\n" "PLOT   -   ABC12345\t\tYIELD   -   0012.34\n")
+            << "Number of registers -> 1" << Pairs{{"ABC12345", "0012.34"}}
+            << QByteArray("L0\r\nB\r\nPLOT   -   ABC12345\t\tYIELD   -   0012.34\r\n");
+        QTest::newRow("40-character code")
+            << fileOf({header0, banner, reg(QString(40, u'K'), "0012.34")})
+            << "Number of registers -> 1" << Pairs{{QString(20, u'K'), "0012.34"}} << QByteArray();
+        QTest::newRow("malformed lines hide nothing after them")
+            << fileOf({header0, banner, "", "PLOT - ONLY", reg("ABC12345", "0012.34")})
+            << "Number of registers -> 3" << Pairs{{"", ""}, {"ONLY", ""}, {"ABC12345", "0012.34"}} << QByteArray();
+        QTest::newRow("a lone header line counts below zero")
+            << QByteArray("L0\r\n") << "Number of registers -> -1" << Pairs() << QByteArray();
+    }
+
+    void startUp()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, counter);
+        QFETCH(Pairs, rows);
+        QFETCH(QByteArray, saved);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("memoria.txt");
+        if (!file.isNull())
+            writeFile(path, file);
+
+        Registers registers(dir.path());
+        registers.start();
+        QCOMPARE(registers.memory.counterText(), counter);
+        QCOMPARE(rowsOf(registers.table), rows);
+        if (file.isEmpty()) {
+            QCOMPARE(registers.memory.count(), 2);
+            QVERIFY(registers.memory.line(0).startsWith("Last update in database: "));
+            QVERIFY(registers.memory.line(0).contains(QStringLiteral(" \u00E0s ")));
+            QCOMPARE(registers.memory.line(1), banner);
+            QCOMPARE(registers.memory.lastUpdateLabel(), registers.memory.line(0));
+        }
+        registers.memory.save();
+        if (!saved.isEmpty())
+            QCOMPARE(LineList::readFile(path), saved);
+        // Whatever was read comes back the same at the next start.
+        Registers again(dir.path());
+        again.start();
+        QCOMPARE(rowsOf(again.table), rows);
+        QCOMPARE(again.memory.lines(), registers.memory.lines());
+    }
+
+    void unreadableFileIsNeverReplaced()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("memoria.txt");
+        QVERIFY(QDir(dir.path()).mkdir("memoria.txt")); // exists, cannot be read as a file
+
+        Registers registers(dir.path());
+        try {
+            registers.start();
+            QFAIL("an unreadable memory must be reported");
+        } catch (const AppError &e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path)), qPrintable(e.message()));
+        }
+        QCOMPARE(registers.memory.lines(), RegisterMemory::initialLines());
+        QCOMPARE(registers.table.rowCount(), 0);
+        QCOMPARE(registers.memory.savePath(), dir.filePath("memoria-recovered.txt"));
+
+        // Nothing changed: nothing is left behind.
+        registers.memory.save();
+        QVERIFY(!QFile::exists(registers.memory.savePath()));
+
+        QCOMPARE(registers.insert("ABC12345", "0012.34").refusal, Registers::Refusal::None);
+        registers.memory.save();
+        QVERIFY(QFileInfo(path).isDir());
+        QCOMPARE(LineList::load(dir.filePath("memoria-recovered.txt")).last(), reg("ABC12345", "0012.34"));
+
+        // A later run that still cannot read it keeps the first recovery file too.
+        Registers later(dir.path());
+        QVERIFY_THROWS_EXCEPTION(AppError, later.start());
+        QCOMPARE(later.memory.savePath(), dir.filePath("memoria-recovered-2.txt"));
+        later.memory.clear();
+        later.memory.save();
+        QCOMPARE(LineList::load(dir.filePath("memoria-recovered.txt")).last(), reg("ABC12345", "0012.34"));
+    }
+
+    void insert_data()
+    {
+        QTest::addColumn<QStringList>("registered");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("refusal");
+        QTest::addColumn<int>("row");
+        const int none = int(Registers::Refusal::None), dup = int(Registers::Refusal::Duplicate),
+                  shortCode = int(Registers::Refusal::TooShort);
+        const QString long21 = QString(20, u'A') + "1";
+        QTest::newRow("new code") << QStringList{"XYZ00001"} << "ABC12345" << none << 1;
+        QTest::newRow("duplicate") << QStringList{"XYZ00001", "ABC12345"} << "ABC12345" << dup << 1;
+        QTest::newRow("case matters") << QStringList{"abc12345"} << "ABC12345" << none << 1;
+        QTest::newRow("prefix of a code is new") << QStringList{"ABC123456"} << "ABC12345" << none << 1;
+        QTest::newRow("seven characters") << QStringList() << "ABC1234" << shortCode << -1;
+        QTest::newRow("empty") << QStringList() << "" << shortCode << -1;
+        QTest::newRow("eight characters, any kind") << QStringList() << "-.-.-.-." << none << 0;
+        QTest::newRow("21 characters already registered") << QStringList{long21} << long21 << dup << 0;
+        QTest::newRow("same first 20 characters") << QStringList{long21} << QString(20, u'A') + "2" << none << 1;
+        QTest::newRow("duplicate wins over length") << QStringList{"SHORT"} << "SHORT" << dup << 0;
+    }
+
+    void insert()
+    {
+        QFETCH(QStringList, registered);
+        QFETCH(QString, code);
+        QFETCH(int, refusal);
+        QFETCH(int, row);
+
+        QTemporaryDir dir;
+        QStringList lines{header0, banner};
+        for (const QString &c : registered)
+            lines << reg(c, "0001.00");
+        writeFile(dir.filePath("memoria.txt"), fileOf(lines));
+        Registers registers(dir.path());
+        registers.start();
+
+        const Registers::Insertion result = registers.insert(code, "0012.34");
+        QCOMPARE(int(result.refusal), refusal);
+        QCOMPARE(result.row, row);
+        if (result.refusal != Registers::Refusal::None) {
+            QCOMPARE(registers.memory.lines(), lines);
+            QCOMPARE(registers.table.rowCount(), registered.size());
+            return;
+        }
+        QCOMPARE(registers.table.rowCount(), registered.size() + 1);
+        QCOMPARE(registers.table.plot(row), code.left(20));
+        QCOMPARE(registers.table.yield(row), QStringLiteral("0012.34"));
+        QCOMPARE(registers.memory.count(), lines.size() + 1);
+        QCOMPARE(registers.memory.lines().last(),
+                 QStringLiteral("PLOT   -   %1\t\tYIELD   -   0012.34").arg(code));
+        QVERIFY(registers.memory.line(0).startsWith("Last update in database: "));
+        QVERIFY(registers.memory.line(0).contains(" at "));
+        QCOMPARE(registers.memory.line(1), banner);
+        QCOMPARE(registers.memory.counterText(), QStringLiteral("Number of registers -> %1").arg(registered.size() + 1));
+    }
+
+    // fixture: the file's lines after line 0; row: the table row deleted.
+    void removeTakesOnlyTheRowsOwnLine_data()
+    {
+        QTest::addColumn<QStringList>("fixture");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<QStringList>("left");
+        const QString a = reg("ABC12345", "1"), longer = reg("ABC123456", "2"), b = reg("XYZ00001", "3");
+        QTest::newRow("middle") << QStringList{banner, longer, a, b} << 1 << 1 << QStringList{banner, longer, b};
+        QTest::newRow("longer code containing it stays") << QStringList{banner, a, longer} << 0 << 1
+                                                         << QStringList{banner, longer};
+        QTest::newRow("header line containing the code stays")
+            << QStringList{"            ABC12345", a} << 0 << 1 << QStringList{"            ABC12345"};
+        QTest::newRow("one of two equal lines") << QStringList{banner, a, a} << 1 << 1 << QStringList{banner, a};
+        QTest::newRow("row from a malformed line") << QStringList{banner, "", b} << 0 << 1 << QStringList{banner, b};
+    }
+
+    void removeTakesOnlyTheRowsOwnLine()
+    {
+        QFETCH(QStringList, fixture);
+        QFETCH(int, row);
+        QFETCH(int, removed);
+        QFETCH(QStringList, left);
+
+        QTemporaryDir dir;
+        writeFile(dir.filePath("memoria.txt"), fileOf(QStringList{header0} + fixture));
+        Registers registers(dir.path());
+        registers.start();
+        const QString otherRows = [&] {
+            QStringList plots;
+            for (int r = 0; r < registers.table.rowCount(); ++r) {
+                if (r != row)
+                    plots << registers.table.row(r).fullPlot;
+            }
+            return plots.join(u'|');
+        }();
+
+        QCOMPARE(registers.remove(row), removed);
+        QCOMPARE(registers.memory.lines().mid(1), left);
+        QVERIFY(registers.memory.line(0).contains(QStringLiteral(" \u00E0s ")));
+        QStringList plots;
+        for (int r = 0; r < registers.table.rowCount(); ++r)
+            plots << registers.table.row(r).fullPlot;
+        QCOMPARE(plots.join(u'|'), otherRows);
+    }
+
+    void removeCountsZeroWhenTheLineIsGone()
+    {
+        QTemporaryDir dir;
+        Registers registers(dir.path());
+        registers.start();
+        registers.insert("ABC12345", "1");
+        registers.memory.removeAt(2);
+        QCOMPARE(registers.remove(0), 0);
+        QCOMPARE(registers.table.rowCount(), 0);
+        QCOMPARE(registers.memory.count(), 2);
+    }
+
+    void clearWritesAFreshHeader()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("memoria.txt");
+        writeFile(path, fileOf({header0, banner, reg("ABC12345", "1")}));
+        Registers registers(dir.path());
+        registers.start();
+        registers.clear();
+        QCOMPARE(registers.memory.count(), 2);
+        QVERIFY(registers.memory.line(0).contains(QStringLiteral(" \u00E0s ")));
+        QCOMPARE(LineList::load(path), registers.memory.lines());
+        QCOMPARE(registers.table.rowCount(), 0);
+    }
+
+    void clearThatCannotWriteKeepsTheTable()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("memoria.txt");
+        writeFile(path, fileOf({header0, banner, reg("ABC12345", "1")}));
+        Registers registers(dir.path());
+        registers.start();
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir(dir.path()).mkdir("memoria.txt"));
+        try {
+            registers.clear();
+            QFAIL("the write must fail");
+        } catch (const AppError &e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(path)), qPrintable(e.message()));
+        }
+        QCOMPARE(registers.memory.count(), 2);
+        QCOMPARE(registers.table.rowCount(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRegister)
+#include "tst_register.moc"
