@@ -1,0 +1,484 @@
+#include "AppError.h"
+#include "CodePage.h"
+#include "CsvImport.h"
+#include "LabelOrdering.h"
+#include "LabelTable.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+using Rows = QList<QStringList>;
+
+QStringList textFields(const LabelTable &table, int row)
+{
+    QStringList fields;
+    for (int f = 0; f < labelFieldCount; ++f)
+        fields << table.text(row, static_cast<LabelField>(f));
+    return fields;
+}
+
+Rows rowsOf(const LabelTable &table)
+{
+    Rows rows;
+    for (int row = 0; row < table.recordCount(); ++row)
+        rows << textFields(table, row);
+    return rows;
+}
+
+// Local, Ensaio, Parcela, Tratamento, Rep, Ano, BarCode; OrdemPG stays null after import.
+QStringList label(const QString &local, const QString &ensaio, const QString &parcela,
+                  const QString &tratamento, const QString &rep, const QString &ano,
+                  const QString &barCode)
+{
+    return {local, ensaio, parcela, tratamento, rep, ano, barCode, QString()};
+}
+
+QStringList column(const LabelTable &table, LabelField field)
+{
+    QStringList values;
+    for (int row = 0; row < table.recordCount(); ++row)
+        values << table.text(row, field);
+    return values;
+}
+
+// The page the closed form gives to alphabetical place i (from 1) of C records.
+int closedFormPage(int C, int L, int i)
+{
+    if (C <= L)
+        return 1;
+    const int T = (C + L - 1) / L;
+    const int R = C % L;
+    if (R == 0 || i <= R * T)
+        return ((i - 1) % T) + 1;
+    return ((i - R * T - 1) % (T - 1)) + 1;
+}
+
+// C records whose plot codes "001".."C" give the alphabetical place; appended backwards.
+void fillNumbered(LabelTable &table, int C)
+{
+    table.emptyTable();
+    for (int i = C; i >= 1; --i)
+        table.appendTexts(u"LDN", u"ECP", QString::asprintf("%03d", i), u"T", u"1", u"2016");
+}
+
+} // namespace
+
+class TestLabelCore : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString writeFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+private slots:
+    void fieldsByNameAndSize()
+    {
+        QCOMPARE(LabelTable::fieldByName(u"parcela"), LabelField::Parcela);
+        QCOMPARE(LabelTable::fieldByName(u"ORDEMPG"), LabelField::OrdemPG);
+        QCOMPARE(LabelTable::fieldByName(u"Plot"), std::nullopt);
+        const std::map<LabelField, int> sizes = {
+            {LabelField::Local, 20}, {LabelField::Ensaio, 20}, {LabelField::Parcela, 10},
+            {LabelField::Tratamento, 200}, {LabelField::Rep, 5}, {LabelField::Ano, 5},
+            {LabelField::BarCode, 300}, {LabelField::OrdemPG, 0}};
+        for (const auto &[field, size] : sizes)
+            QCOMPARE(LabelTable::fieldSize(field), size);
+        QCOMPARE(LabelTable(u"cdsEtiqMatricial"_qs).fieldObjectName(LabelField::OrdemPG),
+                 u"cdsEtiqMatricialOrdemPG"_qs);
+    }
+
+    void storedValuesAreCutAndInCodePage_data()
+    {
+        QTest::addColumn<QString>("local");
+        QTest::addColumn<QString>("parcela");
+        QTest::addColumn<QString>("tratamento");
+        QTest::addColumn<QByteArray>("storedLocal");
+        QTest::addColumn<QByteArray>("storedParcela");
+        QTest::addColumn<QByteArray>("storedTratamento");
+        QTest::addColumn<QByteArray>("barCode");
+
+        QTest::newRow("fits") << u"LDN"_qs << u"1001"_qs << u"T"_qs
+                              << QByteArray("LDN") << QByteArray("1001") << QByteArray("T")
+                              << QByteArray("LDN-E-1001");
+        QTest::newRow("cut, barcode from cut values")
+            << QString(25, u'L') << u"ABCDEFGHIJKL"_qs << QString(250, u't')
+            << QByteArray(20, 'L') << QByteArray("ABCDEFGHIJ") << QByteArray(200, 't')
+            << QByteArray(20, 'L') + "-E-ABCDEFGHIJ";
+        QTest::newRow("code page and what it lacks")
+            << u"S\u00E3o \u20AC\u0394"_qs << u"\u00E7\u4E2D"_qs << u""_qs
+            << QByteArray("S\xE3o \x80?") << QByteArray("\xE7?") << QByteArray()
+            << QByteArray("S\xE3o \x80?-E-\xE7?");
+        // A character beyond the basic plane is one character: one "?" and one place.
+        QTest::newRow("astral character counts once")
+            << u"\U0001F600"_qs + QString(25, u'x') << u"\U0001F600"_qs.repeated(5) + u"abcdefgh"_qs << u""_qs
+            << "?" + QByteArray(19, 'x') << QByteArray("?????abcde") << QByteArray()
+            << "?" + QByteArray(19, 'x') + "-E-?????abcde";
+    }
+
+    void storedValuesAreCutAndInCodePage()
+    {
+        QFETCH(QString, local);
+        QFETCH(QString, parcela);
+        QFETCH(QString, tratamento);
+        LabelTable table(u"cdsTempDados"_qs);
+        table.appendTexts(local, u"E", parcela, tratamento, u"1234567", u"2016");
+        QCOMPARE(table.recordCount(), 1);
+        const LabelRecord &r = table.record(0);
+        QTEST(r.Local, "storedLocal");
+        QTEST(r.Parcela, "storedParcela");
+        QTEST(r.Tratamento, "storedTratamento");
+        QTEST(r.BarCode, "barCode");
+        QCOMPARE(r.Rep, QByteArray("12345"));
+        QCOMPARE(r.OrdemPG, std::nullopt);
+        QVERIFY(table.value(0, LabelField::OrdemPG).isNull());
+        QCOMPARE(table.text(0, LabelField::Local), CodePage::decode(r.Local));
+        QCOMPARE(table.state(), LabelTable::State::Browse);
+
+        // A whole record is cut the same way.
+        LabelRecord whole = r;
+        whole.BarCode = QByteArray(400, 'b');
+        whole.Ano = "201612";
+        table.append(whole);
+        QCOMPARE(table.record(1).BarCode.size(), 300);
+        QCOMPARE(table.record(1).Ano, QByteArray("20161"));
+    }
+
+    void ProximoCampo_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QList<qsizetype>>("positions");
+
+        QTest::newRow("two fields, then past the end")
+            << u"ab;c"_qs << QStringList{"ab", "c", ""} << QList<qsizetype>{3, 5, 6};
+        QTest::newRow("empty line") << u""_qs << QStringList{"", ""} << QList<qsizetype>{1, 2};
+        QTest::newRow("separators in a row")
+            << u";;x"_qs << QStringList{"", "", "x"} << QList<qsizetype>{1, 2, 4};
+        QTest::newRow("any control character ends a field")
+            << u"a\tb\u0001c\u001Fd e"_qs << QStringList{"a", "b", "c", "d e"} << QList<qsizetype>{2, 4, 6, 10};
+        QTest::newRow("spaces and quotes stay")
+            << u" LDN ;\"E;P\""_qs << QStringList{" LDN ", "\"E", "P\""} << QList<qsizetype>{6, 9, 12};
+    }
+
+    void ProximoCampo()
+    {
+        QFETCH(QString, line);
+        QFETCH(QStringList, fields);
+        QFETCH(QList<qsizetype>, positions);
+        qsizetype position = 0;
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            QCOMPARE(::ProximoCampo(line, position), fields[i]);
+            QCOMPARE(position, positions[i]);
+        }
+    }
+
+    void importFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("heading");
+        QTest::addColumn<Rows>("rows");
+
+        const QStringList ldn = label("LDN", "ECP", "1001", "TRAT-A", "1", "2016", "LDN-ECP-1001");
+        const QByteArray ldnLine = "LDN;ECP;1001;TRAT-A;1;2016";
+        const QByteArray head = "LOCAL;TRIAL;PLOT;TREATMENT;REPLICATION;YEAR\r\n";
+
+        QTest::newRow("empty file") << QByteArray() << false << Rows{};
+        QTest::newRow("empty file, heading window") << QByteArray() << true << Rows{};
+        QTest::newRow("one line") << ldnLine + "\r\n" << false << Rows{ldn};
+        QTest::newRow("one line, heading window") << ldnLine + "\r\n" << true << Rows{};
+        QTest::newRow("heading is a label where none is expected")
+            << head + ldnLine << false
+            << Rows{label("LOCAL", "TRIAL", "PLOT", "TREATMENT", "REPLI", "YEAR", "LOCAL-TRIAL-PLOT"), ldn};
+        QTest::newRow("heading skipped") << head + ldnLine + "\r\n" + ldnLine << true << Rows{ldn, ldn};
+        QTest::newRow("empty first line is the heading") << "\r\n" + ldnLine << true << Rows{ldn};
+        QTest::newRow("cut plot code and barcode")
+            << QByteArray("LDN;ECP;ABCDEFGHIJKL;T;1;2016") << false
+            << Rows{label("LDN", "ECP", "ABCDEFGHIJ", "T", "1", "2016", "LDN-ECP-ABCDEFGHIJ")};
+        QTest::newRow("space before separator")
+            << QByteArray("LDN ;ECP;1001;TRAT-A;1;2016") << false
+            << Rows{label("LDN ", "ECP", "1001", "TRAT-A", "1", "2016", "LDN -ECP-1001")};
+        QTest::newRow("TAB separated") << QByteArray("LDN\tECP\t1001\tTRAT-A\t1\t2016\n") << false << Rows{ldn};
+        QTest::newRow("eight fields") << ldnLine + ";x;y\r\n" << false << Rows{ldn};
+        QTest::newRow("empty sixth field")
+            << QByteArray("LDN;ECP;1001;TRAT-A;1;\r\n") << false
+            << Rows{label("LDN", "ECP", "1001", "TRAT-A", "1", "", "LDN-ECP-1001")};
+        QTest::newRow("fewer than six fields")
+            << QByteArray("LDN;ECP\r\nX\r\n") << false
+            << Rows{label("LDN", "ECP", "", "", "", "", "LDN-ECP-"), label("X", "", "", "", "", "", "X--")};
+        QTest::newRow("empty lines make no label")
+            << "\r\n" + ldnLine + "\r\n\r\n\n" + ldnLine + "\r\n\r\n" << false << Rows{ldn, ldn};
+        QTest::newRow("a line of separators is a label")
+            << QByteArray(";;;;;\r\n") << false << Rows{label("", "", "", "", "", "", "--")};
+        QTest::newRow("LF, lone CR and no final break")
+            << ldnLine + "\n" + ldnLine + "\r" + ldnLine << false << Rows{ldn, ldn, ldn};
+        QTest::newRow("quotes are ordinary characters")
+            << QByteArray("\"LDN\";ECP;1001;T;1;2016") << false
+            << Rows{label("\"LDN\"", "ECP", "1001", "T", "1", "2016", "\"LDN\"-ECP-1001")};
+
+        // Encodings: the stored values are the same code-page text either way.
+        const QStringList sao = label(u"S\u00E3o"_qs, "ECP", "1", "T", "1", "2016", u"S\u00E3o-ECP-1"_qs);
+        QTest::newRow("code page") << QByteArray("S\xE3o;ECP;1;T;1;2016") << false << Rows{sao};
+        QTest::newRow("UTF-8 without mark") << QByteArray("S\xC3\xA3o;ECP;1;T;1;2016") << false << Rows{sao};
+        QTest::newRow("UTF-8 mark is not part of the first field")
+            << "\xEF\xBB\xBF" + ldnLine << false << Rows{ldn};
+        QTest::newRow("UTF-8 mark, heading window")
+            << "\xEF\xBB\xBF" + head + "S\xC3\xA3o;ECP;1;T;1;2016" << true << Rows{sao};
+        QTest::newRow("UTF-8 outside the code page")
+            << QByteArray("\xCE\x94\xF0\x9F\x98\x80;ECP;1;T;1;2016") << false
+            << Rows{label("?" "?", "ECP", "1", "T", "1", "2016", "?" "?-ECP-1")};
+        QTest::newRow("invalid UTF-8 anywhere means code page")
+            << QByteArray("S\xC3\xA3o;ECP;1;T;1;2016\r\n\xE9;E;1;T;1;2016") << false
+            << Rows{label(u"S\u00C3\u00A3o"_qs, "ECP", "1", "T", "1", "2016", u"S\u00C3\u00A3o-ECP-1"_qs),
+                    label(u"\u00E9"_qs, "E", "1", "T", "1", "2016", u"\u00E9-E-1"_qs)};
+        QTest::newRow("overlong UTF-8 means code page")
+            << QByteArray("\xC0\xAF;E;1;T;1;2016") << false
+            << Rows{label(u"\u00C0\u00AF"_qs, "E", "1", "T", "1", "2016", u"\u00C0\u00AF-E-1"_qs)};
+    }
+
+    void importFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, heading);
+        QFETCH(Rows, rows);
+        LabelTable table(u"cdsTempDados"_qs);
+        ImportaCSV(table, writeFile(u"import.csv"_qs, content), heading);
+        QCOMPARE(rowsOf(table), rows);
+        QCOMPARE(table.state(), LabelTable::State::Browse);
+    }
+
+    void secondImportReplacesFirstAndKeepsOrdering()
+    {
+        LabelTable table(u"cdsEtiqcolheita"_qs);
+        ImportaCSV(table, writeFile(u"first.csv"_qs, "A;1;1;T;1;1\r\nB;1;1;T;1;1\r\nC;1;1;T;1;1\r\n"), false);
+        orderAlphabetically(table);
+        ImportaCSV(table, writeFile(u"second.csv"_qs, "z;1;1;T;1;1\r\ny;1;1;T;1;1\r\n"), false);
+        QCOMPARE(table.indexFieldNames(), alphabeticalOrder);
+        QCOMPARE(column(table, LabelField::Local), (QStringList{"y", "z"}));
+    }
+
+    void fileThatCannotBeOpenedLeavesTheTable_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing") << u"missing.csv"_qs;
+        QTest::newRow("folder") << u"folder"_qs;
+    }
+
+    void fileThatCannotBeOpenedLeavesTheTable()
+    {
+        QFETCH(QString, name);
+        QVERIFY(QDir(m_dir.path()).mkpath(u"folder"_qs));
+        LabelTable table(u"cdsTempDados"_qs);
+        ImportaCSV(table, writeFile(u"kept.csv"_qs, "A;1;1;T;1;1\r\n"), false);
+        const QString path = m_dir.filePath(name);
+        try {
+            ImportaCSV(table, path, false);
+            QFAIL("no error");
+        } catch (const AppError &error) {
+            QVERIFY2(error.message().startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(QDir::toNativeSeparators(path))),
+                     qPrintable(error.message()));
+        }
+        QCOMPARE(column(table, LabelField::Local), QStringList{"A"});
+    }
+
+    void textOrder_data()
+    {
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QStringList>("sorted");
+        QTest::newRow("case is the last tie-break") << QStringList{"b", "B", "a", "A"} << QStringList{"A", "a", "B", "b"};
+        QTest::newRow("digits as characters") << QStringList{"9", "10", "999", "1001"} << QStringList{"10", "1001", "9", "999"};
+        QTest::newRow("empty first") << QStringList{"x", "", "!", "0"} << QStringList{"", "!", "0", "x"};
+        QTest::newRow("accents by language, not by code") << QStringList{"f", u"\u00E9"_qs, "e", "E"} << QStringList{"E", "e", u"\u00E9"_qs, "f"};
+        QTest::newRow("shorter first") << QStringList{"LDNA", "LDN ", "LDN"} << QStringList{"LDN", "LDN ", "LDNA"};
+    }
+
+    void textOrder()
+    {
+        QFETCH(QStringList, values);
+        QFETCH(QStringList, sorted);
+        // Each text field sorts the same way; Local decides before Ensaio.
+        for (const LabelField field : {LabelField::Local, LabelField::Parcela}) {
+            LabelTable table(u"cdsTempDados"_qs);
+            for (const QString &v : values) {
+                if (field == LabelField::Local)
+                    table.appendTexts(v, u"E", u"P", u"", u"", u"");
+                else
+                    table.appendTexts(u"L", u"E", v, u"", u"", u"");
+            }
+            table.setIndexFieldNames(alphabeticalOrder);
+            QCOMPARE(column(table, field), sorted);
+        }
+    }
+
+    void orderIsFieldByField()
+    {
+        LabelTable table(u"cdsTempDados"_qs);
+        table.appendTexts(u"b", u"1", u"1", u"", u"", u"");
+        table.appendTexts(u"a", u"2", u"1", u"", u"", u"");
+        table.appendTexts(u"a", u"1", u"2", u"", u"", u"");
+        table.appendTexts(u"a", u"1", u"1", u"", u"", u"");
+        table.setOrdemPG(0, 2);
+        table.setOrdemPG(1, 10);
+        table.setOrdemPG(2, 2);
+
+        table.setIndexFieldNames(u"local;ENSAIO; Parcela"_qs); // names in any case
+        QCOMPARE(column(table, LabelField::BarCode), (QStringList{"a-1-1", "a-1-2", "a-2-1", "b-1-1"}));
+        // Null first, then numerically (2 before 10), then by the text fields.
+        table.setIndexFieldNames(pageByPageOrder);
+        QCOMPARE(column(table, LabelField::BarCode), (QStringList{"a-1-1", "a-1-2", "b-1-1", "a-2-1"}));
+        QCOMPARE(column(table, LabelField::OrdemPG), (QStringList{"", "2", "2", "10"}));
+        // Changing a key field moves the record.
+        table.setOrdemPG(0, 11);
+        QCOMPARE(column(table, LabelField::OrdemPG), (QStringList{"2", "2", "10", "11"}));
+        // No ordering: the order of appending.
+        table.setIndexFieldNames(QString());
+        QCOMPARE(column(table, LabelField::BarCode), (QStringList{"b-1-1", "a-2-1", "a-1-2", "a-1-1"}));
+    }
+
+    void orderingKeepsTheCurrentRecord()
+    {
+        LabelTable table(u"cdsTempDados"_qs);
+        QCOMPARE(table.currentRecord(), -1);
+        for (const char *local : {"c", "a", "b"})
+            table.appendTexts(QString::fromLatin1(local), u"", u"", u"", u"", u"");
+        QCOMPARE(table.currentRecord(), 2); // the last appended
+        table.setCurrentRecord(0);
+        orderAlphabetically(table);
+        QCOMPARE(table.currentRecord(), 2);
+        QCOMPARE(table.text(table.currentRecord(), LabelField::Local), u"c"_qs);
+        table.first();
+        table.next();
+        table.next();
+        table.next(); // stays on the last
+        QCOMPARE(table.currentRecord(), 2);
+
+        QVERIFY_THROWS_EXCEPTION(AppError, table.setIndexFieldNames(u"Local;Plot"_qs));
+        QCOMPARE(table.indexFieldNames(), alphabeticalOrder);
+        table.emptyTable();
+        QCOMPARE(table.currentRecord(), -1);
+        QCOMPARE(table.indexFieldNames(), alphabeticalOrder);
+    }
+
+    void pagesMatchTheClosedForm()
+    {
+        LabelTable table(u"cdsEtiqcolheita"_qs);
+        for (const int L : {11, 12}) {
+            for (int C = 0; C <= 200; ++C) {
+                fillNumbered(table, C);
+                orderAlphabetically(table);
+                int maximum = -1;
+                int steps = 0;
+                SequenciaPaginas(table, L, [&](int m) { maximum = m; }, [&] { ++steps; });
+                QCOMPARE(maximum, C);
+                QCOMPARE(steps, C);
+                QCOMPARE(table.currentRecord(), C - 1);
+                for (int i = 1; i <= C; ++i) {
+                    const QVariant page = table.value(i - 1, LabelField::OrdemPG);
+                    if (page != QVariant(closedFormPage(C, L, i)))
+                        QFAIL(qPrintable(QStringLiteral("L %1, C %2, place %3: page %4").arg(L).arg(C).arg(i).arg(page.toString())));
+                }
+            }
+        }
+    }
+
+    void pagesInPrintedOrder_data()
+    {
+        QTest::addColumn<int>("L");
+        QTest::addColumn<int>("C");
+        QTest::addColumn<QList<QList<int>>>("pages");
+
+        QTest::newRow("L 12, 30") << 12 << 30
+            << QList<QList<int>>{{1, 4, 7, 10, 13, 16, 19, 21, 23, 25, 27, 29},
+                                 {2, 5, 8, 11, 14, 17, 20, 22, 24, 26, 28, 30},
+                                 {3, 6, 9, 12, 15, 18}};
+        QTest::newRow("L 11, 30") << 11 << 30
+            << QList<QList<int>>{{1, 4, 7, 10, 13, 16, 19, 22, 25, 27, 29},
+                                 {2, 5, 8, 11, 14, 17, 20, 23, 26, 28, 30},
+                                 {3, 6, 9, 12, 15, 18, 21, 24}};
+        QTest::newRow("L 12, 5") << 12 << 5 << QList<QList<int>>{{1, 2, 3, 4, 5}};
+        QTest::newRow("L 12, 12") << 12 << 12 << QList<QList<int>>{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}};
+        QTest::newRow("L 12, 13") << 12 << 13 << QList<QList<int>>{{1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, {2}};
+        QTest::newRow("L 12, 23") << 12 << 23
+            << QList<QList<int>>{{1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23}, {2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22}};
+        QTest::newRow("L 12, 24") << 12 << 24
+            << QList<QList<int>>{{1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23}, {2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24}};
+        QTest::newRow("empty") << 11 << 0 << QList<QList<int>>{};
+    }
+
+    void pagesInPrintedOrder()
+    {
+        QFETCH(int, L);
+        QFETCH(int, C);
+        QFETCH(QList<QList<int>>, pages);
+        LabelTable table(u"cdsTempDados"_qs);
+        fillNumbered(table, C);
+        orderPageByPage(table, L);
+        QCOMPARE(table.indexFieldNames(), ::pageByPageOrder);
+        QList<QList<int>> printed;
+        for (int row = 0; row < table.recordCount(); ++row) {
+            const int page = table.value(row, LabelField::OrdemPG).toInt();
+            if (printed.size() < page)
+                printed.resize(page);
+            printed[page - 1] << table.text(row, LabelField::Parcela).toInt();
+        }
+        QCOMPARE(printed, pages);
+    }
+
+    // Damaged or odd input must neither crash nor run away.
+    void randomBytesImport()
+    {
+        QByteArray bytes(20 * 1024 * 1024, Qt::Uninitialized);
+        QRandomGenerator random(20261212);
+        random.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+        LabelTable table(u"cdsEtiqMatricial"_qs);
+        ImportaCSV(table, writeFile(u"random.csv"_qs, bytes), true);
+        QVERIFY(table.recordCount() > 10000);
+        QVERIFY(table.recordCount() < bytes.count('\n') + bytes.count('\r'));
+        orderPageByPage(table, 12);
+        for (int row = 0; row < table.recordCount(); row += 997) {
+            const LabelRecord &r = table.record(row);
+            QVERIFY(r.Local.size() <= 20 && r.Parcela.size() <= 10 && r.Tratamento.size() <= 200);
+            QCOMPARE(r.BarCode, r.Local + '-' + r.Ensaio + '-' + r.Parcela);
+            QVERIFY(r.OrdemPG.has_value());
+        }
+        QFile::remove(m_dir.filePath(u"random.csv"_qs));
+    }
+
+    void longLineImport_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QStringList>("first");
+        const QByteArray five(5 * 1024 * 1024, 'x');
+        QTest::newRow("one long field")
+            << five + ";E;P;T;R;A" << label(QString(20, u'x'), "E", "P", "T", "R", "A", QString(20, u'x') + "-E-P");
+        QTest::newRow("only separators")
+            << QByteArray(5 * 1024 * 1024, ';') << label("", "", "", "", "", "", "--");
+        QTest::newRow("long last field")
+            << "L;E;P;T;R;" + five << label("L", "E", "P", "T", "R", "xxxxx", "L-E-P");
+    }
+
+    void longLineImport()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QStringList, first);
+        LabelTable table(u"cdsTempDados"_qs);
+        ImportaCSV(table, writeFile(u"long.csv"_qs, line), false);
+        QCOMPARE(rowsOf(table), Rows{first});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLabelCore)
+#include "tst_labelcore.moc"
