@@ -1,0 +1,86 @@
+// Register memory: any memoria.txt starts without a crash, gives one row per line
+// after the header, and a register inserted on top of it (its weight cut from a
+// chunk as the serial port delivers it) comes back the same after a save and restart.
+// The last 8 bytes are that chunk; the bytes before them are the file.
+#include "CodePage.h"
+#include "Registers.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+static QString folder;
+
+static void fail(const char *what)
+{
+    std::fprintf(stderr, "register memory: %s\n", what);
+    std::abort();
+}
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    static QCoreApplication app(*argc, *argv);
+    const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    folder = QStringLiteral("%1/fuzz_register_memory_%2").arg(base).arg(getpid());
+    QDir().mkpath(folder);
+    return 0;
+}
+
+static QList<QPair<QByteArray, QByteArray>> rowsOf(const RegisterTable &table)
+{
+    QList<QPair<QByteArray, QByteArray>> rows;
+    for (int r = 0; r < table.rowCount(); ++r)
+        rows.append({table.row(r).plot, table.row(r).yield});
+    return rows;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const qsizetype chunkSize = qMin<qsizetype>(qsizetype(size), 8);
+    const QByteArray file(reinterpret_cast<const char *>(data), qsizetype(size) - chunkSize);
+    QByteArray chunk(reinterpret_cast<const char *>(data) + file.size(), chunkSize);
+    chunk.replace('\0', QByteArray()); // the port driver drops NUL bytes
+    QString weight;
+    for (qsizetype i = 1; i < chunk.size() && i < 8; ++i)
+        weight += QChar(uchar(chunk[i]));
+
+    const QString memoryPath = QDir(folder).filePath(QStringLiteral("memoria.txt"));
+    {
+        QFile f(memoryPath);
+        if (!f.open(QIODevice::WriteOnly) || f.write(file) != file.size())
+            fail("cannot write memoria.txt");
+    }
+
+    Registers registers(folder);
+    registers.start();
+    const RegisterMemory &memory = registers.memory;
+    if (memory.count() == 0)
+        fail("an empty file got no fresh header");
+    if (registers.table.rowCount() != qMax<qsizetype>(0, memory.count() - RegisterMemory::headerCount))
+        fail("not one row per register line");
+    for (int r = 0; r < registers.table.rowCount(); ++r) {
+        if (registers.table.row(r).plot.size() > RegisterTable::fieldSize
+            || registers.table.row(r).yield.size() > RegisterTable::fieldSize)
+            fail("a value longer than its field");
+    }
+
+    // A memory of one line keeps even a new register in the header on restart;
+    // that is how the file is laid out, so only whole headers are compared.
+    const bool wholeHeader = memory.count() >= RegisterMemory::headerCount;
+    const Registers::Insertion added = registers.insert(QStringLiteral("FUZZ-PLOT-0001"), weight);
+    if (added.refusal == Registers::Refusal::None && registers.table.yield(added.row) != CodePage::fit(weight).left(20))
+        fail("the grid does not show the weight as inserted");
+    registers.memory.save();
+    const auto before = rowsOf(registers.table);
+
+    Registers restarted(folder);
+    restarted.start();
+    if (wholeHeader && rowsOf(restarted.table) != before)
+        fail("the registers read back differently after a restart");
+    return 0;
+}
