@@ -1,0 +1,49 @@
+#include "DataSetConnection.h"
+
+#include "LabelTable.h"
+
+std::optional<int> RowSource::columnIndex(const QString &name) const
+{
+    const QList<ConnectionColumn> &list = columns();
+    for (int i = 0; i < list.size(); ++i)
+        if (list[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return std::nullopt;
+}
+
+DataSetConnection::DataSetConnection(QObject *parent)
+    : QObject(parent)
+{
+}
+
+const QList<ConnectionColumn> &DataSetConnection::columns() const
+{
+    static const QList<ConnectionColumn> list = [] {
+        QList<ConnectionColumn> l;
+        for (int f = 0; f < labelFieldCount; ++f) {
+            const auto field = LabelField(f);
+            if (field == LabelField::OrdemPG)
+                l.append({LabelTable::fieldName(field), ConnectionColumn::Type::Integer, 4});
+            else
+                l.append({LabelTable::fieldName(field), ConnectionColumn::Type::Text,
+                          LabelTable::fieldSize(field) + 1});
+        }
+        return l;
+    }();
+    return list;
+}
+
+int DataSetConnection::rowCount() const
+{
+    return m_table ? m_table->recordCount() : 0;
+}
+
+QString DataSetConnection::text(int row, int column) const
+{
+    const auto field = LabelField(column);
+    if (field == LabelField::OrdemPG) {
+        const std::optional<int> &page = m_table->record(row).OrdemPG;
+        return page ? QString::number(*page) : QString();
+    }
+    return m_table->text(row, field);
+}

@@ -1,0 +1,252 @@
+#include "ReportModel.h"
+
+#include "AppError.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+[[noreturn]] void damaged(const QString &path, const QString &why)
+{
+    throw AppError(QStringLiteral("The reporting project \"%1\" is damaged: %2.").arg(path, why));
+}
+
+struct Reader
+{
+    const QString &path;
+
+    double number(const QJsonObject &o, const char *key, double fallback) const
+    {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined())
+            return fallback;
+        if (!v.isDouble())
+            damaged(path, QStringLiteral("\"%1\" is not a number").arg(QLatin1String(key)));
+        return v.toDouble();
+    }
+
+    QString string(const QJsonObject &o, const char *key, const QString &fallback = {}) const
+    {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined())
+            return fallback;
+        if (!v.isString())
+            damaged(path, QStringLiteral("\"%1\" is not a text").arg(QLatin1String(key)));
+        return v.toString();
+    }
+
+    QJsonObject object(const QJsonObject &o, const char *key) const
+    {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined())
+            return {};
+        if (!v.isObject())
+            damaged(path, QStringLiteral("\"%1\" is not an object").arg(QLatin1String(key)));
+        return v.toObject();
+    }
+
+    QJsonArray array(const QJsonObject &o, const char *key) const
+    {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined())
+            return {};
+        if (!v.isArray())
+            damaged(path, QStringLiteral("\"%1\" is not a list").arg(QLatin1String(key)));
+        return v.toArray();
+    }
+
+    ReportItem item(const QJsonValue &value) const
+    {
+        if (!value.isObject())
+            damaged(path, QStringLiteral("an item is not an object"));
+        const QJsonObject o = value.toObject();
+        ReportItem it;
+        const QString type = string(o, "type");
+        if (type == QLatin1String("text"))
+            it.kind = ItemKind::Text;
+        else if (type == QLatin1String("barcode"))
+            it.kind = ItemKind::Barcode;
+        else if (type == QLatin1String("static"))
+            it.kind = ItemKind::StaticText;
+        else if (type == QLatin1String("line"))
+            it.kind = ItemKind::Line;
+        else
+            damaged(path, QStringLiteral("unknown item type \"%1\"").arg(type));
+
+        it.x = number(o, "x", 0);
+        it.y = number(o, "y", 0);
+        it.width = number(o, "width", 0);
+        it.height = number(o, "height", 0);
+        const double rotation = number(o, "rotation", 0);
+        if (rotation != 0 && rotation != 90 && rotation != 180 && rotation != 270)
+            damaged(path, QStringLiteral("rotation %1 is not 0, 90, 180 or 270").arg(rotation));
+        it.rotation = int(rotation);
+
+        if (it.kind == ItemKind::Text || it.kind == ItemKind::Barcode) {
+            it.column = string(o, "column");
+            if (it.column.isEmpty())
+                damaged(path, QStringLiteral("a %1 item names no column").arg(type));
+        }
+        it.text = string(o, it.kind == ItemKind::StaticText ? "text" : "prefix");
+
+        const QJsonObject font = object(o, "font");
+        it.fontFamily = string(font, "family", it.fontFamily);
+        it.fontSize = number(font, "size", it.fontSize);
+        if (it.fontSize <= 0)
+            damaged(path, QStringLiteral("a font size is not positive"));
+        it.bold = font.value(QLatin1String("bold")).toBool(false);
+
+        const QString align = string(o, "align", QStringLiteral("left"));
+        if (align == QLatin1String("left"))
+            it.alignment = Alignment::Left;
+        else if (align == QLatin1String("center"))
+            it.alignment = Alignment::Center;
+        else if (align == QLatin1String("right"))
+            it.alignment = Alignment::Right;
+        else
+            damaged(path, QStringLiteral("unknown alignment \"%1\"").arg(align));
+
+        it.lineWidth = number(o, "lineWidth", it.lineWidth);
+        it.dashed = o.value(QLatin1String("dashed")).toBool(false);
+        it.moduleWidth = number(o, "moduleWidth", it.moduleWidth);
+        if (it.kind == ItemKind::Barcode) {
+            const QString symbology = string(o, "symbology", QStringLiteral("code128"));
+            if (symbology != QLatin1String("code128"))
+                damaged(path, QStringLiteral("unknown symbology \"%1\"").arg(symbology));
+            if (it.width <= 0 || it.height <= 0 || it.moduleWidth <= 0)
+                damaged(path, QStringLiteral("a barcode has no size"));
+        }
+        return it;
+    }
+
+    QList<ReportItem> items(const QJsonObject &o, const char *key) const
+    {
+        QList<ReportItem> list;
+        for (const QJsonValue &v : array(o, key))
+            list.append(item(v));
+        return list;
+    }
+
+    Report report(const QJsonValue &value) const
+    {
+        if (!value.isObject())
+            damaged(path, QStringLiteral("a report is not an object"));
+        const QJsonObject o = value.toObject();
+        Report r;
+        r.name = string(o, "name");
+        r.connection = string(o, "connection");
+
+        const QJsonObject page = object(o, "page");
+        r.page.width = number(page, "width", r.page.width);
+        r.page.height = number(page, "height", r.page.height);
+        if (r.page.width <= 0 || r.page.height <= 0)
+            damaged(path, QStringLiteral("the page of \"%1\" has no size").arg(r.name));
+        const QString orientation = string(page, "orientation", QStringLiteral("portrait"));
+        if (orientation != QLatin1String("portrait") && orientation != QLatin1String("landscape"))
+            damaged(path, QStringLiteral("unknown orientation \"%1\"").arg(orientation));
+        r.page.landscape = orientation == QLatin1String("landscape");
+        const QJsonObject margins = object(page, "margins");
+        r.page.marginLeft = number(margins, "left", r.page.marginLeft);
+        r.page.marginTop = number(margins, "top", r.page.marginTop);
+        r.page.marginRight = number(margins, "right", r.page.marginRight);
+        r.page.marginBottom = number(margins, "bottom", r.page.marginBottom);
+
+        const QJsonObject label = object(o, "label");
+        r.labelSize = QSizeF(number(label, "width", 0), number(label, "height", 0));
+
+        for (const QJsonValue &v : array(o, "places")) {
+            if (!v.isObject())
+                damaged(path, QStringLiteral("a label place is not an object"));
+            r.places.append(QPointF(number(v.toObject(), "x", 0), number(v.toObject(), "y", 0)));
+        }
+        const QJsonObject grid = object(o, "grid");
+        if (!grid.isEmpty()) {
+            const int columns = int(number(grid, "columns", 1));
+            const int rows = int(number(grid, "rows", 1));
+            const double dx = number(grid, "columnPitch", r.labelSize.width());
+            const double dy = number(grid, "rowPitch", r.labelSize.height());
+            if (columns < 1 || rows < 1 || columns * rows > 10000)
+                damaged(path, QStringLiteral("the label grid of \"%1\" is empty").arg(r.name));
+            for (int row = 0; row < rows; ++row)
+                for (int col = 0; col < columns; ++col)
+                    r.places.append(QPointF(col * dx, row * dy));
+        }
+        r.labelItems = items(o, "labelItems");
+        r.pageItems = items(o, "pageItems");
+        return r;
+    }
+};
+
+} // namespace
+
+QStringList Report::columns() const
+{
+    QStringList names;
+    for (const QList<ReportItem> *list : {&labelItems, &pageItems})
+        for (const ReportItem &item : *list)
+            if (!item.column.isEmpty() && !names.contains(item.column, Qt::CaseInsensitive))
+                names.append(item.column);
+    return names;
+}
+
+const Report &ProjectModel::reportToRun() const
+{
+    for (const Report &r : reports)
+        if (!activeReport.isEmpty() && r.name == activeReport)
+            return r;
+    return reports.constFirst();
+}
+
+ProjectModel emptyProject()
+{
+    ProjectModel project;
+    Report blank;
+    blank.name = QStringLiteral("Report1");
+    project.reports.append(blank);
+    project.activeReport = blank.name;
+    return project;
+}
+
+ProjectModel parseProject(const QByteArray &bytes, const QString &path)
+{
+    if (bytes.isEmpty())
+        return emptyProject();
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        damaged(path, QStringLiteral("%1 at byte %2").arg(error.errorString()).arg(error.offset));
+    if (!doc.isObject())
+        damaged(path, QStringLiteral("it holds no project"));
+    const QJsonObject root = doc.object();
+    const Reader reader{path};
+    if (reader.string(root, "format") != QLatin1String("mirant-report-project"))
+        damaged(path, QStringLiteral("it is not a report project"));
+    if (reader.number(root, "version", 1) != 1)
+        damaged(path, QStringLiteral("its version is not 1"));
+
+    ProjectModel project;
+    project.activeReport = reader.string(root, "activeReport");
+    for (const QJsonValue &v : reader.array(root, "reports"))
+        project.reports.append(reader.report(v));
+    if (project.reports.isEmpty())
+        damaged(path, QStringLiteral("it holds no report"));
+    return project;
+}
+
+ProjectModel loadProjectFile(const QString &absolutePath)
+{
+    if (!QFileInfo::exists(absolutePath))
+        throw AppError(QStringLiteral("The following reporting project does not exist:\r\"%1\"")
+                           .arg(absolutePath));
+    QFile file(absolutePath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError::cannotOpen(absolutePath, file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw AppError::cannotOpen(absolutePath, file.errorString());
+    return parseProject(bytes, absolutePath);
+}

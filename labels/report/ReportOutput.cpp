@@ -1,0 +1,78 @@
+#include "ReportOutput.h"
+
+#include "AppError.h"
+#include "LabelRenderer.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace {
+
+// Runs the status window around one delivery.
+class Status
+{
+public:
+    Status(const ReportSettings &settings, const QString &format)
+        : m_dialogs(ReportDialogs::current())
+        , m_format(format)
+    {
+        m_dialogs.statusBegin(settings);
+    }
+    ~Status() { m_dialogs.statusEnd(); }
+
+    bool page(int page)
+    {
+        if (!m_dialogs.statusLine(ReportSettings::statusLine(m_format, page)))
+            cancelled = true;
+        return !cancelled;
+    }
+
+    bool cancelled = false;
+
+private:
+    ReportDialogs &m_dialogs;
+    QString m_format;
+};
+
+} // namespace
+
+void printReport(const LabelRenderer &pages, const ReportSettings &settings,
+                 const OutputOptions &options)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!options.printerName.isEmpty())
+        printer.setPrinterName(options.printerName);
+    if (!printer.isValid() || QPrinterInfo::availablePrinterNames().isEmpty())
+        throw AppError(QStringLiteral("No printer is available."));
+    printer.setDocName(settings.PrinterTitle);
+    printer.setCopyCount(options.copies);
+    printer.setCollateCopies(options.collate);
+    printer.setDuplex(options.duplex == OutputOptions::Duplex::LongSide    ? QPrinter::DuplexLongSide
+                      : options.duplex == OutputOptions::Duplex::ShortSide ? QPrinter::DuplexShortSide
+                                                                           : QPrinter::DuplexNone);
+    printer.setFullPage(true);
+    const PageSetup &page = pages.report().page;
+    printer.setPageSize(QPageSize(QSizeF(page.width, page.height), QPageSize::Millimeter));
+    if (page.landscape)
+        printer.setPageOrientation(QPageLayout::Landscape);
+    else if (settings.PortraitOrientation)
+        printer.setPageOrientation(*settings.PortraitOrientation ? QPageLayout::Portrait
+                                                                 : QPageLayout::Landscape);
+    printer.setPageMargins(QMarginsF());
+
+    Status status(settings, settings.PrinterStatusFormat);
+    pages.paint(printer, options.firstPage, options.lastPage,
+                [&](int p) { return status.page(p); });
+    if (status.cancelled)
+        printer.abort();
+}
+
+void fileReport(const LabelRenderer &pages, const ReportSettings &settings,
+                const OutputOptions &options)
+{
+    Status status(settings, settings.FilerStatusFormat);
+    pages.writePdf(options.fileName, options.firstPage, options.lastPage,
+                   [&](int p) { return status.page(p); });
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "ReportDialogs.h"
+
+class LabelRenderer;
+
+// Delivering pages, shared by a run and its preview. Both show the status window
+// and stop quietly when its Cancel is pressed.
+void printReport(const LabelRenderer &pages, const ReportSettings &settings,
+                 const OutputOptions &options);
+void fileReport(const LabelRenderer &pages, const ReportSettings &settings,
+                const OutputOptions &options);

@@ -1,0 +1,176 @@
+#include "ReportPreview.h"
+
+#include "AppError.h"
+#include "Dialogs.h"
+#include "ErrorBox.h"
+#include "LabelRenderer.h"
+#include "ReportOutput.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton *toolButton(const QString &text, const char *name, QHBoxLayout *bar)
+{
+    auto *b = new QPushButton(text);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    bar->addWidget(b);
+    return b;
+}
+
+} // namespace
+
+ReportPreview::ReportPreview(const LabelRenderer &pages, const ReportSettings &settings,
+                             QWidget *parent)
+    : QDialog(parent)
+    , m_pages(pages)
+    , m_settings(settings)
+    , m_zoom(std::max(10, settings.ZoomFactor))
+{
+    setObjectName(QStringLiteral("ReportPreview"));
+    setWindowTitle(settings.TitlePreview);
+    setModal(true);
+    resize(settings.PreviewWidth, settings.PreviewHeight);
+
+    auto *bar = new QHBoxLayout;
+    QPushButton *first = toolButton(QStringLiteral("|<"), "firstPage", bar);
+    QPushButton *prior = toolButton(QStringLiteral("<"), "priorPage", bar);
+    m_pageLabel = new QLabel;
+    m_pageLabel->setObjectName(QStringLiteral("pageLabel"));
+    bar->addWidget(m_pageLabel);
+    QPushButton *next = toolButton(QStringLiteral(">"), "nextPage", bar);
+    QPushButton *last = toolButton(QStringLiteral(">|"), "lastPage", bar);
+    QPushButton *zoomOut = toolButton(QStringLiteral("-"), "zoomOut", bar);
+    QPushButton *zoomIn = toolButton(QStringLiteral("+"), "zoomIn", bar);
+    QPushButton *print = toolButton(QStringLiteral("&Print"), "print", bar);
+    QPushButton *save = toolButton(QStringLiteral("&Save"), "save", bar);
+    QPushButton *close = toolButton(QStringLiteral("&Close"), "close", bar);
+    bar->addStretch(1);
+    for (auto *b : {first, prior, next, last, zoomOut, zoomIn, print, save, close})
+        b->setMaximumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 24);
+
+    m_image = new QLabel;
+    m_image->setObjectName(QStringLiteral("pageImage"));
+    m_image->setAlignment(Qt::AlignCenter);
+    m_scroll = new QScrollArea;
+    m_scroll->setWidget(m_image);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addLayout(bar);
+    layout->addWidget(m_scroll, 1);
+
+    connect(first, &QPushButton::clicked, this, [this] { showPage(0); });
+    connect(prior, &QPushButton::clicked, this, [this] { showPage(m_page - 1); });
+    connect(next, &QPushButton::clicked, this, [this] { showPage(m_page + 1); });
+    connect(last, &QPushButton::clicked, this, [this] { showPage(m_pages.pageCount() - 1); });
+    connect(zoomIn, &QPushButton::clicked, this, [this] { setZoom(m_zoom + m_settings.ZoomStep); });
+    connect(zoomOut, &QPushButton::clicked, this, [this] { setZoom(m_zoom - m_settings.ZoomStep); });
+    connect(print, &QPushButton::clicked, this, [this] { guarded([this] { printPages(); }); });
+    connect(save, &QPushButton::clicked, this, [this] { guarded([this] { savePages(); }); });
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    refresh();
+}
+
+void ReportPreview::showPage(int page)
+{
+    const int clamped = std::clamp(page, 0, m_pages.pageCount() - 1);
+    if (clamped == m_page)
+        return;
+    m_page = clamped;
+    refresh();
+}
+
+void ReportPreview::setZoom(int percent)
+{
+    const int clamped = std::clamp(percent, 10, 800);
+    if (clamped == m_zoom)
+        return;
+    m_zoom = clamped;
+    refresh();
+}
+
+QImage ReportPreview::pageImage() const
+{
+    // 100 % is the page's real size on this screen.
+    const double dpi = logicalDpiX() * m_zoom / 100.0;
+    const QSizeF mm = m_pages.pageSize();
+    QImage image(qRound(mm.width() / 25.4 * dpi), qRound(mm.height() / 25.4 * dpi),
+                 QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(dpi / 0.0254));
+    image.setDotsPerMeterY(qRound(dpi / 0.0254));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    scaleToMillimetres(painter);
+    m_pages.paintPage(painter, m_page);
+    return image;
+}
+
+void ReportPreview::refresh()
+{
+    m_pageLabel->setText(QStringLiteral("Page %1 of %2").arg(m_page + 1).arg(m_pages.pageCount()));
+    const QImage page = pageImage();
+    // The page on a dark ground, with its margin and shadow.
+    const int margin = qRound(page.width() * m_settings.MarginPercent / 100.0);
+    const int shadow = m_settings.ShadowDepth;
+    QPixmap shown(page.width() + 2 * margin + shadow, page.height() + 2 * margin + shadow);
+    shown.fill(palette().color(QPalette::Dark));
+    QPainter painter(&shown);
+    if (shadow > 0)
+        painter.fillRect(margin + shadow, margin + shadow, page.width(), page.height(), Qt::black);
+    painter.drawImage(margin, margin, page);
+    painter.end();
+    m_image->setPixmap(shown);
+}
+
+void ReportPreview::printPages()
+{
+    if (QPrinterInfo::availablePrinterNames().isEmpty())
+        throw AppError(QStringLiteral("No printer is available."));
+    QPrinter printer;
+    printer.setDocName(m_settings.PrinterTitle);
+    printer.setFromTo(1, m_pages.pageCount());
+    QPrintDialog dialog(&printer, this);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    OutputOptions options;
+    options.destination = ReportSettings::Destination::Printer;
+    options.printerName = printer.printerName();
+    options.copies = printer.copyCount();
+    options.collate = printer.collateCopies();
+    options.duplex = printer.duplex() == QPrinter::DuplexLongSide    ? OutputOptions::Duplex::LongSide
+                     : printer.duplex() == QPrinter::DuplexShortSide ? OutputOptions::Duplex::ShortSide
+                                                                      : OutputOptions::Duplex::None;
+    if (printer.printRange() == QPrinter::PageRange) {
+        options.firstPage = printer.fromPage();
+        options.lastPage = printer.toPage();
+    }
+    printReport(m_pages, m_settings, options);
+}
+
+void ReportPreview::savePages()
+{
+    QFileDialog dialog(this, QStringLiteral("Save as"), QString(), QStringLiteral("PDF (*.pdf)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    const QString path = Dialogs::current().fileName(dialog);
+    if (path.isEmpty())
+        return;
+    OutputOptions options;
+    options.destination = ReportSettings::Destination::File;
+    options.fileName = path;
+    fileReport(m_pages, m_settings, options);
+}

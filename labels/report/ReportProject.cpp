@@ -1,0 +1,63 @@
+#include "ReportProject.h"
+
+#include "AppError.h"
+#include "DataSetConnection.h"
+#include "LabelRenderer.h"
+#include "ReportDialogs.h"
+#include "ReportOutput.h"
+#include "ReportSystem.h"
+
+#include <QDir>
+
+ReportProject::ReportProject(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QString ReportProject::fullPath() const
+{
+    QString relative = m_projectFile;
+    relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QDir::cleanPath(QDir::current().absoluteFilePath(relative));
+}
+
+void ReportProject::open()
+{
+    m_project = loadProjectFile(fullPath());
+}
+
+void ReportProject::Execute()
+{
+    if (!m_project)
+        open();
+    const Report &report = m_project->reportToRun();
+    const ReportSettings settings = m_engine ? m_engine->settings : ReportSettings();
+
+    const DataSetConnection *rows = nullptr;
+    if (!report.connection.isEmpty()) {
+        // Like the platform: the connection is one of the owner's components.
+        if (parent())
+            rows = parent()->findChild<DataSetConnection *>(report.connection);
+        if (!rows)
+            throw AppError(QStringLiteral("The report \"%1\" takes its rows from the dataset "
+                                          "connection \"%2\", which does not exist.")
+                               .arg(report.name, report.connection));
+    }
+    const LabelRenderer pages(report, rows);
+
+    ReportDialogs &dialogs = ReportDialogs::current();
+    const std::optional<OutputOptions> options = dialogs.outputOptions(settings, pages.pageCount());
+    if (!options)
+        return;
+    switch (options->destination) {
+    case ReportSettings::Destination::Preview:
+        dialogs.preview(pages, settings);
+        break;
+    case ReportSettings::Destination::Printer:
+        printReport(pages, settings, *options);
+        break;
+    case ReportSettings::Destination::File:
+        fileReport(pages, settings, *options);
+        break;
+    }
+}

@@ -1,0 +1,56 @@
+#include "ScriptedReportDialogs.h"
+
+#include "LabelRenderer.h"
+
+ScriptedReportDialogs::ScriptedReportDialogs()
+{
+    ReportDialogs::install(this);
+}
+
+ScriptedReportDialogs::~ScriptedReportDialogs()
+{
+    ReportDialogs::install(nullptr);
+}
+
+OutputOptions ScriptedReportDialogs::pdfFile(const QString &path)
+{
+    OutputOptions o;
+    o.destination = ReportSettings::Destination::File;
+    o.fileName = path;
+    return o;
+}
+
+OutputOptions ScriptedReportDialogs::toPreview()
+{
+    return OutputOptions();
+}
+
+std::optional<OutputOptions> ScriptedReportDialogs::outputOptions(const ReportSettings &settings,
+                                                                  int)
+{
+    outputCaptions.append(settings.TitleSetup);
+    return outputAnswers.isEmpty() ? std::nullopt : outputAnswers.takeFirst();
+}
+
+void ScriptedReportDialogs::statusBegin(const ReportSettings &settings)
+{
+    statusCaptions.append(settings.TitleStatus);
+}
+
+bool ScriptedReportDialogs::statusLine(const QString &line)
+{
+    statusLines.append(line);
+    return cancelStatusAtLine <= 0 || statusLines.size() < cancelStatusAtLine;
+}
+
+void ScriptedReportDialogs::statusEnd()
+{
+}
+
+void ScriptedReportDialogs::preview(const LabelRenderer &pages, const ReportSettings &settings)
+{
+    previewCaptions.append(settings.TitlePreview);
+    previewPageCounts.append(pages.pageCount());
+    if (onPreview)
+        onPreview(pages);
+}
