@@ -34,13 +34,18 @@ QString decodeWithMark(QByteArrayView bytes)
 
 } // namespace
 
-QStringList fromBytes(QByteArrayView bytes)
+QString textFromBytes(QByteArrayView bytes)
 {
     QString text = decodeWithMark(bytes);
     const qsizetype nul = text.indexOf(QChar(0));
     if (nul >= 0)
         text.truncate(nul);
+    return text;
+}
 
+QStringList fromBytes(QByteArrayView bytes)
+{
+    const QString text = textFromBytes(bytes);
     QStringList lines;
     const QChar *p = text.constData();
     const QChar *end = p + text.size();

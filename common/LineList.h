@@ -10,6 +10,8 @@
 namespace LineList {
 
 QStringList fromBytes(QByteArrayView bytes);
+// The decoded text before it is split: mark skipped, cut at a NUL, line ends kept.
+QString textFromBytes(QByteArrayView bytes);
 // Every line followed by CR LF, the last one too.
 QString joined(const QStringList &lines);
 

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "ProgramFolder.h"
+#include "TypedWeightRegister.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QFileDialog;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QSessionManager;
+class QStatusBar;
+class QToolButton;
+
+// The typed-weight capture window: the weight arrives as keystrokes in Edit2,
+// Enter there records a line into the register kept in Memo1 and in
+// memoria_shimadzu.txt.
+class TForm2 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // The memory file lies in folder (with its trailing separator).
+    explicit TForm2(const QString &folder = programFolder(), QWidget *parent = nullptr);
+    ~TForm2() override;
+
+    QString memoryPath() const;
+
+    QLabel *Label5;
+    QLabel *Label1;
+    QLineEdit *Edit1;
+    QLabel *Label2;
+    QLineEdit *Edit2;
+    QLabel *Label4;
+    QToolButton *SpeedButton1;
+    QLabel *Image1;
+    QPlainTextEdit *Memo1;
+    QLabel *Label3;
+    QStatusBar *StatusBar1;
+    QFileDialog *SaveDialog1;
+    QMenuBar *MainMenu1;
+    QAction *Fechar1;
+    QMenu *Dados1;
+    QAction *Exportar1;
+    QAction *LimparMemria1;
+
+    void FormCreate();
+    void Edit1KeyPress(QChar Key);
+    void Edit2KeyPress(QChar Key);
+    void SpeedButton1Click();
+    void FormCloseQuery(bool &CanClose);
+    void Exportar1Click();
+    void LimparMemria1Click();
+    void Fechar1Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void readMemo();
+    void showRegister();
+    void appendToMemo(const QString &line);
+    void writeMemory();
+    void saveAtProgramEnd();
+#ifndef QT_NO_SESSIONMANAGER
+    void commitData(QSessionManager &manager);
+#endif
+
+    QString m_folder;
+    TypedWeightRegister m_register;
+    // Whether the file holds what this window read or wrote; a file that
+    // existed but could not be read is not replaced unasked at program end.
+    bool m_fileIsOurs = false;
+    bool m_endSaved = false;
+};

@@ -1,0 +1,117 @@
+#include "TypedWeightRegister.h"
+
+#include "LineList.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString crlf = QStringLiteral("\r\n");
+
+QString headerLine3(int indent)
+{
+    return QString(indent, u' ') + QStringLiteral("BALANÇAS SHIMADZU UX8200S ");
+}
+
+const QString headerLine2 =
+    QStringLiteral("  ----------------- SISTEMA PARA COLETA DE DADOS   ----------------- ");
+
+bool endsWithBreak(const QString &text)
+{
+    return text.endsWith(u'\n');
+}
+
+} // namespace
+
+const QString TypedWeightRegister::MemoryFileName = QStringLiteral("memoria_shimadzu.txt");
+
+QStringList TypedWeightRegister::headerBlock()
+{
+    return {QString(), headerLine2, headerLine3(20), QString()};
+}
+
+QString TypedWeightRegister::initialText()
+{
+    return LineList::joined({QString(), headerLine2, headerLine3(22), QString()});
+}
+
+QString TypedWeightRegister::recordLine(const QString &plot, const QString &weight)
+{
+    return QStringLiteral("PARCELA   -   ") + plot + QStringLiteral("\t\tPESO   -   ") + weight;
+}
+
+QString TypedWeightRegister::counterText(qsizetype lineCount)
+{
+    return QStringLiteral("Número de registros -> ") + QString::number(lineCount - 4);
+}
+
+TypedWeightRegister::TypedWeightRegister(const QString &text)
+{
+    setText(text);
+}
+
+void TypedWeightRegister::setText(const QString &text)
+{
+    if (!text.contains(u'\r') && !text.contains(u'\n')) {
+        m_text = text;
+        return;
+    }
+    QString normal;
+    normal.reserve(text.size() + text.size() / 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            normal += crlf;
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        } else {
+            normal += c;
+        }
+    }
+    m_text = std::move(normal);
+}
+
+qsizetype TypedWeightRegister::lineCount() const
+{
+    if (m_text.isEmpty())
+        return 0;
+    return m_text.count(u'\n') + (endsWithBreak(m_text) ? 0 : 1);
+}
+
+QString TypedWeightRegister::append(const QString &line)
+{
+    const QString added = m_text.isEmpty() || endsWithBreak(m_text) ? line + crlf : crlf + line;
+    m_text += added;
+    return added;
+}
+
+void TypedWeightRegister::appendHeader()
+{
+    for (const QString &line : headerBlock())
+        append(line);
+}
+
+void TypedWeightRegister::clear()
+{
+    m_text.clear();
+    appendHeader();
+}
+
+void TypedWeightRegister::load(const QString &path)
+{
+    if (!QFileInfo::exists(path)) {
+        m_text.clear();
+        return;
+    }
+    setText(LineList::textFromBytes(LineList::readFile(path)));
+}
+
+void TypedWeightRegister::save(const QString &path) const
+{
+    LineList::saveText(path, m_text);
+}
+
+void TypedWeightRegister::exportTo(const QString &path) const
+{
+    LineList::saveText(path, m_text + crlf);
+}
