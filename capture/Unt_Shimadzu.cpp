@@ -81,6 +81,7 @@ QLineEdit *edit(QWidget *parent, const char *name, QRect geometry)
 QLabel *panel(QStatusBar *bar, const QString &text, int width)
 {
     auto *l = new QLabel(text, bar);
+    l->setFont(pixelFont(11));
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     l->setFixedWidth(width);
     bar->addWidget(l);
@@ -150,8 +151,8 @@ TForm2::TForm2(const QString &folder, QWidget *parent)
     StatusBar1 = statusBar();
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
-    panel(StatusBar1, QStringLiteral(" Desenvolvido por Nome do Autor - maio de 2012"), 350);
-    panel(StatusBar1, QStringLiteral(" Plurado"), 50);
+    panel(StatusBar1, QStringLiteral("Desenvolvido por Nome do Autor - maio de 2012"), 350);
+    panel(StatusBar1, QStringLiteral("Plurado"), 50)->setAlignment(Qt::AlignCenter);
 
     SaveDialog1 = new QFileDialog(this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));

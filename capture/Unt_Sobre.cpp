@@ -46,9 +46,8 @@ QPlainTextEdit *fixedText(QWidget *parent, const char *name, const QStringList &
     t->setFont(pixelFont(11));
     t->setPlainText(lines.join(u'\n'));
     t->setGeometry(geometry);
-    QPalette palette = t->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-    t->setPalette(palette);
+    // Reads as printed on the window, not as an input box.
+    t->viewport()->setAutoFillBackground(false);
     return t;
 }
 
