@@ -44,6 +44,9 @@ public:
     // Up to n waiting bytes, one character per byte value.
     QString readText(qint64 n);
 
+    // Whether the receive lamp is lit now (rxLampChanged reports each change).
+    bool rxLampLit() const;
+
     // The modal "Setup" dialog; OK applies all six settings, Cancel none. True on OK.
     bool showSetupDialog(QWidget *parent);
 
@@ -56,6 +59,11 @@ signals:
     void rxLampChanged(bool lit);
 
 private:
+    void pull();
+    void deviceLost();
+    void shutDown();
+    void setLamp(bool lit);
+
     class Private;
     Private *d;
 };

@@ -1,0 +1,240 @@
+#include "ComPort.h"
+
+#include "AppError.h"
+#include "SetupDialog.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int burstMs = 150;
+// The driver's receive queue: past this the balance waits in the kernel's buffer.
+constexpr qsizetype queueSize = 1024;
+
+// The number the error box shows: QSerialPort only gives its own error kinds,
+// so ask the system directly.
+int openErrorCode(const QString &device, QSerialPort::SerialPortError kind, int errnoAfterOpen)
+{
+    const QString path = device.startsWith(u'/') ? device : QStringLiteral("/dev/") + device;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    // The device opens, so something beyond the open refused it: another program's
+    // lock, or the driver turning down the settings.
+    if (kind == QSerialPort::PermissionError)
+        return EBUSY;
+    return errnoAfterOpen != 0 ? errnoAfterOpen : EIO;
+}
+
+} // namespace
+
+QString deviceForPort(const QString &port)
+{
+    static const QRegularExpression com(QStringLiteral("^COM([1-9][0-9]*)$"), QRegularExpression::CaseInsensitiveOption);
+    const auto match = com.match(port);
+    if (match.hasMatch()) {
+        bool ok = false;
+        const int n = match.captured(1).toInt(&ok);
+        if (ok)
+            return QStringLiteral("/dev/ttyS%1").arg(n - 1);
+    }
+    return port;
+}
+
+class ComPort::Private
+{
+public:
+    QSerialPort *serial = nullptr;
+    QTimer burst;
+    QByteArray waiting;
+    bool open = false;
+    // The device went away: ignore it until the window closes and reopens the port.
+    bool lost = false;
+    bool lampLit = false;
+};
+
+ComPort::ComPort(QObject *parent)
+    : QObject(parent)
+    , d(new Private)
+{
+    d->serial = new QSerialPort(this);
+    d->burst.setSingleShot(true);
+    d->burst.setInterval(burstMs);
+
+    connect(&d->burst, &QTimer::timeout, this, [this] {
+        if (!d->open || d->lost)
+            return;
+        pull();
+        if (!d->waiting.isEmpty())
+            emit rxChar(int(d->waiting.size()));
+    });
+    connect(d->serial, &QSerialPort::readyRead, this, [this] { pull(); });
+    connect(d->serial, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
+        if (!d->open || d->lost)
+            return;
+        switch (error) {
+        case QSerialPort::ReadError:
+        case QSerialPort::ResourceError:
+        case QSerialPort::DeviceNotFoundError:
+        case QSerialPort::PermissionError:
+            deviceLost();
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+ComPort::~ComPort()
+{
+    // Going with the window: no notifications to a half-destroyed receiver.
+    d->serial->disconnect(this);
+    d->burst.stop();
+    if (d->serial->isOpen())
+        d->serial->close();
+    delete d;
+}
+
+void ComPort::open()
+{
+    if (d->open)
+        return;
+
+    const QString device = deviceForPort(settings.port);
+    QSerialPort *serial = d->serial;
+    serial->setPortName(device);
+    serial->setBaudRate(settings.baudRate);
+    serial->setDataBits(settings.dataBits);
+    serial->setParity(settings.parity);
+    serial->setStopBits(settings.stopBits);
+    serial->setFlowControl(settings.flowControl);
+    serial->setReadBufferSize(queueSize);
+
+    d->open = true; // errors raised inside the open belong to it, not to a running port
+    d->lost = true;
+    errno = 0;
+    const bool ok = serial->open(QIODevice::ReadWrite);
+    const int errnoAfterOpen = errno;
+    if (!ok) {
+        const auto kind = serial->error();
+        serial->clearError();
+        d->open = false;
+        d->lost = false;
+        throw AppError(QStringLiteral("Unable to open com port (Error: %1)").arg(openErrorCode(device, kind, errnoAfterOpen)));
+    }
+    // A pseudo-terminal has no modem lines; a port that cannot set them still reads.
+    serial->setDataTerminalReady(true);
+    serial->setRequestToSend(false);
+    // What the line carried while nobody listened is not part of this session.
+    serial->clear(QSerialPort::Input);
+    serial->clearError();
+    d->waiting.clear();
+    d->lost = false;
+    emit afterOpen();
+}
+
+void ComPort::close()
+{
+    if (!d->open)
+        return;
+    shutDown();
+    emit afterClose();
+}
+
+bool ComPort::connected() const
+{
+    return d->open;
+}
+
+qint64 ComPort::inputCount() const
+{
+    return d->waiting.size();
+}
+
+QString ComPort::readText(qint64 n)
+{
+    const qsizetype take = qBound<qint64>(0, n, d->waiting.size());
+    const QByteArray bytes = d->waiting.left(take);
+    d->waiting.remove(0, take);
+    // Room in the queue again: take what the port kept back.
+    pull();
+    if (d->waiting.isEmpty())
+        setLamp(false);
+    return QString::fromLatin1(bytes);
+}
+
+bool ComPort::rxLampLit() const
+{
+    return d->lampLit;
+}
+
+bool ComPort::showSetupDialog(QWidget *parent)
+{
+    SetupDialog dialog(settings, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    settings = dialog.value();
+    return true;
+}
+
+void ComPort::pull()
+{
+    if (!d->open || d->lost)
+        return;
+    const qsizetype before = d->waiting.size();
+    while (d->waiting.size() < queueSize) {
+        QByteArray got = d->serial->read(queueSize - d->waiting.size());
+        if (got.isEmpty())
+            break;
+        got.removeIf([](char c) { return c == '\0'; });
+        d->waiting += got;
+    }
+    if (d->waiting.size() > before) {
+        setLamp(true);
+        if (!d->burst.isActive())
+            d->burst.start();
+    }
+}
+
+void ComPort::deviceLost()
+{
+    d->lost = true;
+    d->burst.stop();
+    // A gone device's half burst would never be read, and would keep the window
+    // from closing the port.
+    d->waiting.clear();
+    setLamp(false);
+    // Closing inside the port's own notification would pull its notifier from
+    // under it; do it on the next turn of the loop. Until then we ignore it.
+    QMetaObject::invokeMethod(this, [this] {
+        if (d->lost && d->serial->isOpen())
+            d->serial->close();
+    }, Qt::QueuedConnection);
+}
+
+void ComPort::shutDown()
+{
+    d->burst.stop();
+    if (d->serial->isOpen())
+        d->serial->close();
+    d->serial->clearError();
+    d->waiting.clear();
+    d->open = false;
+    d->lost = false;
+    setLamp(false);
+}
+
+void ComPort::setLamp(bool lit)
+{
+    if (d->lampLit == lit)
+        return;
+    d->lampLit = lit;
+    emit rxLampChanged(lit);
+}

@@ -1,0 +1,121 @@
+#include "SetupDialog.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSerialPortInfo>
+#include <QVBoxLayout>
+
+namespace {
+
+QComboBox *list(QWidget *parent, const char *name)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+
+// Selects the entry holding value, adding it when the list lacks it.
+void select(QComboBox *box, const QString &text, const QVariant &value)
+{
+    int i = box->findData(value);
+    if (i < 0) {
+        box->addItem(text, value);
+        i = box->count() - 1;
+    }
+    box->setCurrentIndex(i);
+}
+
+} // namespace
+
+SetupDialog::SetupDialog(const PortSettings &settings, QWidget *parent)
+    : QDialog(parent)
+    , m_settings(settings)
+{
+    setObjectName(QStringLiteral("SetupDialog"));
+    setWindowTitle(QStringLiteral("Setup"));
+    setModal(true);
+
+    auto *group = new QGroupBox(QStringLiteral(" Settings "), this);
+    m_port = list(group, "Port");
+    m_baudRate = list(group, "BaudRate");
+    m_dataBits = list(group, "DataBits");
+    m_stopBits = list(group, "StopBits");
+    m_parity = list(group, "Parity");
+    m_flowControl = list(group, "FlowControl");
+
+    // Ports are looked up each time the dialog opens, so a newly plugged adapter shows.
+    m_port->setEditable(true);
+    m_port->setInsertPolicy(QComboBox::NoInsert);
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+        m_port->addItem(info.systemLocation(), info.systemLocation());
+    select(m_port, settings.port, settings.port);
+
+    for (int rate : {110, 300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200})
+        m_baudRate->addItem(QString::number(rate), rate);
+    select(m_baudRate, QString::number(settings.baudRate), settings.baudRate);
+
+    for (int bits = 5; bits <= 8; ++bits)
+        m_dataBits->addItem(QString::number(bits), bits);
+    select(m_dataBits, QString::number(int(settings.dataBits)), int(settings.dataBits));
+
+    // One and a half stop bits exist only on Windows drivers.
+    m_stopBits->addItem(QStringLiteral("1"), int(QSerialPort::OneStop));
+    m_stopBits->addItem(QStringLiteral("2"), int(QSerialPort::TwoStop));
+    select(m_stopBits, QStringLiteral("1.5"), int(settings.stopBits));
+
+    m_parity->addItem(QStringLiteral("None"), int(QSerialPort::NoParity));
+    m_parity->addItem(QStringLiteral("Odd"), int(QSerialPort::OddParity));
+    m_parity->addItem(QStringLiteral("Even"), int(QSerialPort::EvenParity));
+    m_parity->addItem(QStringLiteral("Mark"), int(QSerialPort::MarkParity));
+    m_parity->addItem(QStringLiteral("Space"), int(QSerialPort::SpaceParity));
+    select(m_parity, QStringLiteral("None"), int(settings.parity));
+
+    m_flowControl->addItem(QStringLiteral("None"), int(QSerialPort::NoFlowControl));
+    m_flowControl->addItem(QStringLiteral("Hardware"), int(QSerialPort::HardwareControl));
+    m_flowControl->addItem(QStringLiteral("Software"), int(QSerialPort::SoftwareControl));
+    select(m_flowControl, QStringLiteral("None"), int(settings.flowControl));
+
+    auto *form = new QFormLayout(group);
+    form->addRow(QStringLiteral("Port"), m_port);
+    form->addRow(QStringLiteral("Baud rate"), m_baudRate);
+    form->addRow(QStringLiteral("Data bits"), m_dataBits);
+    form->addRow(QStringLiteral("Stop bits"), m_stopBits);
+    form->addRow(QStringLiteral("Parity"), m_parity);
+    form->addRow(QStringLiteral("Flow control"), m_flowControl);
+    m_port->setMinimumContentsLength(16);
+
+    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("OK"));
+    ok->setDefault(true);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("Cancel"));
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+PortSettings SetupDialog::value() const
+{
+    PortSettings s = m_settings;
+    const QString port = m_port->currentText().trimmed();
+    if (!port.isEmpty())
+        s.port = port;
+    s.baudRate = m_baudRate->currentData().toInt();
+    s.dataBits = QSerialPort::DataBits(m_dataBits->currentData().toInt());
+    s.stopBits = QSerialPort::StopBits(m_stopBits->currentData().toInt());
+    s.parity = QSerialPort::Parity(m_parity->currentData().toInt());
+    s.flowControl = QSerialPort::FlowControl(m_flowControl->currentData().toInt());
+    return s;
+}

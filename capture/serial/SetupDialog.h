@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ComPort.h"
+
+#include <QDialog>
+
+class QComboBox;
+
+// The "Setup" dialog: six lists filled from the settings it was given; value()
+// reads them back. The port list offers what the system finds and takes a typed path.
+class SetupDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit SetupDialog(const PortSettings &settings, QWidget *parent = nullptr);
+
+    PortSettings value() const;
+
+    QComboBox *portBox() const { return m_port; }
+    QComboBox *baudRateBox() const { return m_baudRate; }
+    QComboBox *dataBitsBox() const { return m_dataBits; }
+    QComboBox *stopBitsBox() const { return m_stopBits; }
+    QComboBox *parityBox() const { return m_parity; }
+    QComboBox *flowControlBox() const { return m_flowControl; }
+
+private:
+    PortSettings m_settings;
+    QComboBox *m_port;
+    QComboBox *m_baudRate;
+    QComboBox *m_dataBits;
+    QComboBox *m_stopBits;
+    QComboBox *m_parity;
+    QComboBox *m_flowControl;
+};

@@ -1,0 +1,449 @@
+#include "AppError.h"
+#include "ComPort.h"
+#include "PseudoTerminal.h"
+#include "SetupDialog.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSerialPortInfo>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <ctime>
+#include <memory>
+
+namespace {
+
+double cpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// A port on a fresh pseudo-terminal that reads each burst the way the window does:
+// every waiting byte as one chunk when rxChar comes.
+struct Line
+{
+    std::unique_ptr<PseudoTerminal> pty = std::make_unique<PseudoTerminal>();
+    ComPort port;
+    QStringList chunks;
+    QList<int> counts;
+    QList<bool> lamp;
+
+    Line()
+    {
+        QObject::connect(&port, &ComPort::rxChar, &port, [this](int count) {
+            counts.append(count);
+            chunks.append(port.readText(port.inputCount()));
+        });
+        QObject::connect(&port, &ComPort::rxLampChanged, &port, [this](bool lit) { lamp.append(lit); });
+        port.settings.port = pty->slaveDevice();
+    }
+};
+
+QString latin1(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes);
+}
+
+} // namespace
+
+class TestSerial : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void deviceForPort_data();
+    void deviceForPort();
+    void openAndClose();
+    void openFails_data();
+    void openFails();
+    void chunks_data();
+    void chunks();
+    void bytes_data();
+    void bytes();
+    void splitOverTwoBursts();
+    void lampUntilNothingWaits();
+    void floodLargerThanQueue();
+    void deviceVanishes();
+    void setupDialogShowsAndReadsSettings();
+    void setupDialogOkAndCancel();
+};
+
+void TestSerial::deviceForPort_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("device");
+    QTest::newRow("COM1") << "COM1" << "/dev/ttyS0";
+    QTest::newRow("COM10") << "COM10" << "/dev/ttyS9";
+    QTest::newRow("lower case") << "com3" << "/dev/ttyS2";
+    QTest::newRow("usb adapter") << "/dev/ttyUSB0" << "/dev/ttyUSB0";
+    QTest::newRow("bluetooth") << "/dev/rfcomm0" << "/dev/rfcomm0";
+    QTest::newRow("pty") << "/dev/pts/7" << "/dev/pts/7";
+    QTest::newRow("COM0 is no COM port") << "COM0" << "COM0";
+    QTest::newRow("COM without number") << "COMX" << "COMX";
+    QTest::newRow("COM in a path") << "/dev/COM1" << "/dev/COM1";
+}
+
+void TestSerial::deviceForPort()
+{
+    QFETCH(QString, port);
+    QFETCH(QString, device);
+    QCOMPARE(::deviceForPort(port), device);
+}
+
+void TestSerial::openAndClose()
+{
+    PortSettings defaults;
+    QCOMPARE(defaults.port, QStringLiteral("COM1"));
+    QCOMPARE(defaults.baudRate, 2400);
+    QCOMPARE(defaults.dataBits, QSerialPort::Data8);
+    QCOMPARE(defaults.parity, QSerialPort::NoParity);
+    QCOMPARE(defaults.stopBits, QSerialPort::OneStop);
+    QCOMPARE(defaults.flowControl, QSerialPort::NoFlowControl);
+
+    Line line;
+    // The notification has run by the time open() returns, and finds the port connected.
+    bool connectedInAfterOpen = false;
+    connect(&line.port, &ComPort::afterOpen, &line.port, [&] { connectedInAfterOpen = line.port.connected(); });
+    QSignalSpy opened(&line.port, &ComPort::afterOpen);
+    QSignalSpy closed(&line.port, &ComPort::afterClose);
+
+    // A pseudo-terminal refuses DTR and RTS; the open still succeeds.
+    line.port.open();
+    QCOMPARE(opened.count(), 1);
+    QVERIFY(connectedInAfterOpen);
+    QVERIFY(line.port.connected());
+    line.port.open(); // already open: nothing happens
+    QCOMPARE(opened.count(), 1);
+
+    line.port.close();
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!line.port.connected());
+    line.port.close();
+    QCOMPARE(closed.count(), 1);
+
+    // What the balance sent while the port was closed is not read at the next open.
+    QVERIFY(line.pty->write("+0099.99\r\n"));
+    QTest::qWait(20);
+    line.port.open();
+    QCOMPARE(opened.count(), 2);
+    QTest::qWait(250);
+    QVERIFY(line.chunks.isEmpty());
+    QVERIFY(line.pty->write("+0001.00\r\n"));
+    QTRY_COMPARE(line.chunks, QStringList {"+0001.00\r\n"});
+
+    // Let the port go with its owner while open: no afterClose then.
+    auto owned = std::make_unique<ComPort>();
+    int ownedClosed = 0;
+    connect(owned.get(), &ComPort::afterClose, this, [&] { ++ownedClosed; });
+    PseudoTerminal other;
+    owned->settings.port = other.slaveDevice();
+    owned->open();
+    owned.reset();
+    QCOMPARE(ownedClosed, 0);
+}
+
+void TestSerial::openFails_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<bool>("holdIt");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing device") << "/dev/no-such-tty" << false << "Unable to open com port (Error: 2)";
+    QTest::newRow("missing COM port") << "COM199" << false << "Unable to open com port (Error: 2)";
+    QTest::newRow("in use by another") << QString() << true << "Unable to open com port (Error: 16)";
+}
+
+void TestSerial::openFails()
+{
+    QFETCH(QString, port);
+    QFETCH(bool, holdIt);
+    QFETCH(QString, message);
+
+    Line holder;
+    if (holdIt)
+        holder.port.open();
+    ComPort comPort;
+    comPort.settings.port = port.isEmpty() ? holder.pty->slaveDevice() : port;
+    QSignalSpy opened(&comPort, &ComPort::afterOpen);
+    try {
+        comPort.open();
+        QFAIL("open succeeded");
+    } catch (const AppError &e) {
+        QCOMPARE(e.message(), message);
+    }
+    QCOMPARE(opened.count(), 0);
+    QVERIFY(!comPort.connected());
+    QCOMPARE(comPort.inputCount(), 0);
+
+    // The port is usable once the other lets go.
+    if (holdIt) {
+        holder.port.close();
+        comPort.open();
+        QVERIFY(comPort.connected());
+    }
+}
+
+void TestSerial::chunks_data()
+{
+    QTest::addColumn<QByteArrayList>("pieces");
+    QTest::addColumn<QString>("chunk");
+    QTest::newRow("10 characters") << QByteArrayList {"+0012.34\r\n"} << "+0012.34\r\n";
+    QTest::newRow("5 characters") << QByteArrayList {"+0012"} << "+0012";
+    QTest::newRow("1 character") << QByteArrayList {"+"} << "+";
+    // At 2400 baud a reading trickles in; what arrives within 150 ms is one chunk.
+    QTest::newRow("10 in pieces") << QByteArrayList {"+00", "12.", "34\r\n"} << "+0012.34\r\n";
+}
+
+void TestSerial::chunks()
+{
+    QFETCH(QByteArrayList, pieces);
+    QFETCH(QString, chunk);
+
+    Line line;
+    line.port.open();
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
+    for (const QByteArray &piece : pieces) {
+        QVERIFY(line.pty->write(piece));
+        QTest::qWait(30);
+    }
+    QTRY_COMPARE(line.chunks.size(), 1);
+    QVERIFY2(sinceFirst.elapsed() >= 140, "the burst was reported before its 150 ms");
+    QCOMPARE(line.chunks.first(), chunk);
+    QCOMPARE(line.counts.first(), chunk.size());
+    QCOMPARE(line.port.inputCount(), 0);
+    QTest::qWait(200);
+    QCOMPARE(line.chunks.size(), 1);
+}
+
+void TestSerial::bytes_data()
+{
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<QString>("chunk");
+
+    QByteArray high;
+    QString highText;
+    for (int b = 128; b <= 255; ++b) {
+        high.append(char(b));
+        highText.append(QChar(b));
+    }
+    QTest::newRow("bytes 128 to 255") << high << highText;
+
+    QByteArray all;
+    for (int b = 0; b <= 255; ++b)
+        all.append(char(b));
+    // Control bytes a terminal would act on (^C, ^Q, ^S, CR, DEL) pass as they are.
+    QTest::newRow("every byte, NUL dropped") << all << latin1(all.mid(1));
+    QTest::newRow("NULs between") << QByteArray("\0+00\0\0" "12.34\0", 12) << "+0012.34";
+}
+
+void TestSerial::bytes()
+{
+    QFETCH(QByteArray, sent);
+    QFETCH(QString, chunk);
+
+    Line line;
+    line.port.open();
+    QVERIFY(line.pty->write(sent));
+    QTRY_COMPARE(line.chunks.size(), 1);
+    QCOMPARE(line.chunks.first(), chunk);
+    QCOMPARE(line.counts.first(), chunk.size());
+}
+
+void TestSerial::splitOverTwoBursts()
+{
+    Line line;
+    line.port.open();
+    QVERIFY(line.pty->write("+001"));
+    QTRY_COMPARE(line.chunks.size(), 1);
+    QVERIFY(line.pty->write("2.34\r\n"));
+    QTRY_COMPARE(line.chunks.size(), 2);
+    QCOMPARE(line.chunks, QStringList({"+001", "2.34\r\n"}));
+
+    // NULs alone are no arrival: no notification, no lamp.
+    line.lamp.clear();
+    QVERIFY(line.pty->write(QByteArray(8, '\0')));
+    QTest::qWait(250);
+    QCOMPARE(line.chunks.size(), 2);
+    QVERIFY(line.lamp.isEmpty());
+}
+
+void TestSerial::lampUntilNothingWaits()
+{
+    PseudoTerminal pty;
+    ComPort port;
+    port.settings.port = pty.slaveDevice();
+    QSignalSpy lamp(&port, &ComPort::rxLampChanged);
+    QSignalSpy rx(&port, &ComPort::rxChar);
+    port.open();
+
+    QVERIFY(pty.write("+0012"));
+    QTRY_COMPARE(lamp.count(), 1);
+    QCOMPARE(lamp.at(0).at(0).toBool(), true);
+    QVERIFY(port.rxLampLit());
+    QTRY_COMPARE(rx.count(), 1);
+    QCOMPARE(rx.at(0).at(0).toInt(), 5);
+
+    // A read that leaves bytes waiting keeps the lamp lit.
+    QCOMPARE(port.readText(2), QStringLiteral("+0"));
+    QCOMPARE(port.inputCount(), 3);
+    QCOMPARE(lamp.count(), 1);
+    QCOMPARE(port.readText(100), QStringLiteral("012"));
+    QCOMPARE(lamp.count(), 2);
+    QCOMPARE(lamp.at(1).at(0).toBool(), false);
+    QCOMPARE(port.readText(10), QString());
+
+    // Closing with bytes waiting drops them and puts the lamp out.
+    QVERIFY(pty.write("+1"));
+    QTRY_VERIFY(port.rxLampLit());
+    port.close();
+    QVERIFY(!port.rxLampLit());
+    QCOMPARE(port.inputCount(), 0);
+}
+
+void TestSerial::floodLargerThanQueue()
+{
+    Line line;
+    line.port.open();
+    QByteArray flood;
+    for (int i = 0; i < 3000; ++i)
+        flood.append(char('A' + i % 26));
+    QVERIFY(line.pty->write(flood));
+    QTRY_COMPARE(line.chunks.join(QString()).size(), flood.size());
+    QCOMPARE(line.chunks.join(QString()), latin1(flood));
+    for (int count : line.counts)
+        QVERIFY(count <= 1024);
+}
+
+void TestSerial::deviceVanishes()
+{
+    Line line;
+    line.port.open();
+    QVERIFY(line.pty->write("+0012.34\r\n"));
+    QTRY_COMPARE(line.chunks.size(), 1);
+
+    // Half a reading in the burst when the device goes.
+    QVERIFY(line.pty->write("+00"));
+    QTRY_COMPARE(line.lamp.size(), 3);
+    line.pty->close();
+    QTest::qWait(100);
+
+    // A real event loop, as the window runs: qWait would sleep between its turns.
+    const double cpuBefore = cpuSeconds();
+    QEventLoop idle;
+    QTimer::singleShot(1000, &idle, &QEventLoop::quit);
+    idle.exec();
+    const double cpuUsed = cpuSeconds() - cpuBefore;
+    QVERIFY2(cpuUsed < 0.1, qPrintable(QStringLiteral("%1 s of CPU in 1 s idle").arg(cpuUsed)));
+    QCOMPARE(line.chunks.size(), 1);
+    QVERIFY(!line.port.rxLampLit());
+    QCOMPARE(line.port.inputCount(), 0); // nothing left to refuse the close with
+    QVERIFY(line.port.connected());
+
+    QSignalSpy closed(&line.port, &ComPort::afterClose);
+    line.port.close();
+    QCOMPARE(closed.count(), 1);
+
+    line.pty = std::make_unique<PseudoTerminal>();
+    line.port.settings.port = line.pty->slaveDevice();
+    line.port.open();
+    QVERIFY(line.pty->write("+0001.50\r\n"));
+    QTRY_COMPARE(line.chunks.size(), 2);
+    QCOMPARE(line.chunks.last(), QStringLiteral("+0001.50\r\n"));
+}
+
+void TestSerial::setupDialogShowsAndReadsSettings()
+{
+    PortSettings s;
+    s.port = QStringLiteral("/dev/ttyUSB3");
+    s.baudRate = 9600;
+    s.dataBits = QSerialPort::Data7;
+    s.stopBits = QSerialPort::TwoStop;
+    s.parity = QSerialPort::EvenParity;
+    s.flowControl = QSerialPort::HardwareControl;
+
+    SetupDialog dialog(s);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Setup"));
+    auto *group = dialog.findChild<QGroupBox *>();
+    QVERIFY(group);
+    QCOMPARE(group->title(), QStringLiteral(" Settings "));
+    QStringList captions;
+    for (auto *label : group->findChildren<QLabel *>())
+        captions.append(label->text());
+    QCOMPARE(captions, QStringList({"Port", "Baud rate", "Data bits", "Stop bits", "Parity", "Flow control"}));
+
+    QCOMPARE(dialog.portBox()->currentText(), s.port);
+    QCOMPARE(dialog.baudRateBox()->currentText(), QStringLiteral("9600"));
+    QCOMPARE(dialog.dataBitsBox()->currentText(), QStringLiteral("7"));
+    QCOMPARE(dialog.stopBitsBox()->currentText(), QStringLiteral("2"));
+    QCOMPARE(dialog.parityBox()->currentText(), QStringLiteral("Even"));
+    QCOMPARE(dialog.flowControlBox()->currentText(), QStringLiteral("Hardware"));
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+        QVERIFY(dialog.portBox()->findText(info.systemLocation()) >= 0);
+
+    PortSettings back = dialog.value();
+    QCOMPARE(back.port, s.port);
+    QCOMPARE(back.baudRate, s.baudRate);
+    QCOMPARE(back.dataBits, s.dataBits);
+    QCOMPARE(back.stopBits, s.stopBits);
+    QCOMPARE(back.parity, s.parity);
+    QCOMPARE(back.flowControl, s.flowControl);
+
+    // A typed device path, and a rate outside the list kept as it was.
+    dialog.portBox()->setEditText(QStringLiteral(" /dev/rfcomm0 "));
+    QCOMPARE(dialog.value().port, QStringLiteral("/dev/rfcomm0"));
+    dialog.portBox()->setEditText(QString());
+    QCOMPARE(dialog.value().port, s.port);
+    s.baudRate = 250000;
+    QCOMPARE(SetupDialog(s).value().baudRate, 250000);
+}
+
+void TestSerial::setupDialogOkAndCancel()
+{
+    ComPort port;
+    const PortSettings before = port.settings;
+
+    // Changes every list, then presses the given button.
+    auto answer = [](const char *button) {
+        QTimer::singleShot(0, [button] {
+            auto *dialog = qobject_cast<SetupDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->portBox()->setEditText(QStringLiteral("/dev/ttyUSB0"));
+            dialog->baudRateBox()->setCurrentText(QStringLiteral("9600"));
+            dialog->dataBitsBox()->setCurrentText(QStringLiteral("7"));
+            dialog->stopBitsBox()->setCurrentText(QStringLiteral("2"));
+            dialog->parityBox()->setCurrentText(QStringLiteral("Odd"));
+            dialog->flowControlBox()->setCurrentText(QStringLiteral("Software"));
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
+        });
+    };
+
+    answer("Cancel");
+    QVERIFY(!port.showSetupDialog(nullptr));
+    QCOMPARE(port.settings.port, before.port);
+    QCOMPARE(port.settings.baudRate, before.baudRate);
+    QCOMPARE(port.settings.dataBits, before.dataBits);
+    QCOMPARE(port.settings.stopBits, before.stopBits);
+    QCOMPARE(port.settings.parity, before.parity);
+    QCOMPARE(port.settings.flowControl, before.flowControl);
+
+    answer("OK");
+    QVERIFY(port.showSetupDialog(nullptr));
+    QCOMPARE(port.settings.port, QStringLiteral("/dev/ttyUSB0"));
+    QCOMPARE(port.settings.baudRate, 9600);
+    QCOMPARE(port.settings.dataBits, QSerialPort::Data7);
+    QCOMPARE(port.settings.stopBits, QSerialPort::TwoStop);
+    QCOMPARE(port.settings.parity, QSerialPort::OddParity);
+    QCOMPARE(port.settings.flowControl, QSerialPort::SoftwareControl);
+}
+
+QTEST_MAIN(TestSerial)
+#include "tst_serial.moc"
