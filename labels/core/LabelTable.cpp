@@ -5,7 +5,6 @@
 
 #include <QCollator>
 #include <QCollatorSortKey>
-#include <QHash>
 #include <QLocale>
 
 #include <algorithm>
@@ -71,63 +70,82 @@ QCollator textCollator()
 }
 
 // Capitals before small letters at the first place where only case differs.
-QByteArray caseKey(QStringView text)
+int caseOrder(QStringView a, QStringView b)
 {
-    QByteArray key(text.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i)
-        key[i] = text[i].isLower() ? '\2' : '\1';
-    return key;
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const bool aLower = a[i].isLower();
+        if (aLower != b[i].isLower())
+            return aLower ? 1 : -1;
+    }
+    return 0;
 }
 
-// Ranks of the distinct values of one text field: equal bytes share a rank,
-// the empty value comes before every other.
+std::size_t hashBytes(const QByteArray &bytes)
+{
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (const char c : bytes)
+        h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+    return std::size_t(h ^ (h >> 29));
+}
+
+// Ranks of the values of one text field: equal bytes share a rank, the empty
+// value comes before every other. Each distinct value is collated once.
 std::vector<std::int64_t> textRanks(const std::vector<LabelRecord> &records, QByteArray LabelRecord::*member)
 {
-    std::vector<std::int64_t> ranks(records.size());
-    QHash<QByteArray, int> slotOf;
-    std::vector<QByteArray> distinct;
-    std::vector<int> slotOfRecord(records.size());
-    slotOf.reserve(qsizetype(records.size()));
+    const auto valueOf = [&](int record) -> const QByteArray & { return records[std::size_t(record)].*member; };
+
+    // Distinct values by open addressing; a slot holds the first record with the value.
+    std::size_t capacity = 16;
+    while (capacity < records.size() * 2)
+        capacity *= 2;
+    std::vector<int> table(capacity, -1);
+    std::vector<int> distinct;        // first record of each distinct value
+    std::vector<int> distinctOf(records.size());
+    std::vector<int> distinctAtSlot(capacity, -1);
     for (std::size_t i = 0; i < records.size(); ++i) {
-        const QByteArray &value = records[i].*member;
-        auto it = slotOf.constFind(value);
-        if (it == slotOf.constEnd()) {
-            it = slotOf.insert(value, int(distinct.size()));
-            distinct.push_back(value);
+        const QByteArray &value = valueOf(int(i));
+        std::size_t slot = hashBytes(value) & (capacity - 1);
+        while (table[slot] >= 0 && valueOf(table[slot]) != value)
+            slot = (slot + 1) & (capacity - 1);
+        if (table[slot] < 0) {
+            table[slot] = int(i);
+            distinctAtSlot[slot] = int(distinct.size());
+            distinct.push_back(int(i));
         }
-        slotOfRecord[i] = *it;
+        distinctOf[i] = distinctAtSlot[slot];
     }
 
     const QCollator collator = textCollator();
+    std::vector<QString> texts;
     std::vector<QCollatorSortKey> keys;
-    std::vector<QByteArray> cases;
+    texts.reserve(distinct.size());
     keys.reserve(distinct.size());
-    cases.reserve(distinct.size());
-    for (const QByteArray &value : distinct) {
-        const QString text = CodePage::decode(value);
-        keys.push_back(collator.sortKey(text));
-        cases.push_back(caseKey(text));
+    for (const int record : distinct) {
+        texts.push_back(CodePage::decode(valueOf(record)));
+        keys.push_back(collator.sortKey(texts.back()));
     }
 
     std::vector<int> sorted(distinct.size());
     std::iota(sorted.begin(), sorted.end(), 0);
     std::sort(sorted.begin(), sorted.end(), [&](int a, int b) {
-        const bool aEmpty = distinct[a].isEmpty();
-        const bool bEmpty = distinct[b].isEmpty();
+        const bool aEmpty = texts[std::size_t(a)].isEmpty();
+        const bool bEmpty = texts[std::size_t(b)].isEmpty();
         if (aEmpty != bEmpty)
             return aEmpty;
-        if (const int c = keys[a].compare(keys[b]); c != 0)
+        if (const int c = keys[std::size_t(a)].compare(keys[std::size_t(b)]); c != 0)
             return c < 0;
-        if (const int c = cases[a].compare(cases[b]); c != 0)
+        if (const int c = caseOrder(texts[std::size_t(a)], texts[std::size_t(b)]); c != 0)
             return c < 0;
-        return distinct[a] < distinct[b];
+        return valueOf(distinct[std::size_t(a)]) < valueOf(distinct[std::size_t(b)]);
     });
 
-    std::vector<std::int64_t> rankOfSlot(distinct.size());
+    std::vector<std::int64_t> rankOf(distinct.size());
     for (std::size_t r = 0; r < sorted.size(); ++r)
-        rankOfSlot[std::size_t(sorted[r])] = std::int64_t(r);
+        rankOf[std::size_t(sorted[r])] = std::int64_t(r);
+    std::vector<std::int64_t> ranks(records.size());
     for (std::size_t i = 0; i < records.size(); ++i)
-        ranks[i] = rankOfSlot[slotOfRecord[i]];
+        ranks[i] = rankOf[std::size_t(distinctOf[i])];
     return ranks;
 }
 
