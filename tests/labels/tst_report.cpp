@@ -1,0 +1,621 @@
+#include "AppError.h"
+#include "CsvImport.h"
+#include "DataSetConnection.h"
+#include "ErrorBox.h"
+#include "LabelOrdering.h"
+#include "LabelRenderer.h"
+#include "LabelTable.h"
+#include "ReportDialogs.h"
+#include "ReportModel.h"
+#include "ReportPreview.h"
+#include "ReportProject.h"
+#include "ReportSystem.h"
+#include "ScriptedReportDialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPainter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+const QString projectsDir = QStringLiteral(PROJECTS_DIR);
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+int pdfPageCount(const QString &path)
+{
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page\\b(?!s)"));
+    return int(QString::fromLatin1(readAll(path)).count(page));
+}
+
+// "LDN-ECP-1001" ... for records 1..n of the alphabetical order.
+QString code(int record)
+{
+    return QStringLiteral("LDN-ECP-%1").arg(1000 + record);
+}
+
+// 30 plots, written out of order so the ordering has work to do.
+QByteArray thirtyPlots(bool heading = false)
+{
+    QByteArray csv = heading ? "LOCAL;TRIAL;PLOT;TREATMENT;REPLICATION;YEAR\r\n" : "";
+    for (int i = 0; i < 30; ++i) {
+        const int record = 1 + (i * 7) % 30;
+        csv += QStringLiteral("LDN;ECP;%1;TRAT-%2;%3;2026\r\n")
+                   .arg(1000 + record)
+                   .arg(QChar(u'A' + record % 5))
+                   .arg(1 + record % 3)
+                   .toLatin1();
+    }
+    return csv;
+}
+
+// A job window as the engine sees it: a table, its connection, a project.
+struct JobWindow
+{
+    QObject window;
+    LabelTable table;
+    DataSetConnection *connection;
+    ReportProject *project;
+
+    JobWindow(const QString &tableName, const QString &connectionName, const QString &projectFile)
+        : table(tableName)
+    {
+        connection = new DataSetConnection(&window);
+        connection->setObjectName(connectionName);
+        connection->setDataSet(&table);
+        project = new ReportProject(&window);
+        project->setProjectFile(projectFile);
+    }
+};
+
+// zbarimg over several images at once: what each one holds, in file order.
+QList<QStringList> readBarcodes(const QStringList &images)
+{
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), QStringList{QStringLiteral("--xml"), QStringLiteral("-q")} + images);
+    zbar.waitForFinished(60000);
+    const QString xml = QString::fromUtf8(zbar.readAllStandardOutput());
+    QList<QStringList> found;
+    static const QRegularExpression source(QStringLiteral("<source href='([^']*)'>(.*?)</source>"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression data(QStringLiteral("<!\\[CDATA\\[(.*?)\\]\\]>"));
+    QHash<QString, QStringList> byFile;
+    for (auto m = source.globalMatch(xml); m.hasNext();) {
+        const auto s = m.next();
+        QStringList codes;
+        for (auto d = data.globalMatch(s.captured(2)); d.hasNext();)
+            codes.append(d.next().captured(1));
+        byFile.insert(s.captured(1), codes);
+    }
+    for (const QString &image : images)
+        found.append(byFile.value(image));
+    return found;
+}
+
+bool haveTools()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty()
+           && !QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty();
+}
+
+} // namespace
+
+class TestReport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_tmp = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_tmp->isValid());
+        m_oldCurrent = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_tmp->path()));
+    }
+    void cleanup() { QDir::setCurrent(m_oldCurrent); }
+
+    void shippedProjects_data();
+    void shippedProjects();
+    void pageByPageLabelsReadBack_data();
+    void pageByPageLabelsReadBack();
+    void missingProjectThenFound();
+    void projectStaysOpen();
+    void zeroByteProject();
+    void projectErrors_data();
+    void projectErrors();
+    void engineSettingsAndStatus_data();
+    void engineSettingsAndStatus();
+    void cancelledOutputDialog();
+    void cancelledStatusKeepsOldFile();
+    void emptyTableGivesOnePage();
+    void currentRecordKept();
+    void outputDialogPresetAndCancel();
+    void previewWindow();
+    void batch_data();
+    void batch();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_tmp; // a fresh folder for every test
+    QString m_oldCurrent;
+};
+
+void TestReport::shippedProjects_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("connection");
+    QTest::addColumn<int>("labelsPerPage");
+    QTest::addColumn<QSizeF>("page");
+    QTest::newRow("strips") << "relatorio_etiq_inicio.rav" << "RvDataSetConnection1" << 11 << QSizeF(210, 297);
+    QTest::newRow("harvest") << "relatorio_etiqcolheita.rav" << "RvdscColheita" << 12 << QSizeF(210, 297);
+    QTest::newRow("matrix") << "relatorio_lenzimatricial.rav" << "RvDataSetConnMatricial" << 1 << QSizeF(110, 38.1);
+}
+
+void TestReport::shippedProjects()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, connection);
+    QFETCH(int, labelsPerPage);
+    QFETCH(QSizeF, page);
+    const ProjectModel project = loadProjectFile(projectsDir + u'/' + file);
+    const Report &report = project.reportToRun();
+    QCOMPARE(report.connection, connection);
+    QCOMPARE(report.labelsPerPage(), labelsPerPage);
+    QCOMPARE(report.page.size(), page);
+    // Every label shows the barcode, its text, the treatment, replication and year.
+    QStringList bound;
+    bool barcode = false;
+    for (const ReportItem &item : report.labelItems) {
+        bound.append(item.column);
+        barcode |= item.kind == ItemKind::Barcode && item.column == QLatin1String("BarCode");
+        // Every item stays inside its label.
+        const bool turned = item.rotation == 90 || item.rotation == 270;
+        const QRectF box = item.rotation == 90 ? QRectF(item.x, item.y - item.width, item.height, item.width)
+                                               : QRectF(item.x, item.y, turned ? item.height : item.width,
+                                                        turned ? item.width : item.height);
+        QVERIFY2(QRectF(QPointF(0, 0), report.labelSize).contains(box), qPrintable(item.column));
+    }
+    QVERIFY(barcode);
+    for (const char *column : {"BarCode", "Tratamento", "Rep", "Ano"})
+        QVERIFY2(bound.contains(QLatin1String(column)), column);
+    // The places fit the page inside its margins.
+    const QRectF printable(0, 0, report.page.size().width() - report.page.marginLeft - report.page.marginRight,
+                           report.page.size().height() - report.page.marginTop - report.page.marginBottom);
+    for (const QPointF &place : report.places)
+        QVERIFY(printable.adjusted(-0.01, -0.01, 0.01, 0.01).contains(QRectF(place, report.labelSize)));
+}
+
+void TestReport::pageByPageLabelsReadBack_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("connection");
+    QTest::addColumn<int>("labelsPerPage");
+    QTest::addColumn<QList<QList<int>>>("pages");
+    QTest::newRow("strips") << "relatorio_etiq_inicio.rav" << "RvDataSetConnection1" << 11
+                            << QList<QList<int>>{{1, 4, 7, 10, 13, 16, 19, 22, 25, 27, 29},
+                                                 {2, 5, 8, 11, 14, 17, 20, 23, 26, 28, 30},
+                                                 {3, 6, 9, 12, 15, 18, 21, 24}};
+    QTest::newRow("harvest") << "relatorio_etiqcolheita.rav" << "RvdscColheita" << 12
+                             << QList<QList<int>>{{1, 4, 7, 10, 13, 16, 19, 21, 23, 25, 27, 29},
+                                                  {2, 5, 8, 11, 14, 17, 20, 22, 24, 26, 28, 30},
+                                                  {3, 6, 9, 12, 15, 18}};
+}
+
+void TestReport::pageByPageLabelsReadBack()
+{
+    if (!haveTools())
+        QSKIP("zbarimg and pdftoppm are needed");
+    QFETCH(QString, file);
+    QFETCH(QString, connection);
+    QFETCH(int, labelsPerPage);
+    QFETCH(QList<QList<int>>, pages);
+
+    QVERIFY(QDir().mkpath(QStringLiteral("relatorios")));
+    QVERIFY(QFile::copy(projectsDir + u'/' + file, QStringLiteral("relatorios/") + file));
+    writeFile(m_tmp->filePath(QStringLiteral("plots.csv")), thirtyPlots());
+    JobWindow job(QStringLiteral("cds"), connection, QStringLiteral("relatorios\\") + file);
+    ImportaCSV(job.table, m_tmp->filePath(QStringLiteral("plots.csv")), false);
+    orderPageByPage(job.table, labelsPerPage);
+
+    ScriptedReportDialogs dialogs;
+    const QString pdf = m_tmp->filePath(QStringLiteral("labels.pdf"));
+    dialogs.outputAnswers = {ScriptedReportDialogs::pdfFile(pdf)};
+    job.project->Execute();
+    QCOMPARE(pdfPageCount(pdf), pages.size());
+
+    QProcess raster;
+    raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"),
+                                              QStringLiteral("-png"), pdf, m_tmp->filePath(QStringLiteral("page"))});
+    QVERIFY(raster.waitForFinished(60000));
+    QCOMPARE(raster.exitCode(), 0);
+
+    // Cut each page into its label places, so every barcode is checked at its place.
+    const Report report = loadProjectFile(projectsDir + u'/' + file).reportToRun();
+    const double dots = 300 / 25.4;
+    for (int p = 0; p < pages.size(); ++p) {
+        const QImage page(m_tmp->filePath(QStringLiteral("page-%1.png").arg(p + 1)));
+        QVERIFY(!page.isNull());
+        QStringList crops;
+        for (int k = 0; k < report.labelsPerPage(); ++k) {
+            const QRectF mm(report.places[k] + QPointF(report.page.marginLeft, report.page.marginTop),
+                            report.labelSize);
+            const QRect px(qRound(mm.x() * dots), qRound(mm.y() * dots), qRound(mm.width() * dots),
+                           qRound(mm.height() * dots));
+            const QString crop = m_tmp->filePath(QStringLiteral("p%1-%2.png").arg(p + 1).arg(k + 1));
+            QVERIFY(page.copy(px).save(crop));
+            crops.append(crop);
+        }
+        const QList<QStringList> read = readBarcodes(crops);
+        for (int k = 0; k < crops.size(); ++k) {
+            const QStringList expected = k < pages[p].size() ? QStringList{code(pages[p][k])} : QStringList{};
+            QCOMPARE(read[k], expected);
+        }
+    }
+}
+
+void TestReport::missingProjectThenFound()
+{
+    JobWindow job(QStringLiteral("cdsTempDados"), QStringLiteral("RvDataSetConnection1"),
+                  QStringLiteral("relatorios\\relatorio_etiq_inicio.rav"));
+    ScriptedReportDialogs dialogs;
+    const QString expectedPath = QDir(m_tmp->path()).absoluteFilePath(QStringLiteral("relatorios/relatorio_etiq_inicio.rav"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            job.project->Execute();
+            QFAIL("a missing project must fail");
+        } catch (const AppError &e) {
+            const QString message = QStringLiteral("The following reporting project does not exist:\r\"%1\"").arg(expectedPath);
+            QCOMPARE(e.message(), message);
+            QCOMPARE(errorBoxText(e.message()), message); // no "." after the quote
+        }
+        QVERIFY(!job.project->isOpen());
+    }
+    QVERIFY(dialogs.outputCaptions.isEmpty());
+
+    // The file appears: the next run finds it without anything else changing.
+    QVERIFY(QDir().mkpath(QStringLiteral("relatorios")));
+    QVERIFY(QFile::copy(projectsDir + QStringLiteral("/relatorio_etiq_inicio.rav"), expectedPath));
+    job.project->Execute(); // output dialog cancelled
+    QVERIFY(job.project->isOpen());
+    QCOMPARE(dialogs.outputCaptions.size(), 1);
+}
+
+void TestReport::projectStaysOpen()
+{
+    const QString path = m_tmp->filePath(QStringLiteral("relatorios/relatorio_etiqcolheita.rav"));
+    writeFile(path, readAll(projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav")));
+    JobWindow job(QStringLiteral("cdsEtiqcolheita"), QStringLiteral("RvdscColheita"),
+                  QStringLiteral("relatorios\\relatorio_etiqcolheita.rav"));
+    job.table.appendTexts(u"LDN", u"ECP", u"1001", u"T", u"1", u"2026");
+    ScriptedReportDialogs dialogs;
+    job.project->Execute();
+    QVERIFY(job.project->isOpen());
+
+    // Neither a changed nor a removed file matters once the project is open,
+    // nor does a later change of the current directory.
+    writeFile(path, "damaged");
+    job.project->Execute();
+    QVERIFY(QFile::remove(path));
+    QDir::setCurrent(QDir::tempPath());
+    const QString pdf = m_tmp->filePath(QStringLiteral("out.pdf"));
+    dialogs.outputAnswers = {ScriptedReportDialogs::pdfFile(pdf)};
+    job.project->Execute();
+    QCOMPARE(pdfPageCount(pdf), 1);
+}
+
+void TestReport::zeroByteProject()
+{
+    writeFile(m_tmp->filePath(QStringLiteral("relatorios/vazio.rav")), QByteArray());
+    JobWindow job(QStringLiteral("cdsEtiqMatricial"), QStringLiteral("RvDataSetConnMatricial"),
+                  QStringLiteral("relatorios/vazio.rav"));
+    for (int i = 0; i < 30; ++i)
+        job.table.appendTexts(u"LDN", u"ECP", QString::number(1000 + i), u"T", u"1", u"2026");
+    ScriptedReportDialogs dialogs;
+    const QString pdf = m_tmp->filePath(QStringLiteral("blank.pdf"));
+    dialogs.outputAnswers = {ScriptedReportDialogs::toPreview(), ScriptedReportDialogs::pdfFile(pdf)};
+    job.project->Execute();
+    job.project->Execute();
+    // One blank report: one empty page, whatever the table holds.
+    QCOMPARE(dialogs.previewPageCounts, QList<int>{1});
+    QCOMPARE(pdfPageCount(pdf), 1);
+
+    const ProjectModel empty = parseProject(QByteArray(), QStringLiteral("x"));
+    QCOMPARE(empty.reports.size(), 1);
+    QVERIFY(empty.reportToRun().labelItems.isEmpty());
+}
+
+void TestReport::projectErrors_data()
+{
+    QTest::addColumn<QByteArray>("project");
+    QTest::addColumn<QString>("message"); // empty = the run works
+    const QByteArray head = R"({"format":"mirant-report-project","version":1,"reports":[{"name":"R","connection":")";
+    const QByteArray mid = R"(","label":{"width":50,"height":20},"places":[{"x":0,"y":0}],"labelItems":[)";
+    const QByteArray tail = "]}]}";
+    const auto project = [&](const char *connection, const char *items) {
+        return head + connection + mid + items + tail;
+    };
+    QTest::newRow("column in another case") << project("RvdscColheita", R"({"type":"text","column":"barcode"})") << QString();
+    QTest::newRow("unknown column")
+        << project("RvdscColheita", R"({"type":"text","column":"Lote"})")
+        << "The report \"R\" uses the column \"Lote\", which its dataset connection \"RvdscColheita\" does not offer.";
+    QTest::newRow("unknown barcode column")
+        << project("RvdscColheita", R"({"type":"barcode","column":"Codigo","width":40,"height":10})")
+        << "The report \"R\" uses the column \"Codigo\", which its dataset connection \"RvdscColheita\" does not offer.";
+    QTest::newRow("unknown connection")
+        << project("RvDataSetConnection1", R"({"type":"text","column":"BarCode"})")
+        << "The report \"R\" takes its rows from the dataset connection \"RvDataSetConnection1\", which does not exist.";
+    QTest::newRow("column without connection")
+        << project("", R"({"type":"text","column":"BarCode"})")
+        << "The report \"R\" uses the column \"BarCode\" but names no dataset connection.";
+    QTest::newRow("not a project") << QByteArray("{\"reports\":[]}") << "is damaged: it is not a report project.";
+    QTest::newRow("cut short") << project("RvdscColheita", "").left(60) << "is damaged:";
+    QTest::newRow("odd rotation")
+        << project("RvdscColheita", R"({"type":"static","text":"x","rotation":45})") << "rotation 45 is not 0, 90, 180 or 270.";
+}
+
+void TestReport::projectErrors()
+{
+    QFETCH(QByteArray, project);
+    QFETCH(QString, message);
+    writeFile(m_tmp->filePath(QStringLiteral("p.rav")), project);
+    JobWindow job(QStringLiteral("cdsEtiqcolheita"), QStringLiteral("RvdscColheita"), QStringLiteral("p.rav"));
+    job.table.appendTexts(u"LDN", u"ECP", u"1001", u"T", u"1", u"2026");
+    ScriptedReportDialogs dialogs;
+    dialogs.outputAnswers = {ScriptedReportDialogs::toPreview()};
+    try {
+        job.project->Execute();
+        QVERIFY2(message.isEmpty(), "the run should have failed");
+        QCOMPARE(dialogs.previewPageCounts, QList<int>{1});
+    } catch (const AppError &e) {
+        QVERIFY2(!message.isEmpty() && e.message().contains(message), qPrintable(e.message()));
+        QVERIFY(dialogs.outputCaptions.isEmpty()); // nothing shown before the error
+    }
+}
+
+void TestReport::engineSettingsAndStatus_data()
+{
+    QTest::addColumn<bool>("component");
+    QTest::addColumn<QStringList>("captions"); // setup, status, preview
+    QTest::newRow("RvSystem1") << true
+                               << QStringList{QStringLiteral("Opções de impressão"),
+                                              QStringLiteral("Modulo Gerador de Etiquetas-Status"),
+                                              QStringLiteral("Modulo Gerador de Etiquetas")};
+    QTest::newRow("built-in") << false
+                              << QStringList{QStringLiteral("Output Options"), QStringLiteral("Report Status"),
+                                             QStringLiteral("Report Preview")};
+}
+
+void TestReport::engineSettingsAndStatus()
+{
+    QFETCH(bool, component);
+    QFETCH(QStringList, captions);
+    writeFile(m_tmp->filePath(QStringLiteral("relatorios/relatorio_etiq_inicio.rav")),
+              readAll(projectsDir + QStringLiteral("/relatorio_etiq_inicio.rav")));
+    JobWindow job(QStringLiteral("cdsTempDados"), QStringLiteral("RvDataSetConnection1"),
+                  QStringLiteral("relatorios\\relatorio_etiq_inicio.rav"));
+    for (int i = 0; i < 23; ++i) // 3 pages of 11
+        job.table.appendTexts(u"LDN", u"ECP", QString::number(1000 + i), u"T", u"1", u"2026");
+    if (component) {
+        auto *system = new ReportSystem(&job.window);
+        system->setObjectName(QStringLiteral("RvSystem1"));
+        system->settings = ReportSystem::stripsModelSettings();
+        job.project->setEngine(system);
+    }
+    ScriptedReportDialogs dialogs;
+    const QString pdf = m_tmp->filePath(QStringLiteral("x.pdf"));
+    dialogs.outputAnswers = {ScriptedReportDialogs::pdfFile(pdf), ScriptedReportDialogs::toPreview()};
+    job.project->Execute();
+    job.project->Execute();
+    QCOMPARE(dialogs.outputCaptions, QStringList(2, captions[0]));
+    QCOMPARE(dialogs.statusCaptions, QStringList{captions[1]});
+    QCOMPARE(dialogs.statusLines, (QStringList{QStringLiteral("Generating page 1"), QStringLiteral("Generating page 2"),
+                                               QStringLiteral("Generating page 3")}));
+    QCOMPARE(dialogs.previewCaptions, QStringList{captions[2]});
+    QCOMPARE(dialogs.previewPageCounts, QList<int>{3});
+    QCOMPARE(pdfPageCount(pdf), 3);
+}
+
+void TestReport::cancelledOutputDialog()
+{
+    writeFile(m_tmp->filePath(QStringLiteral("p.rav")), readAll(projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav")));
+    JobWindow job(QStringLiteral("cdsEtiqcolheita"), QStringLiteral("RvdscColheita"), QStringLiteral("p.rav"));
+    job.table.appendTexts(u"LDN", u"ECP", u"1001", u"T", u"1", u"2026");
+    ScriptedReportDialogs dialogs; // no answers: Cancel
+    job.project->Execute();
+    QCOMPARE(dialogs.outputCaptions.size(), 1);
+    QVERIFY(dialogs.statusCaptions.isEmpty());
+    QVERIFY(dialogs.previewCaptions.isEmpty());
+    QCOMPARE(job.table.recordCount(), 1);
+}
+
+void TestReport::cancelledStatusKeepsOldFile()
+{
+    writeFile(m_tmp->filePath(QStringLiteral("p.rav")), readAll(projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav")));
+    JobWindow job(QStringLiteral("cdsEtiqcolheita"), QStringLiteral("RvdscColheita"), QStringLiteral("p.rav"));
+    for (int i = 0; i < 40; ++i)
+        job.table.appendTexts(u"LDN", u"ECP", QString::number(1000 + i), u"T", u"1", u"2026");
+    const QString pdf = m_tmp->filePath(QStringLiteral("old.pdf"));
+    writeFile(pdf, "the labels of yesterday");
+    ScriptedReportDialogs dialogs;
+    dialogs.outputAnswers = {ScriptedReportDialogs::pdfFile(pdf)};
+    dialogs.cancelStatusAtLine = 2;
+    job.project->Execute(); // abandoned quietly
+    QCOMPARE(dialogs.statusLines.size(), 2);
+    QCOMPARE(readAll(pdf), QByteArray("the labels of yesterday"));
+}
+
+void TestReport::emptyTableGivesOnePage()
+{
+    writeFile(m_tmp->filePath(QStringLiteral("p.rav")), readAll(projectsDir + QStringLiteral("/relatorio_lenzimatricial.rav")));
+    JobWindow job(QStringLiteral("cdsEtiqMatricial"), QStringLiteral("RvDataSetConnMatricial"), QStringLiteral("p.rav"));
+    ScriptedReportDialogs dialogs;
+    dialogs.outputAnswers = {ScriptedReportDialogs::toPreview()};
+    job.project->Execute();
+    QCOMPARE(dialogs.previewPageCounts, QList<int>{1});
+}
+
+void TestReport::currentRecordKept()
+{
+    writeFile(m_tmp->filePath(QStringLiteral("p.rav")), readAll(projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav")));
+    writeFile(m_tmp->filePath(QStringLiteral("plots.csv")), thirtyPlots());
+    JobWindow job(QStringLiteral("cdsEtiqcolheita"), QStringLiteral("RvdscColheita"), QStringLiteral("p.rav"));
+    ImportaCSV(job.table, m_tmp->filePath(QStringLiteral("plots.csv")), false);
+    orderPageByPage(job.table, 12);
+    job.table.setCurrentRecord(7);
+    ScriptedReportDialogs dialogs;
+    dialogs.outputAnswers = {ScriptedReportDialogs::toPreview(),
+                             ScriptedReportDialogs::pdfFile(m_tmp->filePath(QStringLiteral("x.pdf")))};
+    int painted = 0;
+    dialogs.onPreview = [&](const LabelRenderer &pages) {
+        QImage image(210, 297, QImage::Format_RGB32);
+        image.setDotsPerMeterX(1000);
+        image.setDotsPerMeterY(1000);
+        for (int p = pages.pageCount() - 1; p >= 0; --p) {
+            QPainter painter(&image);
+            scaleToMillimetres(painter);
+            pages.paintPage(painter, p);
+            ++painted;
+        }
+    };
+    job.project->Execute();
+    job.project->Execute();
+    QCOMPARE(painted, 3);
+    QCOMPARE(job.table.currentRecord(), 7);
+    QCOMPARE(job.table.state(), LabelTable::State::Browse);
+    QCOMPARE(job.table.indexFieldNames(), pageByPageOrder);
+}
+
+void TestReport::outputDialogPresetAndCancel()
+{
+    ReportSettings settings = ReportSystem::stripsModelSettings();
+    QString caption;
+    bool previewChecked = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        caption = dialog->windowTitle();
+        auto *preview = dialog->findChild<QRadioButton *>(QStringLiteral("destPreview"));
+        previewChecked = preview && preview->isChecked();
+        dialog->reject();
+    });
+    poll.start(20);
+    const std::optional<OutputOptions> answer = ReportDialogs::current().outputOptions(settings, 3);
+    QVERIFY(!answer);
+    QCOMPARE(caption, QStringLiteral("Opções de impressão"));
+    QVERIFY(previewChecked);
+}
+
+void TestReport::previewWindow()
+{
+    const Report report = loadProjectFile(projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav")).reportToRun();
+    LabelTable table(QStringLiteral("cdsEtiqcolheita"));
+    for (int i = 0; i < 25; ++i)
+        table.appendTexts(u"LDN", u"ECP", QString::number(1000 + i), u"T", u"1", u"2026");
+    DataSetConnection connection;
+    connection.setDataSet(&table);
+    const LabelRenderer pages(report, &connection);
+    ReportPreview preview(pages, ReportSettings());
+    QCOMPARE(preview.windowTitle(), QStringLiteral("Report Preview"));
+    QCOMPARE(preview.size(), QSize(615, 450));
+    QVERIFY(preview.isModal());
+    QCOMPARE(preview.zoom(), 100);
+    auto *pageLabel = preview.findChild<QLabel *>(QStringLiteral("pageLabel"));
+    QCOMPARE(pageLabel->text(), QStringLiteral("Page 1 of 3"));
+    preview.findChild<QPushButton *>(QStringLiteral("lastPage"))->click();
+    QCOMPARE(pageLabel->text(), QStringLiteral("Page 3 of 3"));
+    preview.findChild<QPushButton *>(QStringLiteral("nextPage"))->click(); // stays on the last
+    QCOMPARE(preview.currentPage(), 2);
+    // 100 % is the page's real size on the screen, and the last page shows its one label.
+    const QImage image = preview.pageImage();
+    QCOMPARE(image.width(), qRound(210 / 25.4 * preview.logicalDpiX()));
+    int dark = 0;
+    for (int y = 0; y < image.height() / 6; ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 128;
+    QVERIFY(dark > 100);
+    preview.findChild<QPushButton *>(QStringLiteral("zoomIn"))->click();
+    QCOMPARE(preview.zoom(), 110);
+}
+
+void TestReport::batch_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // {in} = the CSV, {out} = the PDF
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");        // stdout on success, part of stderr on failure
+    QTest::addColumn<int>("pages");
+    QTest::newRow("harvest by page") << QStringList{"--model", "harvest", "--order", "pages", "--out", "{out}", "{in}"}
+                                     << 0 << "30 labels on 3 pages written to {out}\n" << 3;
+    QTest::newRow("strips") << QStringList{"--model", "strips", "--out", "{out}", "{in}"}
+                            << 0 << "30 labels on 3 pages written to {out}\n" << 3;
+    QTest::newRow("matrix skips the heading") << QStringList{"--model", "matrix", "--out", "{out}", "{in}"}
+                                              << 0 << "30 labels on 30 pages written to {out}\n" << 30;
+    QTest::newRow("missing input") << QStringList{"--model", "strips", "--out", "{out}", "nothing.csv"}
+                                   << 1 << "mirant-batch: Cannot open file \"" << -1;
+    QTest::newRow("missing project")
+        << QStringList{"--model", "strips", "--project", "none.rav", "--out", "{out}", "{in}"}
+        << 1 << "mirant-batch: The following reporting project does not exist:\n\"" << -1;
+    QTest::newRow("project of another window")
+        << QStringList{"--model", "strips", "--project", PROJECTS_DIR "/relatorio_etiqcolheita.rav", "--out", "{out}", "{in}"}
+        << 1 << "dataset connection \"RvdscColheita\", which does not exist." << -1;
+    QTest::newRow("unknown model") << QStringList{"--model", "thermal", "--out", "{out}", "{in}"} << 2 << "--model" << -1;
+    QTest::newRow("matrix by page") << QStringList{"--model", "matrix", "--order", "pages", "--out", "{out}", "{in}"}
+                                    << 2 << "alphabetically only" << -1;
+    QTest::newRow("no output") << QStringList{"--model", "strips", "{in}"} << 2 << "--out" << -1;
+}
+
+void TestReport::batch()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QFETCH(int, pages);
+    const QString in = m_tmp->filePath(QStringLiteral("plots.csv"));
+    const QString out = m_tmp->filePath(QStringLiteral("labels.pdf"));
+    writeFile(in, thirtyPlots(QTest::currentDataTag() == QLatin1String("matrix skips the heading")));
+    QFile::remove(out);
+    for (QString &a : arguments)
+        a.replace(QLatin1String("{in}"), in).replace(QLatin1String("{out}"), out);
+    output.replace(QLatin1String("{out}"), out);
+
+    QProcess batch;
+    batch.start(QStringLiteral(BATCH_PROGRAM), arguments);
+    QVERIFY(batch.waitForFinished(120000));
+    QCOMPARE(batch.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(batch.exitCode(), exitCode);
+    if (exitCode == 0) {
+        QCOMPARE(QString::fromLocal8Bit(batch.readAllStandardOutput()), output);
+        QCOMPARE(pdfPageCount(out), pages);
+    } else {
+        const QString error = QString::fromLocal8Bit(batch.readAllStandardError());
+        QVERIFY2(error.contains(output), qPrintable(error));
+        QVERIFY(batch.readAllStandardOutput().isEmpty());
+        QVERIFY(!QFile::exists(out));
+    }
+}
+
+QTEST_MAIN(TestReport)
+#include "tst_report.moc"
