@@ -67,6 +67,8 @@ ComPort::ComPort(QObject *parent)
     d->serial = new QSerialPort(this);
     d->burst.setSingleShot(true);
     d->burst.setInterval(burstMs);
+    // A coarse timer may fire up to 5 % early.
+    d->burst.setTimerType(Qt::PreciseTimer);
 
     connect(&d->burst, &QTimer::timeout, this, [this] {
         if (!d->open || d->lost)

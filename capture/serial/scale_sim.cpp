@@ -92,11 +92,12 @@ int main(int argc, char *argv[])
         }
         std::printf("%s\n", qPrintable(pty->slaveDevice()));
     } else {
-        serial.setPortName(parser.positionalArguments().constFirst());
+        const QString device = parser.positionalArguments().constFirst();
+        serial.setPortName(device);
         serial.setBaudRate(baudRate);
         if (!serial.open(QIODevice::WriteOnly))
-            return fail(QStringLiteral("%1: %2").arg(serial.portName(), serial.errorString()));
-        std::printf("%s\n", qPrintable(serial.portName()));
+            return fail(QStringLiteral("%1: %2").arg(device, serial.errorString()));
+        std::printf("%s\n", qPrintable(device));
     }
     std::fflush(stdout);
 

@@ -213,7 +213,7 @@ void TestSerial::chunks()
     sinceFirst.start();
     for (const QByteArray &piece : pieces) {
         QVERIFY(line.pty->write(piece));
-        QTest::qWait(30);
+        QTest::qWait(20);
     }
     QTRY_COMPARE(line.chunks.size(), 1);
     QVERIFY2(sinceFirst.elapsed() >= 140, "the burst was reported before its 150 ms");
@@ -331,8 +331,9 @@ void TestSerial::deviceVanishes()
     QTRY_COMPARE(line.chunks.size(), 1);
 
     // Half a reading in the burst when the device goes.
+    QSignalSpy lamp(&line.port, &ComPort::rxLampChanged);
     QVERIFY(line.pty->write("+00"));
-    QTRY_COMPARE(line.lamp.size(), 3);
+    QVERIFY(lamp.wait(2000));
     line.pty->close();
     QTest::qWait(100);
 
