@@ -119,16 +119,13 @@ void ComPort::open()
     serial->setFlowControl(settings.flowControl);
     serial->setReadBufferSize(queueSize);
 
-    d->open = true; // errors raised inside the open belong to it, not to a running port
-    d->lost = true;
+    // Errors raised until d->open is set belong to the open, not to a running port.
     errno = 0;
     const bool ok = serial->open(QIODevice::ReadWrite);
     const int errnoAfterOpen = errno;
     if (!ok) {
         const auto kind = serial->error();
         serial->clearError();
-        d->open = false;
-        d->lost = false;
         throw AppError(QStringLiteral("Unable to open com port (Error: %1)").arg(openErrorCode(device, kind, errnoAfterOpen)));
     }
     // A pseudo-terminal has no modem lines; a port that cannot set them still reads.
@@ -138,6 +135,7 @@ void ComPort::open()
     serial->clear(QSerialPort::Input);
     serial->clearError();
     d->waiting.clear();
+    d->open = true;
     d->lost = false;
     emit afterOpen();
 }
