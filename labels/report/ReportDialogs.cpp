@@ -244,7 +244,8 @@ public:
     void statusBegin(const ReportSettings &settings) override
     {
         delete m_status;
-        m_status = new StatusWindow(settings.TitleStatus, activeParent());
+        // No parent: the job window is disabled while pages are made, and Cancel must work.
+        m_status = new StatusWindow(settings.TitleStatus, nullptr);
         m_status->show();
     }
 

@@ -8,6 +8,36 @@
 #include "ReportSystem.h"
 
 #include <QDir>
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+
+// While pages are made the status window keeps events flowing; the owner window's
+// commands stay blocked so no second run or load touches the table meanwhile.
+class OwnerBlocked
+{
+public:
+    explicit OwnerBlocked(QObject *owner)
+        : m_window(qobject_cast<QWidget *>(owner))
+    {
+        if (m_window) {
+            m_wasEnabled = m_window->isEnabled();
+            m_window->setEnabled(false);
+        }
+    }
+    ~OwnerBlocked()
+    {
+        if (m_window)
+            m_window->setEnabled(m_wasEnabled);
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    bool m_wasEnabled = true;
+};
+
+} // namespace
 
 ReportProject::ReportProject(QObject *parent)
     : QObject(parent)
@@ -53,11 +83,15 @@ void ReportProject::Execute()
     case ReportSettings::Destination::Preview:
         dialogs.preview(pages, settings);
         break;
-    case ReportSettings::Destination::Printer:
+    case ReportSettings::Destination::Printer: {
+        const OwnerBlocked blocked(parent());
         printReport(pages, settings, *options);
         break;
-    case ReportSettings::Destination::File:
+    }
+    case ReportSettings::Destination::File: {
+        const OwnerBlocked blocked(parent());
         fileReport(pages, settings, *options);
         break;
+    }
     }
 }

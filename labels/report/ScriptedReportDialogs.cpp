@@ -40,6 +40,8 @@ void ScriptedReportDialogs::statusBegin(const ReportSettings &settings)
 bool ScriptedReportDialogs::statusLine(const QString &line)
 {
     statusLines.append(line);
+    if (onStatusLine)
+        onStatusLine(line);
     return cancelStatusAtLine <= 0 || statusLines.size() < cancelStatusAtLine;
 }
 

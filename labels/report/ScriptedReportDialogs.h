@@ -32,6 +32,8 @@ public:
     // Answers in order; nullopt = Cancel.
     QList<std::optional<OutputOptions>> outputAnswers;
     int cancelStatusAtLine = 0;   // > 0: Cancel pressed when that status line is shown
+    // Runs at each status line, while the pages are being made.
+    std::function<void(const QString &)> onStatusLine;
     // Runs while the preview is "shown", e.g. to look at its pages.
     std::function<void(const LabelRenderer &)> onPreview;
 

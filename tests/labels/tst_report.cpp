@@ -150,6 +150,7 @@ private slots:
     void engineSettingsAndStatus();
     void cancelledOutputDialog();
     void cancelledStatusKeepsOldFile();
+    void ownerBlockedWhileGenerating();
     void emptyTableGivesOnePage();
     void currentRecordKept();
     void outputDialogPresetAndCancel();
@@ -464,6 +465,31 @@ void TestReport::cancelledStatusKeepsOldFile()
     job.project->Execute(); // abandoned quietly
     QCOMPARE(dialogs.statusLines.size(), 2);
     QCOMPARE(readAll(pdf), QByteArray("the labels of yesterday"));
+}
+
+void TestReport::ownerBlockedWhileGenerating()
+{
+    writeFile(m_tmp->filePath(QStringLiteral("p.rav")), readAll(projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav")));
+    QWidget window;
+    LabelTable table(QStringLiteral("cdsEtiqcolheita"));
+    table.appendTexts(u"LDN", u"ECP", u"1001", u"T", u"1", u"2026");
+    auto *connection = new DataSetConnection(&window);
+    connection->setObjectName(QStringLiteral("RvdscColheita"));
+    connection->setDataSet(&table);
+    auto *project = new ReportProject(&window);
+    project->setProjectFile(QStringLiteral("p.rav"));
+
+    ScriptedReportDialogs dialogs;
+    QList<bool> enabled;
+    dialogs.onStatusLine = [&](const QString &) { enabled.append(window.isEnabled()); };
+    dialogs.outputAnswers = {ScriptedReportDialogs::pdfFile(m_tmp->filePath(QStringLiteral("x.pdf"))),
+                             ScriptedReportDialogs::pdfFile(m_tmp->filePath(QStringLiteral("no/such/folder/x.pdf")))};
+    project->Execute();
+    QCOMPARE(enabled, QList<bool>{false});
+    QVERIFY(window.isEnabled());
+    // A failed run gives the window back too.
+    QVERIFY_THROWS_EXCEPTION(AppError, project->Execute());
+    QVERIFY(window.isEnabled());
 }
 
 void TestReport::emptyTableGivesOnePage()
