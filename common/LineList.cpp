@@ -92,7 +92,9 @@ QStringList load(const QString &path)
 void saveBytes(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a short write (disk full, size limit) must show here; through the
+    // buffer it is lost at flush and commit would put a cut file in place of the old.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw AppError::cannotCreate(path, file.errorString());
     if (file.write(bytes) != bytes.size() || !file.commit())
         throw AppError::cannotCreate(path, file.errorString());

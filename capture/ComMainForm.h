@@ -1,0 +1,99 @@
+#pragma once
+
+#include "ProgramFolder.h"
+#include "Registers.h"
+
+#include <QMainWindow>
+
+class ComLed;
+class ComPort;
+class QAction;
+class QFileDialog;
+class QFrame;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class QTableView;
+
+// The capture main window: plot code, weight from the balance, the register grid
+// and the register memory kept in memoria.txt.
+class TForm1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TForm1(const QString &memoryFolder = programFolder(), QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    Registers &registers() { return m_registers; }
+
+public slots:
+    void FormCreate();
+    void FormCloseQuery(bool &canClose);
+    void Edit2Enter();
+    void Edit2Exit();
+    // True when the key was taken (a space).
+    bool Edit2KeyPress(QKeyEvent *event);
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void LimparMemria1Click();
+    void Exportardados1Click();
+    void Sair1Click();
+
+    void Button_OpenClick();
+    void Button1Click();
+    void Button_SettingsClick();
+    void ComPortOpen();
+    void ComPortClose();
+    void ComPortRxChar(int count);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void createControls();
+    void resetField();
+    void setRegisterCounter();
+    void setLastUpdateLabel();
+    void selectRow(int row);
+    int currentRow() const;
+
+    Registers m_registers;
+    bool m_closePending = false;
+    bool m_placed = false;
+
+    QLineEdit *Edit2 = nullptr;
+    QPushButton *Button_Open = nullptr;
+    QPushButton *Button_Settings = nullptr;
+    QFrame *Panel1 = nullptr;
+    QLineEdit *Edit1 = nullptr;
+    QPushButton *Button1 = nullptr;
+    QPlainTextEdit *Memo1 = nullptr;
+    QPushButton *BitBtn1 = nullptr;
+    QTableView *DBGrid1 = nullptr;
+    QPushButton *BitBtn2 = nullptr;
+    QLabel *Label10 = nullptr;
+    QLabel *Label9 = nullptr;
+    QLabel *Label7 = nullptr;
+    QLabel *Label8 = nullptr;
+    ComLed *ComLed6 = nullptr;
+    QLabel *Image2 = nullptr;
+    QLabel *Image1 = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    QMenuBar *MainMenu1 = nullptr;
+    QMenu *Arquivo1 = nullptr;
+    QAction *AbrirDados1 = nullptr;
+    QAction *Exportardados1 = nullptr;
+    QAction *LimparMemria1 = nullptr;
+    QAction *Sair1 = nullptr;
+    QFileDialog *SaveDialog1 = nullptr;
+    ::ComPort *ComPort = nullptr;
+};

@@ -1,0 +1,444 @@
+#include "ComMainForm.h"
+#include "CodePage.h"
+#include "ComPort.h"
+#include "LineList.h"
+#include "RegisterMemory.h"
+#include "ScriptedDialogs.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using Kind = ScriptedDialogs::Kind;
+
+namespace {
+
+const QString header0 = QStringLiteral("Last update in database: 09/12/2024 \u00E0s 13:45:07");
+
+QString reg(const QString &code, const QString &weight)
+{
+    return RegisterMemory::registerLine(code, weight);
+}
+
+// A window over a folder of its own, shown and active like the program's.
+struct Fixture
+{
+    explicit Fixture(const QStringList &lines = {}, bool withFile = true)
+    {
+        if (withFile)
+            LineList::save(path(), lines);
+    }
+    QString path() const { return dir.filePath("memoria.txt"); }
+    TForm1 &open()
+    {
+        form = std::make_unique<TForm1>(dir.path());
+        form->show();
+        form->activateWindow();
+        if (!QTest::qWaitForWindowActive(form.get()))
+            qWarning("window not active");
+        return *form;
+    }
+    template <typename T>
+    T *get(const char *name) const
+    {
+        T *child = form->findChild<T *>(QString::fromLatin1(name));
+        if (!child)
+            qFatal("no control %s", name);
+        return child;
+    }
+    QLineEdit *edit2() const { return get<QLineEdit>("Edit2"); }
+    QLabel *label(const char *name) const { return get<QLabel>(name); }
+    QTableView *grid() const { return get<QTableView>("DBGrid1"); }
+    QStringList plots() const
+    {
+        QStringList result;
+        for (int r = 0; r < grid()->model()->rowCount(); ++r)
+            result << grid()->model()->index(r, 0).data().toString();
+        return result;
+    }
+    void type(const QString &text, int key = Qt::Key_Return)
+    {
+        edit2()->setFocus();
+        QTest::keyClicks(edit2(), text);
+        QTest::keyClick(edit2(), Qt::Key(key));
+    }
+
+    ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    std::unique_ptr<TForm1> form;
+};
+
+QColor fieldColor(QLineEdit *edit)
+{
+    return edit->palette().color(QPalette::Base);
+}
+
+} // namespace
+
+class TestMainForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initialState()
+    {
+        Fixture f;
+        TForm1 &w = f.open();
+        QCOMPARE(w.windowTitle(), QStringLiteral(".:: Balvora Module"));
+        QCOMPARE(w.centralWidget()->height() + w.statusBar()->height(), 529);
+        QCOMPARE(w.centralWidget()->width(), 563);
+        QCOMPARE(w.minimumSize(), w.maximumSize());
+
+        struct Place
+        {
+            const char *name;
+            QRect rect;
+        };
+        const Place places[] = {{"Edit2", {11, 16, 269, 37}},       {"Button_Open", {360, 97, 195, 56}},
+                                {"Button_Settings", {8, 455, 226, 49}}, {"Panel1", {479, 454, 41, 47}},
+                                {"Edit1", {292, 15, 263, 76}},      {"Button1", {376, 159, 161, 49}},
+                                {"BitBtn1", {11, 56, 266, 35}},     {"DBGrid1", {8, 231, 547, 206}},
+                                {"BitBtn2", {248, 454, 187, 50}},   {"Image2", {8, 97, 283, 120}},
+                                {"Image1", {272, 97, 82, 111}}};
+        for (const Place &p : places)
+            QVERIFY2(f.get<QWidget>(p.name)->geometry() == p.rect, p.name);
+        QCOMPARE(f.get<QWidget>("ComLed6")->geometry(), QRect(8, 5, 25, 25));
+        QCOMPARE(f.label("Label10")->pos(), QPoint(8, 3));
+        QCOMPARE(f.label("Label9")->pos(), QPoint(39, 212));
+        QCOMPARE(f.label("Label7")->pos(), QPoint(8, 435));
+
+        QVERIFY(f.edit2()->hasFocus());
+        QVERIFY(f.edit2()->text().isEmpty());
+        QCOMPARE(fieldColor(f.edit2()), QColor(0, 128, 128));
+        QVERIFY(!f.label("Label10")->isVisible());
+        QCOMPARE(f.label("Label10")->text(), QStringLiteral("ATENTION- REGISTER WILL NOT INSERT - CLICK ON RED FIELD"));
+        QCOMPARE(f.get<QLineEdit>("Edit1")->text(), QStringLiteral("|........|"));
+        QVERIFY(f.get<QLineEdit>("Edit1")->isReadOnly());
+        QCOMPARE(f.label("Label8")->text(), QStringLiteral(":: Status ::"));
+        QVERIFY(!f.get<QWidget>("Memo1")->isVisible());
+        QVERIFY(f.get<QWidget>("ComLed6")->isVisible());
+        QCOMPARE(f.label("Label6")->text(), QStringLiteral("Rx"));
+        for (const char *hidden : {"ComLed1", "ComLed2", "ComLed3", "ComLed4", "ComLed5", "Label1", "Label5"})
+            QVERIFY2(!f.get<QWidget>(hidden)->isVisible(), hidden);
+
+        struct Button
+        {
+            const char *name;
+            const char *caption;
+            bool enabled;
+        };
+        for (const Button &b : {Button{"Button_Open", "ON !", true}, Button{"Button1", "--COM Closed--", false},
+                                Button{"Button_Settings", ".:: Settings ::.", true},
+                                Button{"BitBtn1", ".:: INSERT REGISTER ::. ", true},
+                                Button{"BitBtn2", "Delete Register !", true}}) {
+            auto *button = f.get<QPushButton>(b.name);
+            QCOMPARE(button->text(), QString::fromLatin1(b.caption));
+            QCOMPARE(button->isEnabled(), b.enabled);
+        }
+
+        QCOMPARE(f.grid()->model()->objectName(), QStringLiteral("cdsDados"));
+        QCOMPARE(f.grid()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Plot"));
+        QCOMPARE(f.grid()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Yield"));
+        QCOMPARE(f.grid()->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+        const QList<QAction *> menus = f.get<QMenuBar>("MainMenu1")->actions();
+        QCOMPARE(menus.size(), 1);
+        QCOMPARE(menus[0]->text(), QStringLiteral(".:: File"));
+        QStringList items;
+        for (QAction *a : f.get<QMenu>("Arquivo1")->actions())
+            items << a->objectName() + '=' + a->text() + (a->isEnabled() ? "" : " (off)");
+        QCOMPARE(items, (QStringList{"AbrirDados1=Open Data (off)", "Exportardados1=Export Data",
+                                     "LimparMemria1=Clear memory", "Sair1=Close"}));
+
+        QStringList order;
+        QWidget *at = f.edit2();
+        do {
+            if (at->isVisible())
+                order << at->objectName();
+            at = at->nextInFocusChain();
+        } while (at != f.edit2() && order.size() < 40);
+        const QStringList expected{"Edit2", "Button_Open", "Button_Settings", "Edit1", "Button1", "BitBtn1", "DBGrid1", "BitBtn2"};
+        QStringList focusable;
+        for (const QString &name : order) {
+            if (expected.contains(name))
+                focusable << name;
+        }
+        QCOMPARE(focusable, expected);
+        QVERIFY(f.dialogs.shown.isEmpty());
+    }
+
+    void fieldTurnsRedWithTheWarningWhenItLosesTheFocus()
+    {
+        Fixture f;
+        f.open();
+        f.get<QWidget>("Button_Settings")->setFocus(Qt::TabFocusReason);
+        QCOMPARE(fieldColor(f.edit2()), QColor(255, 0, 0));
+        QVERIFY(f.label("Label10")->isVisible());
+        QTest::mouseClick(f.edit2(), Qt::LeftButton);
+        QVERIFY(f.edit2()->hasFocus());
+        QCOMPARE(fieldColor(f.edit2()), QColor(0, 128, 128));
+        QVERIFY(!f.label("Label10")->isVisible());
+    }
+
+    void keysOfTheField()
+    {
+        Fixture f;
+        f.open();
+        QTest::keyClicks(f.edit2(), "ab1");
+        QTest::keyClick(f.edit2(), Qt::Key_Space);
+        QCOMPARE(f.edit2()->text(), QStringLiteral("AB1"));
+        QCOMPARE(f.dialogs.messages(), QStringList{"Spaces are not allowed"});
+        QVERIFY(f.edit2()->hasFocus());
+        // Pasted text is not filtered, only raised.
+        f.edit2()->insert("c d");
+        QCOMPARE(f.edit2()->text(), QStringLiteral("AB1C D"));
+    }
+
+    void enterInsertsAndEscDeletes()
+    {
+        Fixture f({header0, RegisterMemory::bannerLine()});
+        f.open();
+        f.type("ABC1234");
+        f.type("", Qt::Key_Enter);
+        QCOMPARE(f.dialogs.messages(),
+                 QStringList(2, "You must insert a CODE of at least 8 DIGITS for the plot or OPEN the communication port!"));
+
+        f.dialogs.clear();
+        QTest::keyClick(f.edit2(), Qt::Key_Escape);
+        QCOMPARE(f.dialogs.texts(Kind::Confirm), QStringList{"Do you want to delete the plot?  ?"});
+        QVERIFY(f.dialogs.messages().isEmpty());
+
+        // Enter on another button presses that button, not the insert button.
+        f.dialogs.clear();
+        f.edit2()->setText("XYZ00001");
+        f.get<QWidget>("BitBtn2")->setFocus();
+        QTest::keyClick(f.get<QWidget>("BitBtn2"), Qt::Key_Return);
+        QCOMPARE(f.dialogs.texts(Kind::Confirm).size(), 1);
+        QCOMPARE(f.grid()->model()->rowCount(), 0);
+
+        // Esc with the grid focused still deletes.
+        f.dialogs.clear();
+        f.grid()->setFocus();
+        QTest::keyClick(f.grid(), Qt::Key_Escape);
+        QCOMPARE(f.dialogs.texts(Kind::Confirm).size(), 1);
+    }
+
+    void insertRegisters()
+    {
+        Fixture f({header0, RegisterMemory::bannerLine(), reg("XYZ00001", "0100.00")});
+        f.open();
+        QCOMPARE(f.label("Label7")->text(), QStringLiteral("Number of registers -> 1"));
+        QCOMPARE(f.label("Label9")->text(), header0);
+
+        f.type("BEFORE01");
+        f.get<QLineEdit>("Edit1")->setText("0012.34");
+        f.type("abc12345");
+        f.type("LONG" + QString(20, u'9'));
+        QVERIFY(f.dialogs.shown.isEmpty());
+        QCOMPARE(f.plots(), (QStringList{"XYZ00001", "BEFORE01", "ABC12345", "LONG" + QString(16, u'9')}));
+        QCOMPARE(f.grid()->model()->index(1, 1).data().toString(), QStringLiteral("|........|"));
+        QCOMPARE(f.grid()->model()->index(2, 1).data().toString(), QStringLiteral("0012.34"));
+        QCOMPARE(f.grid()->currentIndex().row(), 3);
+        QCOMPARE(f.label("Label7")->text(), QStringLiteral("Number of registers -> 4"));
+        QVERIFY(f.label("Label9")->text().contains(" at "));
+        QVERIFY(f.edit2()->text().isEmpty());
+        QVERIFY(f.edit2()->hasFocus());
+        // On disk at once, not only at close.
+        const QStringList onDisk = LineList::load(f.path());
+        QCOMPARE(onDisk.mid(2), (QStringList{reg("XYZ00001", "0100.00"), reg("BEFORE01", "|........|"),
+                                            reg("ABC12345", "0012.34"), reg("LONG" + QString(20, u'9'), "0012.34")}));
+        QCOMPARE(onDisk[0], f.label("Label9")->text());
+
+        // The same codes again, the long one included: refused, the registered row selected.
+        for (const QString &again : {QStringLiteral("XYZ00001"), "LONG" + QString(20, u'9')}) {
+            f.dialogs.clear();
+            f.type(again);
+            QCOMPARE(f.dialogs.messages(), QStringList{"This plot has already been added!"});
+            QCOMPARE(f.grid()->currentIndex().row(), again.startsWith("XYZ") ? 0 : 3);
+            QVERIFY(f.edit2()->text().isEmpty());
+        }
+        QCOMPARE(f.grid()->model()->rowCount(), 4);
+        QCOMPARE(LineList::load(f.path()), onDisk);
+    }
+
+    void deleteTheSelectedRegister()
+    {
+        Fixture f({header0, RegisterMemory::bannerLine(), reg("ABC123456", "1"), reg("ABC12345", "2"), reg("XYZ00001", "3")});
+        f.open();
+        f.grid()->setCurrentIndex(f.grid()->model()->index(1, 0));
+
+        f.dialogs.confirmAnswers = {false};
+        QTest::keyClick(f.edit2(), Qt::Key_Escape);
+        QCOMPARE(f.dialogs.texts(Kind::Confirm), QStringList{"Do you want to delete the plot? ABC12345 ?"});
+        QCOMPARE(f.grid()->model()->rowCount(), 3);
+        QCOMPARE(f.label("Label9")->text(), header0);
+
+        f.dialogs.clear();
+        f.grid()->setCurrentIndex(f.grid()->model()->index(1, 0));
+        f.dialogs.confirmAnswers = {true};
+        f.get<QPushButton>("BitBtn2")->click();
+        QCOMPARE(f.dialogs.texts(Kind::Information), QStringList{"1 Plot deleted, code -> ABC12345"});
+        QCOMPARE(f.plots(), (QStringList{"ABC123456", "XYZ00001"}));
+        QCOMPARE(f.label("Label7")->text(), QStringLiteral("Number of registers -> 2"));
+        QVERIFY(f.label("Label9")->text().contains(QStringLiteral(" \u00E0s ")));
+        QVERIFY(f.edit2()->hasFocus());
+        QCOMPARE(LineList::load(f.path()).mid(1),
+                 (QStringList{RegisterMemory::bannerLine(), reg("ABC123456", "1"), reg("XYZ00001", "3")}));
+    }
+
+    void deleteWithAnEmptyGrid()
+    {
+        Fixture f;
+        f.open();
+        f.dialogs.confirmAnswers = {true};
+        f.get<QPushButton>("BitBtn2")->click();
+        QCOMPARE(f.dialogs.texts(Kind::Confirm), QStringList{"Do you want to delete the plot?  ?"});
+        QCOMPARE(f.dialogs.messages(), QStringList{"No plot selected to delete"});
+        QVERIFY(f.dialogs.texts(Kind::Information).isEmpty());
+    }
+
+    void clearMemory()
+    {
+        Fixture f({header0, RegisterMemory::bannerLine(), reg("ABC12345", "1")});
+        f.open();
+        f.edit2()->setText("KEEP");
+        QAction *clear = f.get<QAction>("LimparMemria1");
+        clear->trigger();
+        QCOMPARE(f.dialogs.texts(Kind::Confirm), QStringList{"Do you want to clear the data memory ? "});
+        QCOMPARE(f.edit2()->text(), QStringLiteral("KEEP"));
+        QCOMPARE(f.grid()->model()->rowCount(), 1);
+
+        f.dialogs.confirmAnswers = {true};
+        clear->trigger();
+        QCOMPARE(f.grid()->model()->rowCount(), 0);
+        QCOMPARE(f.label("Label7")->text(), QStringLiteral("N\u00FAmero de registros -> 0"));
+        QCOMPARE(f.label("Label9")->text(), header0);
+        QVERIFY(f.edit2()->text().isEmpty());
+        const QStringList onDisk = LineList::load(f.path());
+        QCOMPARE(onDisk.size(), 2);
+        QVERIFY(onDisk[0].contains(QStringLiteral(" \u00E0s ")));
+        QCOMPARE(onDisk[1], RegisterMemory::bannerLine());
+    }
+
+    void exportTheMemory()
+    {
+        Fixture f({header0, RegisterMemory::bannerLine(), reg("ABC12345", "0012.34")});
+        f.open();
+        QAction *exportData = f.get<QAction>("Exportardados1");
+
+        exportData->trigger(); // cancelled
+        QCOMPARE(f.dialogs.texts(Kind::File), QStringList{"SaveDialog1"});
+        QVERIFY(f.dialogs.messages().isEmpty());
+
+        const QString target = f.dir.filePath("export");
+        f.dialogs.fileAnswers = {target};
+        exportData->trigger();
+        QCOMPARE(LineList::readFile(target + ".txt"),
+                 CodePage::encode(LineList::joined({header0, RegisterMemory::bannerLine(), reg("ABC12345", "0012.34")}) + "\r\n"));
+        QCOMPARE(f.dialogs.messages(), QStringList{"Arquivo " + target + ".txt\r" + QString(33, u' ') + "SAVE WITH SUCCESS !"});
+        QCOMPARE(f.get<QFileDialog>("SaveDialog1")->selectedFiles().value(0), target + ".txt");
+
+        f.dialogs.clear();
+        QDir(f.dir.path()).mkdir("taken.txt");
+        f.dialogs.fileAnswers = {f.dir.filePath("taken.txt")};
+        exportData->trigger();
+        QVERIFY(f.dialogs.messages().isEmpty());
+        QCOMPARE(f.dialogs.errors().size(), 1);
+        QVERIFY(f.dialogs.errors()[0].startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(f.dir.filePath("taken.txt"))));
+    }
+
+    void missingMemoryIsAFirstStart()
+    {
+        Fixture f({}, false);
+        f.open();
+        QVERIFY(f.dialogs.shown.isEmpty());
+        QCOMPARE(f.label("Label7")->text(), QStringLiteral("Number of registers -> 0"));
+        QVERIFY(f.label("Label9")->text().contains(QStringLiteral(" \u00E0s ")));
+        f.type("ABC12345");
+        QCOMPARE(f.label("Label7")->text(), QStringLiteral("Number of registers -> 1"));
+        QCOMPARE(LineList::load(f.path()).size(), 3);
+    }
+
+    void unreadableMemoryIsKeptAside()
+    {
+        Fixture f({}, false);
+        QVERIFY(QDir(f.dir.path()).mkdir("memoria.txt"));
+        f.open();
+        QCOMPARE(f.dialogs.errors().size(), 1);
+        QVERIFY2(f.dialogs.errors()[0].startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(f.path())),
+                 qPrintable(f.dialogs.errors()[0]));
+        QVERIFY(f.dialogs.errors()[0].endsWith(u'.'));
+        const QString recovery = f.dir.filePath("memoria-recovered.txt");
+        QCOMPARE(f.dialogs.texts(Kind::Information),
+                 QStringList{QStringLiteral("The registers of this session are kept in \"%1\".").arg(recovery)});
+        QCOMPARE(f.label("Label7")->text(), QStringLiteral("Label7"));
+        QCOMPARE(f.label("Label9")->text(), QStringLiteral("Label9"));
+
+        f.type("ABC12345");
+        QCOMPARE(f.plots(), QStringList{"ABC12345"});
+        QVERIFY(f.form->close());
+        QVERIFY(QFileInfo(f.path()).isDir());
+        QCOMPARE(LineList::load(recovery).last(), reg("ABC12345", "|........|"));
+    }
+
+    void closeThatCannotWriteKeepsTheWindowOpen()
+    {
+        Fixture f({header0, RegisterMemory::bannerLine(), reg("ABC12345", "1")});
+        TForm1 &w = f.open();
+        const QByteArray before = LineList::readFile(f.path());
+
+        // Only a file-size limit stops root from writing; the old file must survive it.
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tiny = old;
+        tiny.rlim_cur = 16;
+        setrlimit(RLIMIT_FSIZE, &tiny);
+        const bool closed = w.close();
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QVERIFY(!closed);
+        QVERIFY(w.isVisible());
+        QCOMPARE(f.dialogs.errors().size(), 1);
+        QVERIFY2(f.dialogs.errors()[0].startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(f.path())),
+                 qPrintable(f.dialogs.errors()[0]));
+        QCOMPARE(LineList::readFile(f.path()), before);
+
+        f.get<QAction>("Sair1")->trigger();
+        QVERIFY(!w.isVisible());
+    }
+
+    void openAMissingPortChangesNothing()
+    {
+        Fixture f;
+        f.open();
+        f.form->findChild<ComPort *>("ComPort")->settings.port = f.dir.filePath("no-such-tty");
+        f.edit2()->setText("KEEP");
+        f.get<QPushButton>("Button_Open")->click();
+        QCOMPARE(f.dialogs.errors().size(), 1);
+        QVERIFY2(QRegularExpression("^Unable to open com port \\(Error: \\d+\\)$").match(f.dialogs.errors()[0]).hasMatch(),
+                 qPrintable(f.dialogs.errors()[0]));
+        QCOMPARE(f.get<QPushButton>("Button_Open")->text(), QStringLiteral("ON !"));
+        QVERIFY(f.get<QPushButton>("Button_Open")->isEnabled());
+        QVERIFY(!f.get<QPushButton>("Button1")->isEnabled());
+        QVERIFY(f.get<QPushButton>("Button_Settings")->isEnabled());
+        QCOMPARE(f.edit2()->text(), QStringLiteral("KEEP"));
+    }
+};
+
+QTEST_MAIN(TestMainForm)
+#include "tst_mainform.moc"
