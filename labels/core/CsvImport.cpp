@@ -61,22 +61,21 @@ bool isMultiByteUtf8(QByteArrayView bytes)
 }
 
 // Lines end at CR LF, LF or a lone CR; a final break opens no further line.
-std::vector<QStringView> splitLines(QStringView text)
+template<typename OnLine>
+void forEachLine(QStringView text, OnLine onLine)
 {
-    std::vector<QStringView> lines;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (c != u'\n' && c != u'\r')
             continue;
-        lines.push_back(text.sliced(start, i - start));
+        onLine(text.sliced(start, i - start));
         if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
             ++i;
         start = i + 1;
     }
     if (start < text.size())
-        lines.push_back(text.sliced(start));
-    return lines;
+        onLine(text.sliced(start));
 }
 
 } // namespace
@@ -99,15 +98,16 @@ void ImportaCSV(LabelTable &table, const QString &fileName, bool firstLineIsHead
 {
     // Read before emptying: a file that cannot be opened leaves the table as it was.
     const QString text = decodeCsvText(LineList::readFile(fileName));
-    const std::vector<QStringView> lines = splitLines(text);
-    const std::size_t n = lines.size();
-
     table.emptyTable();
-    for (std::size_t pass = firstLineIsHeading ? 1 : 0; pass < n; ++pass) {
-        const QStringView line = lines[pass];
+    bool heading = firstLineIsHeading;
+    forEachLine(text, [&](QStringView line) {
+        if (heading) {
+            heading = false;
+            return;
+        }
         // A blank label is never wanted.
         if (line.isEmpty())
-            continue;
+            return;
         qsizetype position = 0;
         const QStringView local = nextField(line, position);
         const QStringView ensaio = nextField(line, position);
@@ -116,5 +116,5 @@ void ImportaCSV(LabelTable &table, const QString &fileName, bool firstLineIsHead
         const QStringView rep = nextField(line, position);
         const QStringView ano = nextField(line, position);
         table.appendTexts(local, ensaio, parcela, tratamento, rep, ano);
-    }
+    });
 }
