@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QAbstractButton;
+class QMenuBar;
+class QVBoxLayout;
+
+// A window of the label program other than the launcher: a fixed client area
+// with controls placed in pixels, an optional menu bar above it, shown modally.
+// Closing hides it; the program keeps it until it ends.
+class Form : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit Form(QWidget *parent = nullptr);
+
+    // The client area; the window cannot be resized.
+    QWidget *client() const { return m_client; }
+    void setClientSize(int width, int height);
+    QMenuBar *addMenuBar();
+
+    // Every modal showing goes through here, so tests can watch it without blocking.
+    int showModal();
+    using ModalRunner = std::function<int(Form &)>;
+    // An empty runner goes back to the real modal loop.
+    static void setModalRunner(ModalRunner runner);
+
+protected:
+    // Esc presses this button; without one, Esc does nothing.
+    void setCancelButton(QAbstractButton *button) { m_cancelButton = button; }
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QWidget *m_client;
+    QVBoxLayout *m_layout;
+    QAbstractButton *m_cancelButton = nullptr;
+};

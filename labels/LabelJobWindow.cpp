@@ -1,0 +1,219 @@
+#include "LabelJobWindow.h"
+
+#include "Controls.h"
+#include "CsvImport.h"
+#include "DataSetConnection.h"
+#include "Dialogs.h"
+#include "ErrorBox.h"
+#include "LabelOrdering.h"
+#include "LabelWindows.h"
+#include "Pictures.h"
+#include "ReportProject.h"
+#include "ReportSystem.h"
+#include "Unt_modelo.h"
+
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include <utility>
+#include <vector>
+
+LabelJobWindow::LabelJobWindow(LabelWindows &windows, const LabelJobSetup &setup)
+    : m_windows(windows), m_setup(setup), m_table(setup.tableName)
+{
+    setObjectName(setup.formName);
+    setWindowTitle(setup.caption);
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    setClientSize(setup.clientSize.width(), setup.clientSize.height());
+
+    loadButton = makeButton(client(), setup.loadName, setup.loadText, setup.loadPlace, true);
+    BitBtn3 = makeButton(client(), QStringLiteral("BitBtn3"), setup.viewText, setup.viewPlace, true);
+    BitBtn3->setEnabled(setup.viewEnabledAtCreation);
+    BitBtn4 = makeButton(client(), QStringLiteral("BitBtn4"), setup.closeText, setup.closePlace,
+                         setup.closeBold);
+
+    if (!setup.orderName.isEmpty()) {
+        orderChoice = new RadioGroup(QStringLiteral("Sorting labels"),
+                                     {QStringLiteral("Sort by: Location-Experiment-Plot"),
+                                      QStringLiteral("Page by Page sequence")},
+                                     client());
+        orderChoice->setObjectName(setup.orderName);
+        orderChoice->setGeometry(setup.orderPlace);
+        connect(orderChoice, &RadioGroup::clicked, this, &LabelJobWindow::orderChange);
+    }
+    if (!setup.gaugePlace.isEmpty()) {
+        Gauge1 = new Gauge(client());
+        Gauge1->setObjectName(QStringLiteral("Gauge1"));
+        Gauge1->setGeometry(setup.gaugePlace);
+        Gauge1->hide();
+    }
+    if (!setup.statusPanels.isEmpty()) {
+        std::vector<std::pair<QString, int>> panels;
+        for (const QString &text : setup.statusPanels)
+            panels.emplace_back(text, 150);
+        StatusBar1 = new StatusBar(panels, client());
+        StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+        StatusBar1->setGeometry(0, setup.clientSize.height() - setup.statusHeight,
+                                setup.clientSize.width(), setup.statusHeight);
+    }
+    if (!setup.menuLoadText.isEmpty()) {
+        QMenuBar *menu = addMenuBar();
+        menu->setObjectName(QStringLiteral("MainMenu1"));
+        QMenu *file = menu->addMenu(QStringLiteral(".:: File"));
+        file->menuAction()->setObjectName(QStringLiteral("File1"));
+        loadEntry = file->addAction(Pictures::menuIcon(Pictures::Icon::Load), setup.menuLoadText);
+        loadEntry->setObjectName(QStringLiteral("LoadCSVFile1"));
+        fileModelEntry = file->addAction(Pictures::menuIcon(Pictures::Icon::FileModel),
+                                         QStringLiteral("-> File model"));
+        fileModelEntry->setObjectName(QStringLiteral("Filemodel1"));
+        closeEntry = file->addAction(Pictures::menuIcon(Pictures::Icon::Close), QStringLiteral("-> Close"));
+        closeEntry->setObjectName(QStringLiteral("Close1"));
+        // The entry presses the button, so it is blocked whenever the button is.
+        connect(loadEntry, &QAction::triggered, loadButton, &QPushButton::click);
+        connect(fileModelEntry, &QAction::triggered, this, &LabelJobWindow::fileModelCommand);
+        connect(closeEntry, &QAction::triggered, this, &LabelJobWindow::BitBtn4Click);
+    }
+
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    if (!setup.fileFilter.isEmpty())
+        OpenDialog1->setNameFilters(nameFilters(setup.fileFilter));
+
+    connection = new DataSetConnection(this);
+    connection->setObjectName(setup.connectionName);
+    connection->setDataSet(&m_table);
+    if (setup.ownEngine) {
+        RvSystem1 = new ReportSystem(this);
+        RvSystem1->setObjectName(QStringLiteral("RvSystem1"));
+        RvSystem1->settings = ReportSystem::stripsModelSettings();
+    }
+    project = new ReportProject(this);
+    project->setObjectName(setup.projectName);
+    project->setProjectFile(setup.projectFile);
+    project->setEngine(RvSystem1);
+
+    connect(loadButton, &QPushButton::clicked, this, &LabelJobWindow::loadCommand);
+    connect(BitBtn3, &QPushButton::clicked, this, &LabelJobWindow::BitBtn3Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &LabelJobWindow::BitBtn4Click);
+}
+
+LabelJobWindow::~LabelJobWindow() = default;
+
+void LabelJobWindow::FormCreate()
+{
+    if (orderChoice)
+        orderChoice->setItemIndex(0);
+}
+
+void LabelJobWindow::loadCommand()
+{
+    if (m_running)
+        return;
+    guarded([&] {
+        const QString fileName = Dialogs::current().fileName(*OpenDialog1);
+        if (fileName.isEmpty())
+            return;
+        m_fileName = fileName;
+        ImportaCSV();
+        orderingStep();
+        runReport();
+        if (Gauge1)
+            Gauge1->setProgress(0);
+        BitBtn3->setEnabled(true);
+    });
+}
+
+void LabelJobWindow::BitBtn3Click()
+{
+    if (m_running)
+        return;
+    guarded([&] { runReport(); });
+}
+
+void LabelJobWindow::BitBtn4Click()
+{
+    if (m_running)
+        return;
+    close();
+}
+
+void LabelJobWindow::fileModelCommand()
+{
+    if (m_running)
+        return;
+    guarded([&] { m_windows.Form3->showModal(); });
+}
+
+void LabelJobWindow::orderChange(int itemIndex)
+{
+    guarded([&] {
+        // The table stays in the order of the last load: View waits for the next one.
+        BitBtn3->setEnabled(false);
+        if (itemIndex == 0 && Gauge1)
+            Gauge1->hide();
+    });
+}
+
+void LabelJobWindow::ImportaCSV()
+{
+    ::ImportaCSV(m_table, m_fileName, m_setup.firstLineIsHeading);
+}
+
+void LabelJobWindow::orderingStep()
+{
+    orderAlphabetically(m_table);
+    if (!orderChoice || orderChoice->itemIndex() != 1)
+        return;
+    Gauge1->show();
+    orderPageByPage(
+        m_table, m_setup.labelsPerPage,
+        [this](int maximum) {
+            Gauge1->setMaxValue(maximum);
+            Gauge1->setProgress(0);
+        },
+        [this] { Gauge1->addProgress(1); });
+}
+
+void LabelJobWindow::runReport()
+{
+    // The engine keeps handling events while it draws pages: nothing of this
+    // window may start on the same table until the run is over.
+    QList<QWidget *> commands = {loadButton, BitBtn3, BitBtn4};
+    if (orderChoice)
+        commands << orderChoice;
+    if (QMenuBar *menu = findChild<QMenuBar *>())
+        commands << menu;
+    QList<QWidget *> blocked;
+    for (QWidget *command : std::as_const(commands)) {
+        if (command->isEnabled()) {
+            command->setEnabled(false);
+            blocked << command;
+        }
+    }
+    m_running = true;
+    struct Unblock
+    {
+        LabelJobWindow *window;
+        QList<QWidget *> blocked;
+        ~Unblock()
+        {
+            window->m_running = false;
+            for (QWidget *command : std::as_const(blocked))
+                command->setEnabled(true);
+        }
+    } unblock{this, blocked};
+    project->Execute();
+}
+
+void LabelJobWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_running) {
+        event->ignore();
+        return;
+    }
+    Form::closeEvent(event);
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "Form.h"
+#include "LabelTable.h"
+
+#include <QRect>
+#include <QStringList>
+
+class DataSetConnection;
+class Gauge;
+class LabelWindows;
+class QAction;
+class QFileDialog;
+class QPushButton;
+class RadioGroup;
+class ReportProject;
+class ReportSystem;
+class StatusBar;
+
+// What sets one label job window apart from the others.
+struct LabelJobSetup
+{
+    QString formName, caption;
+    QSize clientSize;
+    QString tableName;
+
+    QString loadName, loadText;
+    QRect loadPlace;
+    QString viewText;
+    QRect viewPlace;
+    bool viewEnabledAtCreation = false;
+    QString closeText;
+    QRect closePlace;
+    bool closeBold = false;
+
+    QString orderName;     // empty: no choice, always alphabetical
+    QRect orderPlace;
+    QRect gaugePlace;      // empty: no gauge
+    int labelsPerPage = 0; // of the page-by-page order
+
+    bool firstLineIsHeading = false;
+    QString fileFilter;    // "Description (*.ext)|*.ext"; empty lists every file
+
+    QString menuLoadText;  // empty: no menu
+    QStringList statusPanels; // empty: no status bar
+    int statusHeight = 24;
+
+    QString projectName, projectFile, connectionName;
+    bool ownEngine = false; // an engine component of its own, else the built-in run engine
+};
+
+// A label job window: CSV file -> label table -> order -> report run. Each window
+// owns its table, open dialog, report components and, where it has one, the
+// order choice and the gauge; the job window units only say how they differ.
+class LabelJobWindow : public Form
+{
+    Q_OBJECT
+
+public:
+    LabelJobWindow(LabelWindows &windows, const LabelJobSetup &setup);
+    ~LabelJobWindow() override;
+
+    LabelTable &table() { return m_table; }
+    const LabelJobSetup &setup() const { return m_setup; }
+    bool isRunning() const { return m_running; }
+
+    QPushButton *loadButton;
+    QPushButton *BitBtn3;           // View
+    QPushButton *BitBtn4;           // Close
+    RadioGroup *orderChoice = nullptr;
+    Gauge *Gauge1 = nullptr;
+    StatusBar *StatusBar1 = nullptr;
+    QFileDialog *OpenDialog1;
+    ReportProject *project;
+    DataSetConnection *connection;
+    ReportSystem *RvSystem1 = nullptr;
+    QAction *loadEntry = nullptr;
+    QAction *fileModelEntry = nullptr;
+    QAction *closeEntry = nullptr;
+
+    // Selects the alphabetical order, where there is a choice.
+    void FormCreate();
+
+    // The commands.
+    void loadCommand();
+    void BitBtn3Click();            // View: the report on the table as it stands
+    void BitBtn4Click();            // Close
+    void fileModelCommand();
+    void orderChange(int itemIndex);
+
+    // The load's steps.
+    void ImportaCSV();
+    void orderingStep();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void runReport();
+
+    LabelWindows &m_windows;
+    LabelJobSetup m_setup;
+    LabelTable m_table;
+    QString m_fileName; // what the open dialog returned last
+    bool m_running = false;
+};

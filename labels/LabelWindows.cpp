@@ -1,0 +1,56 @@
+#include "LabelWindows.h"
+
+#include "ErrorBox.h"
+#include "ProgramFolder.h"
+#include "Unt_Colheita.h"
+#include "Unt_Inicio.h"
+#include "Unt_LenziMatricial.h"
+#include "Unt_Main.h"
+#include "Unt_SmartLabel_ind.h"
+#include "Unt_Sobre.h"
+#include "Unt_Sobre_Laser_Film.h"
+#include "Unt_Termica.h"
+#include "Unt_modelo.h"
+
+#include <QApplication>
+#include <QDir>
+
+template <typename Window, typename... Args>
+Window *LabelWindows::create(Args &&...args)
+{
+    auto *window = new Window(std::forward<Args>(args)...);
+    m_created << window;
+    return window;
+}
+
+LabelWindows::LabelWindows()
+{
+    // Each window complete, creation step included, before the next; a failing
+    // step is shown and start-up goes on.
+    Form5 = create<TForm5>(*this);
+    Form1 = create<TForm1>(*this);
+    guarded([&] { Form1->FormCreate(); });
+    Form2 = create<TForm2>();
+    Form3 = create<TForm3>();
+    Form4 = create<TForm4>(*this);
+    guarded([&] { Form4->FormCreate(); });
+    Form6 = create<TForm6>(*this);
+    Form7 = create<TForm7>();
+    Form8 = create<TForm8>();
+    guarded([&] { Form8->FormCreate(); });
+    Form9 = create<TForm9>();
+}
+
+LabelWindows::~LabelWindows()
+{
+    while (!m_created.isEmpty())
+        delete m_created.takeLast();
+}
+
+int runMirant(QApplication &app)
+{
+    QDir::setCurrent(programFolder());
+    LabelWindows windows;
+    windows.Form5->showCentred();
+    return app.exec();
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QMainWindow>
+
+class LabelWindows;
+class QAction;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class StatusBar;
+
+// The launcher: big buttons to the label job windows, a menu to the information
+// windows. Closing it ends the program.
+class TForm5 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TForm5(LabelWindows &windows);
+
+    void showCentred();
+
+    QLabel *Image1;
+    QPushButton *BitBtn4;
+    QLabel *Image2;
+    QPushButton *BitBtn1;
+    QPushButton *BitBtn2;
+    QLabel *Label1;
+    StatusBar *StatusBar1;
+    // Out of the client area and never shown.
+    QPushButton *BitBtn3;
+    QGroupBox *GroupBox1;
+    QPushButton *BitBtn5;
+    QPushButton *BitBtn6;
+
+    QAction *Informations1;
+    QAction *LaserFilmPaper1;
+    QAction *Filedescription1;
+    QAction *Developer1;
+    QAction *Close1;
+
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void BitBtn4Click();
+    void BitBtn6Click();
+    void LaserFilmPaper1Click();
+    void Filedescription1Click();
+    void Developer1Click();
+    void Close1Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    LabelWindows &m_windows;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Form.h"
+
+class QLineEdit;
+class QPushButton;
+class RadioGroup;
+
+// Single labels for a small label printer; the layout exists, the printing never came.
+class TForm8 : public Form
+{
+    Q_OBJECT
+
+public:
+    explicit TForm8(QWidget *parent = nullptr);
+
+    QLineEdit *Edit1;
+    QLineEdit *Edit2;
+    QLineEdit *Edit3;
+    QLineEdit *Edit4;
+    RadioGroup *RadioGroup1;
+    QPushButton *BitBtn1;
+
+    void FormCreate();
+};

@@ -1,0 +1,9 @@
+#include "LabelWindows.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    return runMirant(app);
+}

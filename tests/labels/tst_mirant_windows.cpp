@@ -1,0 +1,541 @@
+#include "Controls.h"
+#include "Dialogs.h"
+#include "LabelOrdering.h"
+#include "LabelWindows.h"
+#include "ReportProject.h"
+#include "ScriptedDialogs.h"
+#include "ScriptedReportDialogs.h"
+#include "Unt_Colheita.h"
+#include "Unt_Inicio.h"
+#include "Unt_LenziMatricial.h"
+#include "Unt_Main.h"
+#include "Unt_SmartLabel_ind.h"
+#include "Unt_Sobre.h"
+#include "Unt_Sobre_Laser_Film.h"
+#include "Unt_Termica.h"
+#include "Unt_modelo.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString missingProjectText = QStringLiteral("The following reporting project does not exist:");
+
+// Modal showings are recorded instead of blocking; `whileShown` runs with the
+// window really shown, as a user would see it.
+struct ModalWatch
+{
+    QStringList shown;
+    std::function<void(Form &)> whileShown;
+
+    ModalWatch()
+    {
+        Form::setModalRunner([this](Form &form) {
+            shown << QString::fromLatin1(form.metaObject()->className());
+            if (whileShown) {
+                form.show();
+                whileShown(form);
+                form.hide();
+            }
+            return int(QDialog::Rejected);
+        });
+    }
+    ~ModalWatch() { Form::setModalRunner({}); }
+};
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray plots(int count, const QByteArray &heading = {})
+{
+    QByteArray csv = heading;
+    for (int i = 0; i < count; ++i)
+        csv += "SLV;MLT;" + QByteArray::number(1001 + i) + ";TRAT-A;1;2016\r\n";
+    return csv;
+}
+
+} // namespace
+
+class MirantWindowsTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A working folder with the three projects (empty files: blank reports).
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_savedCurrent;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<ScriptedReportDialogs> m_report;
+    std::unique_ptr<ModalWatch> m_modal;
+    std::unique_ptr<LabelWindows> m_windows;
+
+    QString csv(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = m_dir->filePath(name);
+        writeFile(path, bytes);
+        return path;
+    }
+
+    LabelJobWindow *jobWindow(const QString &name)
+    {
+        if (name == u"Form1")
+            return m_windows->Form1;
+        if (name == u"Form4")
+            return m_windows->Form4;
+        return m_windows->Form6;
+    }
+
+    // The load command with a chosen file and the output dialog answered.
+    void load(LabelJobWindow *window, const QString &file, bool previewIt = true)
+    {
+        m_dialogs->fileAnswers << file;
+        m_report->outputAnswers << (previewIt ? std::optional(ScriptedReportDialogs::toPreview())
+                                              : std::optional<OutputOptions>());
+        window->loadButton->click();
+    }
+
+private slots:
+    void init()
+    {
+        m_savedCurrent = QDir::currentPath();
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("relatorios")));
+        for (const char *name : {"relatorio_etiq_inicio.rav", "relatorio_etiqcolheita.rav",
+                                 "relatorio_lenzimatricial.rav"})
+            writeFile(m_dir->filePath(QStringLiteral("relatorios/") + QLatin1String(name)), {});
+        QDir::setCurrent(m_dir->path());
+        m_dialogs = std::make_unique<ScriptedDialogs>();
+        m_report = std::make_unique<ScriptedReportDialogs>();
+        m_modal = std::make_unique<ModalWatch>();
+        m_windows = std::make_unique<LabelWindows>();
+    }
+
+    void cleanup()
+    {
+        m_windows.reset();
+        m_modal.reset();
+        m_report.reset();
+        m_dialogs.reset();
+        QDir::setCurrent(m_savedCurrent);
+        m_dir.reset();
+        TForm2::setUrlOpener({});
+    }
+
+    void startUp()
+    {
+        QStringList classes;
+        for (QWidget *window : m_windows->creationOrder()) {
+            classes << QString::fromLatin1(window->metaObject()->className());
+            QVERIFY(!window->isVisible());
+        }
+        QCOMPARE(classes, QStringList({"TForm5", "TForm1", "TForm2", "TForm3", "TForm4", "TForm6",
+                                       "TForm7", "TForm8", "TForm9"}));
+        // The creation steps.
+        QCOMPARE(m_windows->Form1->RadioGroup1->itemIndex(), 0);
+        QCOMPARE(m_windows->Form4->RadioGroup2->itemIndex(), 0);
+        QCOMPARE(m_windows->Form8->RadioGroup1->itemIndex(), 0);
+        QCOMPARE(m_windows->Form7->RadioGroup1->itemIndex(), -1);
+        QVERIFY(m_dialogs->shown.isEmpty());
+        // Nothing set a title: the error box is captioned after the executable.
+        QCOMPARE(applicationTitle(), QStringLiteral("tst_mirant_windows"));
+
+        // The launcher's hidden controls stay out of sight and out of the tab chain.
+        TForm5 *launcher = m_windows->Form5;
+        launcher->showCentred();
+        QVERIFY(QTest::qWaitForWindowExposed(launcher));
+        QCOMPARE(launcher->centralWidget()->size(), QSize(347, 437));
+        for (QWidget *hidden : {static_cast<QWidget *>(launcher->BitBtn3),
+                                static_cast<QWidget *>(launcher->GroupBox1)}) {
+            QVERIFY(!hidden->isVisible());
+            QVERIFY(hidden->x() >= 347);
+        }
+        launcher->BitBtn1->setFocus();
+        for (int i = 0; i < 6; ++i) {
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY(focus != launcher->BitBtn3 && focus != launcher->BitBtn5 && focus != launcher->BitBtn6);
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        launcher->hide();
+    }
+
+    void launcherCommands_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("opens");
+        QTest::newRow("strips model") << "BitBtn1" << "TForm1";
+        QTest::newRow("harvest model") << "BitBtn2" << "TForm4";
+        QTest::newRow("Laser Film Paper") << "LaserFilmPaper1" << "TForm9";
+        QTest::newRow("File description") << "Filedescription1" << "TForm3";
+        QTest::newRow("Developer") << "Developer1" << "TForm2";
+        QTest::newRow("thermal printers (hidden)") << "BitBtn3" << "TForm7";
+        QTest::newRow("single labels (hidden)") << "BitBtn6" << "TForm8";
+        QTest::newRow("mail merge (hidden)") << "BitBtn5" << "";
+    }
+
+    void launcherCommands()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, opens);
+        TForm5 *launcher = m_windows->Form5;
+        if (auto *button = launcher->findChild<QAbstractButton *>(control))
+            button->click();
+        else
+            launcher->findChild<QAction *>(control)->trigger();
+        QCOMPARE(m_modal->shown, opens.isEmpty() ? QStringList() : QStringList{opens});
+    }
+
+    void modalShowingBlocksTheLauncher()
+    {
+        m_modal.reset(); // the real modal loop
+        TForm5 *launcher = m_windows->Form5;
+        launcher->showCentred();
+        QWidget *modalSeen = nullptr;
+        QTimer::singleShot(0, [&] {
+            modalSeen = QApplication::activeModalWidget();
+            m_windows->Form1->BitBtn4->click();
+        });
+        launcher->BitBtn1->click();
+        QCOMPARE(modalSeen, static_cast<QWidget *>(m_windows->Form1));
+        QVERIFY(m_windows->Form1->isHidden());
+        QVERIFY(launcher->isVisible());
+        launcher->hide();
+    }
+
+    void closingTheLauncherEndsTheProgram_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Close button") << "BitBtn4";
+        QTest::newRow("menu .:: Close") << "Close1";
+        QTest::newRow("close box") << "";
+    }
+
+    void closingTheLauncherEndsTheProgram()
+    {
+        QFETCH(QString, how);
+        TForm5 *launcher = m_windows->Form5;
+        launcher->showCentred();
+        // The program's own event loop, as main runs it.
+        QTimer::singleShot(0, [&] {
+            if (how == u"BitBtn4")
+                launcher->BitBtn4->click();
+            else if (how == u"Close1")
+                launcher->Close1->trigger();
+            else
+                launcher->close();
+        });
+        QTimer stuck;
+        stuck.setSingleShot(true);
+        connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        stuck.start(5000);
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(!launcher->isVisible());
+    }
+
+    void informationTexts()
+    {
+        // QTextEdit's plain text turns no-break spaces into spaces; the raw text keeps them.
+        const auto lines = [](QTextEdit *edit) {
+            return edit->document()->toRawText().split(QChar::ParagraphSeparator);
+        };
+        const QString nbsp(QChar::Nbsp);
+
+        TForm3 *model = m_windows->Form3;
+        const QStringList modelLines = lines(model->RichEdit1);
+        QCOMPARE(modelLines.size(), 41);
+        QCOMPARE(modelLines, TForm3::documentationLines());
+        QCOMPARE(modelLines[15], nbsp.repeated(8) + QStringLiteral("LOCAL - TRIAL - PLOT"));
+        QCOMPARE(modelLines[27], nbsp + QStringLiteral("commas by semicolons."));
+        QCOMPARE(modelLines[20], QStringLiteral("-> In the spreadsheet click \"File\" -> \"Save As\""));
+        QVERIFY(model->RichEdit1->isReadOnly());
+
+        TForm9 *laser = m_windows->Form9;
+        const QStringList laserLines = lines(laser->RichEdit1);
+        QCOMPARE(laserLines.size(), 30);
+        QCOMPARE(laserLines[0], QString(46, u' ') + QStringLiteral("LASER FILM"));
+        QCOMPARE(laserLines[10], nbsp.repeated(2));
+        QCOMPARE(laserLines[29], QStringLiteral("to the field experiments, even without the application of varnish"));
+        QVERIFY(laser->RichEdit1->isReadOnly());
+    }
+
+    void laserFilmCaretOnEveryShowing()
+    {
+        QList<int> carets;
+        m_modal->whileShown = [&](Form &form) {
+            auto *edit = static_cast<TForm9 &>(form).RichEdit1;
+            carets << edit->textCursor().position();
+            QTextCursor moved = edit->textCursor();
+            moved.setPosition(100);
+            edit->setTextCursor(moved);
+        };
+        m_windows->Form5->LaserFilmPaper1->trigger();
+        m_windows->Form5->LaserFilmPaper1->trigger();
+        QCOMPARE(carets, QList<int>({2, 2}));
+    }
+
+    void developerWindow()
+    {
+        TForm2 *developer = m_windows->Form2;
+        QList<QUrl> opened;
+        TForm2::setUrlOpener([&](const QUrl &url) { opened << url; });
+        developer->show();
+        developer->SpeedButton2->click();
+        developer->SpeedButton1->click();
+        QCOMPARE(opened, QList<QUrl>({TForm2::cvPage, TForm2::groupPage}));
+        QVERIFY(developer->isVisible());
+        QTest::keyClick(developer, Qt::Key_Escape);
+        QVERIFY(developer->isHidden());
+        QCOMPARE(developer->result(), int(QDialog::Rejected));
+    }
+
+    void escapeClosesOnlyWindowsWithACancelButton()
+    {
+        TForm3 *model = m_windows->Form3;
+        model->show();
+        QTest::keyClick(model, Qt::Key_Escape);
+        QVERIFY(model->isVisible());
+        model->Button1->click();
+        QVERIFY(model->isHidden());
+    }
+
+    void viewAtCreation()
+    {
+        QVERIFY(!m_windows->Form1->BitBtn3->isEnabled());
+        QVERIFY(!m_windows->Form4->BitBtn3->isEnabled());
+        QVERIFY(m_windows->Form6->BitBtn3->isEnabled());
+        QVERIFY(m_windows->Form1->Gauge1->isHidden());
+        QVERIFY(m_windows->Form4->Gauge1->isHidden());
+        QVERIFY(!m_windows->Form6->Gauge1);
+        QCOMPARE(m_windows->Form6->OpenDialog1->nameFilters(),
+                 QStringList{"Arquivos separados por ponto e vírgula (*.csv)"});
+    }
+
+    void load_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("previewIt");
+        QTest::addColumn<int>("records");
+        QTest::addColumn<QString>("previewCaption");
+        QTest::newRow("strips, preview") << "Form1" << true << 30 << "Modulo Gerador de Etiquetas";
+        QTest::newRow("strips, output dialog cancelled") << "Form1" << false << 30 << "";
+        QTest::newRow("harvest, preview") << "Form4" << true << 30 << "Report Preview";
+        QTest::newRow("matrix, heading line") << "Form6" << true << 29 << "Report Preview";
+    }
+
+    void load()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, previewIt);
+        QFETCH(int, records);
+        QFETCH(QString, previewCaption);
+        LabelJobWindow *job = jobWindow(window);
+        load(job, csv(QStringLiteral("plots.csv"), plots(30)), previewIt);
+
+        QVERIFY2(m_dialogs->errors().isEmpty(), qPrintable(m_dialogs->errors().join(u'\n')));
+        QCOMPARE(m_dialogs->texts(ScriptedDialogs::Kind::File), QStringList{"OpenDialog1"});
+        QCOMPARE(job->table().recordCount(), records);
+        QCOMPARE(job->table().indexFieldNames(), alphabeticalOrder);
+        QCOMPARE(m_report->outputCaptions.size(), 1);
+        QCOMPARE(m_report->previewCaptions, previewCaption.isEmpty() ? QStringList() : QStringList{previewCaption});
+        // Cancelling the output dialog ends the run quietly; the load carries on.
+        QVERIFY(job->BitBtn3->isEnabled());
+        if (job->Gauge1) {
+            QVERIFY(job->Gauge1->isHidden());
+            QCOMPARE(job->Gauge1->progress(), 0);
+        }
+        QVERIFY(!job->isRunning());
+    }
+
+    void pageByPageLoad_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("onPageTwo");
+        // 13 records: 11 a page leave page 2 two labels, 12 a page leave it one.
+        QTest::newRow("strips") << "Form1" << 2;
+        QTest::newRow("harvest") << "Form4" << 1;
+    }
+
+    void pageByPageLoad()
+    {
+        QFETCH(QString, window);
+        QFETCH(int, onPageTwo);
+        LabelJobWindow *job = jobWindow(window);
+        job->orderChoice->setItemIndex(1);
+        QVERIFY(job->Gauge1->isHidden());
+
+        int gaugeInRun = -1;
+        bool blockedInRun = false;
+        m_report->onPreview = [&](const LabelRenderer &) {
+            gaugeInRun = job->Gauge1->percentDone();
+            blockedInRun = job->isRunning() && !job->loadButton->isEnabled()
+                && !job->BitBtn3->isEnabled() && !job->BitBtn4->isEnabled()
+                && !job->orderChoice->isEnabled();
+            // A second load or a close while the run lasts does nothing.
+            job->loadCommand();
+            job->BitBtn4Click();
+        };
+        job->show();
+        load(job, csv(QStringLiteral("plots.csv"), plots(13)));
+
+        QVERIFY(m_dialogs->errors().isEmpty());
+        QCOMPARE(m_dialogs->texts(ScriptedDialogs::Kind::File).size(), 1);
+        QCOMPARE(gaugeInRun, 100);
+        QVERIFY(blockedInRun);
+        QVERIFY(job->isVisible());
+        QCOMPARE(job->table().indexFieldNames(), pageByPageOrder);
+        QVERIFY(!job->Gauge1->isHidden());
+        QCOMPARE(job->Gauge1->maxValue(), 13);
+        QCOMPARE(job->Gauge1->progress(), 0);
+        QVERIFY(job->BitBtn3->isEnabled() && job->loadButton->isEnabled() && job->orderChoice->isEnabled());
+        int pageTwo = 0;
+        for (int row = 0; row < 13; ++row)
+            pageTwo += job->table().value(row, LabelField::OrdemPG).toInt() == 2;
+        QCOMPARE(pageTwo, onPageTwo);
+        QCOMPARE(job->table().value(12, LabelField::OrdemPG).toInt(), 2); // page order
+        job->hide();
+
+        // Back to the alphabetical choice: View waits for a load, the gauge goes.
+        job->orderChoice->setItemIndex(0);
+        QVERIFY(!job->BitBtn3->isEnabled());
+        QVERIFY(job->Gauge1->isHidden());
+    }
+
+    void gaugeRepaintsOnlyWhenThePercentageChanges()
+    {
+        TForm4 *job = m_windows->Form4;
+        job->RadioGroup2->setItemIndex(1);
+        QSignalSpy changes(job->Gauge1, &QProgressBar::valueChanged);
+        load(job, csv(QStringLiteral("many.csv"), plots(5000)));
+        QCOMPARE(job->table().recordCount(), 5000);
+        // 1% .. 100%, then back to 0.
+        QCOMPARE(changes.size(), 101);
+    }
+
+    void orderChangeDisablesView()
+    {
+        TForm1 *job = m_windows->Form1;
+        load(job, csv(QStringLiteral("plots.csv"), plots(5)));
+        QVERIFY(job->BitBtn3->isEnabled());
+        job->RadioGroup1->setItemIndex(1);
+        QVERIFY(!job->BitBtn3->isEnabled());
+        QVERIFY(job->Gauge1->isHidden()); // shown only by a page-by-page load
+        // The table keeps the last load's order.
+        QCOMPARE(job->table().indexFieldNames(), alphabeticalOrder);
+    }
+
+    void fileDialogCancelledOrFileMissing_data()
+    {
+        QTest::addColumn<bool>("missing");
+        QTest::newRow("dialog cancelled") << false;
+        QTest::newRow("file gone") << true;
+    }
+
+    void fileDialogCancelledOrFileMissing()
+    {
+        QFETCH(bool, missing);
+        TForm4 *job = m_windows->Form4;
+        load(job, csv(QStringLiteral("plots.csv"), plots(7)));
+        job->RadioGroup2->setItemIndex(1); // View off, as a later order change leaves it
+        m_dialogs->clear();
+        m_report->outputCaptions.clear();
+
+        const QString gone = m_dir->filePath(QStringLiteral("gone.csv"));
+        m_dialogs->fileAnswers << (missing ? gone : QString());
+        job->btCarrega->click();
+
+        QCOMPARE(job->table().recordCount(), 7);
+        QVERIFY(!job->BitBtn3->isEnabled());
+        QVERIFY(job->Gauge1->isHidden());
+        QVERIFY(m_report->outputCaptions.isEmpty());
+        if (missing) {
+            QCOMPARE(m_dialogs->errors().size(), 1);
+            QVERIFY2(m_dialogs->errors()[0].startsWith(QStringLiteral("Cannot open file \"%1\".")
+                                                            .arg(QDir::toNativeSeparators(gone)))
+                         || m_dialogs->errors()[0].startsWith(QStringLiteral("Cannot open file \"%1\".").arg(gone)),
+                     qPrintable(m_dialogs->errors()[0]));
+        } else {
+            QVERIFY(m_dialogs->errors().isEmpty());
+        }
+    }
+
+    void missingProject()
+    {
+        TForm1 *job = m_windows->Form1;
+        QVERIFY(QFile::remove(QStringLiteral("relatorios/relatorio_etiq_inicio.rav")));
+        job->RadioGroup1->setItemIndex(1);
+        load(job, csv(QStringLiteral("plots.csv"), plots(12)));
+
+        QCOMPARE(m_dialogs->errors().size(), 1);
+        QVERIFY2(m_dialogs->errors()[0].startsWith(missingProjectText + u'\r'), qPrintable(m_dialogs->errors()[0]));
+        QVERIFY(m_dialogs->errors()[0].endsWith(u'"'));
+        QVERIFY(m_dialogs->errors()[0].contains(QStringLiteral("relatorio_etiq_inicio.rav")));
+        // The load stopped at the run: View as it was, the gauge where the numbering ended.
+        QCOMPARE(job->table().recordCount(), 12);
+        QVERIFY(!job->BitBtn3->isEnabled());
+        QCOMPARE(job->Gauge1->progress(), 12);
+        QVERIFY(job->loadButton->isEnabled() && !job->isRunning());
+    }
+
+    void matrixViewOnEmptyTable()
+    {
+        TForm6 *job = m_windows->Form6;
+        m_report->outputAnswers << ScriptedReportDialogs::toPreview();
+        job->BitBtn3->click();
+        QVERIFY(m_dialogs->errors().isEmpty());
+        QCOMPARE(m_report->previewCaptions, QStringList{"Report Preview"});
+        QCOMPARE(job->table().recordCount(), 0);
+        QVERIFY(job->BitBtn3->isEnabled());
+    }
+
+    void viewKeepsTheCurrentRecordAndTheState()
+    {
+        TForm1 *job = m_windows->Form1;
+        load(job, csv(QStringLiteral("plots.csv"), plots(9)));
+        job->table().setCurrentRecord(4);
+        m_report->outputAnswers << ScriptedReportDialogs::toPreview();
+        job->BitBtn3->click();
+        QCOMPARE(job->table().currentRecord(), 4);
+        QCOMPARE(m_report->previewCaptions.size(), 2);
+
+        // Closed and opened again from the launcher: the same load.
+        job->BitBtn4->click();
+        m_windows->Form5->BitBtn1->click();
+        QCOMPARE(m_modal->shown, QStringList{"TForm1"});
+        QCOMPARE(job->table().recordCount(), 9);
+        QVERIFY(job->BitBtn3->isEnabled());
+    }
+
+    void jobWindowMenus()
+    {
+        TForm4 *job = m_windows->Form4;
+        job->show();
+        m_dialogs->fileAnswers << QString();
+        job->loadEntry->trigger();
+        QCOMPARE(m_dialogs->texts(ScriptedDialogs::Kind::File), QStringList{"OpenDialog1"});
+        job->fileModelEntry->trigger();
+        QCOMPARE(m_modal->shown, QStringList{"TForm3"});
+        job->closeEntry->trigger();
+        QVERIFY(job->isHidden());
+        QVERIFY(!m_windows->Form6->findChild<QMenuBar *>());
+    }
+};
+
+QTEST_MAIN(MirantWindowsTest)
+#include "tst_mirant_windows.moc"
