@@ -120,7 +120,7 @@ int main(int argc, char *argv[])
         if (++sent == limit) {
             timer.stop();
             // Let the last reading reach the reader before the line goes away.
-            QTimer::singleShot(1000, &app, &QCoreApplication::quit);
+            QTimer::singleShot(500, &app, &QCoreApplication::quit);
         }
     });
     timer.start();

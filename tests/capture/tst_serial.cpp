@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QSerialPortInfo>
 #include <QSignalSpy>
@@ -73,6 +74,8 @@ private slots:
     void lampUntilNothingWaits();
     void floodLargerThanQueue();
     void deviceVanishes();
+    void scaleSim_data();
+    void scaleSim();
     void setupDialogShowsAndReadsSettings();
     void setupDialogOkAndCancel();
 };
@@ -359,6 +362,60 @@ void TestSerial::deviceVanishes()
     QVERIFY(line.pty->write("+0001.50\r\n"));
     QTRY_COMPARE(line.chunks.size(), 2);
     QCOMPARE(line.chunks.last(), QStringLiteral("+0001.50\r\n"));
+}
+
+void TestSerial::scaleSim_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("chunks");
+    QTest::newRow("default weight") << QStringList {"-i", "250", "-n", "1"} << QStringList {"+0012.34\r\n"};
+    QTest::newRow("weights in turn") << QStringList {"-i", "250", "-w", "-1.5,3", "-n", "3"}
+                                     << QStringList {"-0001.50\r\n", "+0003.00\r\n", "-0001.50\r\n"};
+    QTest::newRow("random in range") << QStringList {"-i", "250", "-r", "2:2.5", "-n", "2"} << QStringList {"random", "random"};
+    // Back to back at 2400 baud: a burst gathers several readings.
+    QTest::newRow("stream") << QStringList {"-s", "-w", "7", "-n", "20"} << QStringList {"stream"};
+}
+
+void TestSerial::scaleSim()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, chunks);
+
+    QProcess sim;
+    sim.start(QStringLiteral(SCALE_SIM), arguments << QStringLiteral("-q"));
+    QVERIFY(sim.waitForReadyRead(5000));
+    const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
+    QVERIFY2(device.startsWith(QLatin1String("/dev/pts/")), qPrintable(device));
+
+    ComPort port;
+    port.settings.port = device;
+    QStringList got;
+    connect(&port, &ComPort::rxChar, &port, [&] { got.append(port.readText(port.inputCount())); });
+    QSignalSpy finished(&sim, &QProcess::finished);
+    port.open();
+    QVERIFY(finished.wait(10000)); // the event loop runs, so the port reads meanwhile
+    QCOMPARE(sim.exitCode(), 0);
+
+    if (chunks == QStringList {"stream"}) {
+        // The first readings may go out before the port opens.
+        const QString all = got.join(QString());
+        const qsizetype readings = all.size() / 10;
+        QVERIFY2(readings >= 10, qPrintable(all));
+        QCOMPARE(all, QStringLiteral("+0007.00\r\n").repeated(readings));
+        QVERIFY2(got.size() < readings, "readings in a stream should share bursts");
+        return;
+    }
+    QCOMPARE(got.size(), chunks.size());
+    for (qsizetype i = 0; i < got.size(); ++i) {
+        if (chunks[i] != QLatin1String("random")) {
+            QCOMPARE(got[i], chunks[i]);
+            continue;
+        }
+        QCOMPARE(got[i].size(), 10);
+        QVERIFY(got[i].startsWith(QLatin1String("+000")) && got[i].endsWith(QLatin1String("\r\n")));
+        const double w = got[i].mid(1, 7).toDouble();
+        QVERIFY2(w >= 2 && w <= 2.5, qPrintable(got[i]));
+    }
 }
 
 void TestSerial::setupDialogShowsAndReadsSettings()
