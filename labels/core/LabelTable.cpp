@@ -8,6 +8,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 #include <numeric>
 
@@ -95,25 +96,31 @@ std::vector<std::int64_t> textRanks(const std::vector<LabelRecord> &records, QBy
 {
     const auto valueOf = [&](int record) -> const QByteArray & { return records[std::size_t(record)].*member; };
 
-    // Distinct values by open addressing; a slot holds the first record with the value.
+    // Distinct values by open addressing; a slot holds a value's hash, its first
+    // record and its number among the distinct values.
+    struct Slot
+    {
+        std::size_t hash = 0;
+        int record = -1;
+        int distinct = -1;
+    };
     std::size_t capacity = 16;
     while (capacity < records.size() * 2)
         capacity *= 2;
-    std::vector<int> table(capacity, -1);
-    std::vector<int> distinct;        // first record of each distinct value
+    std::vector<Slot> table(capacity);
+    std::vector<int> distinct; // first record of each distinct value
     std::vector<int> distinctOf(records.size());
-    std::vector<int> distinctAtSlot(capacity, -1);
     for (std::size_t i = 0; i < records.size(); ++i) {
         const QByteArray &value = valueOf(int(i));
-        std::size_t slot = hashBytes(value) & (capacity - 1);
-        while (table[slot] >= 0 && valueOf(table[slot]) != value)
-            slot = (slot + 1) & (capacity - 1);
-        if (table[slot] < 0) {
-            table[slot] = int(i);
-            distinctAtSlot[slot] = int(distinct.size());
+        const std::size_t hash = hashBytes(value);
+        std::size_t at = hash & (capacity - 1);
+        while (table[at].record >= 0 && (table[at].hash != hash || valueOf(table[at].record) != value))
+            at = (at + 1) & (capacity - 1);
+        if (table[at].record < 0) {
+            table[at] = {hash, int(i), int(distinct.size())};
             distinct.push_back(int(i));
         }
-        distinctOf[i] = distinctAtSlot[slot];
+        distinctOf[i] = table[at].distinct;
     }
 
     const QCollator collator = textCollator();
@@ -337,11 +344,17 @@ const std::vector<std::int64_t> &LabelTable::sortKeys(LabelField field) const
     if (!m_keysValid[std::size_t(i)]) {
         auto &keys = m_keys[std::size_t(i)];
         if (field == LabelField::OrdemPG) {
+            // Dense ranks, null first, like the text fields'.
             keys.resize(m_records.size());
             for (std::size_t r = 0; r < m_records.size(); ++r) {
                 const auto &page = m_records[r].OrdemPG;
                 keys[r] = page ? *page : std::numeric_limits<std::int64_t>::min();
             }
+            std::vector<std::int64_t> distinct = keys;
+            std::sort(distinct.begin(), distinct.end());
+            distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+            for (auto &key : keys)
+                key = std::lower_bound(distinct.begin(), distinct.end(), key) - distinct.begin();
         } else {
             keys = textRanks(m_records, bytesOf(field));
         }
@@ -358,16 +371,38 @@ void LabelTable::ensureOrder() const
     std::iota(m_order.begin(), m_order.end(), 0);
     if (!m_indexFields.empty()) {
         std::vector<const std::vector<std::int64_t> *> keys;
-        for (const LabelField field : m_indexFields)
+        std::vector<int> widths;
+        const int indexWidth = std::bit_width(m_records.size());
+        int totalWidth = indexWidth;
+        for (const LabelField field : m_indexFields) {
             keys.push_back(&sortKeys(field));
+            const std::int64_t top = keys.back()->empty() ? 0 : *std::max_element(keys.back()->begin(), keys.back()->end());
+            widths.push_back(std::bit_width(std::uint64_t(top)));
+            totalWidth += widths.back();
+        }
         // Records with equal keys keep their import order.
-        std::sort(m_order.begin(), m_order.end(), [&](int a, int b) {
-            for (const auto *k : keys) {
-                if ((*k)[std::size_t(a)] != (*k)[std::size_t(b)])
-                    return (*k)[std::size_t(a)] < (*k)[std::size_t(b)];
+        if (totalWidth <= 64) {
+            // All ranks and the record's index fit one word: a plain sort of numbers.
+            std::vector<std::uint64_t> packed(m_records.size());
+            for (std::size_t r = 0; r < packed.size(); ++r) {
+                std::uint64_t word = 0;
+                for (std::size_t k = 0; k < keys.size(); ++k)
+                    word = (word << widths[k]) | std::uint64_t((*keys[k])[r]);
+                packed[r] = (word << indexWidth) | r;
             }
-            return a < b;
-        });
+            std::sort(packed.begin(), packed.end());
+            const std::uint64_t indexMask = (std::uint64_t(1) << indexWidth) - 1;
+            for (std::size_t row = 0; row < packed.size(); ++row)
+                m_order[row] = int(packed[row] & indexMask);
+        } else {
+            std::sort(m_order.begin(), m_order.end(), [&](int a, int b) {
+                for (const auto *k : keys) {
+                    if ((*k)[std::size_t(a)] != (*k)[std::size_t(b)])
+                        return (*k)[std::size_t(a)] < (*k)[std::size_t(b)];
+                }
+                return a < b;
+            });
+        }
     }
     m_rowOf.resize(m_order.size());
     for (std::size_t row = 0; row < m_order.size(); ++row)

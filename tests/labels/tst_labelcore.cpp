@@ -348,6 +348,28 @@ private slots:
         QCOMPARE(column(table, LabelField::BarCode), (QStringList{"b-1-1", "a-2-1", "a-1-2", "a-1-1"}));
     }
 
+    // Many fields of many values take the general comparison instead of one
+    // number per record; both must give the same order.
+    void orderOfManyFieldsAgreesWithOneField()
+    {
+        LabelTable table(u"cdsTempDados"_qs);
+        QRandomGenerator random(7);
+        const auto word = [&](int length) {
+            QString text;
+            for (int i = 0; i < length; ++i)
+                text += QChar(u"aAbB0 9-z\u00E9"[random.bounded(11)]);
+            return text;
+        };
+        for (int i = 0; i < 1500; ++i)
+            table.appendTexts(word(12) + QString::number(i), word(8), word(8), word(20), word(5), word(5));
+        for (int row = 0; row < table.recordCount(); ++row)
+            table.setOrdemPG(row, random.bounded(2000));
+        table.setIndexFieldNames(u"Local"_qs);
+        const QStringList byLocal = column(table, LabelField::BarCode);
+        table.setIndexFieldNames(u"Local;Ensaio;Parcela;Tratamento;Rep;Ano;BarCode;OrdemPG"_qs);
+        QCOMPARE(column(table, LabelField::BarCode), byLocal);
+    }
+
     void orderingKeepsTheCurrentRecord()
     {
         LabelTable table(u"cdsTempDados"_qs);
