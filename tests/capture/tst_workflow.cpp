@@ -1,0 +1,191 @@
+#include "ComMainForm.h"
+#include "ComPort.h"
+#include "LineList.h"
+#include "PseudoTerminal.h"
+#include "ScriptedDialogs.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using Kind = ScriptedDialogs::Kind;
+
+namespace {
+
+// The capture window on a folder of its own, its port on a fresh pseudo-terminal.
+struct Bench
+{
+    Bench() { start(); }
+
+    void start()
+    {
+        form = std::make_unique<TForm1>(dir.path());
+        form->findChild<ComPort *>("ComPort")->settings.port = pty->slaveDevice();
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    template <typename T = QWidget>
+    T *get(const char *name) const
+    {
+        T *child = form->findChild<T *>(QString::fromLatin1(name));
+        if (!child)
+            qFatal("no control %s", name);
+        return child;
+    }
+    QPushButton *button(const char *name) const { return get<QPushButton>(name); }
+    QLineEdit *edit2() const { return get<QLineEdit>("Edit2"); }
+    QString weight() const { return get<QLineEdit>("Edit1")->text(); }
+
+    // Enabled state of open, close and settings, with the captions of the first two.
+    QString buttonStates() const
+    {
+        const auto state = [&](const char *name) {
+            return button(name)->text() + (button(name)->isEnabled() ? " on" : " off");
+        };
+        return state("Button_Open") + ", " + state("Button1") + ", settings" + (button("Button_Settings")->isEnabled() ? " on" : " off");
+    }
+
+    // Sends one burst and waits until the display changes to what it should show.
+    void receive(const QByteArray &burst, const QString &shown)
+    {
+        get<QLineEdit>("Edit1")->setText("-");
+        QVERIFY(pty->write(burst));
+        QTRY_COMPARE_WITH_TIMEOUT(weight(), shown, 3000);
+    }
+
+    void clickOpen()
+    {
+        QTest::mouseClick(button("Button_Open"), Qt::LeftButton);
+    }
+
+    ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    std::unique_ptr<PseudoTerminal> pty = std::make_unique<PseudoTerminal>();
+    std::unique_ptr<TForm1> form;
+};
+
+} // namespace
+
+class TestWorkflow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void openShowsEachBurstAndCloses()
+    {
+        Bench b;
+        b.edit2()->setText("GONE");
+        b.clickOpen();
+        QVERIFY(b.dialogs.shown.isEmpty());
+        QCOMPARE(b.buttonStates(), QStringLiteral("--COM Open-- off, Close on, settings off"));
+        QVERIFY(b.edit2()->hasFocus());
+        QVERIFY(b.edit2()->text().isEmpty());
+        QVERIFY(!b.get<QLabel>("Label10")->isVisible());
+
+        b.receive("\x02" "0012.345X", "0012.34");
+        b.receive("\x02" "12.5", "12.5");
+        b.receive("\x02", "");
+        b.receive(QByteArray("\x02" "1\0" "2\x80\xff", 6), QString::fromLatin1("12\x80\xff"));
+        // A reading split over two bursts: each is cut on its own.
+        b.receive("\x02" "00", "00");
+        b.receive("12.34", "2.34");
+
+        QTest::mouseClick(b.button("Button1"), Qt::LeftButton);
+        QTRY_COMPARE(b.buttonStates(), QStringLiteral("Open on, --COM Closed-- off, settings on"));
+        QVERIFY(b.dialogs.shown.isEmpty());
+        QCOMPARE(b.weight(), QStringLiteral("2.34"));
+
+        b.clickOpen();
+        QCOMPARE(b.buttonStates(), QStringLiteral("--COM Open-- off, Close on, settings off"));
+    }
+
+    void closeIsRefusedWhileTheBalanceSends()
+    {
+        Bench b;
+        b.clickOpen();
+        // Faster than the window reads, so bytes always wait, as with a balance left on.
+        QTimer balance;
+        QObject::connect(&balance, &QTimer::timeout, [&] { b.pty->write(QByteArray(64, '\x02') + "0001.00"); });
+        balance.start(10);
+
+        QTest::mouseClick(b.button("Button1"), Qt::LeftButton);
+        QTRY_COMPARE(b.dialogs.messages(), QStringList{"TURN OFF THE SCALE BEFORE CLOSE COM1"});
+        QCOMPARE(b.buttonStates(), QStringLiteral("--COM Open-- off, Close on, settings off"));
+
+        balance.stop();
+        ComPort *port = b.form->findChild<ComPort *>("ComPort");
+        const auto drained = [&] {
+            if (port->inputCount() != 0)
+                return false;
+            QTest::qWait(300);
+            return port->inputCount() == 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(drained(), 10000);
+        b.dialogs.clear();
+        QTest::mouseClick(b.button("Button1"), Qt::LeftButton);
+        QTRY_COMPARE(b.buttonStates(), QStringLiteral("Open on, --COM Closed-- off, settings on"));
+        QVERIFY(b.dialogs.shown.isEmpty());
+    }
+
+    void deviceVanishingWhileOpen()
+    {
+        Bench b;
+        b.clickOpen();
+        b.receive("\x02" "0012.34", "0012.34");
+        b.pty->close();
+        QTest::qWait(500);
+        QVERIFY(b.dialogs.shown.isEmpty());
+        QCOMPARE(b.weight(), QStringLiteral("0012.34"));
+        QTest::mouseClick(b.button("Button1"), Qt::LeftButton);
+        QTRY_COMPARE(b.buttonStates(), QStringLiteral("Open on, --COM Closed-- off, settings on"));
+        QVERIFY(b.dialogs.shown.isEmpty());
+    }
+
+    void weighInsertDeleteAndRestart()
+    {
+        Bench b;
+        b.clickOpen();
+        const QStringList codes{"PLOT0001", "PLOT0002", "PLOT0003"};
+        const QStringList weights{"0010.50", "0020.75", "0031.00"};
+        for (int i = 0; i < codes.size(); ++i) {
+            b.receive("\x02" + weights[i].toLatin1() + "\r\n", weights[i]);
+            QTest::keyClicks(b.edit2(), codes[i].toLower());
+            QTest::keyClick(b.edit2(), Qt::Key_Return);
+        }
+        QVERIFY(b.dialogs.shown.isEmpty());
+        QCOMPARE(b.get<QLabel>("Label7")->text(), QStringLiteral("Number of registers -> 3"));
+
+        auto *grid = b.get<QTableView>("DBGrid1");
+        grid->setCurrentIndex(grid->model()->index(1, 0));
+        b.dialogs.confirmAnswers = {true};
+        QTest::keyClick(b.edit2(), Qt::Key_Escape);
+        QCOMPARE(b.dialogs.texts(Kind::Information), QStringList{"1 Plot deleted, code -> PLOT0002"});
+
+        QTest::mouseClick(b.button("Button1"), Qt::LeftButton);
+        QTRY_VERIFY(b.button("Button_Open")->isEnabled());
+        QVERIFY(b.form->close());
+        b.form.reset();
+
+        b.dialogs.clear();
+        b.start();
+        QVERIFY(b.dialogs.shown.isEmpty());
+        grid = b.get<QTableView>("DBGrid1");
+        QCOMPARE(grid->model()->rowCount(), 2);
+        QCOMPARE(grid->model()->index(0, 0).data().toString(), QStringLiteral("PLOT0001"));
+        QCOMPARE(grid->model()->index(0, 1).data().toString(), QStringLiteral("0010.50"));
+        QCOMPARE(grid->model()->index(1, 0).data().toString(), QStringLiteral("PLOT0003"));
+        QCOMPARE(grid->model()->index(1, 1).data().toString(), QStringLiteral("0031.00"));
+        QCOMPARE(b.get<QLabel>("Label7")->text(), QStringLiteral("Number of registers -> 2"));
+    }
+};
+
+QTEST_MAIN(TestWorkflow)
+#include "tst_workflow.moc"
