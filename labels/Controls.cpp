@@ -8,7 +8,7 @@ RadioGroup::RadioGroup(const QString &title, const QStringList &items, QWidget *
     : QGroupBox(title, parent), m_buttons(new QButtonGroup(this))
 {
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 4, 4, 4);
+    layout->setContentsMargins(4, 2, 2, 2);
     layout->setSpacing(2);
     for (int i = 0; i < items.size(); ++i) {
         auto *button = new QRadioButton(items[i], this);

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFont>
 
 template <typename Window, typename... Args>
 Window *LabelWindows::create(Args &&...args)
@@ -25,6 +26,14 @@ Window *LabelWindows::create(Args &&...args)
 
 LabelWindows::LabelWindows()
 {
+    // The windows name the fonts they were drawn with; where those are missing,
+    // take the closest in width so captions still fit their buttons.
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                               {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans Narrow"),
+                                QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Times New Roman"),
+                               {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
+
     // Each window complete, creation step included, before the next; a failing
     // step is shown and start-up goes on.
     Form5 = create<TForm5>(*this);

@@ -1,6 +1,7 @@
 #include "Pictures.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -233,11 +234,15 @@ QPixmap makerLogo(QSize size)
     drawLeaf(p, QRectF(2, 2, all.height() * 0.7, all.height() - 4), leafGreen);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setBold(true);
+    const QString name = QStringLiteral("Trevanor");
+    const qreal room = all.width() - all.height() * 0.75 - 2;
     font.setPixelSize(int(all.height() * 0.45));
+    while (font.pixelSize() > 6 && QFontMetricsF(font).horizontalAdvance(name) > room)
+        font.setPixelSize(font.pixelSize() - 1);
     p.setFont(font);
     p.setPen(leafGreen);
     p.drawText(QRectF(all.height() * 0.75, 0, all.width() - all.height() * 0.75, all.height()),
-               Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Trevanor"));
+               Qt::AlignVCenter | Qt::AlignLeft, name);
     return pixmap;
 }
 

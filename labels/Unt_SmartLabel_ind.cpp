@@ -36,10 +36,10 @@ TForm8::TForm8(QWidget *parent) : Form(parent)
                                   QStringLiteral("SLP-SRL (54 x 101 mm)")},
                                  client());
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    RadioGroup1->setGeometry(252, 16, 173, 82);
+    RadioGroup1->setGeometry(244, 16, 181, 82);
 
     BitBtn1 = makeButton(client(), QStringLiteral("BitBtn1"), QStringLiteral("BitBtn1"),
-                         QRect(252, 176, 173, 50));
+                         QRect(244, 176, 181, 50));
 }
 
 void TForm8::FormCreate()

@@ -63,6 +63,7 @@ TForm2::TForm2(QWidget *parent) : Form(parent)
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral(".:: Sobre o desenvolvedor"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
     setClientSize(641, 391);
 
     auto *panel = new QFrame(client());
