@@ -452,6 +452,19 @@ private slots:
         QTest::mouseClick(w.Label8, Qt::RightButton);
         QCOMPARE(opened.size(), 2);
     }
+
+    // Kept last: it runs and ends the application's event loop.
+    void quittingWritesTheRegister()
+    {
+        ScriptedDialogs dialogs;
+        TForm2 w(folder());
+        typeAtEnd(w, QStringLiteral("x"));
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCOMPARE(QApplication::exec(), 0);
+        // Written as the program ends, while the window still exists.
+        QCOMPARE(readMemory(), ansi(header(20) + "x"));
+        QCOMPARE(dialogs.shown.size(), 0);
+    }
 };
 
 QTEST_MAIN(TestTypedWeight)
