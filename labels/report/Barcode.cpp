@@ -34,8 +34,7 @@ Code128::Code128(const QByteArray &data)
         bottom = std::max<double>(bottom, r->y + r->height);
     }
     const double tall = bottom > top ? bottom - top : 1.0;
-    m_bars.setFillRule(Qt::WindingFill);
     for (const zint_vector_rect *r = vector->rectangles; r; r = r->next)
-        m_bars.addRect(r->x / unit, (r->y - top) / tall, r->width / unit, r->height / tall);
+        m_bars.append(QRectF(r->x / unit, (r->y - top) / tall, r->width / unit, r->height / tall));
     m_modules = symbol->width;
 }

@@ -114,7 +114,9 @@ void LabelRenderer::paintItem(QPainter &painter, const ReportItem &item, const Q
             left = item.width - span;
         painter.translate(left, 0);
         painter.scale(module, item.height);
-        painter.fillPath(symbol.bars(), ink);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ink);
+        painter.drawRects(symbol.bars().constData(), int(symbol.bars().size()));
         break;
     }
     case ItemKind::Text:
@@ -126,13 +128,11 @@ void LabelRenderer::paintItem(QPainter &painter, const ReportItem &item, const Q
         const double k = painter.device()->logicalDpiX() / 25.4;
         const double ky = painter.device()->logicalDpiY() / 25.4;
         painter.scale(1 / k, 1 / ky);
-        QFont font(item.fontFamily);
-        font.setPointSizeF(item.fontSize);
-        font.setBold(item.bold);
-        painter.setFont(font);
+        const TextFont &cached = textFont(item, *painter.device());
+        const QFontMetricsF &metrics = cached.metrics;
+        painter.setFont(cached.font);
         painter.setPen(ink);
         const QRectF box(0, 0, item.width * k, item.height * ky);
-        const QFontMetricsF metrics(font, painter.device());
         const QString shown = metrics.horizontalAdvance(text) > box.width()
                                   ? metrics.elidedText(text, Qt::ElideRight, box.width())
                                   : text;
@@ -141,6 +141,20 @@ void LabelRenderer::paintItem(QPainter &painter, const ReportItem &item, const Q
     }
     }
     painter.restore();
+}
+
+const LabelRenderer::TextFont &LabelRenderer::textFont(const ReportItem &item,
+                                                       const QPaintDevice &device) const
+{
+    const auto found = m_fonts.constFind(&item);
+    if (found != m_fonts.constEnd() && found->dpiX == device.logicalDpiX()
+        && found->dpiY == device.logicalDpiY())
+        return *found;
+    QFont font(item.fontFamily);
+    font.setPointSizeF(item.fontSize);
+    font.setBold(item.bold);
+    return *m_fonts.insert(&item, TextFont{font, QFontMetricsF(font, &device),
+                                           device.logicalDpiX(), device.logicalDpiY()});
 }
 
 void LabelRenderer::paintPage(QPainter &painter, int page) const

@@ -2,6 +2,9 @@
 
 #include "ReportModel.h"
 
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QList>
 #include <QSizeF>
 
@@ -51,9 +54,20 @@ private:
     };
     void paintItem(QPainter &painter, const ReportItem &item, const QString &value) const;
 
+    // Fonts and their metrics per text item and device resolution: building them
+    // for every label would cost more than drawing it.
+    struct TextFont
+    {
+        QFont font;
+        QFontMetricsF metrics;
+        int dpiX, dpiY;
+    };
+    const TextFont &textFont(const ReportItem &item, const QPaintDevice &device) const;
+
     Report m_report;
     const RowSource *m_rows;
     QList<Binding> m_bindings;
+    mutable QHash<const ReportItem *, TextFont> m_fonts;
 };
 
 // Sets the painter so that one unit is one millimetre on the device.
