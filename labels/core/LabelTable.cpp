@@ -63,21 +63,22 @@ QCollator textCollator()
     if (locale.language() == QLocale::C)
         locale = QLocale(QLocale::English, QLocale::UnitedStates);
     QCollator collator(locale);
-    // Letters and accents first; case is settled afterwards, capitals first.
+    // Letters and accents first; case is settled afterwards, small letters first.
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(false);
     collator.setIgnorePunctuation(false);
     return collator;
 }
 
-// Capitals before small letters at the first place where only case differs.
+// Small letters before capitals at the first place where only case differs,
+// as a real locale orders them (a < A < b < B).
 int caseOrder(QStringView a, QStringView b)
 {
     const qsizetype n = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {
         const bool aLower = a[i].isLower();
         if (aLower != b[i].isLower())
-            return aLower ? 1 : -1;
+            return aLower ? -1 : 1;
     }
     return 0;
 }

@@ -298,10 +298,10 @@ private slots:
     {
         QTest::addColumn<QStringList>("values");
         QTest::addColumn<QStringList>("sorted");
-        QTest::newRow("case is the last tie-break") << QStringList{"b", "B", "a", "A"} << QStringList{"A", "a", "B", "b"};
+        QTest::newRow("case is the last tie-break") << QStringList{"b", "B", "a", "A"} << QStringList{"a", "A", "b", "B"};
         QTest::newRow("digits as characters") << QStringList{"9", "10", "999", "1001"} << QStringList{"10", "1001", "9", "999"};
         QTest::newRow("empty first") << QStringList{"x", "", "!", "0"} << QStringList{"", "!", "0", "x"};
-        QTest::newRow("accents by language, not by code") << QStringList{"f", u"\u00E9"_qs, "e", "E"} << QStringList{"E", "e", u"\u00E9"_qs, "f"};
+        QTest::newRow("accents by language, not by code") << QStringList{"f", u"\u00E9"_qs, "e", "E"} << QStringList{"e", "E", u"\u00E9"_qs, "f"};
         QTest::newRow("shorter first") << QStringList{"LDNA", "LDN ", "LDN"} << QStringList{"LDN", "LDN ", "LDNA"};
     }
 
