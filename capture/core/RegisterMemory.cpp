@@ -1,6 +1,7 @@
 #include "RegisterMemory.h"
 
 #include "AppError.h"
+#include "CodePage.h"
 #include "LineList.h"
 
 #include <QDir>
@@ -137,11 +138,12 @@ void RegisterMemory::load()
 {
     const QString path = filePath();
     if (!QFileInfo::exists(path)) {
-        m_lines.clear();
+        clear();
         m_recoveryPath.clear();
         m_modified = true;
         return;
     }
+    m_tailValid = false;
     try {
         m_lines = LineList::load(path);
         m_recoveryPath.clear();
@@ -162,12 +164,34 @@ void RegisterMemory::save()
     // A run on a recovery file leaves nothing behind unless it changed something.
     if (recovering() && !m_modified && !QFileInfo::exists(m_recoveryPath))
         return;
-    LineList::save(savePath(), m_lines);
+    QByteArray bytes;
+    if (!m_lines.isEmpty()) {
+        const QByteArray &tail = encodedTail();
+        const QByteArray first = CodePage::encode(m_lines.first());
+        bytes.reserve(first.size() + 2 + tail.size());
+        bytes += first;
+        bytes += "\r\n";
+        bytes += tail;
+    }
+    LineList::saveBytes(savePath(), bytes);
     m_modified = false;
+}
+
+const QByteArray &RegisterMemory::encodedTail()
+{
+    if (!m_tailValid) {
+        m_tail = CodePage::encode(LineList::joined(m_lines.mid(1)));
+        m_tailValid = true;
+    }
+    return m_tail;
 }
 
 void RegisterMemory::append(const QString &line)
 {
+    if (m_tailValid && !m_lines.isEmpty()) {
+        m_tail += CodePage::encode(line);
+        m_tail += "\r\n";
+    }
     m_lines.append(line);
     m_modified = true;
 }
@@ -186,12 +210,15 @@ void RegisterMemory::removeAt(qsizetype index)
     if (index < 0 || index >= m_lines.size())
         return;
     m_lines.removeAt(index);
+    m_tailValid = false;
     m_modified = true;
 }
 
 void RegisterMemory::clear()
 {
     m_lines.clear();
+    m_tail.clear();
+    m_tailValid = true;
     m_modified = true;
 }
 

@@ -67,8 +67,14 @@ public:
     int DeletePlotLines(const QString &ownLine);
 
 private:
+    const QByteArray &encodedTail();
+
     QString m_folder;
     QStringList m_lines;
+    // Lines after the first as they go to the file: an insert rewrites line 0 and
+    // appends one line, so a save need not encode every register again.
+    QByteArray m_tail;
+    bool m_tailValid = false;
     QString m_recoveryPath;
     bool m_modified = false;
 };

@@ -341,6 +341,35 @@ private slots:
         QCOMPARE(registers.memory.count(), 2);
     }
 
+    // The file is always the lines in the code page, CR LF after each, whatever changed them.
+    void savedFileFollowsEveryChange()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("memoria.txt");
+        writeFile(path, fileOf({header0, banner, reg("ABC12345", "1"), reg("XYZ00001", "2")}));
+        Registers registers(dir.path());
+        registers.start();
+        const auto check = [&](const char *step) {
+            registers.memory.save();
+            QVERIFY2(LineList::readFile(path) == CodePage::encode(LineList::joined(registers.memory.lines())), step);
+        };
+        registers.insert(QStringLiteral("\u0394\u00C712345678"), "3");
+        check("insert");
+        registers.remove(0);
+        check("remove");
+        registers.insert("NEW00001", "4");
+        check("insert after remove");
+        registers.memory.removeAt(0);
+        check("first line removed");
+        registers.memory.clear();
+        check("empty");
+        QCOMPARE(LineList::readFile(path), QByteArray());
+        registers.memory.append("only");
+        registers.memory.setFirstLine("first");
+        registers.memory.append("second");
+        check("built up again");
+    }
+
     void clearWritesAFreshHeader()
     {
         QTemporaryDir dir;
