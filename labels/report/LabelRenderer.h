@@ -24,6 +24,9 @@ public:
     // Checks the report against the rows: every bound column must exist.
     // rows may be null when the report binds no connection.
     LabelRenderer(const Report &report, const RowSource *rows);
+    // Its items are referred to by address.
+    LabelRenderer(const LabelRenderer &) = delete;
+    LabelRenderer &operator=(const LabelRenderer &) = delete;
 
     const Report &report() const { return m_report; }
     // At least 1: a report with no rows still has its (empty) page.

@@ -10,6 +10,7 @@
 #include "ReportPreview.h"
 #include "ReportProject.h"
 #include "ReportSystem.h"
+#include "ScriptedDialogs.h"
 #include "ScriptedReportDialogs.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -155,6 +157,8 @@ private slots:
     void currentRecordKept();
     void outputDialogPresetAndCancel();
     void previewWindow();
+    void previewSavesAndPrints();
+    void statusWindow();
     void batch_data();
     void batch();
 
@@ -585,6 +589,55 @@ void TestReport::previewWindow()
     QVERIFY(dark > 100);
     preview.findChild<QPushButton *>(QStringLiteral("zoomIn"))->click();
     QCOMPARE(preview.zoom(), 110);
+}
+
+void TestReport::previewSavesAndPrints()
+{
+    const Report report = loadProjectFile(projectsDir + QStringLiteral("/relatorio_etiq_inicio.rav")).reportToRun();
+    LabelTable table(QStringLiteral("cdsTempDados"));
+    for (int i = 0; i < 12; ++i)
+        table.appendTexts(u"LDN", u"ECP", QString::number(1000 + i), u"T", u"1", u"2026");
+    DataSetConnection connection;
+    connection.setDataSet(&table);
+    const LabelRenderer pages(report, &connection);
+    ReportPreview preview(pages, ReportSystem::stripsModelSettings());
+    QCOMPARE(preview.windowTitle(), QStringLiteral("Modulo Gerador de Etiquetas"));
+
+    ScriptedDialogs messages;
+    ScriptedReportDialogs dialogs;
+    const QString pdf = m_tmp->filePath(QStringLiteral("saved.pdf"));
+    messages.fileAnswers = {pdf};
+    preview.findChild<QPushButton *>(QStringLiteral("save"))->click();
+    QCOMPARE(pdfPageCount(pdf), 2);
+    QCOMPARE(dialogs.statusCaptions, QStringList{QStringLiteral("Modulo Gerador de Etiquetas-Status")});
+    preview.findChild<QPushButton *>(QStringLiteral("save"))->click(); // file dialog cancelled
+    QCOMPARE(dialogs.statusCaptions.size(), 1);
+    QVERIFY(messages.errors().isEmpty());
+
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        QSKIP("a printer is installed here");
+    preview.findChild<QPushButton *>(QStringLiteral("print"))->click();
+    QCOMPARE(messages.errors(), QStringList{QStringLiteral("No printer is available.")});
+}
+
+void TestReport::statusWindow()
+{
+    ReportSettings settings;
+    ReportDialogs &real = ReportDialogs::current();
+    real.statusBegin(settings);
+    QVERIFY(real.statusLine(QStringLiteral("Generating page 1")));
+    QWidget *status = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("StatusWindow") && w->isVisible())
+            status = w;
+    QVERIFY(status);
+    QCOMPARE(status->windowTitle(), QStringLiteral("Report Status"));
+    QCOMPARE(status->findChild<QLabel *>(QStringLiteral("statusLine"))->text(), QStringLiteral("Generating page 1"));
+    status->findChild<QPushButton *>()->click();
+    QVERIFY(!real.statusLine(QStringLiteral("Generating page 2")));
+    real.statusEnd();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        QVERIFY(w->objectName() != QLatin1String("StatusWindow"));
 }
 
 void TestReport::batch_data()
