@@ -6,6 +6,7 @@
 #include "ScriptedDialogs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -420,6 +421,23 @@ private slots:
 
         f.get<QAction>("Sair1")->trigger();
         QVERIFY(!w.isVisible());
+    }
+
+    void settingsLeaveTheFieldRedUntilItIsClicked()
+    {
+        Fixture f;
+        f.open();
+        QString title;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(QApplication::activeModalWidget());
+            title = QApplication::activeModalWidget()->windowTitle();
+            QApplication::activeModalWidget()->close();
+        });
+        QTest::mouseClick(f.get<QPushButton>("Button_Settings"), Qt::LeftButton);
+        QCOMPARE(title, QStringLiteral("Setup"));
+        QCOMPARE(fieldColor(f.edit2()), QColor(255, 0, 0));
+        QVERIFY(f.label("Label10")->isVisible());
+        QVERIFY(f.dialogs.shown.isEmpty());
     }
 
     void openAMissingPortChangesNothing()
