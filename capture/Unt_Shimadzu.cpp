@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -259,9 +260,14 @@ void TForm2::Exportar1Click()
     guarded([&] {
         readMemo();
         const TypedWeightRegister snapshot = m_register;
-        const QString file = Dialogs::current().fileName(*SaveDialog1);
+        QString file = Dialogs::current().fileName(*SaveDialog1);
         if (file.isEmpty())
             return;
+        if (QFileInfo(file).suffix().isEmpty())
+            file += QStringLiteral(".txt");
+        file = QFileInfo(file).absoluteFilePath();
+        // The next export offers the same file.
+        SaveDialog1->selectFile(file);
         snapshot.exportTo(file);
         Dialogs::current().message(QStringLiteral("Arquivo ") + QDir::toNativeSeparators(file)
                                    + u'\r' + QString(33, u' ')

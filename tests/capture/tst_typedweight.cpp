@@ -283,24 +283,28 @@ private slots:
     void exportAddsOneCrLf_data()
     {
         QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("chosen");
         QTest::addColumn<QByteArray>("exported");
-        QTest::newRow("register ending in CR LF") << header(20) + record1 + crlf
+        QTest::newRow("register ending in CR LF") << header(20) + record1 + crlf << "out.txt"
                                                   << ansi(header(20) + record1 + crlf + crlf);
-        QTest::newRow("no final break") << "a\r\nb" << QByteArray("a\r\nb\r\n");
-        QTest::newRow("empty register") << "" << QByteArray("\r\n");
-        QTest::newRow("outside the code page") << QStringLiteral("€ç\u0394") << QByteArray("\x80\xe7?\r\n");
+        QTest::newRow("no final break") << "a\r\nb" << "out.txt" << QByteArray("a\r\nb\r\n");
+        QTest::newRow("empty register") << "" << "out.txt" << QByteArray("\r\n");
+        QTest::newRow("outside the code page") << QStringLiteral("€ç\u0394") << "out.txt" << QByteArray("\x80\xe7?\r\n");
+        QTest::newRow("name without extension") << "a" << "out" << QByteArray("a\r\n");
+        QTest::newRow("other extension kept") << "a" << "out.csv" << QByteArray("a\r\n");
     }
 
     void exportAddsOneCrLf()
     {
         QFETCH(QString, text);
+        QFETCH(QString, chosen);
         QFETCH(QByteArray, exported);
         ScriptedDialogs dialogs;
         TForm2 w(folder());
         w.Memo1->setPlainText(QString(text).replace(crlf, "\n"));
-        const QString target = folder() + "out.txt";
-        dialogs.fileAnswers << target;
+        dialogs.fileAnswers << folder() + chosen;
         w.Exportar1->trigger();
+        const QString target = folder() + (chosen == "out" ? "out.txt" : chosen);
 
         QFile f(target);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -318,7 +322,8 @@ private slots:
         QCOMPARE(QDir(folder()).entryList(QDir::Files), QStringList());
         QCOMPARE(dialogs.shown.size(), 1);
 
-        dialogs.fileAnswers << dir->path(); // a folder cannot be written as a file
+        QVERIFY(QDir().mkdir(folder() + "taken.txt"));
+        dialogs.fileAnswers << folder() + "taken.txt"; // a folder cannot be written as a file
         w.Exportar1->trigger();
         QCOMPARE(dialogs.messages(), QStringList());
         QCOMPARE(dialogs.errors().size(), 1);
