@@ -28,6 +28,8 @@ Registers::Insertion Registers::insert(const QString &code, const QString &weigh
 
 int Registers::remove(int row)
 {
+    if (row < 0 || row >= table.rowCount())
+        return 0;
     const int removed = memory.DeletePlotLines(table.row(row).line);
     memory.setFirstLine(RegisterMemory::lastUpdateLine(u" \u00E0s "));
     table.deleteRow(row);
