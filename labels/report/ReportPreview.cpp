@@ -51,6 +51,9 @@ ReportPreview::ReportPreview(const LabelRenderer &pages, const ReportSettings &s
     QPushButton *next = toolButton(QStringLiteral(">"), "nextPage", bar);
     QPushButton *last = toolButton(QStringLiteral(">|"), "lastPage", bar);
     QPushButton *zoomOut = toolButton(QStringLiteral("-"), "zoomOut", bar);
+    m_zoomLabel = new QLabel;
+    m_zoomLabel->setObjectName(QStringLiteral("zoomLabel"));
+    bar->addWidget(m_zoomLabel);
     QPushButton *zoomIn = toolButton(QStringLiteral("+"), "zoomIn", bar);
     QPushButton *print = toolButton(QStringLiteral("&Print"), "print", bar);
     QPushButton *save = toolButton(QStringLiteral("&Save"), "save", bar);
@@ -121,6 +124,7 @@ QImage ReportPreview::pageImage() const
 void ReportPreview::refresh()
 {
     m_pageLabel->setText(QStringLiteral("Page %1 of %2").arg(m_page + 1).arg(m_pages.pageCount()));
+    m_zoomLabel->setText(QStringLiteral("%1%").arg(m_zoom));
     const QImage page = pageImage();
     // The page on a dark ground, with its margin and shadow.
     const int margin = qRound(page.width() * m_settings.MarginPercent / 100.0);

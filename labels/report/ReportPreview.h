@@ -40,4 +40,5 @@ private:
     QScrollArea *m_scroll = nullptr;
     QLabel *m_image = nullptr;
     QLabel *m_pageLabel = nullptr;
+    QLabel *m_zoomLabel = nullptr;
 };
