@@ -1,0 +1,44 @@
+#include "StdoutDialogs.h"
+
+#include <cstdio>
+
+namespace {
+
+QString escaped(QString text)
+{
+    return text.replace(u'\\', QLatin1String("\\\\")).replace(u'\r', QLatin1String("\\r"))
+        .replace(u'\n', QLatin1String("\\n")).replace(u'\t', QLatin1String("\\t"));
+}
+
+} // namespace
+
+void reply(const QStringList &fields)
+{
+    QStringList out;
+    for (const QString &f : fields)
+        out.append(escaped(f));
+    const QByteArray line = out.join(u'\t').toUtf8() + '\n';
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fflush(stdout);
+}
+
+StdoutDialogs::StdoutDialogs() { Dialogs::install(this); }
+StdoutDialogs::~StdoutDialogs() { Dialogs::install(nullptr); }
+
+void StdoutDialogs::message(const QString &text) { reply({"box", "message", text}); }
+void StdoutDialogs::information(const QString &text) { reply({"box", "information", text}); }
+void StdoutDialogs::error(const QString &text) { reply({"box", "error", text}); }
+
+bool StdoutDialogs::confirm(const QString &question)
+{
+    const bool yes = !confirmAnswers.isEmpty() && confirmAnswers.takeFirst();
+    reply({"box", "confirm", question, yes ? "yes" : "no"});
+    return yes;
+}
+
+QString StdoutDialogs::fileName(QFileDialog &)
+{
+    const QString answer = fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+    reply({"box", "file", answer});
+    return answer;
+}

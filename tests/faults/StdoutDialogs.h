@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Dialogs.h"
+
+#include <QStringList>
+
+// Dialogs for a program driven from outside: every box is written to stdout as
+// "box<TAB>kind<TAB>text" (line ends in the text escaped), and questions are
+// answered from what the driver queued.
+class StdoutDialogs final : public Dialogs
+{
+public:
+    StdoutDialogs();
+    ~StdoutDialogs() override;
+
+    void message(const QString &text) override;
+    bool confirm(const QString &question) override;
+    void information(const QString &text) override;
+    void error(const QString &text) override;
+    QString fileName(QFileDialog &dialog) override;
+
+    QList<bool> confirmAnswers; // used in order; then No
+    QStringList fileAnswers;    // used in order; then cancel
+};
+
+// One reply line on stdout, flushed at once so a SIGKILL loses none already written.
+void reply(const QStringList &fields);

@@ -1,0 +1,91 @@
+// The capture main window as its own process, on the memory folder given as its
+// one argument (the program's folder when none), driven line by line on stdin
+// (fields separated by TAB), so tests can kill it, starve it of disk or run it
+// as another user. Replies and every box it shows go to stdout.
+//   insert CODE [WEIGHT]   type CODE, set the weight display if WEIGHT is given, press insert
+//   rows                   "row PLOT YIELD" per grid row, then "rows N"
+//   counter                "counter TEXT"
+//   close                  ask the window to close: "closed 1" or "closed 0"
+//   quit                   end at once
+#include "ComMainForm.h"
+#include "StdoutDialogs.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSocketNotifier>
+
+#include <unistd.h>
+
+namespace {
+
+template <typename T>
+T *child(QWidget *window, const char *name)
+{
+    T *w = window->findChild<T *>(QLatin1String(name));
+    if (!w)
+        qFatal("no control %s", name);
+    return w;
+}
+
+void run(QWidget *window, const QStringList &cmd)
+{
+    const QString &verb = cmd.value(0);
+    if (verb == u"insert") {
+        child<QLineEdit>(window, "Edit2")->setText(cmd.value(1));
+        if (cmd.size() > 2)
+            child<QLineEdit>(window, "Edit1")->setText(cmd.value(2));
+        child<QAbstractButton>(window, "BitBtn1")->click();
+        reply({"inserted", cmd.value(1)});
+    } else if (verb == u"rows") {
+        const QAbstractItemModel *model = child<QAbstractItemView>(window, "DBGrid1")->model();
+        for (int r = 0; r < model->rowCount(); ++r)
+            reply({"row", model->index(r, 0).data().toString(), model->index(r, 1).data().toString()});
+        reply({"rows", QString::number(model->rowCount())});
+    } else if (verb == u"counter") {
+        reply({"counter", child<QLabel>(window, "Label7")->text()});
+    } else if (verb == u"close") {
+        window->close();
+        reply({"closed", window->isVisible() ? "0" : "1"});
+    } else if (verb == u"quit") {
+        std::fflush(stdout);
+        _exit(0);
+    } else {
+        reply({"unknown", verb});
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    StdoutDialogs dialogs;
+    setApplicationTitle(QStringLiteral("Balvora"));
+    TForm1 window(argc > 1 ? QString::fromLocal8Bit(argv[1]) : programFolder());
+    window.show();
+    reply({"ready"});
+
+    QByteArray pending;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buffer[4096];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            input.setEnabled(false);
+            app.quit();
+            return;
+        }
+        pending.append(buffer, n);
+        qsizetype end;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(pending.left(end));
+            pending.remove(0, end + 1);
+            run(&window, line.split(u'\t'));
+        }
+    });
+    return app.exec();
+}

@@ -1,0 +1,188 @@
+// The capture program as a whole process under faults: killed mid-session, a
+// folder it may not write, a full file system.
+#include "DriverProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray header =
+    "Last update in database: 12/12/2026 at 10:00:00\r\n"
+    "  ----------------- DATA STORAGE SYSTEM FOR ELECTRONIC SCALES ----------------- \r\n";
+
+QByteArray registerLine(const QString &code, const QString &weight)
+{
+    return QStringLiteral("PLOT   -   %1\t\tYIELD   -   %2\r\n").arg(code, weight).toLatin1();
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
+}
+
+QList<QStringList> rowsOf(DriverProcess &program)
+{
+    program.send({"rows"});
+    if (program.expect("rows").isEmpty())
+        return {};
+    QList<QStringList> rows;
+    for (const QStringList &r : program.replies()) {
+        if (r.value(0) == u"row")
+            rows.append(r.mid(1));
+    }
+    return rows;
+}
+
+const QString driver = QStringLiteral(TARVEL_DRIVER);
+
+} // namespace
+
+class TestFaultsTarvel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void killedMidSessionLosesNoRegister()
+    {
+        QTemporaryDir dir;
+
+        // Several sessions on the same memory, each killed at a random moment
+        // while inserts are still queued, some of them while the memory is saved.
+        QStringList acknowledged;
+        int next = 0;
+        for (int session = 0; session < 4; ++session) {
+            DriverProcess tarvel;
+            QVERIFY(tarvel.start(driver, {dir.path()}));
+            QVERIFY2(!tarvel.expect("ready").isEmpty(), qPrintable(tarvel.standardError()));
+            const int queued = 150;
+            for (int i = 0; i < queued; ++i)
+                tarvel.send({"insert", QStringLiteral("K%1").arg(next + i, 7, 10, QChar(u'0')), "0012.34"});
+            const int killAt = QRandomGenerator::global()->bounded(5, queued - 5);
+            for (int i = 0; i < killAt; ++i) {
+                const QStringList ack = tarvel.expect("inserted");
+                QVERIFY2(!ack.isEmpty(), qPrintable(tarvel.standardError()));
+                acknowledged.append(ack.value(1));
+            }
+            tarvel.kill();
+            QVERIFY(tarvel.boxes("error").isEmpty());
+            next += queued;
+        }
+
+        DriverProcess tarvel;
+        QVERIFY(tarvel.start(driver, {dir.path()}));
+        QVERIFY(!tarvel.expect("ready").isEmpty());
+        QVERIFY2(tarvel.boxes("error").isEmpty(), qPrintable(tarvel.boxes("error").join('\n')));
+        QStringList plots;
+        for (const QStringList &row : rowsOf(tarvel)) {
+            QCOMPARE(row.value(1), QStringLiteral("0012.34")); // no half-written line
+            plots.append(row.value(0));
+        }
+        for (const QString &code : std::as_const(acknowledged))
+            QVERIFY2(plots.contains(code), qPrintable(code + " was inserted before the kill and is lost"));
+        // Beyond those, at most the one insert of each session that was under way.
+        QVERIFY2(plots.size() <= acknowledged.size() + 4, qPrintable(QString::number(plots.size())));
+        QCOMPARE(plots.removeDuplicates(), 0);
+        qInfo("%lld registers acknowledged before the kills, %lld after the restart",
+              qint64(acknowledged.size()), qint64(plots.size()));
+    }
+
+    void unwritableMemoryKeepsThePreviousFile_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("read-only folder") << "read-only";
+        QTest::newRow("full file system") << "full";
+        QTest::newRow("file size limit") << "size-limit";
+    }
+
+    void unwritableMemoryKeepsThePreviousFile()
+    {
+        QFETCH(QString, fault);
+        QTemporaryDir dir;
+        QStringList prefix;
+        std::function<void()> inChild;
+        const QByteArray before = header + registerLine("ABC12345", "0012.34");
+        bool mounted = false;
+        auto restore = qScopeGuard([&] {
+            QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            if (mounted)
+                umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH);
+        });
+
+        if (fault == u"full") {
+            const QByteArray options = "size=256k";
+            if (mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0, options.constData()) != 0)
+                QSKIP(qPrintable("cannot mount a small tmpfs here (" + QString::fromLocal8Bit(strerror(errno))
+                                 + "); mounting needs CAP_SYS_ADMIN"));
+            mounted = true;
+        }
+        const QString memory = QDir(dir.path()).filePath("memoria.txt");
+        QVERIFY(writeFile(memory, before));
+
+        if (fault == u"read-only") {
+            QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                                  | QFile::ReadOther | QFile::ExeOther);
+            QFile::setPermissions(memory, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+            if (geteuid() == 0) {
+                // Root ignores permissions: run the program as nobody instead.
+                if (QStandardPaths::findExecutable("setpriv").isEmpty())
+                    QSKIP("running as root without setpriv, so a read-only folder cannot be made");
+                prefix = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+            }
+        } else if (fault == u"full") {
+            QFile filler(QDir(dir.path()).filePath("filler"));
+            QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) == block.size()) {}
+        } else {
+            const qint64 limit = before.size() + 8; // room for the old file, not for one more line
+            inChild = [limit] {
+                ::signal(SIGXFSZ, SIG_IGN);
+                const rlimit l{rlim_t(limit), rlim_t(limit)};
+                ::setrlimit(RLIMIT_FSIZE, &l);
+            };
+        }
+        const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+
+        DriverProcess tarvel;
+        QVERIFY(tarvel.start(driver, {dir.path()}, prefix, inChild));
+        QVERIFY2(!tarvel.expect("ready").isEmpty(), qPrintable(tarvel.standardError()));
+        QCOMPARE(rowsOf(tarvel).size(), 1);
+        tarvel.send({"insert", "NEW12345", "0099.99"});
+        QVERIFY(!tarvel.expect("inserted").isEmpty());
+        tarvel.send({"close"});
+        const QStringList closed = tarvel.expect("closed");
+        QCOMPARE(closed.value(1), QStringLiteral("0")); // the window stays open
+        const QStringList errors = tarvel.boxes("error");
+        QVERIFY(!errors.isEmpty());
+        qInfo() << errors;
+        const QString expected = QStringLiteral("Cannot create file \"%1\". ").arg(QDir::toNativeSeparators(memory));
+        for (const QString &e : errors) {
+            QVERIFY2(e.startsWith(expected) && e.endsWith(u'.') && e.size() > expected.size() + 1,
+                     qPrintable(e));
+        }
+        tarvel.send({"quit"});
+        QVERIFY(tarvel.finish());
+
+        QCOMPARE(fileBytes(memory), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), filesBefore); // no temporary left behind
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFaultsTarvel)
+#include "tst_faults_tarvel.moc"
