@@ -124,6 +124,22 @@ QStringList StatusBar::panelTexts() const
     return texts;
 }
 
+void setTabOrder(const QList<QWidget *> &controls)
+{
+    QList<QWidget *> chain;
+    for (QWidget *control : controls) {
+        if (qobject_cast<QGroupBox *>(control)) {
+            for (QWidget *child : control->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (child->focusPolicy() != Qt::NoFocus)
+                    chain << child;
+        } else {
+            chain << control;
+        }
+    }
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
 QPushButton *makeButton(QWidget *parent, const QString &name, const QString &text, QRect place,
                         bool bold)
 {

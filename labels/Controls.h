@@ -64,6 +64,9 @@ public:
     QStringList panelTexts() const;
 };
 
+// Sets the tab order of the controls as listed; a group's controls take its place.
+void setTabOrder(const QList<QWidget *> &controls);
+
 // A caption button; "bold" as the designer set it, always with a hand cursor.
 QPushButton *makeButton(QWidget *parent, const QString &name, const QString &text, QRect place,
                         bool bold = false);

@@ -40,7 +40,5 @@ TForm4::TForm4(LabelWindows &windows)
     makePicture(client(), QStringLiteral("Image1"), Pictures::logo(QSize(89, 114)), QRect(8, 16, 89, 114));
     makePicture(client(), QStringLiteral("Image2"), Pictures::harvestLabel(QSize(66, 150)), QRect(499, 5, 66, 150));
 
-    setTabOrder(btCarrega, RadioGroup2);
-    setTabOrder(RadioGroup2, BitBtn3);
-    setTabOrder(BitBtn3, BitBtn4);
+    ::setTabOrder({btCarrega, RadioGroup2, BitBtn3, BitBtn4});
 }

@@ -88,10 +88,7 @@ TForm5::TForm5(LabelWindows &windows) : m_windows(windows)
     Close1 = menu->addAction(QStringLiteral(".:: Close"));
     Close1->setObjectName(QStringLiteral("Close1"));
 
-    setTabOrder(BitBtn1, BitBtn2);
-    setTabOrder(BitBtn2, BitBtn4);
-    setTabOrder(BitBtn4, BitBtn3);
-    setTabOrder(BitBtn3, GroupBox1);
+    ::setTabOrder({BitBtn1, BitBtn2, BitBtn4, BitBtn3, GroupBox1});
 
     connect(BitBtn1, &QPushButton::clicked, this, &TForm5::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm5::BitBtn2Click);

@@ -47,6 +47,5 @@ TForm6::TForm6(LabelWindows &windows)
     Label1->move(110, 12);
     Label1->adjustSize();
 
-    setTabOrder(btCarrega, BitBtn3);
-    setTabOrder(BitBtn3, BitBtn4);
+    ::setTabOrder({btCarrega, BitBtn3, BitBtn4});
 }

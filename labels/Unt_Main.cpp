@@ -40,7 +40,5 @@ TForm1::TForm1(LabelWindows &windows)
     makePicture(client(), QStringLiteral("Image1"), Pictures::logo(QSize(89, 114)), QRect(8, 16, 89, 114));
     makePicture(client(), QStringLiteral("Image2"), Pictures::stripLabel(QSize(32, 185)), QRect(499, 6, 32, 185));
 
-    setTabOrder(BitBtn1, BitBtn3);
-    setTabOrder(BitBtn3, BitBtn4);
-    setTabOrder(BitBtn4, RadioGroup1);
+    ::setTabOrder({BitBtn1, BitBtn3, BitBtn4, RadioGroup1});
 }

@@ -176,6 +176,65 @@ private slots:
         launcher->hide();
     }
 
+    void runStartsInTheProgramFolder()
+    {
+        QDir::setCurrent(QDir::tempPath());
+        bool launcherShown = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (auto *launcher = qobject_cast<TForm5 *>(window); launcher && launcher->isVisible()) {
+                    launcherShown = true;
+                    launcher->close();
+                }
+            }
+        });
+        QTimer stuck;
+        stuck.setSingleShot(true);
+        connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        stuck.start(5000);
+        QCOMPARE(runMirant(*qApp), 0);
+        QVERIFY(launcherShown);
+        // The report projects are looked up from here.
+        QCOMPARE(QDir::currentPath(), QCoreApplication::applicationDirPath());
+    }
+
+    void tabOrder_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("launcher") << "Form5" << QStringList{"BitBtn1", "BitBtn2", "BitBtn4", "BitBtn3", "GroupBox1"};
+        QTest::newRow("strips") << "Form1" << QStringList{"BitBtn1", "BitBtn3", "BitBtn4", "RadioGroup1"};
+        QTest::newRow("harvest") << "Form4" << QStringList{"btCarrega", "RadioGroup2", "BitBtn3", "BitBtn4"};
+        QTest::newRow("matrix") << "Form6" << QStringList{"btCarrega", "BitBtn3", "BitBtn4"};
+    }
+
+    void tabOrder()
+    {
+        QFETCH(QString, window);
+        QFETCH(QStringList, order);
+        QWidget *form = nullptr;
+        for (QWidget *created : m_windows->creationOrder())
+            if (created->objectName() == window)
+                form = created;
+        QVERIFY(form);
+        // The focus chain from the first control, each control named once (a group by its name).
+        QWidget *first = form->findChild<QWidget *>(order.first());
+        QStringList seen;
+        QWidget *w = first;
+        do {
+            for (QWidget *named = w; named && named != form; named = named->parentWidget()) {
+                if (order.contains(named->objectName())) {
+                    if (seen.isEmpty() || seen.last() != named->objectName())
+                        seen << named->objectName();
+                    break;
+                }
+            }
+            w = w->nextInFocusChain();
+        } while (w != first);
+        seen.removeDuplicates();
+        QCOMPARE(seen, order);
+    }
+
     void launcherCommands_data()
     {
         QTest::addColumn<QString>("control");
