@@ -198,9 +198,6 @@ void TForm1::createControls()
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral(".:: Balvora Module"));
     setFont(sansFont(11));
-    QPalette windowPalette = palette();
-    windowPalette.setColor(QPalette::WindowText, palette().color(QPalette::WindowText));
-    setPalette(windowPalette);
     {
         QPixmap icon(32, 32);
         icon.fill(Qt::transparent);
