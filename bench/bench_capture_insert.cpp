@@ -12,14 +12,19 @@ namespace {
 
 constexpr int registers = 100000;
 
-void BM_Insert(benchmark::State &state)
+void writeMemory(const QTemporaryDir &dir)
 {
-    QTemporaryDir dir;
     QStringList lines{RegisterMemory::lastUpdateLine(u" at "), RegisterMemory::bannerLine()};
     for (int i = 0; i < registers; ++i)
         lines << RegisterMemory::registerLine(QStringLiteral("PLT%1").arg(i, 8, 10, QLatin1Char('0')),
                                               QStringLiteral("%1.50").arg(i % 9000 + 1000));
     LineList::save(dir.filePath("memoria.txt"), lines);
+}
+
+void BM_Insert(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    writeMemory(dir);
     Registers r(dir.path());
     r.start();
 
@@ -33,6 +38,21 @@ void BM_Insert(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Insert)->Unit(benchmark::kMillisecond);
+
+// For comparison: a delete in the middle, which encodes the whole memory again.
+void BM_Delete(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    writeMemory(dir);
+    Registers r(dir.path());
+    r.start();
+    for (auto _ : state) {
+        if (r.remove(r.table.rowCount() / 2) != 1)
+            state.SkipWithError("nothing removed");
+        r.memory.save();
+    }
+}
+BENCHMARK(BM_Delete)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
