@@ -381,7 +381,7 @@ void TForm1::createControls()
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setFixedHeight(statusBarHeight);
     {
-        auto *credit = new QLabel(QStringLiteral(" Balvora - plot weighing for field trials"), StatusBar1);
+        auto *credit = new QLabel(QStringLiteral(" Developed by the field-trials software team"), StatusBar1);
         credit->setFixedWidth(400);
         auto *maker = new QLabel(QStringLiteral("BV"), StatusBar1);
         maker->setFixedWidth(30);
