@@ -660,6 +660,8 @@ void TestReport::batch_data()
     QTest::newRow("project of another window")
         << QStringList{"--model", "strips", "--project", PROJECTS_DIR "/relatorio_etiqcolheita.rav", "--out", "{out}", "{in}"}
         << 1 << "dataset connection \"RvdscColheita\", which does not exist." << -1;
+    QTest::newRow("output not writable")
+        << QStringList{"--model", "harvest", "--out", "{out}/x.pdf", "{in}"} << 1 << "mirant-batch: Cannot create file \"" << -1;
     QTest::newRow("unknown model") << QStringList{"--model", "thermal", "--out", "{out}", "{in}"} << 2 << "--model" << -1;
     QTest::newRow("matrix by page") << QStringList{"--model", "matrix", "--order", "pages", "--out", "{out}", "{in}"}
                                     << 2 << "alphabetically only" << -1;
