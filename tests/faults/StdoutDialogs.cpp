@@ -40,5 +40,7 @@ QString StdoutDialogs::fileName(QFileDialog &)
 {
     const QString answer = fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
     reply({"box", "file", answer});
+    if (onFileAnswer)
+        onFileAnswer(answer);
     return answer;
 }

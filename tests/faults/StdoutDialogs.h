@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 // Dialogs for a program driven from outside: every box is written to stdout as
 // "box<TAB>kind<TAB>text" (line ends in the text escaped), and questions are
 // answered from what the driver queued.
@@ -21,6 +23,8 @@ public:
 
     QList<bool> confirmAnswers; // used in order; then No
     QStringList fileAnswers;    // used in order; then cancel
+    // Runs as a file dialog returns its answer, before the command goes on.
+    std::function<void(const QString &)> onFileAnswer;
 };
 
 // One reply line on stdout, flushed at once so a SIGKILL loses none already written.

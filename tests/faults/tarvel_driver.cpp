@@ -6,7 +6,7 @@
 //   rows                   "row PLOT YIELD" per grid row, then "rows N"
 //   counter                "counter TEXT"
 //   close                  ask the window to close: "closed 1" or "closed 0"
-//   quit                   end at once
+//   quit                   end the program (without the close query)
 #include "ComMainForm.h"
 #include "StdoutDialogs.h"
 
@@ -51,8 +51,7 @@ void run(QWidget *window, const QStringList &cmd)
         window->close();
         reply({"closed", window->isVisible() ? "0" : "1"});
     } else if (verb == u"quit") {
-        std::fflush(stdout);
-        _exit(0);
+        QCoreApplication::exit(0); // quit() would ask the windows to close first
     } else {
         reply({"unknown", verb});
     }
@@ -76,7 +75,7 @@ int main(int argc, char **argv)
         const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
         if (n <= 0) {
             input.setEnabled(false);
-            app.quit();
+            QCoreApplication::exit(0);
             return;
         }
         pending.append(buffer, n);
