@@ -137,7 +137,9 @@ private slots:
         if (fault == u"read-only") {
             QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
                                                   | QFile::ReadOther | QFile::ExeOther);
-            QFile::setPermissions(memory, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+            // The file itself stays writable: only the folder refuses.
+            QFile::setPermissions(memory, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
+                                              | QFile::ReadOther | QFile::WriteOther);
             if (geteuid() == 0) {
                 // Root ignores permissions: run the program as nobody instead.
                 if (QStandardPaths::findExecutable("setpriv").isEmpty())
