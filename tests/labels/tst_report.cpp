@@ -145,6 +145,7 @@ private slots:
     void pageByPageLabelsReadBack();
     void missingProjectThenFound();
     void projectStaysOpen();
+    void unreadableProject();
     void zeroByteProject();
     void projectErrors_data();
     void projectErrors();
@@ -328,6 +329,24 @@ void TestReport::projectStaysOpen()
     dialogs.outputAnswers = {ScriptedReportDialogs::pdfFile(pdf)};
     job.project->Execute();
     QCOMPARE(pdfPageCount(pdf), 1);
+}
+
+void TestReport::unreadableProject()
+{
+    // A folder where the file should be: there, but it cannot be read.
+    const QString path = QDir(m_tmp->path()).absoluteFilePath(QStringLiteral("relatorios/relatorio_etiqcolheita.rav"));
+    QVERIFY(QDir().mkpath(path));
+    JobWindow job(QStringLiteral("cdsEtiqcolheita"), QStringLiteral("RvdscColheita"),
+                  QStringLiteral("relatorios\\relatorio_etiqcolheita.rav"));
+    ScriptedReportDialogs dialogs;
+    try {
+        job.project->Execute();
+        QFAIL("a folder is no project");
+    } catch (const AppError &e) {
+        QVERIFY2(e.message().startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path)), qPrintable(e.message()));
+    }
+    QVERIFY(!job.project->isOpen());
+    QVERIFY(dialogs.outputCaptions.isEmpty());
 }
 
 void TestReport::zeroByteProject()
