@@ -1,6 +1,7 @@
 #include "LabelWindows.h"
 
 #include "ErrorBox.h"
+#include "Pictures.h"
 #include "ProgramFolder.h"
 #include "Unt_Colheita.h"
 #include "Unt_Inicio.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFont>
+#include <QIcon>
 
 template <typename Window, typename... Args>
 Window *LabelWindows::create(Args &&...args)
@@ -59,6 +61,7 @@ LabelWindows::~LabelWindows()
 int runMirant(QApplication &app)
 {
     QDir::setCurrent(programFolder());
+    QApplication::setWindowIcon(QIcon(Pictures::logo(QSize(48, 62))));
     LabelWindows windows;
     windows.Form5->showCentred();
     return app.exec();
