@@ -39,7 +39,7 @@ void BM_Insert(benchmark::State &state)
 }
 BENCHMARK(BM_Insert)->Unit(benchmark::kMillisecond);
 
-// For comparison: a delete in the middle, which encodes the whole memory again.
+// For comparison: a delete in the middle, duplicate lookup aside the same save.
 void BM_Delete(benchmark::State &state)
 {
     QTemporaryDir dir;

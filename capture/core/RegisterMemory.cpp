@@ -40,6 +40,19 @@ QString timeFormatWithoutZone(const QString &format)
     return out.trimmed();
 }
 
+// Bytes the line takes in the code page: one per character, a surrogate pair being one.
+qsizetype encodedSize(QStringView line)
+{
+    qsizetype size = line.size();
+    for (qsizetype i = 0; i + 1 < line.size(); ++i) {
+        if (line[i].isHighSurrogate() && line[i + 1].isLowSurrogate()) {
+            --size;
+            ++i;
+        }
+    }
+    return size;
+}
+
 } // namespace
 
 QString RegisterMemory::bannerLine()
@@ -209,8 +222,15 @@ void RegisterMemory::removeAt(qsizetype index)
 {
     if (index < 0 || index >= m_lines.size())
         return;
+    if (m_tailValid && index > 0) {
+        qsizetype offset = 0;
+        for (qsizetype i = 1; i < index; ++i)
+            offset += encodedSize(m_lines[i]) + 2;
+        m_tail.remove(offset, encodedSize(m_lines[index]) + 2);
+    } else {
+        m_tailValid = false;
+    }
     m_lines.removeAt(index);
-    m_tailValid = false;
     m_modified = true;
 }
 

@@ -353,8 +353,11 @@ private slots:
             registers.memory.save();
             QVERIFY2(LineList::readFile(path) == CodePage::encode(LineList::joined(registers.memory.lines())), step);
         };
-        registers.insert(QStringLiteral("\u0394\u00C712345678"), "3");
+        registers.insert(QStringLiteral("\u0394\u00C712345678"), QStringLiteral("\U0001F600\U0001F600\xD83D"));
         check("insert");
+        registers.insert("AFTER001", "4");
+        registers.remove(3);
+        check("remove after a line of pairs");
         registers.remove(0);
         check("remove");
         registers.insert("NEW00001", "4");
