@@ -143,6 +143,8 @@ private slots:
     void shippedProjects();
     void pageByPageLabelsReadBack_data();
     void pageByPageLabelsReadBack();
+    void longestBarcodesReadBack_data();
+    void longestBarcodesReadBack();
     void missingProjectThenFound();
     void projectStaysOpen();
     void unreadableProject();
@@ -279,6 +281,46 @@ void TestReport::pageByPageLabelsReadBack()
             QCOMPARE(read[k], expected);
         }
     }
+}
+
+void TestReport::longestBarcodesReadBack_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("connection");
+    QTest::newRow("strips") << "relatorio_etiq_inicio.rav" << "RvDataSetConnection1";
+    QTest::newRow("harvest") << "relatorio_etiqcolheita.rav" << "RvdscColheita";
+    QTest::newRow("matrix") << "relatorio_lenzimatricial.rav" << "RvDataSetConnMatricial";
+}
+
+// Fields at their full sizes make a 52-character barcode: it still has to read.
+void TestReport::longestBarcodesReadBack()
+{
+    if (!haveTools())
+        QSKIP("zbarimg and pdftoppm are needed");
+    QFETCH(QString, file);
+    QFETCH(QString, connection);
+    writeFile(m_tmp->filePath(QStringLiteral("p.rav")), readAll(projectsDir + u'/' + file));
+    JobWindow job(QStringLiteral("cds"), connection, QStringLiteral("p.rav"));
+    job.table.appendTexts(u"LOCALIDADE-NORTE-SUL", u"ENSAIO-MILHO-2026-AB", u"ABCDEFGHIJ", u"T", u"1", u"2026");
+    job.table.appendTexts(u"LDN", u"ECP", u"1", u"T", u"1", u"2026");
+    ScriptedReportDialogs dialogs;
+    const QString pdf = m_tmp->filePath(QStringLiteral("long.pdf"));
+    dialogs.outputAnswers = {ScriptedReportDialogs::pdfFile(pdf)};
+    job.project->Execute();
+
+    QProcess raster;
+    raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"),
+                                              QStringLiteral("-png"), pdf, m_tmp->filePath(QStringLiteral("page"))});
+    QVERIFY(raster.waitForFinished(60000));
+    QStringList images;
+    for (const QString &name : QDir(m_tmp->path()).entryList({QStringLiteral("page-*.png")}, QDir::Files, QDir::Name))
+        images.append(m_tmp->filePath(name));
+    QStringList codes;
+    for (const QStringList &page : readBarcodes(images))
+        codes += page;
+    codes.sort();
+    QCOMPARE(codes, (QStringList{QStringLiteral("LDN-ECP-1"),
+                                 QStringLiteral("LOCALIDADE-NORTE-SUL-ENSAIO-MILHO-2026-AB-ABCDEFGHIJ")}));
 }
 
 void TestReport::missingProjectThenFound()
