@@ -25,12 +25,27 @@ void reply(const QStringList &fields)
 StdoutDialogs::StdoutDialogs() { Dialogs::install(this); }
 StdoutDialogs::~StdoutDialogs() { Dialogs::install(nullptr); }
 
-void StdoutDialogs::message(const QString &text) { reply({"box", "message", text}); }
-void StdoutDialogs::information(const QString &text) { reply({"box", "information", text}); }
-void StdoutDialogs::error(const QString &text) { reply({"box", "error", text}); }
+void StdoutDialogs::message(const QString &text)
+{
+    ++shownCount;
+    reply({"box", "message", text});
+}
+
+void StdoutDialogs::information(const QString &text)
+{
+    ++shownCount;
+    reply({"box", "information", text});
+}
+
+void StdoutDialogs::error(const QString &text)
+{
+    ++shownCount;
+    reply({"box", "error", text});
+}
 
 bool StdoutDialogs::confirm(const QString &question)
 {
+    ++shownCount;
     const bool yes = !confirmAnswers.isEmpty() && confirmAnswers.takeFirst();
     reply({"box", "confirm", question, yes ? "yes" : "no"});
     return yes;
@@ -38,6 +53,7 @@ bool StdoutDialogs::confirm(const QString &question)
 
 QString StdoutDialogs::fileName(QFileDialog &)
 {
+    ++shownCount;
     const QString answer = fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
     reply({"box", "file", answer});
     if (onFileAnswer)

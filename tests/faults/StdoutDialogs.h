@@ -25,6 +25,7 @@ public:
     QStringList fileAnswers;    // used in order; then cancel
     // Runs as a file dialog returns its answer, before the command goes on.
     std::function<void(const QString &)> onFileAnswer;
+    qsizetype shownCount = 0;
 };
 
 // One reply line on stdout, flushed at once so a SIGKILL loses none already written.
