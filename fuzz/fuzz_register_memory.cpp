@@ -1,6 +1,7 @@
 // Register memory: any memoria.txt starts without a crash, gives one row per line
 // after the header, and a register inserted on top of it (its weight cut from a
-// chunk as the serial port delivers it) comes back the same after a save and restart.
+// chunk as the serial port delivers it) comes back the same after a save and restart;
+// so do the rows left after one of them is deleted.
 // The last 8 bytes are that chunk; the bytes before them are the file.
 #include "CodePage.h"
 #include "Registers.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -80,7 +82,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     Registers restarted(folder);
     restarted.start();
-    if (wholeHeader && rowsOf(restarted.table) != before)
+    if (!wholeHeader)
+        return 0;
+    if (rowsOf(restarted.table) != before)
         fail("the registers read back differently after a restart");
+
+    if (restarted.table.rowCount() == 0)
+        return 0;
+    const int row = (chunk.isEmpty() ? 0 : uchar(chunk[0])) % restarted.table.rowCount();
+    auto left = before;
+    left.removeAt(row);
+    const QString banner = restarted.memory.line(1);
+    if (restarted.remove(row) != 1)
+        fail("a row found no line of its own");
+    if (rowsOf(restarted.table) != left || restarted.memory.line(1) != banner)
+        fail("a delete took more than its row and line");
+    restarted.memory.save();
+    Registers again(folder);
+    again.start();
+    // Of two identical lines either may go, which can move the rows between them.
+    auto leftAgain = rowsOf(again.table);
+    std::sort(left.begin(), left.end());
+    std::sort(leftAgain.begin(), leftAgain.end());
+    if (leftAgain != left)
+        fail("the registers left after a delete read back differently");
     return 0;
 }
