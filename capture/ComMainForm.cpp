@@ -4,6 +4,7 @@
 #include "ComPort.h"
 #include "Dialogs.h"
 #include "ErrorBox.h"
+#include "FormStyle.h"
 #include "LineList.h"
 
 #include <QAction>
@@ -73,19 +74,6 @@ void setColors(QWidget *w, QPalette::ColorRole back, const QColor &background, Q
     }
     w->setPalette(p);
 }
-
-// Letters become capitals as they are typed or pasted; nothing else is filtered here.
-class UpperCase final : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override
-    {
-        for (QChar &c : input)
-            c = c.toUpper();
-        return Acceptable;
-    }
-};
 
 QPixmap glyph(bool yes)
 {
@@ -229,7 +217,7 @@ void TForm1::createControls()
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setGeometry(11, 16, 269, 37);
     Edit2->setFont(sansFont(24));
-    Edit2->setValidator(new UpperCase(Edit2));
+    Edit2->setValidator(new UpperCaseValidator(Edit2));
     setColors(Edit2, QPalette::Base, teal, QPalette::Text, Qt::white);
     Edit2->installEventFilter(this);
 

@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "ErrorBox.h"
+#include "FormStyle.h"
 #include "LogoArt.h"
 
 #include <QApplication>
@@ -23,41 +24,6 @@
 namespace {
 
 const QColor moneyGreen(192, 220, 192);
-
-// Letters become upper case as they are typed; one character stays one character.
-class UpperCase final : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override
-    {
-        for (QChar &c : input)
-            c = c.toUpper();
-        return Acceptable;
-    }
-};
-
-QFont pixelFont(int pixels, bool bold = false)
-{
-    QFont font = QApplication::font();
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-void setTextColor(QWidget *w, const QColor &color)
-{
-    QPalette palette = w->palette();
-    palette.setColor(QPalette::WindowText, color);
-    w->setPalette(palette);
-}
-
-void setBaseColor(QWidget *w, const QColor &color)
-{
-    QPalette palette = w->palette();
-    palette.setColor(QPalette::Base, color);
-    w->setPalette(palette);
-}
 
 QLabel *label(QWidget *parent, const char *name, const QString &text, int pixels, QPoint at)
 {
@@ -116,7 +82,7 @@ TForm2::TForm2(const QString &folder, QWidget *parent)
     Label1 = label(client, "Label1", QStringLiteral("PARCELA"), 24, {16, 42});
     setTextColor(Label1, QColor(0, 0, 128));
     Edit1 = edit(client, "Edit1", {16, 74, 345, 37});
-    Edit1->setValidator(new UpperCase(Edit1));
+    Edit1->setValidator(new UpperCaseValidator(Edit1));
 
     Label2 = label(client, "Label2", QStringLiteral("Peso"), 24, {16, 118});
     setTextColor(Label2, QColor(128, 0, 0));

@@ -1,5 +1,6 @@
 #include "Unt_Sobre.h"
 
+#include "FormStyle.h"
 #include "LogoArt.h"
 
 #include <QApplication>
@@ -12,26 +13,14 @@
 
 namespace {
 
-QFont pixelFont(int pixels, bool bold = false, bool underline = false)
-{
-    QFont font = QApplication::font();
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    font.setUnderline(underline);
-    return font;
-}
-
 QLabel *label(QWidget *parent, const char *name, const QString &text, QPoint at, int pixels,
               bool bold = false, const QColor &color = QColor())
 {
     auto *l = new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
     l->setFont(pixelFont(pixels, bold));
-    if (color.isValid()) {
-        QPalette palette = l->palette();
-        palette.setColor(QPalette::WindowText, color);
-        l->setPalette(palette);
-    }
+    if (color.isValid())
+        setTextColor(l, color);
     l->move(at);
     l->adjustSize();
     return l;

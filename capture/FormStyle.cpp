@@ -1,0 +1,42 @@
+#include "FormStyle.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QWidget>
+
+QFont pixelFont(int pixels, bool bold, bool underline)
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    font.setUnderline(underline);
+    return font;
+}
+
+namespace {
+
+void setRoleColor(QWidget *widget, QPalette::ColorRole role, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, color);
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+void setTextColor(QWidget *widget, const QColor &color)
+{
+    setRoleColor(widget, QPalette::WindowText, color);
+}
+
+void setBaseColor(QWidget *widget, const QColor &color)
+{
+    setRoleColor(widget, QPalette::Base, color);
+}
+
+QValidator::State UpperCaseValidator::validate(QString &input, int &) const
+{
+    for (QChar &c : input)
+        c = c.toUpper();
+    return Acceptable;
+}

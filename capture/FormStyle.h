@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QValidator>
+
+class QWidget;
+
+// Looks shared by the capture windows.
+
+// The application font at a pixel height, as the windows' designs give sizes.
+QFont pixelFont(int pixels, bool bold = false, bool underline = false);
+void setTextColor(QWidget *widget, const QColor &color);
+void setBaseColor(QWidget *widget, const QColor &color);
+
+// Letters become capitals as they are typed or pasted; nothing else is filtered.
+class UpperCaseValidator final : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &position) const override;
+};
