@@ -165,14 +165,18 @@ struct Reader
         }
         const QJsonObject grid = object(o, "grid");
         if (!grid.isEmpty()) {
-            const int columns = int(number(grid, "columns", 1));
-            const int rows = int(number(grid, "rows", 1));
+            // Checked as read, before any int: a damaged count must not overflow
+            // into a grid of billions of places.
+            const double columns = number(grid, "columns", 1);
+            const double rows = number(grid, "rows", 1);
             const double dx = number(grid, "columnPitch", r.labelSize.width());
             const double dy = number(grid, "rowPitch", r.labelSize.height());
-            if (columns < 1 || rows < 1 || columns * rows > 10000)
+            if (columns < 1 || rows < 1)
                 damaged(path, QStringLiteral("the label grid of \"%1\" is empty").arg(r.name));
-            for (int row = 0; row < rows; ++row)
-                for (int col = 0; col < columns; ++col)
+            if (columns * rows > 10000)
+                damaged(path, QStringLiteral("the label grid of \"%1\" holds more than 10000 labels").arg(r.name));
+            for (int row = 0; row < int(rows); ++row)
+                for (int col = 0; col < int(columns); ++col)
                     r.places.append(QPointF(col * dx, row * dy));
         }
         r.labelItems = items(o, "labelItems");
