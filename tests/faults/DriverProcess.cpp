@@ -111,3 +111,9 @@ void DriverProcess::kill()
     m_buffer += m_process.readAllStandardOutput();
     while (readLine(0)) {}
 }
+
+bool DriverProcess::sanitizerSpoke() const
+{
+    return m_stderr.contains("ERROR: AddressSanitizer") || m_stderr.contains("ERROR: LeakSanitizer")
+        || m_stderr.contains("runtime error:");
+}

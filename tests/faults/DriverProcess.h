@@ -28,6 +28,8 @@ public:
     bool finish(int msecs = 30000);
     void kill();
     QString standardError() const { return QString::fromLocal8Bit(m_stderr); }
+    // An AddressSanitizer, LeakSanitizer or UndefinedBehaviorSanitizer report on stderr.
+    bool sanitizerSpoke() const;
     QProcess &process() { return m_process; }
 
 private:

@@ -89,7 +89,7 @@ private slots:
         mirant.send({"quit"});
         QVERIFY(mirant.finish());
         QCOMPARE(mirant.process().exitCode(), 0);
-        QVERIFY2(!sanitizerSpoke(mirant.standardError()), qPrintable(mirant.standardError()));
+        QVERIFY2(!mirant.sanitizerSpoke(), qPrintable(mirant.standardError()));
     }
 
     void damagedReportProjectGivesAnErrorBox_data()
@@ -144,7 +144,7 @@ private slots:
         mirant.send({"quit"});
         QVERIFY(mirant.finish());
         QCOMPARE(mirant.process().exitCode(), 0);
-        QVERIFY2(!sanitizerSpoke(mirant.standardError()), qPrintable(mirant.standardError()));
+        QVERIFY2(!mirant.sanitizerSpoke(), qPrintable(mirant.standardError()));
 
         // The batch tool says why and fails, writing nothing.
         QVERIFY(writeFile(projectPath, bytes));

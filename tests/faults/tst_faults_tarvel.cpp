@@ -100,6 +100,9 @@ private slots:
         QCOMPARE(plots.removeDuplicates(), 0);
         qInfo("%lld registers acknowledged before the kills, %lld after the restart",
               qint64(acknowledged.size()), qint64(plots.size()));
+        tarvel.send({"quit"});
+        QVERIFY(tarvel.finish());
+        QVERIFY2(!tarvel.sanitizerSpoke(), qPrintable(tarvel.standardError()));
     }
 
     void unwritableMemoryKeepsThePreviousFile_data()
@@ -180,6 +183,8 @@ private slots:
         }
         tarvel.send({"quit"});
         QVERIFY(tarvel.finish());
+        QCOMPARE(tarvel.process().exitCode(), 0);
+        QVERIFY2(!tarvel.sanitizerSpoke(), qPrintable(tarvel.standardError()));
 
         QCOMPARE(fileBytes(memory), before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), filesBefore); // no temporary left behind
