@@ -148,6 +148,13 @@ private slots:
                 if (QStandardPaths::findExecutable("setpriv").isEmpty())
                     QSKIP("running as root without setpriv, so a read-only folder cannot be made");
                 prefix = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+                // nobody must reach the program and the sanitizer's suppressions.
+                const QString suppressions = qEnvironmentVariable("LSAN_OPTIONS").section("suppressions=", 1).section(':', 0, 0);
+                QProcess probe;
+                probe.start(prefix.first(), prefix.mid(1) + QStringList{"sh", "-c", R"(test -x "$1" && { test ! -e "$2" || test -r "$2"; })",
+                                                                        "sh", driver, suppressions});
+                if (!probe.waitForFinished(10000) || probe.exitCode() != 0)
+                    QSKIP("running as root, and user nobody cannot run the programs of this build folder");
             }
         } else if (fault == u"full") {
             QFile filler(QDir(dir.path()).filePath("filler"));
