@@ -19,8 +19,12 @@ Registers::Insertion Registers::insert(const QString &code, const QString &weigh
         return {Refusal::Duplicate, found};
     if (code.size() < minimumCodeLength)
         return {Refusal::TooShort, -1};
-    const QString line = RegisterMemory::registerLine(code, weight);
-    const int row = table.append(code, weight, line);
+    // A short balance reading leaves its CR LF inside the weight text; in a line of
+    // the memory it would split the register in two at the next start.
+    QString kept = weight;
+    kept.removeIf([](QChar c) { return c == u'\r' || c == u'\n'; });
+    const QString line = RegisterMemory::registerLine(code, kept);
+    const int row = table.append(code, kept, line);
     memory.append(line);
     memory.setFirstLine(RegisterMemory::lastUpdateLine(u" at "));
     return {Refusal::None, row};
