@@ -75,7 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // that is how the file is laid out, so only whole headers are compared.
     const bool wholeHeader = memory.count() >= RegisterMemory::headerCount;
     const Registers::Insertion added = registers.insert(QStringLiteral("FUZZ-PLOT-0001"), weight);
-    if (added.refusal == Registers::Refusal::None && registers.table.yield(added.row) != CodePage::fit(weight).left(20))
+    QString kept = weight; // line breaks never enter a register line
+    kept.removeIf([](QChar c) { return c == u'\r' || c == u'\n'; });
+    if (added.refusal == Registers::Refusal::None && registers.table.yield(added.row) != CodePage::fit(kept).left(20))
         fail("the grid does not show the weight as inserted");
     registers.memory.save();
     const auto before = rowsOf(registers.table);
