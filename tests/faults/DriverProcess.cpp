@@ -34,6 +34,11 @@ bool DriverProcess::start(const QString &program, const QStringList &arguments, 
 {
     if (inChild)
         m_process.setChildProcessModifier(inChild);
+    // The drivers show their windows; no display is needed for that.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    m_process.setProcessEnvironment(environment);
     if (prefix.isEmpty())
         m_process.start(program, arguments);
     else

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <numeric>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -64,24 +65,25 @@ private slots:
 
         // Several sessions on the same memory, each killed at a random moment
         // while inserts are still queued, some of them while the memory is saved.
-        QStringList acknowledged;
-        int next = 0;
+        QList<QStringList> sent;
+        QList<int> acknowledged;
         for (int session = 0; session < 4; ++session) {
             DriverProcess tarvel;
             QVERIFY(tarvel.start(driver, {dir.path()}));
             QVERIFY2(!tarvel.expect("ready").isEmpty(), qPrintable(tarvel.standardError()));
-            const int queued = 150;
-            for (int i = 0; i < queued; ++i)
-                tarvel.send({"insert", QStringLiteral("K%1").arg(next + i, 7, 10, QChar(u'0')), "0012.34"});
-            const int killAt = QRandomGenerator::global()->bounded(5, queued - 5);
-            for (int i = 0; i < killAt; ++i) {
-                const QStringList ack = tarvel.expect("inserted");
-                QVERIFY2(!ack.isEmpty(), qPrintable(tarvel.standardError()));
-                acknowledged.append(ack.value(1));
+            QStringList codes;
+            for (int i = 0; i < 150; ++i) {
+                codes.append(QStringLiteral("K%1-%2").arg(session).arg(i, 7, 10, QChar(u'0')));
+                tarvel.send({"insert", codes.last(), "0012.34"});
             }
+            const int killAt = QRandomGenerator::global()->bounded(5, int(codes.size()) - 5);
+            for (int i = 0; i < killAt; ++i)
+                QVERIFY2(tarvel.expect("inserted").value(1) == codes[i], qPrintable(tarvel.standardError()));
+            QThread::usleep(QRandomGenerator::global()->bounded(3000)); // anywhere in the next insert
             tarvel.kill();
             QVERIFY(tarvel.boxes("error").isEmpty());
-            next += queued;
+            sent.append(codes);
+            acknowledged.append(killAt);
         }
 
         DriverProcess tarvel;
@@ -93,13 +95,22 @@ private slots:
             QCOMPARE(row.value(1), QStringLiteral("0012.34")); // no half-written line
             plots.append(row.value(0));
         }
-        for (const QString &code : std::as_const(acknowledged))
-            QVERIFY2(plots.contains(code), qPrintable(code + " was inserted before the kill and is lost"));
-        // Beyond those, at most the one insert of each session that was under way.
-        QVERIFY2(plots.size() <= acknowledged.size() + 4, qPrintable(QString::number(plots.size())));
-        QCOMPARE(plots.removeDuplicates(), 0);
-        qInfo("%lld registers acknowledged before the kills, %lld after the restart",
-              qint64(acknowledged.size()), qint64(plots.size()));
+        // Each session left the registers it was sent, in order, at least up to the
+        // last one it acknowledged (the program may have got further before the
+        // kill), with nothing missing in between and nothing else.
+        qsizetype at = 0;
+        for (int session = 0; session < sent.size(); ++session) {
+            int kept = 0;
+            while (at < plots.size() && kept < sent[session].size() && plots[at] == sent[session][kept])
+                ++at, ++kept;
+            QVERIFY2(kept >= acknowledged[session],
+                     qPrintable(QStringLiteral("session %1 acknowledged %2 registers, %3 came back")
+                                    .arg(session).arg(acknowledged[session]).arg(kept)));
+        }
+        QVERIFY2(at == plots.size(), qPrintable("a register nobody inserted: " + plots.value(at)));
+        const int acknowledgedInAll = std::accumulate(acknowledged.begin(), acknowledged.end(), 0);
+        qInfo("%d registers acknowledged before the kills, %lld after the restart",
+              acknowledgedInAll, qint64(plots.size()));
         tarvel.send({"quit"});
         QVERIFY(tarvel.finish());
         QVERIFY2(!tarvel.sanitizerSpoke(), qPrintable(tarvel.standardError()));
