@@ -71,6 +71,17 @@ void drawSmallLabel(QPainter &p, const QRectF &r, int seed)
     p.restore();
 }
 
+// A column of small labels, as cut from the sheet.
+QPixmap labelColumn(QSize size, int count, int firstSeed)
+{
+    QPixmap pixmap = blank(size);
+    QPainter p(&pixmap);
+    const qreal h = size.height() / qreal(count);
+    for (int i = 0; i < count; ++i)
+        drawSmallLabel(p, QRectF(1, i * h + 1, size.width() - 2, h - 2), firstSeed + i);
+    return pixmap;
+}
+
 } // namespace
 
 QPixmap logo(QSize size)
@@ -158,22 +169,12 @@ QPixmap menuIcon(Icon icon)
 
 QPixmap stripLabel(QSize size)
 {
-    QPixmap pixmap = blank(size);
-    QPainter p(&pixmap);
-    const qreal h = size.height() / 6.0;
-    for (int i = 0; i < 6; ++i)
-        drawSmallLabel(p, QRectF(1, i * h + 1, size.width() - 2, h - 2), i + 3);
-    return pixmap;
+    return labelColumn(size, 6, 3);
 }
 
 QPixmap harvestLabel(QSize size)
 {
-    QPixmap pixmap = blank(size);
-    QPainter p(&pixmap);
-    const qreal h = size.height() / 3.0;
-    for (int i = 0; i < 3; ++i)
-        drawSmallLabel(p, QRectF(1, i * h + 1, size.width() - 2, h - 2), i + 5);
-    return pixmap;
+    return labelColumn(size, 3, 5);
 }
 
 QPixmap exampleFile(QSize size, const QStringList &lines)
