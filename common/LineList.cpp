@@ -96,7 +96,14 @@ void saveBytes(const QString &path, const QByteArray &bytes)
     // buffer it is lost at flush and commit would put a cut file in place of the old.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw AppError::cannotCreate(path, file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    qint64 written = file.write(bytes);
+    // A write cut short by a full disk or a size limit leaves no reason; trying the
+    // rest once more fails with the system's own.
+    if (written >= 0 && written < bytes.size()) {
+        const qint64 more = file.write(bytes.constData() + written, bytes.size() - written);
+        written += qMax<qint64>(more, 0);
+    }
+    if (written != bytes.size() || !file.commit())
         throw AppError::cannotCreate(path, file.errorString());
 }
 

@@ -198,6 +198,8 @@ private slots:
         for (const QString &e : errors) {
             QVERIFY2(e.startsWith(expected) && e.endsWith(u'.') && e.size() > expected.size() + 1,
                      qPrintable(e));
+            // The system's reason, not a placeholder, even for a write cut short.
+            QVERIFY2(!e.contains(QStringLiteral("Unknown error")), qPrintable(e));
         }
         tarvel.send({"quit"});
         QVERIFY(tarvel.finish());
