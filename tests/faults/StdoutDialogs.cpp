@@ -1,6 +1,10 @@
 #include "StdoutDialogs.h"
 
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -59,4 +63,29 @@ QString StdoutDialogs::fileName(QFileDialog &)
     if (onFileAnswer)
         onFileAnswer(answer);
     return answer;
+}
+
+StdinCommands::StdinCommands(std::function<void(const QStringList &)> run)
+    : m_run(std::move(run))
+    , m_input(new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this))
+{
+    connect(m_input, &QSocketNotifier::activated, this, &StdinCommands::readAvailable);
+}
+
+void StdinCommands::readAvailable()
+{
+    char buffer[4096];
+    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n <= 0) {
+        m_input->setEnabled(false);
+        QCoreApplication::exit(0);
+        return;
+    }
+    m_pending.append(buffer, n);
+    qsizetype end;
+    while ((end = m_pending.indexOf('\n')) >= 0) {
+        const QString line = QString::fromUtf8(m_pending.left(end));
+        m_pending.remove(0, end + 1);
+        m_run(line.split(u'\t'));
+    }
 }

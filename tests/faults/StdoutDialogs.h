@@ -2,9 +2,13 @@
 
 #include "Dialogs.h"
 
+#include <QByteArray>
+#include <QObject>
 #include <QStringList>
 
 #include <functional>
+
+class QSocketNotifier;
 
 // Dialogs for a program driven from outside: every box is written to stdout as
 // "box<TAB>kind<TAB>text" (line ends in the text escaped), and questions are
@@ -30,3 +34,18 @@ public:
 
 // One reply line on stdout, flushed at once so a SIGKILL loses none already written.
 void reply(const QStringList &fields);
+
+// Reads tab-separated commands, one a line, from stdin while the event loop runs
+// and hands each to the driver; the end of stdin ends the program.
+class StdinCommands final : public QObject
+{
+public:
+    explicit StdinCommands(std::function<void(const QStringList &)> run);
+
+private:
+    void readAvailable();
+
+    std::function<void(const QStringList &)> m_run;
+    QSocketNotifier *m_input;
+    QByteArray m_pending;
+};

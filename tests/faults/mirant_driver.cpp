@@ -19,9 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
-#include <QSocketNotifier>
 
-#include <unistd.h>
 
 namespace {
 
@@ -86,23 +84,6 @@ int main(int argc, char **argv)
         }
     };
 
-    QByteArray pending;
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        char buffer[4096];
-        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n <= 0) {
-            input.setEnabled(false);
-            QCoreApplication::exit(0);
-            return;
-        }
-        pending.append(buffer, n);
-        qsizetype end;
-        while ((end = pending.indexOf('\n')) >= 0) {
-            const QString line = QString::fromUtf8(pending.left(end));
-            pending.remove(0, end + 1);
-            run(line.split(u'\t'));
-        }
-    });
+    StdinCommands commands(run);
     return app.exec();
 }

@@ -16,9 +16,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSocketNotifier>
 
-#include <unistd.h>
 
 namespace {
 
@@ -68,23 +66,6 @@ int main(int argc, char **argv)
     window.show();
     reply({"ready"});
 
-    QByteArray pending;
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        char buffer[4096];
-        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n <= 0) {
-            input.setEnabled(false);
-            QCoreApplication::exit(0);
-            return;
-        }
-        pending.append(buffer, n);
-        qsizetype end;
-        while ((end = pending.indexOf('\n')) >= 0) {
-            const QString line = QString::fromUtf8(pending.left(end));
-            pending.remove(0, end + 1);
-            run(&window, line.split(u'\t'));
-        }
-    });
+    StdinCommands commands([&](const QStringList &command) { run(&window, command); });
     return app.exec();
 }
