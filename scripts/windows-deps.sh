@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Builds Qt (base and serial port) and zint for 64-bit Windows once, into a cache
+# outside the clone, so every later Windows build or test reuses them.
+#   scripts/windows-deps.sh            prints the prefix when it is ready
+# The cache is $FIELDTRIALS_WIN_CACHE (default ~/.cache/fieldtrials-windows).
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
+cache=${FIELDTRIALS_WIN_CACHE:-$HOME/.cache/fieldtrials-windows}
+prefix=$cache/prefix
+jobs=$(nproc)
+toolchain=$repo/cmake/mingw-w64-x86_64.cmake
+mkdir -p "$cache/src" "$prefix"
+
+log() { echo "windows-deps: $*" >&2; }
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo=sudo
+
+ensure_source_entries() {
+  compgen -G '/etc/apt/sources.list.d/*-src.sources' >/dev/null && return 0
+  grep -qs '^deb-src' /etc/apt/sources.list && return 0
+  log "adding source package entries to apt"
+  $sudo tee /etc/apt/sources.list.d/fieldtrials-src.sources >/dev/null <<'EOF'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+  $sudo apt-get update -qq
+}
+
+# apt-get source unpacks into the current folder; keep only the tree we want.
+fetch_source() { # package, folder glob
+  local package=$1 pattern=$2
+  local found
+  found=$(compgen -G "$cache/src/$pattern" | head -n 1 || true)
+  if [ -z "$found" ]; then
+    ensure_source_entries
+    log "fetching the source of $package"
+    (cd "$cache/src" && apt-get source -qq "$package" >/dev/null)
+    found=$(compgen -G "$cache/src/$pattern" | head -n 1)
+  fi
+  echo "$found"
+}
+
+build_qtbase() {
+  [ -f "$cache/qtbase.done" ] && return 0
+  local src
+  src=$(fetch_source qt6-base 'qt6-base-6.4.2*/')
+  log "building qtbase for Windows (about 40 minutes on 2 cores)"
+  rm -rf "$cache/build-qtbase"
+  cmake -S "$src" -B "$cache/build-qtbase" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DBUILD_WITH_PCH=OFF \
+    -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_tabletevent=OFF \
+    -DFEATURE_opengl_desktop=ON -DFEATURE_opengl_dynamic=OFF \
+    -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF \
+    -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
+    -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_md4c=OFF \
+    >"$cache/qtbase-configure.log"
+  cmake --build "$cache/build-qtbase" -j"$jobs" >"$cache/qtbase-build.log"
+  cmake --install "$cache/build-qtbase" >/dev/null
+  rm -rf "$cache/build-qtbase"
+  touch "$cache/qtbase.done"
+}
+
+build_qtserialport() {
+  [ -f "$cache/qtserialport.done" ] && return 0
+  local tarball
+  tarball=$(ls "$repo"/../shared/third_party/qtserialport-everywhere-src-6.4.2.tar.xz)
+  log "building qtserialport for Windows"
+  rm -rf "$cache/src/qtserialport" "$cache/build-qtserialport"
+  mkdir -p "$cache/src/qtserialport"
+  tar -xf "$tarball" -C "$cache/src/qtserialport" --strip-components=1
+  "$prefix/bin/qt-cmake" -S "$cache/src/qtserialport" -B "$cache/build-qtserialport" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
+    >"$cache/qtserialport-configure.log"
+  cmake --build "$cache/build-qtserialport" -j"$jobs" >"$cache/qtserialport-build.log"
+  cmake --install "$cache/build-qtserialport" >/dev/null
+  rm -rf "$cache/build-qtserialport"
+  touch "$cache/qtserialport.done"
+}
+
+build_zint() {
+  [ -f "$cache/zint.done" ] && return 0
+  local src
+  src=$(fetch_source zint 'zint-2.*/')
+  log "building zint for Windows"
+  rm -rf "$cache/build-zint"
+  cmake -S "$src" -B "$cache/build-zint" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DZINT_USE_PNG=OFF -DZINT_USE_QT=OFF -DZINT_FRONTEND=OFF -DZINT_STATIC=OFF \
+    >"$cache/zint-configure.log"
+  cmake --build "$cache/build-zint" -j"$jobs" >"$cache/zint-build.log"
+  cmake --install "$cache/build-zint" >/dev/null
+  rm -rf "$cache/build-zint"
+  touch "$cache/zint.done"
+}
+
+build_qtbase
+build_qtserialport
+build_zint
+echo "$prefix"
