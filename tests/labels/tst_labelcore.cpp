@@ -4,6 +4,7 @@
 #include "LabelOrdering.h"
 #include "LabelTable.h"
 
+#include <QCollator>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -59,6 +60,68 @@ int closedFormPage(int C, int L, int i)
         return ((i - 1) % T) + 1;
     return ((i - R * T - 1) % (T - 1)) + 1;
 }
+
+// A large trial file of everything that makes text order hard: case variants,
+// accents, spaces, punctuation, digits of every length, empty values and whole
+// keys that repeat. Treatment holds the line number, so equal keys stay apart.
+QByteArray mixedTrialFile(int lines)
+{
+    static const char *const locals[] = {
+        "LDN", "ldn", "Ldn", "lDN", "", "LDN ", " LDN", "L-DN", "L.DN", "LD", "LDNA",
+        "S\xE3o", "SAO", "sao", "Sao", "S\xC3O", "s\xE3o", "\xC9vora", "evora", "Evora",
+        "\xE9vora", "Zulu", "zulu", "\xC5s", "as", "AS", "1", "10", "9", "_x", "a\xDF", "ass"};
+    static const char *const ensaios[] = {"ECP", "ecp", "Ecp", "", "E1", "E10", "E2", "e2",
+                                          "\xC9" "CP", "\xE9" "cp", "ECP-2", "ECP 2", "ECP2"};
+    QRandomGenerator random(20260101);
+    const auto pick = [&](const auto &pool) { return QByteArray(pool[random.bounded(int(std::size(pool)))]); };
+    const auto plot = [&]() -> QByteArray {
+        switch (random.bounded(8)) {
+        case 0: return {};
+        case 1: return QByteArray::number(random.bounded(1000));
+        case 2: return QByteArray::number(random.bounded(100)).rightJustified(4, '0');
+        case 3: return QByteArray(random.bounded(2) ? "A" : "a") + QByteArray::number(random.bounded(50));
+        case 4: return QByteArray(random.bounded(2) ? "B-" : "b-") + QByteArray::number(random.bounded(20));
+        case 5: return " " + QByteArray::number(random.bounded(30));
+        default: return QByteArray::number(random.bounded(100000));
+        }
+    };
+    QByteArray file;
+    for (int i = 0; i < lines; ++i)
+        file += pick(locals) + ';' + pick(ensaios) + ';' + plot() + ";T" + QByteArray::number(i) + ";1;2016\r\n";
+    return file;
+}
+
+// The text order written plainly, apart from the table's ranks: empty first,
+// then the language's collation regardless of case, then case, then the bytes.
+class PlainTextOrder
+{
+public:
+    PlainTextOrder()
+    {
+        QLocale locale = QLocale::system();
+        if (locale.language() == QLocale::C)
+            locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        m_collator = QCollator(locale);
+        m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+    }
+
+    int compare(const QString &a, const QString &b) const
+    {
+        if (a.isEmpty() != b.isEmpty())
+            return a.isEmpty() ? -1 : 1;
+        if (const int c = m_collator.compare(a, b); c != 0)
+            return c;
+        for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i) {
+            if (a[i].isLower() != b[i].isLower())
+                return a[i].isLower() ? -1 : 1;
+        }
+        const QByteArray x = CodePage::encode(a), y = CodePage::encode(b);
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+
+private:
+    QCollator m_collator;
+};
 
 // C records whose plot codes "001".."C" give the alphabetical place; appended backwards.
 void fillNumbered(LabelTable &table, int C)
@@ -457,6 +520,58 @@ private slots:
             printed[page - 1] << table.text(row, LabelField::Parcela).toInt();
         }
         QCOMPARE(printed, pages);
+    }
+
+    // The ranks that make sorting fast must give exactly the order of the plain
+    // comparison, equal keys in file order, and the pages the closed form gives.
+    void largeMixedFileKeepsItsOrder()
+    {
+        const int lines = 20000;
+        LabelTable table(u"cdsEtiqcolheita"_qs);
+        ImportaCSV(table, writeFile(u"mixed.csv"_qs, mixedTrialFile(lines)), false);
+        QCOMPARE(table.recordCount(), lines);
+
+        struct Line
+        {
+            QString local, ensaio, parcela;
+            int number;
+        };
+        std::vector<Line> expected;
+        for (int row = 0; row < lines; ++row)
+            expected.push_back({table.text(row, LabelField::Local), table.text(row, LabelField::Ensaio),
+                                table.text(row, LabelField::Parcela), row});
+        const PlainTextOrder order;
+        std::stable_sort(expected.begin(), expected.end(), [&](const Line &a, const Line &b) {
+            int c = order.compare(a.local, b.local);
+            if (c == 0)
+                c = order.compare(a.ensaio, b.ensaio);
+            if (c == 0)
+                c = order.compare(a.parcela, b.parcela);
+            return c < 0;
+        });
+        const auto numbers = [&] {
+            QList<int> n;
+            for (int row = 0; row < table.recordCount(); ++row)
+                n << table.text(row, LabelField::Tratamento).mid(1).toInt();
+            return n;
+        };
+
+        orderAlphabetically(table);
+        QList<int> alphabetical;
+        for (const Line &line : expected)
+            alphabetical << line.number;
+        QCOMPARE(numbers(), alphabetical);
+
+        const int L = 12;
+        orderPageByPage(table, L);
+        std::vector<std::pair<int, int>> byPage; // page, alphabetical place
+        for (int place = 1; place <= lines; ++place)
+            byPage.emplace_back(closedFormPage(lines, L, place), place);
+        std::stable_sort(byPage.begin(), byPage.end(), [](auto a, auto b) { return a.first < b.first; });
+        QList<int> paged;
+        for (const auto &[page, place] : byPage)
+            paged << alphabetical[place - 1];
+        QCOMPARE(numbers(), paged);
     }
 
     // Damaged or odd input must neither crash nor run away.
