@@ -63,22 +63,23 @@ QCollator textCollator()
     if (locale.language() == QLocale::C)
         locale = QLocale(QLocale::English, QLocale::UnitedStates);
     QCollator collator(locale);
-    // Letters and accents first; case is settled afterwards, small letters first.
+    // Letters and accents only; case is settled by our own tie-break, so the
+    // order is the same whatever the system's collation makes of case.
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(false);
     collator.setIgnorePunctuation(false);
     return collator;
 }
 
-// Small letters before capitals at the first place where only case differs,
-// as a real locale orders them (a < A < b < B).
+// The capital before its small letter at the first place where only case
+// differs: "A" < "a" < "B" < "b".
 int caseOrder(QStringView a, QStringView b)
 {
     const qsizetype n = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {
         const bool aLower = a[i].isLower();
         if (aLower != b[i].isLower())
-            return aLower ? -1 : 1;
+            return aLower ? 1 : -1;
     }
     return 0;
 }

@@ -113,7 +113,7 @@ public:
             return c;
         for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i) {
             if (a[i].isLower() != b[i].isLower())
-                return a[i].isLower() ? -1 : 1;
+                return a[i].isLower() ? 1 : -1;
         }
         const QByteArray x = CodePage::encode(a), y = CodePage::encode(b);
         return x < y ? -1 : (y < x ? 1 : 0);
@@ -361,10 +361,11 @@ private slots:
     {
         QTest::addColumn<QStringList>("values");
         QTest::addColumn<QStringList>("sorted");
-        QTest::newRow("case is the last tie-break") << QStringList{"b", "B", "a", "A"} << QStringList{"a", "A", "b", "B"};
+        QTest::newRow("case is the last tie-break, capital first") << QStringList{"b", "B", "a", "A"} << QStringList{"A", "a", "B", "b"};
+        QTest::newRow("first place where case differs") << QStringList{"ab", "aB", "Ab", "AB", "b"} << QStringList{"AB", "Ab", "aB", "ab", "b"};
         QTest::newRow("digits as characters") << QStringList{"9", "10", "999", "1001"} << QStringList{"10", "1001", "9", "999"};
         QTest::newRow("empty first") << QStringList{"x", "", "!", "0"} << QStringList{"", "!", "0", "x"};
-        QTest::newRow("accents by language, not by code") << QStringList{"f", u"\u00E9"_qs, "e", "E"} << QStringList{"e", "E", u"\u00E9"_qs, "f"};
+        QTest::newRow("accents by language, not by code") << QStringList{"f", u"\u00E9"_qs, u"\u00C9"_qs, "e", "E"} << QStringList{"E", "e", u"\u00C9"_qs, u"\u00E9"_qs, "f"};
         QTest::newRow("shorter first") << QStringList{"LDNA", "LDN ", "LDN"} << QStringList{"LDN", "LDN ", "LDNA"};
     }
 
