@@ -9,6 +9,7 @@
 #include <QSizeF>
 
 #include <functional>
+#include <limits>
 
 class QPagedPaintDevice;
 class QPainter;
@@ -46,7 +47,8 @@ public:
 
     // Writes pages first..last to a PDF file, replacing it only when complete
     // (AppError::cannotCreate on failure). Returns pages written (0 when abandoned).
-    int writePdf(const QString &path, int firstPage = 1, int lastPage = 9999,
+    int writePdf(const QString &path, int firstPage = 1,
+                 int lastPage = std::numeric_limits<int>::max(),
                  const PageCallback &onPage = {}) const;
 
 private:

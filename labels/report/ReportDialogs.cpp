@@ -110,11 +110,14 @@ public:
         m_lastPage = new QSpinBox;
         m_firstPage->setObjectName(QStringLiteral("firstPage"));
         m_lastPage->setObjectName(QStringLiteral("lastPage"));
+        // Any page of the report, however many it has.
         for (QSpinBox *box : {m_firstPage, m_lastPage})
-            box->setRange(1, 9999);
+            box->setRange(1, std::max(1, pageCount));
+        const bool toEnd = settings.LastPage >= pageCount
+                           || settings.LastPage == ReportSettings::ToLastPage;
         m_firstPage->setValue(std::max(1, settings.FirstPage));
-        m_lastPage->setValue(std::clamp(settings.LastPage, 1, 9999));
-        const bool all = settings.FirstPage <= 1 && settings.LastPage >= pageCount;
+        m_lastPage->setValue(toEnd ? pageCount : std::max(1, settings.LastPage));
+        const bool all = settings.FirstPage <= 1 && toEnd;
         (all ? m_allPages : m_somePages)->setChecked(true);
         auto *rangeRow = new QHBoxLayout(rangeBox);
         rangeRow->addWidget(m_allPages);

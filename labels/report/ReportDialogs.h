@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <limits>
 #include <optional>
 
 class LabelRenderer;
@@ -17,7 +18,8 @@ struct OutputOptions
     int copies = 1;
     bool collate = false;
     enum class Duplex { None, LongSide, ShortSide } duplex = Duplex::None;
-    int firstPage = 1, lastPage = 9999;
+    // Pages first..last, 1-based; the default is every page, however many.
+    int firstPage = 1, lastPage = std::numeric_limits<int>::max();
 };
 
 // Every window a report run shows goes through here, so tests answer in its place

@@ -28,7 +28,9 @@ struct ReportSettings
 
     // Printer. Unset orientation = the printer's own setting.
     std::optional<bool> PortraitOrientation;
+    // LastPage 9999 is the engine's "to the last page", however many there are.
     int Copies = 1, FirstPage = 1, LastPage = 9999;
+    static constexpr int ToLastPage = 9999;
     double ScaleX = 100, ScaleY = 100, UnitsFactor = 1.0;
 
     // "%p" replaced by the page number.

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -114,7 +115,11 @@ int main(int argc, char *argv[])
         const LabelRenderer pages(report, report.connection.isEmpty() ? nullptr : &connection);
         const QString out = parser.value(outOption);
         const int written = pages.writePdf(out);
-        const int labels = report.connection.isEmpty() ? 0 : table.recordCount();
+        // Only the labels on the pages written: the line must never claim more.
+        const int labels = report.connection.isEmpty()
+                               ? 0
+                               : std::min<qint64>(table.recordCount(),
+                                                  qint64(written) * report.labelsPerPage());
         print(stdout, QStringLiteral("%1 label%2 on %3 page%4 written to %5")
                           .arg(labels).arg(labels == 1 ? "" : "s")
                           .arg(written).arg(written == 1 ? "" : "s")

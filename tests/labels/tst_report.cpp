@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -159,11 +160,14 @@ private slots:
     void emptyTableGivesOnePage();
     void currentRecordKept();
     void outputDialogPresetAndCancel();
+    void outputDialogOffersEveryPage_data();
+    void outputDialogOffersEveryPage();
     void previewWindow();
     void previewSavesAndPrints();
     void statusWindow();
     void batch_data();
     void batch();
+    void batchBeyondPage9999();
 
 private:
     std::unique_ptr<QTemporaryDir> m_tmp; // a fresh folder for every test
@@ -620,6 +624,48 @@ void TestReport::outputDialogPresetAndCancel()
     QVERIFY(previewChecked);
 }
 
+void TestReport::outputDialogOffersEveryPage_data()
+{
+    QTest::addColumn<int>("first"); // 0: leave "All pages"
+    QTest::addColumn<int>("last");
+    QTest::addColumn<int>("expectedLast");
+    QTest::newRow("all pages") << 0 << 0 << std::numeric_limits<int>::max();
+    QTest::newRow("pages beyond 9999") << 10500 << 12000 << 12000;
+}
+
+void TestReport::outputDialogOffersEveryPage()
+{
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(int, expectedLast);
+    bool allPreset = false;
+    int lastOffered = 0;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        allPreset = dialog->findChild<QRadioButton *>(QStringLiteral("allPages"))->isChecked();
+        auto *firstPage = dialog->findChild<QSpinBox *>(QStringLiteral("firstPage"));
+        auto *lastPage = dialog->findChild<QSpinBox *>(QStringLiteral("lastPage"));
+        lastOffered = lastPage->maximum();
+        if (first > 0) {
+            dialog->findChild<QRadioButton *>(QStringLiteral("somePages"))->setChecked(true);
+            firstPage->setValue(first);
+            lastPage->setValue(last);
+        }
+        dialog->accept();
+    });
+    poll.start(20);
+    const std::optional<OutputOptions> answer = ReportDialogs::current().outputOptions(ReportSettings(), 12000);
+    QVERIFY(answer);
+    QVERIFY(allPreset);
+    QCOMPARE(lastOffered, 12000);
+    QCOMPARE(answer->firstPage, std::max(1, first));
+    QCOMPARE(answer->lastPage, expectedLast);
+}
+
 void TestReport::previewWindow()
 {
     const Report report = loadProjectFile(projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav")).reportToRun();
@@ -757,6 +803,40 @@ void TestReport::batch()
         QVERIFY(batch.readAllStandardOutput().isEmpty());
         QVERIFY(!QFile::exists(out));
     }
+}
+
+// One small label per page: 10,001 labels make 10,001 pages, and every one is written.
+void TestReport::batchBeyondPage9999()
+{
+    const QString project = m_tmp->filePath(QStringLiteral("tiny.rav"));
+    writeFile(project, R"({"format": "mirant-report-project", "reports": [{
+        "connection": "RvdscColheita",
+        "page": {"width": 30, "height": 10, "margins": {"left": 0, "top": 0, "right": 0, "bottom": 0}},
+        "label": {"width": 30, "height": 10}, "places": [{"x": 0, "y": 0}],
+        "labelItems": [{"type": "text", "column": "Parcela", "x": 1, "y": 1, "width": 28, "height": 8}]}]})");
+    QByteArray csv;
+    for (int plot = 10000; plot <= 20000; ++plot)
+        csv += "LDN;ECP;" + QByteArray::number(plot) + ";T;1;2026\n";
+    const QString in = m_tmp->filePath(QStringLiteral("plots.csv"));
+    writeFile(in, csv);
+    const QString out = m_tmp->filePath(QStringLiteral("labels.pdf"));
+
+    QProcess batch;
+    batch.start(QStringLiteral(BATCH_PROGRAM), {QStringLiteral("--model"), QStringLiteral("harvest"),
+                                                QStringLiteral("--project"), project,
+                                                QStringLiteral("--out"), out, in});
+    QVERIFY(batch.waitForFinished(240000));
+    QCOMPARE(batch.exitCode(), 0);
+    QCOMPARE(QString::fromLocal8Bit(batch.readAllStandardOutput()),
+             QStringLiteral("10001 labels on 10001 pages written to %1\n").arg(out));
+    QCOMPARE(pdfPageCount(out), 10001);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is needed");
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("10001"), QStringLiteral("-l"),
+                                             QStringLiteral("10001"), out, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(60000));
+    QCOMPARE(QString::fromUtf8(text.readAllStandardOutput()).trimmed(), QStringLiteral("20000"));
 }
 
 QTEST_MAIN(TestReport)
