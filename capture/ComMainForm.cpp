@@ -168,9 +168,17 @@ QPixmap logoPicture(QSize size)
 } // namespace
 
 TForm1::TForm1(const QString &memoryFolder, QWidget *parent)
-    : QMainWindow(parent)
-    , m_registers(memoryFolder)
+    : TForm1(StorageFolders::probe(memoryFolder), parent)
 {
+}
+
+TForm1::TForm1(const StorageFolders &folders, QWidget *parent)
+    : QMainWindow(parent)
+    , m_folders(folders)
+    , m_registers(folders.read)
+{
+    if (folders.redirected())
+        m_registers.memory.writeInto(folders.write);
     createControls();
     FormCreate();
 }
@@ -460,9 +468,13 @@ void TForm1::FormCreate()
         selectRow(m_registers.table.rowCount() - 1);
     });
     if (m_registers.memory.recovering()) {
-        Dialogs::current().information(
-            QStringLiteral("The registers of this session are kept in \"%1\".")
-                .arg(QDir::toNativeSeparators(m_registers.memory.savePath())));
+        QString notice;
+        if (m_folders.redirected()) {
+            notice = QStringLiteral("Cannot write in the program's folder \"%1\". %2. ")
+                         .arg(QDir::toNativeSeparators(QDir::cleanPath(m_folders.read)), m_folders.refusal);
+        }
+        Dialogs::current().information(notice + QStringLiteral("The registers of this session are kept in \"%1\".")
+                                                    .arg(QDir::toNativeSeparators(m_registers.memory.savePath())));
     }
 }
 
@@ -622,7 +634,7 @@ void TForm1::BitBtn2Click()
             resetField();
             return;
         }
-        if (row < 0) {
+        if (plot.isEmpty()) {
             Dialogs::current().message(QStringLiteral("No plot selected to delete"));
             resetField();
             return;

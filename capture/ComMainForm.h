@@ -2,6 +2,7 @@
 
 #include "ProgramFolder.h"
 #include "Registers.h"
+#include "StorageFolders.h"
 
 #include <QMainWindow>
 
@@ -28,6 +29,7 @@ class TForm1 : public QMainWindow
 
 public:
     explicit TForm1(const QString &memoryFolder = programFolder(), QWidget *parent = nullptr);
+    explicit TForm1(const StorageFolders &folders, QWidget *parent = nullptr);
     ~TForm1() override;
 
     Registers &registers() { return m_registers; }
@@ -66,6 +68,7 @@ private:
     void selectRow(int row);
     int currentRow() const;
 
+    StorageFolders m_folders;
     Registers m_registers;
     bool m_closePending = false;
     bool m_placed = false;

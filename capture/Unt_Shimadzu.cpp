@@ -1,5 +1,6 @@
 #include "Unt_Shimadzu.h"
 
+#include "AppError.h"
 #include "Dialogs.h"
 #include "ErrorBox.h"
 #include "FormStyle.h"
@@ -66,9 +67,17 @@ QString toMemo(const QString &text)
 } // namespace
 
 TForm2::TForm2(const QString &folder, QWidget *parent)
-    : QMainWindow(parent)
-    , m_folder(folder)
+    : TForm2(StorageFolders{folder, folder, {}}, parent)
 {
+}
+
+TForm2::TForm2(const StorageFolders &folders, QWidget *parent)
+    : QMainWindow(parent)
+    , m_file(QDir(folders.read).filePath(TypedWeightRegister::MemoryFileName))
+{
+    if (folders.redirected())
+        m_file.recoverInto(folders.write);
+
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral(".:: Plurado, 2012 - Balanças Shimadzu - via Serimo"));
     setWindowIcon(LogoArt::windowIcon());
@@ -164,15 +173,19 @@ TForm2::~TForm2()
     saveAtProgramEnd();
 }
 
-QString TForm2::memoryPath() const
-{
-    return m_folder + TypedWeightRegister::MemoryFileName;
-}
-
 void TForm2::FormCreate()
 {
+    bool unreadable = false;
     guarded([&] {
-        m_register.load(memoryPath());
+        try {
+            m_register.load(memoryPath());
+        } catch (const AppError &) {
+            // A file we could not read is never replaced in this run.
+            unreadable = true;
+            if (!m_file.recovering())
+                m_file.recoverInto(QFileInfo(memoryPath()).absolutePath());
+            throw;
+        }
         showRegister();
         m_fileIsOurs = true;
         Label3->setText(m_register.counterText());
@@ -182,6 +195,10 @@ void TForm2::FormCreate()
             Label3->setText(m_register.counterText());
         }
     });
+    if (unreadable) {
+        Dialogs::current().information(QStringLiteral("Os registros desta sessão serão gravados em \"%1\".")
+                                           .arg(QDir::toNativeSeparators(savePath())));
+    }
 }
 
 void TForm2::Edit1KeyPress(QChar Key)
@@ -203,6 +220,7 @@ void TForm2::SpeedButton1Click()
     guarded([&] {
         readMemo();
         appendToMemo(TypedWeightRegister::recordLine(Edit1->text(), Edit2->text()));
+        m_changed = true;
         Edit2->clear();
         Label3->setText(m_register.counterText());
         Edit1->setFocus();
@@ -249,6 +267,7 @@ void TForm2::LimparMemria1Click()
         // The records being cleared are kept in the file until the next write.
         writeMemory();
         m_register.clear();
+        m_changed = true;
         showRegister();
         Label3->setText(m_register.counterText());
         Edit1->setFocus();
@@ -310,8 +329,11 @@ void TForm2::appendToMemo(const QString &line)
 
 void TForm2::writeMemory()
 {
+    // A recovery file is only made for something this run changed.
+    if (m_file.recovering() && !m_changed && !Memo1->document()->isModified() && !QFileInfo::exists(savePath()))
+        return;
     readMemo();
-    m_register.save(memoryPath());
+    m_register.save(savePath());
     m_fileIsOurs = true;
 }
 

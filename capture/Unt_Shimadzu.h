@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ProgramFolder.h"
+#include "RegisterFile.h"
+#include "StorageFolders.h"
 #include "TypedWeightRegister.h"
 
 #include <QMainWindow>
@@ -26,9 +28,12 @@ class TForm2 : public QMainWindow
 public:
     // The memory file lies in folder (with its trailing separator).
     explicit TForm2(const QString &folder = programFolder(), QWidget *parent = nullptr);
+    explicit TForm2(const StorageFolders &folders, QWidget *parent = nullptr);
     ~TForm2() override;
 
-    QString memoryPath() const;
+    QString memoryPath() const { return m_file.path(); }
+    // memoria_shimadzu.txt, or the recovery file that stands in for it.
+    QString savePath() const { return m_file.savePath(); }
 
     QLabel *Label5;
     QLabel *Label1;
@@ -71,10 +76,12 @@ private:
     void commitData(QSessionManager &manager);
 #endif
 
-    QString m_folder;
+    RegisterFile m_file;
     TypedWeightRegister m_register;
     // Whether the file holds what this window read or wrote; a file that
     // existed but could not be read is not replaced unasked at program end.
     bool m_fileIsOurs = false;
     bool m_endSaved = false;
+    // A record or a clearing since start; hand edits show in the register's document.
+    bool m_changed = false;
 };

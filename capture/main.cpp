@@ -1,5 +1,6 @@
 #include "ComMainForm.h"
 #include "Dialogs.h"
+#include "MemoryLock.h"
 #include "Unt_Shimadzu.h"
 #include "Unt_Sobre.h"
 
@@ -10,8 +11,15 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     setApplicationTitle(QStringLiteral("Balvora"));
 
-    TForm1 Form1;
-    TForm2 Form2;
+    const StorageFolders folders = StorageFolders::probe(programFolder());
+    MemoryLock lock(folders);
+    if (!lock.tryLock()) {
+        Dialogs::current().message(lock.busyMessage());
+        return 1;
+    }
+
+    TForm1 Form1(folders);
+    TForm2 Form2(folders);
     TForm3 Form3;
 
     Form1.show();

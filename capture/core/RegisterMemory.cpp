@@ -132,19 +132,9 @@ RegisterEntry RegisterMemory::entryOf(const QString &line)
 }
 
 RegisterMemory::RegisterMemory(const QString &folder)
-    : m_folder(folder)
+    : m_file(QDir(folder).filePath(QStringLiteral("memoria.txt")))
     , m_lines(initialLines())
 {
-}
-
-QString RegisterMemory::filePath() const
-{
-    return QDir(m_folder).filePath(QStringLiteral("memoria.txt"));
-}
-
-QString RegisterMemory::savePath() const
-{
-    return recovering() ? m_recoveryPath : filePath();
 }
 
 void RegisterMemory::load()
@@ -152,21 +142,17 @@ void RegisterMemory::load()
     const QString path = filePath();
     if (!QFileInfo::exists(path)) {
         clear();
-        m_recoveryPath.clear();
         m_modified = true;
         return;
     }
     m_tailValid = false;
     try {
         m_lines = LineList::load(path);
-        m_recoveryPath.clear();
         m_modified = false;
     } catch (const AppError &) {
         // Never let a later write take the place of registers we could not read.
-        QString candidate = QDir(m_folder).filePath(QStringLiteral("memoria-recovered.txt"));
-        for (int n = 2; QFileInfo::exists(candidate); ++n)
-            candidate = QDir(m_folder).filePath(QStringLiteral("memoria-recovered-%1.txt").arg(n));
-        m_recoveryPath = candidate;
+        if (!m_file.recovering())
+            m_file.recoverInto(QFileInfo(path).absolutePath());
         m_modified = false;
         throw;
     }
@@ -175,7 +161,7 @@ void RegisterMemory::load()
 void RegisterMemory::save()
 {
     // A run on a recovery file leaves nothing behind unless it changed something.
-    if (recovering() && !m_modified && !QFileInfo::exists(m_recoveryPath))
+    if (recovering() && !m_modified && !QFileInfo::exists(savePath()))
         return;
     QByteArray bytes;
     if (!m_lines.isEmpty()) {

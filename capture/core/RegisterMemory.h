@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RegisterFile.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -34,14 +36,16 @@ public:
 
     explicit RegisterMemory(const QString &folder);
 
-    QString filePath() const;
-    // memoria.txt, or a recovery file beside it once memoria.txt existed but could not be read.
-    QString savePath() const;
-    bool recovering() const { return !m_recoveryPath.isEmpty(); }
+    QString filePath() const { return m_file.path(); }
+    // memoria.txt, or the recovery file that stands in for it.
+    QString savePath() const { return m_file.savePath(); }
+    bool recovering() const { return m_file.recovering(); }
+    // Saves go to a recovery file in folder, for a program folder that cannot be written.
+    void writeInto(const QString &folder) { m_file.recoverInto(folder); }
 
     // A missing file is a first start and leaves the memory empty. A file that
     // cannot be read throws and keeps the initial lines; from then on the memory
-    // is written to the recovery file so that the unreadable one is never replaced.
+    // is written to a recovery file beside it so that the unreadable one is never replaced.
     void load();
     void save();
 
@@ -69,12 +73,11 @@ public:
 private:
     const QByteArray &encodedTail();
 
-    QString m_folder;
+    RegisterFile m_file;
     QStringList m_lines;
     // Lines after the first as they go to the file: an insert rewrites line 0 and
     // appends one line, so a save need not encode every register again.
     QByteArray m_tail;
     bool m_tailValid = false;
-    QString m_recoveryPath;
     bool m_modified = false;
 };

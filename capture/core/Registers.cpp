@@ -1,5 +1,7 @@
 #include "Registers.h"
 
+#include "CodePage.h"
+
 Registers::Registers(const QString &folder)
     : memory(folder)
 {
@@ -13,8 +15,11 @@ void Registers::start()
         memory.startFresh();
 }
 
-Registers::Insertion Registers::insert(const QString &code, const QString &weight)
+Registers::Insertion Registers::insert(const QString &typed, const QString &weight)
 {
+    // The code as memoria.txt will keep it: two scans that the code page makes
+    // one are one register.
+    const QString code = CodePage::fit(typed);
     if (const int found = table.locate(code); found >= 0)
         return {Refusal::Duplicate, found};
     if (code.size() < minimumCodeLength)

@@ -25,8 +25,9 @@ public:
     // Reads memoria.txt (throws when it exists but cannot be read), rebuilds the
     // table and gives an empty memory a fresh header.
     void start();
-    // Appends the row and the register line and stamps line 0 with " at ".
-    Insertion insert(const QString &code, const QString &weight);
+    // Appends the row and the register line and stamps line 0 with " at ". The
+    // code is taken, and checked against the registered ones, as the code page keeps it.
+    Insertion insert(const QString &typed, const QString &weight);
     // Removes the row and its own register line and stamps line 0 with " às ";
     // returns the number of lines removed.
     int remove(int row);

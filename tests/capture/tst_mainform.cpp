@@ -300,15 +300,29 @@ private slots:
                  (QStringList{RegisterMemory::bannerLine(), reg("ABC123456", "1"), reg("XYZ00001", "3")}));
     }
 
-    void deleteWithAnEmptyGrid()
+    void deleteWithNoPlot_data()
     {
-        Fixture f;
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("empty grid") << QStringList();
+        // A row rebuilt from an empty memory line has no plot to delete either.
+        QTest::newRow("row of an empty code") << QStringList{header0, RegisterMemory::bannerLine(), "", reg("ABC12345", "1")};
+    }
+
+    void deleteWithNoPlot()
+    {
+        QFETCH(QStringList, lines);
+        Fixture f(lines);
         f.open();
+        if (!lines.isEmpty())
+            f.grid()->setCurrentIndex(f.grid()->model()->index(0, 0));
+        const QByteArray before = LineList::readFile(f.path());
         f.dialogs.confirmAnswers = {true};
         f.get<QPushButton>("BitBtn2")->click();
         QCOMPARE(f.dialogs.texts(Kind::Confirm), QStringList{"Do you want to delete the plot?  ?"});
         QCOMPARE(f.dialogs.messages(), QStringList{"No plot selected to delete"});
         QVERIFY(f.dialogs.texts(Kind::Information).isEmpty());
+        QCOMPARE(f.grid()->model()->rowCount(), qMax(0, int(lines.size()) - 2));
+        QCOMPARE(LineList::readFile(f.path()), before);
     }
 
     void clearMemory()

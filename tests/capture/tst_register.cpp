@@ -246,6 +246,10 @@ private slots:
         QTest::newRow("21 characters already registered") << QStringList{long21} << long21 << dup << 0;
         QTest::newRow("same first 20 characters") << QStringList{long21} << QString(20, u'A') + "2" << none << 1;
         QTest::newRow("duplicate wins over length") << QStringList{"SHORT"} << "SHORT" << dup << 0;
+        // The file keeps "?" for what the code page lacks, so these two scans are one register.
+        QTest::newRow("outside the code page, new") << QStringList() << QStringLiteral("ŁÓDŹ-123456") << none << 0;
+        QTest::newRow("outside the code page, registered")
+            << QStringList{QStringLiteral("ŻÓDŹ-123456")} << QStringLiteral("ŁÓDŹ-123456") << dup << 0;
     }
 
     void insert()
@@ -258,7 +262,7 @@ private slots:
         QTemporaryDir dir;
         QStringList lines{header0, banner};
         for (const QString &c : registered)
-            lines << reg(c, "0001.00");
+            lines << reg(CodePage::fit(c), "0001.00"); // as the file gives it back
         writeFile(dir.filePath("memoria.txt"), fileOf(lines));
         Registers registers(dir.path());
         registers.start();
@@ -271,12 +275,19 @@ private slots:
             QCOMPARE(registers.table.rowCount(), registered.size());
             return;
         }
+        const QString stored = CodePage::fit(code);
         QCOMPARE(registers.table.rowCount(), registered.size() + 1);
-        QCOMPARE(registers.table.plot(row), code.left(20));
+        QCOMPARE(registers.table.plot(row), stored.left(20));
+        QCOMPARE(registers.table.row(row).fullPlot, stored);
         QCOMPARE(registers.table.yield(row), QStringLiteral("0012.34"));
         QCOMPARE(registers.memory.count(), lines.size() + 1);
         QCOMPARE(registers.memory.lines().last(),
-                 QStringLiteral("PLOT   -   %1\t\tYIELD   -   0012.34").arg(code));
+                 QStringLiteral("PLOT   -   %1\t\tYIELD   -   0012.34").arg(stored));
+        // Within the run too, a scan the code page makes the same is the same register.
+        QString twin = code;
+        twin.replace(QStringLiteral("Ł"), QStringLiteral("Ż"));
+        if (twin != code)
+            QCOMPARE(registers.insert(twin, "1").refusal, Registers::Refusal::Duplicate);
         QVERIFY(registers.memory.line(0).startsWith("Last update in database: "));
         QVERIFY(registers.memory.line(0).contains(" at "));
         QCOMPARE(registers.memory.line(1), banner);

@@ -18,6 +18,10 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace {
 
 const QString crlf = QStringLiteral("\r\n");
@@ -155,21 +159,83 @@ private slots:
         QCOMPARE(dialogs.shown.size(), 0);
     }
 
-    void unreadableFileIsReportedAndLeftAlone()
+    void unreadableFileIsNeverReplaced_data()
     {
-        QVERIFY(QDir().mkdir(memoryFile()));
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("no read permission") << "permission";
+        QTest::newRow("a socket") << "socket";
+    }
+
+    // A file that exists but cannot be read keeps its registers: the run writes beside it.
+    void unreadableFileIsNeverReplaced()
+    {
+        QFETCH(QString, kind);
+        const QByteArray stored = ansi(header(20) + record1 + crlf);
+        int socketFd = -1;
+        auto closeSocket = qScopeGuard([&] {
+            if (socketFd >= 0)
+                ::close(socketFd);
+        });
+        if (kind == "permission") {
+            if (geteuid() == 0)
+                QSKIP("root reads a file whatever its permissions");
+            writeMemory(stored);
+            QVERIFY(QFile::setPermissions(memoryFile(), QFileDevice::Permissions()));
+        } else {
+            // No one, root included, can open a socket as a file.
+            socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            const QByteArray path = QFile::encodeName(memoryFile());
+            QVERIFY(path.size() < qsizetype(sizeof address.sun_path));
+            qstrcpy(address.sun_path, path.constData());
+            QCOMPARE(::bind(socketFd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        }
+        const QString recovery = folder() + QStringLiteral("memoria_shimadzu-recovered.txt");
+        const auto fileIsUntouched = [&] {
+            if (kind == "socket")
+                return !QFileInfo(memoryFile()).isFile() && QFileInfo::exists(memoryFile());
+            QFile::setPermissions(memoryFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            const bool same = readMemory() == stored;
+            QFile::setPermissions(memoryFile(), QFileDevice::Permissions());
+            return same;
+        };
+
         ScriptedDialogs dialogs;
+        {
+            // A run that changes nothing leaves nothing behind.
+            TForm2 w(folder());
+            QCOMPARE(dialogs.errors().size(), 1);
+        }
+        QVERIFY(!QFileInfo::exists(recovery));
+        QVERIFY(fileIsUntouched());
+
+        dialogs.clear();
         {
             TForm2 w(folder());
             QCOMPARE(dialogs.errors().size(), 1);
             QVERIFY(dialogs.errors().at(0).startsWith(
                 QStringLiteral("Cannot open file \"%1\". ").arg(QDir::toNativeSeparators(memoryFile()))));
             QVERIFY(dialogs.errors().at(0).endsWith(u'.'));
+            QCOMPARE(dialogs.texts(ScriptedDialogs::Kind::Information),
+                     QStringList{QStringLiteral("Os registros desta sessão serão gravados em \"%1\".")
+                                     .arg(QDir::toNativeSeparators(recovery))});
             QCOMPARE(memoText(w), TypedWeightRegister::initialText());
             QCOMPARE(w.Label3->text(), QStringLiteral("Número de registros -> ---"));
+
+            w.Edit1->setText("P1");
+            w.Edit2->setText("10");
+            w.SpeedButton1Click();
+            QVERIFY(w.close());
+            QVERIFY(fileIsUntouched());
+            QCOMPARE(LineList::readFile(recovery),
+                     ansi(TypedWeightRegister::initialText() + "PARCELA   -   P1\t\tPESO   -   10\r\n"));
+            dialogs.confirmAnswers << true;
+            w.LimparMemria1Click();
         }
-        // Nothing was read, so the program's end does not try to replace it.
         QCOMPARE(dialogs.errors().size(), 1);
+        QVERIFY(fileIsUntouched());
+        QCOMPARE(LineList::readFile(recovery), ansi(header(20)));
     }
 
     void window_data()

@@ -1,13 +1,16 @@
 // The capture main window as its own process, on the memory folder given as its
 // one argument (the program's folder when none), driven line by line on stdin
 // (fields separated by TAB), so tests can kill it, starve it of disk or run it
-// as another user. Replies and every box it shows go to stdout.
+// as another user. Like the program, it holds its folder for the run and ends
+// at once with exit code 1 when another run holds it. Replies and every box it
+// shows go to stdout.
 //   insert CODE [WEIGHT]   type CODE, set the weight display if WEIGHT is given, press insert
 //   rows                   "row PLOT YIELD" per grid row, then "rows N"
 //   counter                "counter TEXT"
 //   close                  ask the window to close: "closed 1" or "closed 0"
 //   quit                   end the program (without the close query)
 #include "ComMainForm.h"
+#include "MemoryLock.h"
 #include "StdoutDialogs.h"
 
 #include <QAbstractButton>
@@ -62,7 +65,13 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     StdoutDialogs dialogs;
     setApplicationTitle(QStringLiteral("Balvora"));
-    TForm1 window(argc > 1 ? QString::fromLocal8Bit(argv[1]) : programFolder());
+    const StorageFolders folders = StorageFolders::probe(argc > 1 ? QString::fromLocal8Bit(argv[1]) : programFolder());
+    MemoryLock lock(folders);
+    if (!lock.tryLock()) {
+        Dialogs::current().message(lock.busyMessage());
+        return 1;
+    }
+    TForm1 window(folders);
     window.show();
     reply({"ready"});
 

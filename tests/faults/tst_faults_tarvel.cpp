@@ -52,6 +52,35 @@ QList<QStringList> rowsOf(DriverProcess &program)
 
 const QString driver = QStringLiteral(TARVEL_DRIVER);
 
+// Root ignores permissions: a read-only folder needs the program run as nobody.
+// Empty, with the reason in skip, when that cannot be done here.
+QStringList asUnprivilegedUser(QString &skip)
+{
+    if (geteuid() != 0)
+        return {};
+    if (QStandardPaths::findExecutable("setpriv").isEmpty()) {
+        skip = "running as root without setpriv, so a read-only folder cannot be made";
+        return {};
+    }
+    const QStringList prefix = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+    // nobody must reach the program and the sanitizer's suppressions.
+    const QString suppressions = qEnvironmentVariable("LSAN_OPTIONS").section("suppressions=", 1).section(':', 0, 0);
+    QProcess probe;
+    probe.start(prefix.first(), prefix.mid(1) + QStringList{"sh", "-c", R"(test -x "$1" && { test ! -e "$2" || test -r "$2"; })",
+                                                            "sh", driver, suppressions});
+    if (!probe.waitForFinished(10000) || probe.exitCode() != 0) {
+        skip = "running as root, and user nobody cannot run the programs of this build folder";
+        return {};
+    }
+    return prefix;
+}
+
+void makeReadOnly(const QString &folder)
+{
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                      | QFile::ReadOther | QFile::ExeOther);
+}
+
 } // namespace
 
 class TestFaultsTarvel : public QObject
@@ -116,10 +145,58 @@ private slots:
         QVERIFY2(!tarvel.sanitizerSpoke(), qPrintable(tarvel.standardError()));
     }
 
+    // A double click too many: the second copy must not rewrite the first one's memory.
+    void secondCopyOnTheSameFolderEndsAtOnce()
+    {
+        QTemporaryDir dir;
+        const QString memory = QDir(dir.path()).filePath("memoria.txt");
+        QVERIFY(writeFile(memory, header + registerLine("ABC12345", "0012.34")));
+
+        DriverProcess first;
+        QVERIFY(first.start(driver, {dir.path()}));
+        QVERIFY2(!first.expect("ready").isEmpty(), qPrintable(first.standardError()));
+        first.send({"insert", "FIRST001", "0001.00"});
+        QVERIFY(!first.expect("inserted").isEmpty());
+        const QByteArray held = fileBytes(memory);
+
+        DriverProcess second;
+        QVERIFY(second.start(driver, {dir.path()}));
+        QVERIFY(second.finish());
+        QCOMPARE(second.process().exitCode(), 1);
+        QCOMPARE(second.boxes("message"),
+                 QStringList{QStringLiteral("The program is already running from the folder \"%1\". Use the window that is open.")
+                                 .arg(QDir::toNativeSeparators(dir.path()))});
+        QVERIFY(second.expect("ready", 0).isEmpty());
+        QVERIFY2(!second.sanitizerSpoke(), qPrintable(second.standardError()));
+        QCOMPARE(fileBytes(memory), held);
+
+        // The first goes on, and its registers are all there at the next start.
+        first.send({"insert", "FIRST002", "0002.00"});
+        QVERIFY(!first.expect("inserted").isEmpty());
+        first.send({"close"});
+        QCOMPARE(first.expect("closed").value(1), QStringLiteral("1"));
+        first.send({"quit"});
+        QVERIFY(first.finish());
+
+        // A run that died leaves its lock behind; the next run takes it over.
+        DriverProcess killed;
+        QVERIFY(killed.start(driver, {dir.path()}));
+        QVERIFY(!killed.expect("ready").isEmpty());
+        killed.kill();
+        DriverProcess next;
+        QVERIFY(next.start(driver, {dir.path()}));
+        QVERIFY2(!next.expect("ready").isEmpty(), qPrintable(next.boxes("message").join('\n')));
+        QStringList plots;
+        for (const QStringList &row : rowsOf(next))
+            plots.append(row.value(0));
+        QCOMPARE(plots, (QStringList{"ABC12345", "FIRST001", "FIRST002"}));
+        next.send({"quit"});
+        QVERIFY(next.finish());
+    }
+
     void unwritableMemoryKeepsThePreviousFile_data()
     {
         QTest::addColumn<QString>("fault");
-        QTest::newRow("read-only folder") << "read-only";
         QTest::newRow("full file system") << "full";
         QTest::newRow("file size limit") << "size-limit";
     }
@@ -128,12 +205,10 @@ private slots:
     {
         QFETCH(QString, fault);
         QTemporaryDir dir;
-        QStringList prefix;
         std::function<void()> inChild;
         const QByteArray before = header + registerLine("ABC12345", "0012.34");
         bool mounted = false;
         auto restore = qScopeGuard([&] {
-            QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             if (mounted)
                 umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH);
         });
@@ -148,26 +223,7 @@ private slots:
         const QString memory = QDir(dir.path()).filePath("memoria.txt");
         QVERIFY(writeFile(memory, before));
 
-        if (fault == u"read-only") {
-            QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
-                                                  | QFile::ReadOther | QFile::ExeOther);
-            // The file itself stays writable: only the folder refuses.
-            QFile::setPermissions(memory, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
-                                              | QFile::ReadOther | QFile::WriteOther);
-            if (geteuid() == 0) {
-                // Root ignores permissions: run the program as nobody instead.
-                if (QStandardPaths::findExecutable("setpriv").isEmpty())
-                    QSKIP("running as root without setpriv, so a read-only folder cannot be made");
-                prefix = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
-                // nobody must reach the program and the sanitizer's suppressions.
-                const QString suppressions = qEnvironmentVariable("LSAN_OPTIONS").section("suppressions=", 1).section(':', 0, 0);
-                QProcess probe;
-                probe.start(prefix.first(), prefix.mid(1) + QStringList{"sh", "-c", R"(test -x "$1" && { test ! -e "$2" || test -r "$2"; })",
-                                                                        "sh", driver, suppressions});
-                if (!probe.waitForFinished(10000) || probe.exitCode() != 0)
-                    QSKIP("running as root, and user nobody cannot run the programs of this build folder");
-            }
-        } else if (fault == u"full") {
+        if (fault == u"full") {
             QFile filler(QDir(dir.path()).filePath("filler"));
             QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
             const QByteArray block(4096, 'x');
@@ -183,7 +239,7 @@ private slots:
         const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
 
         DriverProcess tarvel;
-        QVERIFY(tarvel.start(driver, {dir.path()}, prefix, inChild));
+        QVERIFY(tarvel.start(driver, {dir.path()}, {}, inChild));
         QVERIFY2(!tarvel.expect("ready").isEmpty(), qPrintable(tarvel.standardError()));
         QCOMPARE(rowsOf(tarvel).size(), 1);
         tarvel.send({"insert", "NEW12345", "0099.99"});
@@ -208,6 +264,60 @@ private slots:
 
         QCOMPARE(fileBytes(memory), before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), filesBefore); // no temporary left behind
+    }
+
+    // Installed where the user may not write: said at start, and nothing typed is lost.
+    void readOnlyFolderRunsOnARecoveryFile()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir dataHome;
+        const QByteArray before = header + registerLine("ABC12345", "0012.34");
+        const QString memory = QDir(dir.path()).filePath("memoria.txt");
+        QVERIFY(writeFile(memory, before));
+        auto restore = qScopeGuard([&] {
+            QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            qunsetenv("XDG_DATA_HOME");
+        });
+        makeReadOnly(dir.path());
+        // The file itself stays writable: only the folder refuses.
+        QFile::setPermissions(memory, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
+                                          | QFile::ReadOther | QFile::WriteOther);
+        QFile::setPermissions(dataHome.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                   | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                                   | QFile::WriteOther | QFile::ExeOther);
+        QString skip;
+        const QStringList prefix = asUnprivilegedUser(skip);
+        if (!skip.isEmpty())
+            QSKIP(qPrintable(skip));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
+
+        DriverProcess tarvel;
+        QVERIFY(tarvel.start(driver, {dir.path()}, prefix));
+        QVERIFY2(!tarvel.expect("ready").isEmpty(), qPrintable(tarvel.standardError()));
+        const QStringList notices = tarvel.boxes("information");
+        QCOMPARE(notices.size(), 1);
+        qInfo() << notices;
+        const QRegularExpression said(
+            QStringLiteral("^Cannot write in the program's folder \"%1\". Permission denied. "
+                           "The registers of this session are kept in \"(%2/.+)\".$")
+                .arg(QRegularExpression::escape(dir.path()), QRegularExpression::escape(dataHome.path())));
+        const QRegularExpressionMatch match = said.match(notices.first());
+        QVERIFY2(match.hasMatch(), qPrintable(notices.first()));
+        const QString recovery = match.captured(1);
+
+        QCOMPARE(rowsOf(tarvel).size(), 1);
+        tarvel.send({"insert", "NEW12345", "0099.99"});
+        QVERIFY(!tarvel.expect("inserted").isEmpty());
+        tarvel.send({"close"});
+        QCOMPARE(tarvel.expect("closed").value(1), QStringLiteral("1"));
+        QVERIFY(tarvel.finish());
+        QCOMPARE(tarvel.boxes("error"), QStringList());
+        QVERIFY2(!tarvel.sanitizerSpoke(), qPrintable(tarvel.standardError()));
+
+        QCOMPARE(fileBytes(memory), before);
+        const QByteArray kept = fileBytes(recovery);
+        QVERIFY2(kept.endsWith("\r\n" + registerLine("ABC12345", "0012.34") + registerLine("NEW12345", "0099.99")),
+                 kept.constData());
     }
 };
 
