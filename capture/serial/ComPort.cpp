@@ -7,9 +7,13 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#else
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -17,26 +21,63 @@ constexpr int burstMs = 150;
 // The driver's receive queue: past this the balance waits in the kernel's buffer.
 constexpr qsizetype queueSize = 1024;
 
+// The system's error number right after a failed call.
+int lastSystemError()
+{
+#ifdef Q_OS_WIN
+    return int(GetLastError());
+#else
+    return errno;
+#endif
+}
+
+void clearSystemError()
+{
+#ifdef Q_OS_WIN
+    SetLastError(ERROR_SUCCESS);
+#else
+    errno = 0;
+#endif
+}
+
 // The number the error box shows: QSerialPort only gives its own error kinds,
 // so ask the system directly.
-int openErrorCode(const QString &device, QSerialPort::SerialPortError kind, int errnoAfterOpen)
+int openErrorCode(const QString &device, QSerialPort::SerialPortError kind, int errorAfterOpen)
 {
+#ifdef Q_OS_WIN
+    // COM10 and above only open in the device namespace.
+    const QString path = device.startsWith(QLatin1String("\\\\.\\")) ? device : QStringLiteral("\\\\.\\") + device;
+    const HANDLE handle = CreateFileW(reinterpret_cast<const wchar_t *>(path.utf16()), GENERIC_READ | GENERIC_WRITE,
+                                      0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return int(GetLastError());
+    CloseHandle(handle);
+    const int busy = ERROR_ACCESS_DENIED;
+    const int refused = ERROR_GEN_FAILURE;
+#else
     const QString path = device.startsWith(u'/') ? device : QStringLiteral("/dev/") + device;
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return errno;
     ::close(fd);
+    const int busy = EBUSY;
+    const int refused = EIO;
+#endif
     // The device opens, so something beyond the open refused it: another program's
     // lock, or the driver turning down the settings.
     if (kind == QSerialPort::PermissionError)
-        return EBUSY;
-    return errnoAfterOpen != 0 ? errnoAfterOpen : EIO;
+        return busy;
+    return errorAfterOpen != 0 ? errorAfterOpen : refused;
 }
 
 } // namespace
 
 QString deviceForPort(const QString &port)
 {
+#ifdef Q_OS_WIN
+    // QSerialPort puts the device namespace in front of a COM name itself.
+    return port;
+#else
     static const QRegularExpression com(QStringLiteral("^COM([1-9][0-9]*)$"), QRegularExpression::CaseInsensitiveOption);
     const auto match = com.match(port);
     if (match.hasMatch()) {
@@ -46,6 +87,7 @@ QString deviceForPort(const QString &port)
             return QStringLiteral("/dev/ttyS%1").arg(n - 1);
     }
     return port;
+#endif
 }
 
 class ComPort::Private
@@ -120,13 +162,13 @@ void ComPort::open()
     serial->setReadBufferSize(queueSize);
 
     // Errors raised until d->open is set belong to the open, not to a running port.
-    errno = 0;
+    clearSystemError();
     const bool ok = serial->open(QIODevice::ReadWrite);
-    const int errnoAfterOpen = errno;
+    const int errorAfterOpen = lastSystemError();
     if (!ok) {
         const auto kind = serial->error();
         serial->clearError();
-        throw AppError(QStringLiteral("Unable to open com port (Error: %1)").arg(openErrorCode(device, kind, errnoAfterOpen)));
+        throw AppError(QStringLiteral("Unable to open com port (Error: %1)").arg(openErrorCode(device, kind, errorAfterOpen)));
     }
     // A pseudo-terminal has no modem lines; a port that cannot set them still reads.
     serial->setDataTerminalReady(true);

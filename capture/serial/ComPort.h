@@ -18,7 +18,8 @@ struct PortSettings
     QSerialPort::FlowControl flowControl = QSerialPort::NoFlowControl;
 };
 
-// "COMn" is /dev/ttyS(n-1); any other name is a device path used as it stands.
+// On Unix "COMn" is /dev/ttyS(n-1) and any other name a device path used as it
+// stands; on Windows every name is used as it stands.
 QString deviceForPort(const QString &port);
 
 // The window's serial port: opens with the settings (DTR on, RTS off, exclusive),
