@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QThread>
 
 namespace LineList {
 
@@ -89,22 +90,38 @@ QStringList load(const QString &path)
     return fromBytes(readFile(path));
 }
 
+#ifdef Q_OS_WIN
+// A virus scanner or a viewer may hold the old file for a moment, and Windows
+// will not replace a file that is open: try again for about a second.
+constexpr int replaceAttempts = 20;
+#else
+constexpr int replaceAttempts = 1;
+#endif
+constexpr unsigned long replacePauseMs = 50;
+
 void saveBytes(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    // Unbuffered: a short write (disk full, size limit) must show here; through the
-    // buffer it is lost at flush and commit would put a cut file in place of the old.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw AppError::cannotCreate(path, file.errorString());
-    qint64 written = file.write(bytes);
-    // A write cut short by a full disk or a size limit leaves no reason; trying the
-    // rest once more fails with the system's own.
-    if (written >= 0 && written < bytes.size()) {
-        const qint64 more = file.write(bytes.constData() + written, bytes.size() - written);
-        written += qMax<qint64>(more, 0);
+    for (int attempt = 1;; ++attempt) {
+        QSaveFile file(path);
+        // Unbuffered: a short write (disk full, size limit) must show here; through the
+        // buffer it is lost at flush and commit would put a cut file in place of the old.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            throw AppError::cannotCreate(path, file.errorString());
+        qint64 written = file.write(bytes);
+        // A write cut short by a full disk or a size limit leaves no reason; trying the
+        // rest once more fails with the system's own.
+        if (written >= 0 && written < bytes.size()) {
+            const qint64 more = file.write(bytes.constData() + written, bytes.size() - written);
+            written += qMax<qint64>(more, 0);
+        }
+        if (written != bytes.size())
+            throw AppError::cannotCreate(path, file.errorString());
+        if (file.commit())
+            return;
+        if (file.error() != QFileDevice::RenameError || attempt == replaceAttempts)
+            throw AppError::cannotCreate(path, file.errorString());
+        QThread::msleep(replacePauseMs);
     }
-    if (written != bytes.size() || !file.commit())
-        throw AppError::cannotCreate(path, file.errorString());
 }
 
 void saveText(const QString &path, QStringView text)

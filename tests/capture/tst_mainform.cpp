@@ -20,12 +20,41 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#else
 #include <csignal>
 #include <sys/resource.h>
+#endif
 
 using Kind = ScriptedDialogs::Kind;
 
 namespace {
+
+// Closes the window while its memory cannot be written: held open by another
+// program on Windows; elsewhere a file-size limit, the only thing that stops root.
+bool closeUnableToWrite(QWidget &w, const QString &path)
+{
+#ifdef Q_OS_WIN
+    const HANDLE held = CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()),
+                                    GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    const bool closed = w.close();
+    CloseHandle(held);
+    return closed;
+#else
+    Q_UNUSED(path);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = old;
+    tiny.rlim_cur = 16;
+    setrlimit(RLIMIT_FSIZE, &tiny);
+    const bool closed = w.close();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    return closed;
+#endif
+}
 
 const QString header0 = QStringLiteral("Last update in database: 09/12/2024 \u00E0s 13:45:07");
 
@@ -415,16 +444,7 @@ private slots:
         TForm1 &w = f.open();
         const QByteArray before = LineList::readFile(f.path());
 
-        // Only a file-size limit stops root from writing; the old file must survive it.
-        rlimit old{};
-        getrlimit(RLIMIT_FSIZE, &old);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit tiny = old;
-        tiny.rlim_cur = 16;
-        setrlimit(RLIMIT_FSIZE, &tiny);
-        const bool closed = w.close();
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
+        const bool closed = closeUnableToWrite(w, f.path());
 
         QVERIFY(!closed);
         QVERIFY(w.isVisible());

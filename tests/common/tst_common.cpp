@@ -10,6 +10,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <thread>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+
 class TestCommon : public QObject
 {
     Q_OBJECT
@@ -83,6 +89,47 @@ private slots:
         }
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(LineList::load(path), QStringList{"old"});
+    }
+
+    // Another program (a viewer, a virus scanner) has the file open without letting it go.
+    void saveWaitsBrieflyForAFileHeldByAnotherProgram_data()
+    {
+        QTest::addColumn<int>("heldMs");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("let go within a moment") << 300 << true;
+        QTest::newRow("held on") << 5000 << false;
+    }
+
+    void saveWaitsBrieflyForAFileHeldByAnotherProgram()
+    {
+#ifdef Q_OS_WIN
+        QFETCH(int, heldMs);
+        QFETCH(bool, saved);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("memoria.txt");
+        LineList::save(path, {"old"});
+        const HANDLE held = CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()),
+                                        GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        QVERIFY(held != INVALID_HANDLE_VALUE);
+        std::thread holder([&] {
+            Sleep(DWORD(heldMs));
+            CloseHandle(held);
+        });
+        QString error;
+        try {
+            LineList::save(path, {"new"});
+        } catch (const AppError &e) {
+            error = e.message();
+        }
+        holder.join();
+        QCOMPARE(error.isEmpty(), saved);
+        QCOMPARE(LineList::load(path), QStringList{saved ? "new" : "old"});
+        if (!saved)
+            QVERIFY2(error.startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(QDir::toNativeSeparators(path))),
+                     qPrintable(error));
+#else
+        QSKIP("only Windows refuses to replace a file another program has open");
+#endif
     }
 
     void saveOverAFolderFailsWithTheReason()
