@@ -70,7 +70,7 @@ void RegisterTable::deleteRow(int row)
     endRemoveRows();
 }
 
-void RegisterTable::empty()
+void RegisterTable::clear()
 {
     beginResetModel();
     m_rows.clear();

@@ -43,7 +43,7 @@ public:
     QString yield(int row) const;
     const Row &row(int row) const { return m_rows.at(row); }
     void deleteRow(int row);
-    void empty();
+    void clear();
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

@@ -50,5 +50,5 @@ void Registers::clear()
     memory.clear();
     memory.startFresh();
     memory.save();
-    table.empty();
+    table.clear();
 }

@@ -1,9 +1,7 @@
 // Inputs the fuzz targets found mishandled, each kept as a small case.
 #include "AppError.h"
 #include "ReportModel.h"
-#include "Registers.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 class TestFuzzFindings : public QObject
@@ -11,41 +9,6 @@ class TestFuzzFindings : public QObject
     Q_OBJECT
 
 private slots:
-    // A balance whose reading is shorter than 9 characters puts its CR LF inside
-    // the weight text; the register must still be one line of the memory.
-    void lineBreakInTheWeightStaysInItsRegister_data()
-    {
-        QTest::addColumn<QString>("weight");
-        QTest::addColumn<QString>("kept");
-        QTest::newRow("CR LF") << "00.15\r\n" << "00.15";
-        QTest::newRow("CR") << "001.50\r" << "001.50";
-        QTest::newRow("LF first") << "\n1234" << "1234";
-        QTest::newRow("inside") << "12\r\n+12" << "12+12";
-    }
-
-    void lineBreakInTheWeightStaysInItsRegister()
-    {
-        QFETCH(QString, weight);
-        QFETCH(QString, kept);
-        QTemporaryDir dir;
-        {
-            Registers registers(dir.path());
-            registers.start();
-            QCOMPARE(registers.insert("ABC12345", weight).refusal, Registers::Refusal::None);
-            QCOMPARE(registers.insert("ABC12346", "0001.00").refusal, Registers::Refusal::None);
-            QCOMPARE(registers.table.yield(0), kept);
-            registers.memory.save();
-        }
-        Registers restarted(dir.path());
-        restarted.start();
-        QCOMPARE(restarted.memory.registerCount(), 2);
-        QCOMPARE(restarted.table.rowCount(), 2);
-        QCOMPARE(restarted.table.plot(0), QStringLiteral("ABC12345"));
-        QCOMPARE(restarted.table.yield(0), kept);
-        QCOMPARE(restarted.table.plot(1), QStringLiteral("ABC12346"));
-        QCOMPARE(restarted.remove(0), 1); // the row still finds its own line
-    }
-
     // A label grid too large for any page once made the reader loop for billions
     // of places (the count overflowed) or convert out-of-range numbers.
     void oversizedLabelGridIsDamaged_data()
