@@ -61,6 +61,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    static QColor focusedFieldColor() { return {0, 128, 128}; }
+
+    // The controls as the design lays them out (ComMainFormControls.cpp).
     void createControls();
     void resetField();
     void setRegisterCounter();

@@ -34,6 +34,28 @@ void setBaseColor(QWidget *widget, const QColor &color)
     setRoleColor(widget, QPalette::Base, color);
 }
 
+QFont familyFont(const QString &family, int pixels, bool bold)
+{
+    QFont font(family);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+void setEnabledTextColor(QWidget *widget, QPalette::ColorRole role, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, role, color);
+    widget->setPalette(palette);
+}
+
+void setFillColor(QWidget *widget, const QColor &color)
+{
+    setRoleColor(widget, QPalette::Window, color);
+    widget->setAutoFillBackground(true);
+}
+
 QValidator::State UpperCaseValidator::validate(QString &input, int &) const
 {
     for (QChar &c : input)

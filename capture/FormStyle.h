@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QValidator>
 
 class QWidget;
@@ -12,6 +13,13 @@ class QWidget;
 QFont pixelFont(int pixels, bool bold = false, bool underline = false);
 void setTextColor(QWidget *widget, const QColor &color);
 void setBaseColor(QWidget *widget, const QColor &color);
+
+// A font the design names by family, at a pixel height.
+QFont familyFont(const QString &family, int pixels, bool bold = false);
+// Text of the role in a colour while the control is enabled; disabled, it greys as usual.
+void setEnabledTextColor(QWidget *widget, QPalette::ColorRole role, const QColor &color);
+// A label's own background colour.
+void setFillColor(QWidget *widget, const QColor &color);
 
 // Letters become capitals as they are typed or pasted; nothing else is filtered.
 class UpperCaseValidator final : public QValidator

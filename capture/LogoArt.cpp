@@ -99,6 +99,58 @@ QIcon windowIcon()
     return icon;
 }
 
+QPixmap badge(QSize size)
+{
+    QPixmap pixmap = transparentPixmap(size);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(pixmap.rect()).adjusted(2, 2, -2, -2);
+    QLinearGradient ground(r.topLeft(), r.bottomLeft());
+    ground.setColorAt(0, QColor(232, 245, 233));
+    ground.setColorAt(1, QColor(200, 230, 201));
+    p.setPen(QPen(stemGreen, 2));
+    p.setBrush(ground);
+    p.drawRoundedRect(r, 14, 14);
+
+    // The organisation's logo stands over the badge's right end.
+    const QRectF words(r.left() + 8, r.top() + 14, r.width() - 40, r.height() * 0.5);
+    QFont name;
+    name.setPixelSize(36);
+    name.setBold(true);
+    p.setFont(name);
+    p.setPen(stemGreen);
+    p.drawText(words, Qt::AlignCenter, QStringLiteral("BALVORA"));
+    QFont motto;
+    motto.setPixelSize(11);
+    motto.setBold(true);
+    p.setFont(motto);
+    p.setPen(steel);
+    p.drawText(words.translated(0, words.height() - 8), Qt::AlignHCenter | Qt::AlignTop,
+               QStringLiteral("plot weighing at harvest"));
+    return pixmap;
+}
+
+QPixmap yesGlyph()
+{
+    QPixmap pixmap = transparentPixmap(QSize(18, 18));
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 140, 0), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF({{3, 9.5}, {7.5, 14}, {15, 4}}));
+    return pixmap;
+}
+
+QPixmap cancelGlyph()
+{
+    QPixmap pixmap = transparentPixmap(QSize(18, 18));
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(200, 0, 0), 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(4, 4), QPointF(14, 14));
+    p.drawLine(QPointF(14, 4), QPointF(4, 14));
+    return pixmap;
+}
+
 QPixmap photo(QSize size)
 {
     QPixmap pixmap(size);

@@ -5,6 +5,8 @@
 #include "ErrorBox.h"
 #include "FormStyle.h"
 #include "LogoArt.h"
+#include "RegisterExport.h"
+#include "SessionEndQuery.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -16,7 +18,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QSessionManager>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QToolButton>
@@ -130,13 +131,7 @@ TForm2::TForm2(const StorageFolders &folders, QWidget *parent)
     panel(StatusBar1, QStringLiteral("Desenvolvido por Nome do Autor - maio de 2012"), 350);
     panel(StatusBar1, QStringLiteral("Plurado"), 50)->setAlignment(Qt::AlignCenter);
 
-    SaveDialog1 = new QFileDialog(this);
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setNameFilters(nameFilters(QStringLiteral("Arquivo texto (*.txt)|*.txt")));
-    SaveDialog1->setDefaultSuffix(QStringLiteral("txt"));
-    // Like the other save dialogs of the program: the chosen file is replaced without a question.
-    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+    SaveDialog1 = RegisterExport::newSaveDialog(this);
 
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
@@ -160,9 +155,11 @@ TForm2::TForm2(const StorageFolders &folders, QWidget *parent)
     connect(Exportar1, &QAction::triggered, this, &TForm2::Exportar1Click);
     connect(LimparMemria1, &QAction::triggered, this, &TForm2::LimparMemria1Click);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &TForm2::saveAtProgramEnd);
-#ifndef QT_NO_SESSIONMANAGER
-    connect(qApp, &QGuiApplication::commitDataRequest, this, &TForm2::commitData);
-#endif
+    new SessionEndQuery(this, [this] {
+        bool canClose = true;
+        FormCloseQuery(canClose);
+        return canClose;
+    });
 
     resize(573, 546);
     FormCreate();
@@ -243,19 +240,7 @@ void TForm2::Exportar1Click()
 {
     guarded([&] {
         readMemo();
-        const TypedWeightRegister snapshot = m_register;
-        QString file = Dialogs::current().fileName(*SaveDialog1);
-        if (file.isEmpty())
-            return;
-        if (QFileInfo(file).suffix().isEmpty())
-            file += QStringLiteral(".txt");
-        file = QFileInfo(file).absoluteFilePath();
-        // The next export offers the same file.
-        SaveDialog1->selectFile(file);
-        snapshot.exportTo(file);
-        Dialogs::current().message(QStringLiteral("Arquivo ") + QDir::toNativeSeparators(file)
-                                   + u'\r' + QString(33, u' ')
-                                   + QStringLiteral("SALVO COM SUCESSO !"));
+        RegisterExport::run(*SaveDialog1, m_register.text(), QStringLiteral("SALVO COM SUCESSO !"));
     });
 }
 
@@ -345,14 +330,3 @@ void TForm2::saveAtProgramEnd()
     if (m_fileIsOurs || Memo1->document()->isModified())
         guarded([&] { writeMemory(); });
 }
-
-#ifndef QT_NO_SESSIONMANAGER
-void TForm2::commitData(QSessionManager &manager)
-{
-    // The session's end asks this window like a close: write, or refuse while the file cannot be written.
-    bool canClose = true;
-    FormCloseQuery(canClose);
-    if (!canClose)
-        manager.cancel();
-}
-#endif

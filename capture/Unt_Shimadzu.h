@@ -14,7 +14,6 @@ class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
-class QSessionManager;
 class QStatusBar;
 class QToolButton;
 
@@ -72,9 +71,6 @@ private:
     void appendToMemo(const QString &line);
     void writeMemory();
     void saveAtProgramEnd();
-#ifndef QT_NO_SESSIONMANAGER
-    void commitData(QSessionManager &manager);
-#endif
 
     RegisterFile m_file;
     TypedWeightRegister m_register;

@@ -111,7 +111,3 @@ void TypedWeightRegister::save(const QString &path) const
     LineList::saveText(path, m_text);
 }
 
-void TypedWeightRegister::exportTo(const QString &path) const
-{
-    LineList::saveText(path, m_text + crlf);
-}

@@ -38,8 +38,6 @@ public:
     // Replaces the text with the file's; a missing file reads as empty (a first start).
     void load(const QString &path);                 // throws AppError::cannotOpen
     void save(const QString &path) const;           // atomic; throws AppError::cannotCreate
-    // The text and one more CR LF.
-    void exportTo(const QString &path) const;       // throws AppError::cannotCreate
 
 private:
     QString m_text;

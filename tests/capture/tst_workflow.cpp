@@ -3,8 +3,12 @@
 #include "LineList.h"
 #include "PseudoTerminal.h"
 #include "ScriptedDialogs.h"
+#include "SessionEndQuery.h"
+#include "Unt_Shimadzu.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QSessionManager>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -184,6 +188,61 @@ private slots:
         QCOMPARE(grid->model()->index(1, 0).data().toString(), QStringLiteral("PLOT0003"));
         QCOMPARE(grid->model()->index(1, 1).data().toString(), QStringLiteral("0031.00"));
         QCOMPARE(b.get<QLabel>("Label7")->text(), QStringLiteral("Number of registers -> 2"));
+    }
+
+    // A shutdown or log-off asks both capture windows, shown or not, like a close.
+    void sessionEndWritesTheRegisterOrRefusesTheLogoff_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("writable");
+        for (const QString window : {"main", "typed-weight"}) {
+            QTest::addRow("%s window", qPrintable(window)) << window << true;
+            QTest::addRow("%s window, file cannot be written", qPrintable(window)) << window << false;
+        }
+    }
+
+    void sessionEndWritesTheRegisterOrRefusesTheLogoff()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, writable);
+        auto *manager = qApp->findChild<QSessionManager *>();
+        if (!manager)
+            QSKIP("this platform has no session manager");
+
+        ScriptedDialogs dialogs;
+        QTemporaryDir dir;
+        std::unique_ptr<QWidget> form;
+        QString file;
+        QString kept;
+        // First starts: nothing is in a file until something writes it.
+        if (window == "main") {
+            form = std::make_unique<TForm1>(dir.path());
+            file = dir.filePath("memoria.txt");
+            kept = "  ----------------- DATA STORAGE SYSTEM FOR ELECTRONIC SCALES ----------------- ";
+        } else {
+            auto typed = std::make_unique<TForm2>(dir.path() + u'/');
+            typed->Memo1->appendPlainText("typed by hand");
+            file = typed->memoryPath();
+            kept = "typed by hand";
+            form = std::move(typed);
+        }
+        QVERIFY(!QFileInfo::exists(file));
+        if (!writable)
+            QVERIFY(QDir().mkdir(file));
+        QSignalSpy refused(form->findChild<SessionEndQuery *>(), &SessionEndQuery::logoffRefused);
+
+        emit qApp->commitDataRequest(*manager);
+        if (writable) {
+            QCOMPARE(refused.count(), 0);
+            QCOMPARE(dialogs.errors(), QStringList());
+            QVERIFY(LineList::load(file).contains(kept));
+        } else {
+            QCOMPARE(refused.count(), 1);
+            QCOMPARE(dialogs.errors().size(), 1);
+            QVERIFY2(dialogs.errors().first().startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(file)),
+                     qPrintable(dialogs.errors().first()));
+            QVERIFY(QDir().rmdir(file));
+        }
     }
 };
 

@@ -1,0 +1,284 @@
+// The capture main window's controls, as its design lays them out: names,
+// captions, places, fonts and colours, and the wiring of their events.
+#include "ComMainForm.h"
+
+#include "ComLed.h"
+#include "ComPort.h"
+#include "FormStyle.h"
+#include "LogoArt.h"
+#include "RegisterExport.h"
+#include "SessionEndQuery.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTableView>
+
+namespace {
+
+const QColor red(255, 0, 0);
+const QColor green(0, 128, 0);
+const QColor olive(128, 128, 0);
+const QColor purple(128, 0, 128);
+const QColor hotLight(0, 102, 204);
+const QColor windowFrame(0, 0, 0);
+constexpr int statusBarHeight = 22;
+
+} // namespace
+
+void TForm1::createControls()
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral(".:: Balvora Module"));
+    setFont(pixelFont(11));
+    setWindowIcon(LogoArt::windowIcon());
+
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setFixedSize(563, 529 - statusBarHeight);
+    setCentralWidget(client);
+
+    Image2 = new QLabel(client);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setGeometry(8, 97, 283, 120);
+    Image2->setPixmap(LogoArt::badge(Image2->size()));
+
+    Image1 = new QLabel(client);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(272, 97, 82, 111);
+    Image1->setScaledContents(true);
+    Image1->setAttribute(Qt::WA_TranslucentBackground);
+    Image1->setPixmap(LogoArt::logo(Image1->size()));
+
+    Edit2 = new QLineEdit(client);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setGeometry(11, 16, 269, 37);
+    Edit2->setFont(pixelFont(24));
+    Edit2->setValidator(new UpperCaseValidator(Edit2));
+    setBaseColor(Edit2, focusedFieldColor());
+    setEnabledTextColor(Edit2, QPalette::Text, Qt::white);
+    Edit2->installEventFilter(this);
+
+    Button_Open = new QPushButton(QStringLiteral("ON !"), client);
+    Button_Open->setObjectName(QStringLiteral("Button_Open"));
+    Button_Open->setGeometry(360, 97, 195, 56);
+    Button_Open->setFont(pixelFont(21, true));
+    Button_Open->setCursor(Qt::PointingHandCursor);
+    setEnabledTextColor(Button_Open, QPalette::ButtonText, green);
+
+    Button_Settings = new QPushButton(QStringLiteral(".:: Settings ::."), client);
+    Button_Settings->setObjectName(QStringLiteral("Button_Settings"));
+    Button_Settings->setGeometry(8, 455, 226, 49);
+    Button_Settings->setFont(pixelFont(13, true));
+    Button_Settings->setCursor(Qt::PointingHandCursor);
+    setEnabledTextColor(Button_Settings, QPalette::ButtonText, olive);
+
+    Panel1 = new QFrame(client);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(479, 454, 41, 47);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel1->setLineWidth(2);
+
+    struct Lamp
+    {
+        int number;
+        const char *caption;
+        QColor color;
+    };
+    const Lamp lamps[] = {{1, "CTS", purple}, {2, "DSR", purple}, {3, "RLSD", purple},
+                          {4, "Ring", Qt::yellow}, {5, "Tx", red}, {6, "Rx", red}};
+    for (const Lamp &lamp : lamps) {
+        auto *led = new ComLed(Panel1);
+        led->setObjectName(QStringLiteral("ComLed%1").arg(lamp.number));
+        led->setColor(lamp.color);
+        led->setGeometry(8, 5, 25, 25);
+        auto *label = new QLabel(QString::fromLatin1(lamp.caption), Panel1);
+        label->setObjectName(QStringLiteral("Label%1").arg(lamp.number));
+        label->move(14, 29);
+        label->adjustSize();
+        if (lamp.number == 6) {
+            ComLed6 = led;
+        } else {
+            led->hide();
+            label->hide();
+        }
+    }
+
+    Edit1 = new QLineEdit(QStringLiteral("|........|"), client);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(292, 15, 263, 76);
+    Edit1->setReadOnly(true);
+    Edit1->setFrame(false);
+    Edit1->setAlignment(Qt::AlignCenter);
+    {
+        QFont f = familyFont(QStringLiteral("Arial Black"), 48);
+        f.setWeight(QFont::Black);
+        Edit1->setFont(f);
+    }
+    setBaseColor(Edit1, windowFrame);
+    setEnabledTextColor(Edit1, QPalette::Text, Qt::white);
+
+    Button1 = new QPushButton(QStringLiteral("--COM Closed--"), client);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(376, 159, 161, 49);
+    Button1->setFont(pixelFont(11, true));
+    Button1->setCursor(Qt::PointingHandCursor);
+    Button1->setEnabled(false);
+
+    Memo1 = new QPlainTextEdit(client);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setGeometry(17, 340, 475, 81);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->hide();
+
+    BitBtn1 = new QPushButton(QIcon(LogoArt::yesGlyph()), QStringLiteral(".:: INSERT REGISTER ::. "), client);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setGeometry(11, 56, 266, 35);
+    BitBtn1->setFont(pixelFont(12, true));
+    BitBtn1->setCursor(Qt::PointingHandCursor);
+    BitBtn1->setDefault(true);
+    setEnabledTextColor(BitBtn1, QPalette::ButtonText, hotLight);
+
+    DBGrid1 = new QTableView(client);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setGeometry(8, 231, 547, 206);
+    DBGrid1->setModel(&m_registers.table);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setFont(pixelFont(19, true));
+    DBGrid1->horizontalHeader()->setFont(pixelFont(11));
+    DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    DBGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 4);
+    DBGrid1->verticalHeader()->setFixedWidth(12);
+    {
+        // Display widths of the two fields, in characters of the cell font.
+        // A wider substitute font shrinks them in proportion rather than scroll sideways.
+        const int digit = DBGrid1->fontMetrics().horizontalAdvance(u'0');
+        int plot = 25 * digit + 4, yield = 20 * digit + 4;
+        const int room = DBGrid1->width() - 2 * DBGrid1->frameWidth() - DBGrid1->verticalHeader()->width()
+            - DBGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 1;
+        if (plot + yield > room) {
+            plot = plot * room / (plot + yield);
+            yield = room - plot;
+        }
+        DBGrid1->setColumnWidth(RegisterTable::Plot, plot);
+        DBGrid1->setColumnWidth(RegisterTable::Yield, yield);
+    }
+
+    BitBtn2 = new QPushButton(QIcon(LogoArt::cancelGlyph()), QStringLiteral("Delete Register !"), client);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setGeometry(248, 454, 187, 50);
+    BitBtn2->setFont(pixelFont(11, true));
+    BitBtn2->setCursor(Qt::PointingHandCursor);
+
+    Label10 = new QLabel(QStringLiteral("ATENTION- REGISTER WILL NOT INSERT - CLICK ON RED FIELD"), client);
+    Label10->setObjectName(QStringLiteral("Label10"));
+    Label10->move(8, 3);
+    Label10->setFont(pixelFont(11, true));
+    setFillColor(Label10, Qt::yellow);
+    setTextColor(Label10, red);
+    Label10->adjustSize();
+    Label10->hide();
+
+    Label9 = new QLabel(QStringLiteral("Label9"), client);
+    Label9->setObjectName(QStringLiteral("Label9"));
+    Label9->move(39, 212);
+    Label9->setFont(pixelFont(11, true));
+    setFillColor(Label9, palette().color(QPalette::Midlight));
+    setTextColor(Label9, green);
+    Label9->adjustSize();
+
+    Label7 = new QLabel(QStringLiteral("Label7"), client);
+    Label7->setObjectName(QStringLiteral("Label7"));
+    Label7->move(8, 435);
+    Label7->setFont(pixelFont(16, true));
+    Label7->adjustSize();
+
+    Label8 = new QLabel(QStringLiteral(":: Status ::"), client);
+    Label8->setObjectName(QStringLiteral("Label8"));
+    Label8->move(441, 440);
+    Label8->setFont(familyFont(QStringLiteral("Courier"), 13, true));
+    Label8->adjustSize();
+
+    Image1->raise();
+    Label10->raise();
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setFixedHeight(statusBarHeight);
+    {
+        auto *credit = new QLabel(QStringLiteral(" Developed by the field-trials software team"), StatusBar1);
+        credit->setFixedWidth(400);
+        auto *maker = new QLabel(QStringLiteral("BV"), StatusBar1);
+        maker->setFixedWidth(30);
+        maker->setAlignment(Qt::AlignCenter);
+        StatusBar1->addWidget(credit);
+        StatusBar1->addWidget(maker);
+    }
+    setStatusBar(StatusBar1);
+
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    Arquivo1 = MainMenu1->addMenu(QStringLiteral(".:: File"));
+    Arquivo1->setObjectName(QStringLiteral("Arquivo1"));
+    const auto item = [this](const char *name, const QString &caption) {
+        QAction *action = Arquivo1->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    AbrirDados1 = item("AbrirDados1", QStringLiteral("Open Data"));
+    AbrirDados1->setEnabled(false);
+    Exportardados1 = item("Exportardados1", QStringLiteral("Export Data"));
+    LimparMemria1 = item("LimparMemria1", QStringLiteral("Clear memory"));
+    Sair1 = item("Sair1", QStringLiteral("Close"));
+    setMenuBar(MainMenu1);
+    connect(Exportardados1, &QAction::triggered, this, &TForm1::Exportardados1Click);
+    connect(LimparMemria1, &QAction::triggered, this, &TForm1::LimparMemria1Click);
+    connect(Sair1, &QAction::triggered, this, &TForm1::Sair1Click);
+
+    SaveDialog1 = RegisterExport::newSaveDialog(this);
+
+    ComPort = new ::ComPort(this);
+    ComPort->setObjectName(QStringLiteral("ComPort"));
+    connect(ComPort, &::ComPort::afterOpen, this, &TForm1::ComPortOpen);
+    connect(ComPort, &::ComPort::afterClose, this, &TForm1::ComPortClose);
+    connect(ComPort, &::ComPort::rxChar, this, &TForm1::ComPortRxChar);
+    connect(ComPort, &::ComPort::rxLampChanged, ComLed6, &ComLed::setLit);
+
+    connect(Button_Open, &QPushButton::clicked, this, &TForm1::Button_OpenClick);
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(Button_Settings, &QPushButton::clicked, this, &TForm1::Button_SettingsClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
+
+    new SessionEndQuery(this, [this] {
+        bool canClose = true;
+        FormCloseQuery(canClose);
+        return canClose;
+    });
+
+    setTabOrder(Edit2, Button_Open);
+    setTabOrder(Button_Open, Button_Settings);
+    setTabOrder(Button_Settings, Edit1);
+    setTabOrder(Edit1, Button1);
+    setTabOrder(Button1, Memo1);
+    setTabOrder(Memo1, BitBtn1);
+    setTabOrder(BitBtn1, DBGrid1);
+    setTabOrder(DBGrid1, BitBtn2);
+
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    Edit2->setFocus();
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+class QFileDialog;
+class QWidget;
+
+// The export command of both capture windows.
+namespace RegisterExport {
+
+// The save dialog: "Arquivo texto (*.txt)", ".txt" added to a bare name, an
+// existing file replaced without a question.
+QFileDialog *newSaveDialog(QWidget *parent);
+
+// Shows the dialog; on a chosen file writes text and one more CR LF in the code
+// page, then shows "Arquivo <full path>" CR, 33 spaces and savedWords. The next
+// export offers the same file. Throws AppError when the file cannot be written.
+void run(QFileDialog &dialog, const QString &text, const QString &savedWords);
+
+} // namespace RegisterExport

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class QSessionManager;
+
+// When the desktop session ends (shutdown, restart, log-off) a capture window is
+// asked like a close: it writes its register. While that write fails the logoff
+// is refused, so no register goes with the session.
+class SessionEndQuery : public QObject
+{
+    Q_OBJECT
+
+public:
+    // closeQuery writes and answers whether the window may close; owned by window.
+    SessionEndQuery(QObject *window, std::function<bool()> closeQuery);
+
+signals:
+    void logoffRefused();
+
+private:
+    void ask(QSessionManager &manager);
+
+    std::function<bool()> m_closeQuery;
+};
