@@ -1,12 +1,11 @@
 #include "FormStyle.h"
 
-#include <QApplication>
 #include <QPalette>
 #include <QWidget>
 
 QFont pixelFont(int pixels, bool bold, bool underline)
 {
-    QFont font = QApplication::font();
+    QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(pixels);
     font.setBold(bold);
     font.setUnderline(underline);

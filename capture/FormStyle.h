@@ -9,7 +9,8 @@ class QWidget;
 
 // Looks shared by the capture windows.
 
-// The application font at a pixel height, as the windows' designs give sizes.
+// The windows' font at a pixel height, as their designs give sizes; where the
+// system lacks it, the shipped stand-in draws it.
 QFont pixelFont(int pixels, bool bold = false, bool underline = false);
 void setTextColor(QWidget *widget, const QColor &color);
 void setBaseColor(QWidget *widget, const QColor &color);

@@ -1,6 +1,7 @@
 #include "ComMainForm.h"
 #include "Dialogs.h"
 #include "MemoryLock.h"
+#include "ShippedFonts.h"
 #include "Unt_Shimadzu.h"
 #include "Unt_Sobre.h"
 
@@ -9,6 +10,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    ShippedFonts::install();
     setApplicationTitle(QStringLiteral("Balvora"));
 
     const StorageFolders folders = StorageFolders::probe(programFolder());

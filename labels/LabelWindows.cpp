@@ -3,6 +3,7 @@
 #include "ErrorBox.h"
 #include "Pictures.h"
 #include "ProgramFolder.h"
+#include "ShippedFonts.h"
 #include "Unt_Colheita.h"
 #include "Unt_Inicio.h"
 #include "Unt_LenziMatricial.h"
@@ -15,7 +16,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFont>
 #include <QIcon>
 
 template <typename Window, typename... Args>
@@ -29,12 +29,8 @@ Window *LabelWindows::create(Args &&...args)
 LabelWindows::LabelWindows()
 {
     // The windows name the fonts they were drawn with; where those are missing,
-    // take the closest in width so captions still fit their buttons.
-    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
-                               {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans Narrow"),
-                                QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    QFont::insertSubstitutions(QStringLiteral("Times New Roman"),
-                               {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
+    // the shipped ones of the same widths keep captions and texts on their lines.
+    ShippedFonts::install();
 
     // Each window complete, creation step included, before the next; a failing
     // step is shown and start-up goes on.

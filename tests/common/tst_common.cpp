@@ -4,9 +4,13 @@
 #include "ErrorBox.h"
 #include "LineList.h"
 #include "ScriptedDialogs.h"
+#include "ShippedFonts.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QRawFont>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -182,6 +186,48 @@ private slots:
         guarded([&] { throw std::runtime_error("plain"); });
         QCOMPARE(reached, 1);
         QCOMPARE(dialogs.errors(), (QStringList{"Cannot do it.", "plain."}));
+    }
+
+    // A family the system lacks is drawn by its shipped stand-in of the same
+    // widths, never by whatever the platform would pick.
+    void missingFamiliesTakeTheirStandIns_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("standIn");
+        QTest::newRow("MS Sans Serif") << "MS Sans Serif" << "Liberation Sans";
+        QTest::newRow("Arial") << "Arial" << "Liberation Sans";
+        QTest::newRow("Arial Black") << "Arial Black" << "Liberation Sans";
+        QTest::newRow("Tahoma") << "Tahoma" << "DejaVu Sans Condensed";
+        QTest::newRow("Times New Roman") << "Times New Roman" << "Liberation Serif";
+        QTest::newRow("Courier") << "Courier" << "Liberation Mono";
+    }
+
+    void missingFamiliesTakeTheirStandIns()
+    {
+        QFETCH(QString, family);
+        QFETCH(QString, standIn);
+        const bool systemHasIt = QFontDatabase::families().contains(family, Qt::CaseInsensitive);
+        ShippedFonts::install();
+        for (bool bold : {false, true}) {
+            QFont font(family);
+            font.setPixelSize(16);
+            font.setBold(bold);
+            const QFontInfo drawn(font);
+            QCOMPARE(drawn.family(), systemHasIt ? family : standIn);
+            QCOMPARE(drawn.bold(), bold);
+        }
+    }
+
+    void labelFontFilesAreShipped()
+    {
+        for (const QString &file : {ShippedFonts::labelRegularFile(), ShippedFonts::labelBoldFile()}) {
+            QFile font(file);
+            QVERIFY2(font.open(QIODevice::ReadOnly), qPrintable(file));
+            const QRawFont raw(font.readAll(), 12);
+            QVERIFY(raw.isValid());
+            QCOMPARE(raw.familyName(), ShippedFonts::labelFamily());
+            QCOMPARE(raw.weight() >= QFont::Bold, file == ShippedFonts::labelBoldFile());
+        }
     }
 
     void titleFromExecutableName()
