@@ -218,7 +218,8 @@ public:
         setWindowTitle(caption);
         m_line = new QLabel;
         m_line->setObjectName(QStringLiteral("statusLine"));
-        m_line->setMinimumWidth(260);
+        // Wide enough for the window manager to show the whole caption.
+        m_line->setMinimumWidth(360);
         auto *cancel = new QPushButton(QStringLiteral("Cancel"));
         auto *layout = new QVBoxLayout(this);
         layout->addWidget(m_line);
@@ -247,9 +248,12 @@ public:
     void statusBegin(const ReportSettings &settings) override
     {
         delete m_status;
-        // No parent: the job window is disabled while pages are made, and Cancel must work.
-        m_status = new StatusWindow(settings.TitleStatus, nullptr);
+        // A child of the window that started the run: the window manager keeps it
+        // above that window, and a modal starter does not block its Cancel.
+        m_status = new StatusWindow(settings.TitleStatus, activeParent());
         m_status->show();
+        m_status->raise();
+        m_status->activateWindow();
     }
 
     bool statusLine(const QString &line) override
