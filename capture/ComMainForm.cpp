@@ -5,6 +5,7 @@
 #include "ErrorBox.h"
 #include "FormStyle.h"
 #include "RegisterExport.h"
+#include "SetupDialog.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -297,9 +298,7 @@ void TForm1::Button1Click()
                 return;
             }
             ComPort->close();
-            Button_Open->setEnabled(true);
-            Button1->setEnabled(false);
-            Button_Settings->setEnabled(true);
+            showPortClosed();
         });
     });
 }
@@ -310,9 +309,31 @@ void TForm1::ComPortClose()
     Button1->setText(QStringLiteral("--COM Closed--"));
 }
 
+void TForm1::showPortClosed()
+{
+    Button_Open->setEnabled(true);
+    Button1->setEnabled(false);
+    Button_Settings->setEnabled(true);
+}
+
+// OK hands all six settings to the port, for its next open; Cancel none.
 void TForm1::Button_SettingsClick()
 {
-    guarded([&] { ComPort->showSetupDialog(this); });
+    guarded([&] {
+        SetupDialog dialog(ComPort->settings, this);
+        if (dialog.exec() == QDialog::Accepted)
+            ComPort->settings = dialog.value();
+    });
+}
+
+// The adapter was pulled or the balance went away: closed as the close command
+// would, and no register can take the last reading of a balance no longer there.
+void TForm1::ComPortDeviceGone(const QString &reason)
+{
+    ComPort->close();
+    showPortClosed();
+    Edit1->setText(noWeightText());
+    showErrorBox(QStringLiteral("The com port %1 stopped answering (%2)").arg(ComPort->settings.port, reason));
 }
 
 void TForm1::ComPortRxChar(int)

@@ -53,6 +53,7 @@ public slots:
     void ComPortOpen();
     void ComPortClose();
     void ComPortRxChar(int count);
+    void ComPortDeviceGone(const QString &reason);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -62,10 +63,13 @@ protected:
 
 private:
     static QColor focusedFieldColor() { return {0, 128, 128}; }
+    // What the weight display shows until a reading arrives.
+    static QString noWeightText() { return QStringLiteral("|........|"); }
 
     // The controls as the design lays them out (ComMainFormControls.cpp).
     void createControls();
     void resetField();
+    void showPortClosed();
     void setRegisterCounter();
     void setLastUpdateLabel();
     void selectRow(int row);

@@ -114,7 +114,7 @@ void TForm1::createControls()
         }
     }
 
-    Edit1 = new QLineEdit(QStringLiteral("|........|"), client);
+    Edit1 = new QLineEdit(noWeightText(), client);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(292, 15, 263, 76);
     Edit1->setReadOnly(true);
@@ -257,6 +257,7 @@ void TForm1::createControls()
     connect(ComPort, &::ComPort::afterClose, this, &TForm1::ComPortClose);
     connect(ComPort, &::ComPort::rxChar, this, &TForm1::ComPortRxChar);
     connect(ComPort, &::ComPort::rxLampChanged, ComLed6, &ComLed::setLit);
+    connect(ComPort, &::ComPort::deviceGone, this, &TForm1::ComPortDeviceGone);
 
     connect(Button_Open, &QPushButton::clicked, this, &TForm1::Button_OpenClick);
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);

@@ -1,7 +1,6 @@
 #include "ComPort.h"
 
 #include "AppError.h"
-#include "SetupDialog.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -128,7 +127,7 @@ ComPort::ComPort(QObject *parent)
         case QSerialPort::ResourceError:
         case QSerialPort::DeviceNotFoundError:
         case QSerialPort::PermissionError:
-            deviceLost();
+            loseDevice(d->serial->errorString());
             break;
         default:
             break;
@@ -217,15 +216,6 @@ bool ComPort::rxLampLit() const
     return d->lampLit;
 }
 
-bool ComPort::showSetupDialog(QWidget *parent)
-{
-    SetupDialog dialog(settings, parent);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    settings = dialog.value();
-    return true;
-}
-
 void ComPort::pull()
 {
     if (!d->open || d->lost)
@@ -245,7 +235,7 @@ void ComPort::pull()
     }
 }
 
-void ComPort::deviceLost()
+void ComPort::loseDevice(const QString &reason)
 {
     d->lost = true;
     d->burst.stop();
@@ -255,9 +245,12 @@ void ComPort::deviceLost()
     setLamp(false);
     // Closing inside the port's own notification would pull its notifier from
     // under it; do it on the next turn of the loop. Until then we ignore it.
-    QMetaObject::invokeMethod(this, [this] {
-        if (d->lost && d->serial->isOpen())
+    QMetaObject::invokeMethod(this, [this, reason] {
+        if (!d->lost)
+            return;
+        if (d->serial->isOpen())
             d->serial->close();
+        emit deviceGone(reason);
     }, Qt::QueuedConnection);
 }
 

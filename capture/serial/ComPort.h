@@ -5,8 +5,6 @@
 #include <QSerialPort>
 #include <QString>
 
-class QWidget;
-
 // The six settings the setup dialog offers, with the balance's defaults.
 struct PortSettings
 {
@@ -48,9 +46,6 @@ public:
     // Whether the receive lamp is lit now (rxLampChanged reports each change).
     bool rxLampLit() const;
 
-    // The modal "Setup" dialog; OK applies all six settings, Cancel none. True on OK.
-    bool showSetupDialog(QWidget *parent);
-
 signals:
     void afterOpen();
     void afterClose();
@@ -58,10 +53,13 @@ signals:
     void rxChar(int count);
     // The receive lamp: lit from an arrival until a read leaves nothing waiting.
     void rxLampChanged(bool lit);
+    // The device went away while open (adapter pulled, balance gone), with the
+    // system's reason. The port reads nothing more until it is closed and opened.
+    void deviceGone(const QString &reason);
 
 private:
     void pull();
-    void deviceLost();
+    void loseDevice(const QString &reason);
     void shutDown();
     void setLamp(bool lit);
 

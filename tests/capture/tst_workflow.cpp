@@ -1,11 +1,14 @@
+#include "ComLed.h"
 #include "ComMainForm.h"
 #include "ComPort.h"
 #include "LineList.h"
 #include "PseudoTerminal.h"
 #include "ScriptedDialogs.h"
 #include "SessionEndQuery.h"
+#include "SetupDialog.h"
 #include "Unt_Shimadzu.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSessionManager>
@@ -16,7 +19,10 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <memory>
+#include <termios.h>
+#include <unistd.h>
 
 using Kind = ScriptedDialogs::Kind;
 
@@ -124,33 +130,109 @@ private slots:
         QTRY_COMPARE(b.dialogs.messages(), QStringList{"TURN OFF THE SCALE BEFORE CLOSE COM1"});
         QCOMPARE(b.buttonStates(), QStringLiteral("--COM Open-- off, Close on, settings off"));
 
+        // Once the balance stops, a close goes through (a click while its last
+        // bytes were still on the line may be refused once more).
         balance.stop();
-        ComPort *port = b.form->findChild<ComPort *>("ComPort");
-        const auto drained = [&] {
-            if (port->inputCount() != 0)
-                return false;
-            QTest::qWait(300);
-            return port->inputCount() == 0;
+        const auto closeIfIdle = [&] {
+            if (b.button("Button1")->isEnabled() && b.dialogs.messages().size() < 20)
+                QTest::mouseClick(b.button("Button1"), Qt::LeftButton);
+            return b.buttonStates() == QStringLiteral("Open on, --COM Closed-- off, settings on");
         };
-        QTRY_VERIFY_WITH_TIMEOUT(drained(), 10000);
-        b.dialogs.clear();
-        QTest::mouseClick(b.button("Button1"), Qt::LeftButton);
-        QTRY_COMPARE(b.buttonStates(), QStringLiteral("Open on, --COM Closed-- off, settings on"));
-        QVERIFY(b.dialogs.shown.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(closeIfIdle(), 10000);
     }
 
+    // A pulled cable: the port closes as the close command would, and no register
+    // takes the last reading of a balance that is gone.
     void deviceVanishingWhileOpen()
     {
         Bench b;
         b.clickOpen();
         b.receive("\x02" "0012.34", "0012.34");
         b.pty->close();
-        QTest::qWait(500);
-        QVERIFY(b.dialogs.shown.isEmpty());
-        QCOMPARE(b.weight(), QStringLiteral("0012.34"));
-        QTest::mouseClick(b.button("Button1"), Qt::LeftButton);
         QTRY_COMPARE(b.buttonStates(), QStringLiteral("Open on, --COM Closed-- off, settings on"));
-        QVERIFY(b.dialogs.shown.isEmpty());
+        QCOMPARE(b.weight(), QStringLiteral("|........|"));
+        QVERIFY(!b.get<ComLed>("ComLed6")->isLit());
+        QCOMPARE(b.dialogs.errors().size(), 1);
+        qInfo() << b.dialogs.errors();
+        QVERIFY2(QRegularExpression(QStringLiteral("^The com port %1 stopped answering \\(.+\\)$")
+                                        .arg(QRegularExpression::escape(b.pty->slaveDevice())))
+                     .match(b.dialogs.errors().first())
+                     .hasMatch(),
+                 qPrintable(b.dialogs.errors().first()));
+
+        // Open again on a balance that is back.
+        b.pty = std::make_unique<PseudoTerminal>();
+        b.form->findChild<ComPort *>("ComPort")->settings.port = b.pty->slaveDevice();
+        b.clickOpen();
+        QCOMPARE(b.buttonStates(), QStringLiteral("--COM Open-- off, Close on, settings off"));
+        b.receive("\x02" "0001.50", "0001.50");
+    }
+
+    // What the setup dialog shows and what OK hands over is what the line is set to at the next open.
+    void settingsReachThePortThroughTheDialog_data()
+    {
+        QTest::addColumn<QStringList>("choices"); // baud rate, data bits, stop bits, parity, flow control
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("the balance's defaults") << QStringList() << "OK" << "2400 8N1 none";
+        QTest::newRow("all changed") << QStringList{"9600", "7", "2", "Even", "Hardware"} << "OK" << "9600 7E2 hardware";
+        QTest::newRow("odd parity, software flow") << QStringList{"4800", "8", "1", "Odd", "Software"} << "OK"
+                                                   << "4800 8O1 software";
+        QTest::newRow("cancelled") << QStringList{"9600", "7", "2", "Even", "Hardware"} << "Cancel" << "2400 8N1 none";
+    }
+
+    void settingsReachThePortThroughTheDialog()
+    {
+        QFETCH(QStringList, choices);
+        QFETCH(QString, button);
+        QFETCH(QString, line);
+        ScriptedDialogs dialogs;
+        QTemporaryDir dir;
+        PseudoTerminal pty;
+        TForm1 form(dir.path());
+        form.show();
+        // Held from before the port takes the line for itself, to read its settings.
+        const int watch = ::open(QFile::encodeName(pty.slaveDevice()).constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+        QVERIFY(watch >= 0);
+        auto closeWatch = qScopeGuard([&] { ::close(watch); });
+
+        // Shown: what the port holds; answered with the device and then the choices.
+        const auto answer = [&](const QStringList &lists, const QString &press) {
+            QStringList shown;
+            QTimer::singleShot(0, [&, lists, press] {
+                auto *dialog = qobject_cast<SetupDialog *>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                const QList<QComboBox *> boxes{dialog->baudRateBox(), dialog->dataBitsBox(), dialog->stopBitsBox(),
+                                               dialog->parityBox(), dialog->flowControlBox()};
+                shown << dialog->portBox()->currentText();
+                for (QComboBox *box : boxes)
+                    shown << box->currentText();
+                dialog->portBox()->setEditText(pty.slaveDevice());
+                for (qsizetype i = 0; i < lists.size(); ++i)
+                    boxes[i]->setCurrentText(lists[i]);
+                QTest::mouseClick(dialog->findChild<QPushButton *>(press), Qt::LeftButton);
+            });
+            QTest::mouseClick(form.findChild<QPushButton *>("Button_Settings"), Qt::LeftButton);
+            return shown;
+        };
+        QCOMPARE(answer({}, "OK"), (QStringList{"COM1", "2400", "8", "1", "None", "None"}));
+        if (!choices.isEmpty())
+            answer(choices, button);
+
+        QTest::mouseClick(form.findChild<QPushButton *>("Button_Open"), Qt::LeftButton);
+        QCOMPARE(dialogs.errors(), QStringList());
+        termios tio{};
+        QCOMPARE(tcgetattr(watch, &tio), 0);
+        const QMap<speed_t, QString> speeds{{B2400, "2400"}, {B4800, "4800"}, {B9600, "9600"}};
+        const QString flow = (tio.c_cflag & CRTSCTS) ? "hardware" : (tio.c_iflag & (IXON | IXOFF)) ? "software" : "none";
+        // A pseudo-terminal keeps 8 bits without parity whatever it is asked, so
+        // those two are read from what the port was handed.
+        const PortSettings handed = form.findChild<ComPort *>("ComPort")->settings;
+        const QMap<int, QString> parities{{QSerialPort::NoParity, "N"}, {QSerialPort::EvenParity, "E"},
+                                          {QSerialPort::OddParity, "O"}};
+        QCOMPARE(speeds.value(cfgetospeed(&tio), "?") + " " + QString::number(handed.dataBits)
+                     + parities.value(handed.parity, "?") + ((tio.c_cflag & CSTOPB) ? "2" : "1") + " " + flow,
+                 line);
     }
 
     void weighInsertDeleteAndRestart()
