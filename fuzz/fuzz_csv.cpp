@@ -1,4 +1,4 @@
-// CSV import: any file imports without a crash, every value fits its field,
+// CSV import: any bytes import without a crash, every value fits its field,
 // the barcode is made of the stored values, and both orderings hold.
 // The first byte chooses the window (heading line or not) and the labels per page.
 #include "CsvImport.h"
@@ -6,15 +6,10 @@
 #include "LabelTable.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
-
-static QString inputPath;
 
 static void fail(const char *what)
 {
@@ -25,21 +20,19 @@ static void fail(const char *what)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static QCoreApplication app(*argc, *argv);
-    const QString dir = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-    inputPath = QStringLiteral("%1/fuzz_csv_%2.csv").arg(dir).arg(getpid());
     return 0;
 }
 
-static void checkFields(QStringView line)
+static void checkFields(QByteArrayView line)
 {
     qsizetype position = 0;
     for (int i = 0; i < 8; ++i) {
         const qsizetype before = position;
-        const QString field = ProximoCampo(line, position);
+        const QByteArrayView field = ProximoCampo(line, position);
         if (position <= before)
             fail("ProximoCampo did not move on");
-        for (QChar c : field) {
-            if (c == u';' || c.unicode() < 32)
+        for (const char c : field) {
+            if (c == ';' || static_cast<unsigned char>(c) < 32)
                 fail("a field holds its separator");
         }
     }
@@ -51,29 +44,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const bool heading = data[0] & 1;
     const int perPage = data[0] & 2 ? 12 : 11;
-    const QByteArray bytes(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1));
-    {
-        QFile f(inputPath);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            fail("cannot write the input file");
-    }
+    const QByteArrayView bytes(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1));
 
-    const QString text = decodeCsvText(bytes);
+    const QByteArray text = csvCodePageText(bytes);
     qsizetype lines = 0;
-    for (const QStringView line : QStringView(text).tokenize(u'\n')) {
+    for (const QByteArrayView line : QByteArrayView(text).tokenize('\n')) {
         checkFields(line);
         ++lines;
     }
-    lines += text.count(u'\r') + 1;
+    lines += text.count('\r') + 1;
 
     LabelTable table(QStringLiteral("cdsTempDados"));
     table.appendTexts(u"old", u"old", u"old", u"", u"", u""); // replaced by the import
-    ImportaCSV(table, inputPath, heading);
+    importCsv(table, bytes, heading);
     const int count = table.recordCount();
     if (count > lines)
         fail("more labels than lines");
-    if (table.state() != LabelTable::State::Browse)
-        fail("table not in browse state");
 
     for (int row = 0; row < count; ++row) {
         const LabelRecord &r = table.record(row);

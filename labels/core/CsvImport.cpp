@@ -1,76 +1,27 @@
 #include "CsvImport.h"
 
+#include "AppError.h"
 #include "CodePage.h"
-#include "LineList.h"
 
-#include <QByteArray>
+#include <QFile>
+#include <QStringDecoder>
+
+#include <array>
+#include <utility>
 
 namespace {
 
-// The field's text as a view into the line; same rule and position as ProximoCampo.
-QStringView nextField(QStringView line, qsizetype &position)
-{
-    ++position;
-    const qsizetype start = position - 1; // 0-based
-    if (start >= line.size())
-        return {};
-    qsizetype end = start;
-    while (end < line.size() && line[end].unicode() >= 32 && line[end] != u';')
-        ++end;
-    position = end + 1;
-    return line.sliced(start, end - start);
-}
-
-// True when the bytes are well-formed UTF-8 and hold at least one multi-byte sequence.
-bool isMultiByteUtf8(QByteArrayView bytes)
-{
-    bool multiByte = false;
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const auto *end = p + bytes.size();
-    while (p < end) {
-        const unsigned char b = *p;
-        if (b < 0x80) {
-            ++p;
-            continue;
-        }
-        int length;
-        char32_t min;
-        char32_t cp;
-        if ((b & 0xE0) == 0xC0) {
-            length = 2, min = 0x80, cp = b & 0x1F;
-        } else if ((b & 0xF0) == 0xE0) {
-            length = 3, min = 0x800, cp = b & 0x0F;
-        } else if ((b & 0xF8) == 0xF0) {
-            length = 4, min = 0x10000, cp = b & 0x07;
-        } else {
-            return false;
-        }
-        if (end - p < length)
-            return false;
-        for (int i = 1; i < length; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (p[i] & 0x3F);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        multiByte = true;
-        p += length;
-    }
-    return multiByte;
-}
-
 // Lines end at CR LF, LF or a lone CR; a final break opens no further line.
 template<typename OnLine>
-void forEachLine(QStringView text, OnLine onLine)
+void forEachLine(QByteArrayView text, OnLine onLine)
 {
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c != u'\n' && c != u'\r')
+        const char c = text[i];
+        if (c != '\n' && c != '\r')
             continue;
         onLine(text.sliced(start, i - start));
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
             ++i;
         start = i + 1;
     }
@@ -78,43 +29,83 @@ void forEachLine(QStringView text, OnLine onLine)
         onLine(text.sliced(start));
 }
 
-} // namespace
-
-QString ProximoCampo(QStringView line, qsizetype &position)
+// What a user sees as an empty line; a blank label is never wanted.
+bool isBlank(QByteArrayView line)
 {
-    return nextField(line, position).toString();
+    for (const char c : line) {
+        if (c != ' ' && c != '\t')
+            return false;
+    }
+    return true;
 }
 
-QString decodeCsvText(QByteArrayView bytes)
+// Stateless: a sequence cut off at the end is an error, not a wait for more.
+QByteArray fromUnicode(QStringConverter::Encoding encoding, QByteArrayView bytes)
+{
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    return CodePage::encode(QString(decoder.decode(bytes)));
+}
+
+} // namespace
+
+QByteArrayView ProximoCampo(QByteArrayView line, qsizetype &position)
+{
+    ++position;
+    const qsizetype start = position - 1; // 0-based
+    if (start >= line.size())
+        return {};
+    qsizetype end = start;
+    while (end < line.size() && static_cast<unsigned char>(line[end]) >= 32 && line[end] != ';')
+        ++end;
+    position = end + 1;
+    return line.sliced(start, end - start);
+}
+
+QByteArray csvCodePageText(QByteArrayView bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.sliced(3));
-    if (isMultiByteUtf8(bytes))
-        return QString::fromUtf8(bytes);
-    return CodePage::decode(bytes);
+        return fromUnicode(QStringConverter::Utf8, bytes.sliced(3));
+    if (bytes.startsWith("\xFF\xFE"))
+        return fromUnicode(QStringConverter::Utf16LE, bytes.sliced(2));
+    if (bytes.startsWith("\xFE\xFF"))
+        return fromUnicode(QStringConverter::Utf16BE, bytes.sliced(2));
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    // As many characters as bytes: plain ASCII, the same in either reading.
+    if (!utf8.hasError() && text.size() < bytes.size())
+        return CodePage::encode(text);
+    return bytes.toByteArray();
+}
+
+void importCsv(LabelTable &table, QByteArrayView bytes, bool firstLineIsHeading)
+{
+    const QByteArray text = csvCodePageText(bytes);
+    table.emptyTable();
+    table.reserve(int(std::min<qsizetype>(text.count('\n') + text.count('\r') + 1, text.size())));
+    bool heading = firstLineIsHeading;
+    forEachLine(text, [&](QByteArrayView line) {
+        if (std::exchange(heading, false) || isBlank(line))
+            return;
+        qsizetype position = 0;
+        std::array<QByteArrayView, 6> fields;
+        for (QByteArrayView &field : fields)
+            field = ProximoCampo(line, position);
+        table.appendFields(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]);
+    });
+}
+
+void importCsv(LabelTable &table, QIODevice &device, bool firstLineIsHeading)
+{
+    const QByteArray bytes = device.readAll();
+    if (const auto *file = qobject_cast<QFileDevice *>(&device); file && file->error() != QFileDevice::NoError)
+        throw AppError::cannotOpen(file->fileName(), file->errorString());
+    importCsv(table, QByteArrayView(bytes), firstLineIsHeading);
 }
 
 void ImportaCSV(LabelTable &table, const QString &fileName, bool firstLineIsHeading)
 {
-    // Read before emptying: a file that cannot be opened leaves the table as it was.
-    const QString text = decodeCsvText(LineList::readFile(fileName));
-    table.emptyTable();
-    bool heading = firstLineIsHeading;
-    forEachLine(text, [&](QStringView line) {
-        if (heading) {
-            heading = false;
-            return;
-        }
-        // A blank label is never wanted.
-        if (line.isEmpty())
-            return;
-        qsizetype position = 0;
-        const QStringView local = nextField(line, position);
-        const QStringView ensaio = nextField(line, position);
-        const QStringView parcela = nextField(line, position);
-        const QStringView tratamento = nextField(line, position);
-        const QStringView rep = nextField(line, position);
-        const QStringView ano = nextField(line, position);
-        table.appendTexts(local, ensaio, parcela, tratamento, rep, ano);
-    });
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError::cannotOpen(fileName, file.errorString());
+    importCsv(table, file, firstLineIsHeading);
 }

@@ -2,20 +2,29 @@
 
 #include "LabelTable.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-#include <QStringView>
 
-// The next field of a CSV line: ";" or any character below 32 ends it. `position`
-// counts characters from 1, is 0 before the first field and is left on the
-// character that ended the field (past the end when the line ran out).
-QString ProximoCampo(QStringView line, qsizetype &position);
+class QIODevice;
 
-// Empties the table and fills it with one label per line of the file; with
-// `firstLineIsHeading` the first line makes no label. A file that cannot be
-// opened throws AppError::cannotOpen and leaves the table as it was.
+// The next field of a line of code-page text: ";" or any character below 32 ends
+// it. `position` counts characters from 1, is 0 before the first field and is left
+// on the character that ended the field (past the end when the line ran out).
+QByteArrayView ProximoCampo(QByteArrayView line, qsizetype &position);
+
+// The file's text in the code page, one byte a character. A byte-order mark selects
+// UTF-8 (EF BB BF), UTF-16 little-endian (FF FE) or big-endian (FE FF); without one,
+// valid UTF-8 with at least one multi-byte sequence is UTF-8; anything else is
+// taken as the code page already.
+QByteArray csvCodePageText(QByteArrayView bytes);
+
+// Empties the table and fills it with one label per line; with `firstLineIsHeading`
+// the first line makes no label. A blank line (nothing, or only spaces and TABs)
+// makes no label either.
+void importCsv(LabelTable &table, QByteArrayView bytes, bool firstLineIsHeading);
+// The whole device is read before the table is emptied; a file that cannot be
+// read throws AppError::cannotOpen and leaves the table as it was.
+void importCsv(LabelTable &table, QIODevice &device, bool firstLineIsHeading);
+// The same from a file by name; one that cannot be opened throws AppError::cannotOpen.
 void ImportaCSV(LabelTable &table, const QString &fileName, bool firstLineIsHeading);
-
-// The file's text: UTF-8 after its byte-order mark, or when it is valid UTF-8 with
-// at least one multi-byte sequence; otherwise the code page, byte by byte.
-QString decodeCsvText(QByteArrayView bytes);

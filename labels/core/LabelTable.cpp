@@ -36,19 +36,6 @@ int indexOf(LabelField field)
     return static_cast<int>(field);
 }
 
-// Code-page bytes of at most `size` characters; a pair of surrogates is one character.
-QByteArray encodeCut(QStringView text, int size)
-{
-    qsizetype end = 0;
-    for (int taken = 0; end < text.size() && taken < size; ++taken) {
-        if (text[end].isHighSurrogate() && end + 1 < text.size() && text[end + 1].isLowSurrogate())
-            end += 2;
-        else
-            ++end;
-    }
-    return CodePage::encode(text.first(end));
-}
-
 QByteArray cut(const QByteArray &bytes, LabelField field)
 {
     const int size = sizes[indexOf(field)];
@@ -261,20 +248,35 @@ void LabelTable::append(const LabelRecord &record)
     m_state = State::Browse;
 }
 
+void LabelTable::appendFields(QByteArrayView local, QByteArrayView ensaio, QByteArrayView parcela,
+                              QByteArrayView tratamento, QByteArrayView rep, QByteArrayView ano)
+{
+    const auto cutTo = [](QByteArrayView value, LabelField field) {
+        return value.first(std::min<qsizetype>(value.size(), sizes[indexOf(field)])).toByteArray();
+    };
+    LabelRecord r;
+    r.Local = cutTo(local, LabelField::Local);
+    r.Ensaio = cutTo(ensaio, LabelField::Ensaio);
+    r.Parcela = cutTo(parcela, LabelField::Parcela);
+    r.Tratamento = cutTo(tratamento, LabelField::Tratamento);
+    r.Rep = cutTo(rep, LabelField::Rep);
+    r.Ano = cutTo(ano, LabelField::Ano);
+    r.BarCode.reserve(r.Local.size() + r.Ensaio.size() + r.Parcela.size() + 2);
+    r.BarCode.append(r.Local).append('-').append(r.Ensaio).append('-').append(r.Parcela);
+    append(r);
+}
+
 void LabelTable::appendTexts(QStringView local, QStringView ensaio, QStringView parcela,
                              QStringView tratamento, QStringView rep, QStringView ano)
 {
-    LabelRecord r;
-    r.Local = encodeCut(local, sizes[indexOf(LabelField::Local)]);
-    r.Ensaio = encodeCut(ensaio, sizes[indexOf(LabelField::Ensaio)]);
-    r.Parcela = encodeCut(parcela, sizes[indexOf(LabelField::Parcela)]);
-    r.Tratamento = encodeCut(tratamento, sizes[indexOf(LabelField::Tratamento)]);
-    r.Rep = encodeCut(rep, sizes[indexOf(LabelField::Rep)]);
-    // The barcode is made of the values as stored, so of the cut ones.
-    r.BarCode.reserve(r.Local.size() + r.Ensaio.size() + r.Parcela.size() + 2);
-    r.BarCode.append(r.Local).append('-').append(r.Ensaio).append('-').append(r.Parcela);
-    r.Ano = encodeCut(ano, sizes[indexOf(LabelField::Ano)]);
-    append(r);
+    // One code-page byte per character, so cutting bytes cuts characters.
+    appendFields(CodePage::encode(local), CodePage::encode(ensaio), CodePage::encode(parcela),
+                 CodePage::encode(tratamento), CodePage::encode(rep), CodePage::encode(ano));
+}
+
+void LabelTable::reserve(int records)
+{
+    m_records.reserve(std::size_t(std::max(records, 0)));
 }
 
 void LabelTable::setOrdemPG(int row, std::optional<int> page)

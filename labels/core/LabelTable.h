@@ -48,8 +48,14 @@ public:
     void emptyTable();
     // Stores a record: every text is converted to the code page and cut to its size.
     void append(const LabelRecord &record);
+    // A record of six field values in the code page; the barcode is made of the
+    // cut values, as they are stored.
+    void appendFields(QByteArrayView local, QByteArrayView ensaio, QByteArrayView parcela,
+                      QByteArrayView tratamento, QByteArrayView rep, QByteArrayView ano);
+    // The same from text: converted to the code page first.
     void appendTexts(QStringView local, QStringView ensaio, QStringView parcela,
                      QStringView tratamento, QStringView rep, QStringView ano);
+    void reserve(int records);
     void setOrdemPG(int row, std::optional<int> page);
 
     // "Local;Ensaio;Parcela" or "OrdemPG;Local;Ensaio;Parcela"; empty = insertion order.

@@ -222,25 +222,25 @@ private slots:
 
     void ProximoCampo_data()
     {
-        QTest::addColumn<QString>("line");
-        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QByteArrayList>("fields");
         QTest::addColumn<QList<qsizetype>>("positions");
 
         QTest::newRow("two fields, then past the end")
-            << u"ab;c"_qs << QStringList{"ab", "c", ""} << QList<qsizetype>{3, 5, 6};
-        QTest::newRow("empty line") << u""_qs << QStringList{"", ""} << QList<qsizetype>{1, 2};
+            << QByteArray("ab;c") << QByteArrayList{"ab", "c", ""} << QList<qsizetype>{3, 5, 6};
+        QTest::newRow("empty line") << QByteArray() << QByteArrayList{"", ""} << QList<qsizetype>{1, 2};
         QTest::newRow("separators in a row")
-            << u";;x"_qs << QStringList{"", "", "x"} << QList<qsizetype>{1, 2, 4};
+            << QByteArray(";;x") << QByteArrayList{"", "", "x"} << QList<qsizetype>{1, 2, 4};
         QTest::newRow("any control character ends a field")
-            << u"a\tb\u0001c\u001Fd e"_qs << QStringList{"a", "b", "c", "d e"} << QList<qsizetype>{2, 4, 6, 10};
-        QTest::newRow("spaces and quotes stay")
-            << u" LDN ;\"E;P\""_qs << QStringList{" LDN ", "\"E", "P\""} << QList<qsizetype>{6, 9, 12};
+            << QByteArray("a\tb\x01" "c\x1F" "d e") << QByteArrayList{"a", "b", "c", "d e"} << QList<qsizetype>{2, 4, 6, 10};
+        QTest::newRow("spaces, quotes and high bytes stay")
+            << QByteArray(" LDN ;\"E;P\"\x80\xA0") << QByteArrayList{" LDN ", "\"E", "P\"\x80\xA0"} << QList<qsizetype>{6, 9, 14};
     }
 
     void ProximoCampo()
     {
-        QFETCH(QString, line);
-        QFETCH(QStringList, fields);
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArrayList, fields);
         QFETCH(QList<qsizetype>, positions);
         qsizetype position = 0;
         for (qsizetype i = 0; i < fields.size(); ++i) {
@@ -284,6 +284,12 @@ private slots:
             << Rows{label("LDN", "ECP", "", "", "", "", "LDN-ECP-"), label("X", "", "", "", "", "", "X--")};
         QTest::newRow("empty lines make no label")
             << "\r\n" + ldnLine + "\r\n\r\n\n" + ldnLine + "\r\n\r\n" << false << Rows{ldn, ldn};
+        QTest::newRow("lines of spaces and TABs make no label")
+            << " \r\n" + ldnLine + "\r\n\t\t\t\t\t\r\n \t \n" + ldnLine + "\r\n   " << false << Rows{ldn, ldn};
+        QTest::newRow("a space beside a separator is a label")
+            << QByteArray(" ;\r\n") << false << Rows{label(" ", "", "", "", "", "", " --")};
+        QTest::newRow("a blank first line is still the heading")
+            << " \t\r\n" + ldnLine << true << Rows{ldn};
         QTest::newRow("a line of separators is a label")
             << QByteArray(";;;;;\r\n") << false << Rows{label("", "", "", "", "", "", "--")};
         QTest::newRow("LF, lone CR and no final break")
@@ -307,6 +313,23 @@ private slots:
             << QByteArray("S\xC3\xA3o;ECP;1;T;1;2016\r\n\xE9;E;1;T;1;2016") << false
             << Rows{label(u"S\u00C3\u00A3o"_qs, "ECP", "1", "T", "1", "2016", u"S\u00C3\u00A3o-ECP-1"_qs),
                     label(u"\u00E9"_qs, "E", "1", "T", "1", "2016", u"\u00E9-E-1"_qs)};
+        QTest::newRow("UTF-8 cut off at the end means code page")
+            << QByteArray("S\xC3\xA3o;ECP;1;T;1;2016\r\n\xC3") << false
+            << Rows{label(u"S\u00C3\u00A3o"_qs, "ECP", "1", "T", "1", "2016", u"S\u00C3\u00A3o-ECP-1"_qs),
+                    label(u"\u00C3"_qs, "", "", "", "", "", u"\u00C3--"_qs)};
+        // Spreadsheets save "Unicode text" as UTF-16 with its mark, TAB separated.
+        const QString unicodeText = u"LDN\tECP\t1001\tTRAT-A\t1\t2016\r\nS\u00E3o\tECP\t1\tT\t1\t2016\r\n"_qs;
+        QByteArray le("\xFF\xFE"), be("\xFE\xFF");
+        for (const QChar c : unicodeText) {
+            le += char(c.unicode() & 0xFF) + QByteArray(1, char(c.unicode() >> 8));
+            be += QByteArray(1, char(c.unicode() >> 8)) + char(c.unicode() & 0xFF);
+        }
+        QTest::newRow("UTF-16 little-endian mark") << le << false << Rows{ldn, sao};
+        QTest::newRow("UTF-16 big-endian mark") << be << false << Rows{ldn, sao};
+        QTest::newRow("UTF-16 mark, heading window") << le << true << Rows{sao};
+        QTest::newRow("UTF-16 outside the code page, odd last byte")
+            << QByteArray("\xFF\xFE" "A\0\x14\x20;\0B\0\x01\xD8\x00\xDC;\0" "C", 17) << false
+            << Rows{label(u"A\u2014"_qs, "B?", "?", "", "", "", u"A\u2014-B?-?"_qs)};
         QTest::newRow("overlong UTF-8 means code page")
             << QByteArray("\xC0\xAF;E;1;T;1;2016") << false
             << Rows{label(u"\u00C0\u00AF"_qs, "E", "1", "T", "1", "2016", u"\u00C0\u00AF-E-1"_qs)};
@@ -321,6 +344,10 @@ private slots:
         ImportaCSV(table, writeFile(u"import.csv"_qs, content), heading);
         QCOMPARE(rowsOf(table), rows);
         QCOMPARE(table.state(), LabelTable::State::Browse);
+        // The same from bytes, as a fresh table.
+        LabelTable fromBytes(u"cdsTempDados"_qs);
+        importCsv(fromBytes, content, heading);
+        QCOMPARE(rowsOf(fromBytes), rows);
     }
 
     void secondImportReplacesFirstAndKeepsOrdering()
