@@ -81,7 +81,7 @@ void importCsv(LabelTable &table, QByteArrayView bytes, bool firstLineIsHeading)
 {
     const QByteArray text = csvCodePageText(bytes);
     table.emptyTable();
-    table.reserve(int(std::min<qsizetype>(text.count('\n') + text.count('\r') + 1, text.size())));
+    table.reserve(int(text.count('\n')) + 1); // a guess: lone CRs are rare
     bool heading = firstLineIsHeading;
     forEachLine(text, [&](QByteArrayView line) {
         if (std::exchange(heading, false) || isBlank(line))

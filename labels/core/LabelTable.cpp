@@ -5,6 +5,7 @@
 
 #include <QCollator>
 #include <QCollatorSortKey>
+#include <QHash>
 #include <QLocale>
 
 #include <algorithm>
@@ -71,45 +72,22 @@ int caseOrder(QStringView a, QStringView b)
     return 0;
 }
 
-std::size_t hashBytes(const QByteArray &bytes)
-{
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    for (const char c : bytes)
-        h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
-    return std::size_t(h ^ (h >> 29));
-}
-
 // Ranks of the values of one text field: equal bytes share a rank, the empty
 // value comes before every other. Each distinct value is collated once.
 std::vector<std::int64_t> textRanks(const std::vector<LabelRecord> &records, QByteArray LabelRecord::*member)
 {
     const auto valueOf = [&](int record) -> const QByteArray & { return records[std::size_t(record)].*member; };
 
-    // Distinct values by open addressing; a slot holds a value's hash, its first
-    // record and its number among the distinct values.
-    struct Slot
-    {
-        std::size_t hash = 0;
-        int record = -1;
-        int distinct = -1;
-    };
-    std::size_t capacity = 16;
-    while (capacity < records.size() * 2)
-        capacity *= 2;
-    std::vector<Slot> table(capacity);
-    std::vector<int> distinct; // first record of each distinct value
+    QHash<QByteArrayView, int> numberOf; // a distinct value -> its number + 1
+    std::vector<int> distinct;           // first record of each distinct value
     std::vector<int> distinctOf(records.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
-        const QByteArray &value = valueOf(int(i));
-        const std::size_t hash = hashBytes(value);
-        std::size_t at = hash & (capacity - 1);
-        while (table[at].record >= 0 && (table[at].hash != hash || valueOf(table[at].record) != value))
-            at = (at + 1) & (capacity - 1);
-        if (table[at].record < 0) {
-            table[at] = {hash, int(i), int(distinct.size())};
+        int &number = numberOf[QByteArrayView(valueOf(int(i)))];
+        if (number == 0) {
             distinct.push_back(int(i));
+            number = int(distinct.size());
         }
-        distinctOf[i] = table[at].distinct;
+        distinctOf[i] = number - 1;
     }
 
     const QCollator collator = textCollator();
@@ -223,12 +201,10 @@ void LabelTable::emptyTable()
     m_orderValid = true;
     m_keysValid = {};
     m_currentIndex = -1;
-    m_state = State::Browse;
 }
 
 void LabelTable::append(const LabelRecord &record)
 {
-    m_state = State::Insert;
     LabelRecord stored;
     for (int i = 0; i < labelFieldCount; ++i) {
         const auto field = static_cast<LabelField>(i);
@@ -245,7 +221,6 @@ void LabelTable::append(const LabelRecord &record)
     } else {
         invalidateOrder();
     }
-    m_state = State::Browse;
 }
 
 void LabelTable::appendFields(QByteArrayView local, QByteArrayView ensaio, QByteArrayView parcela,
@@ -282,12 +257,10 @@ void LabelTable::reserve(int records)
 void LabelTable::setOrdemPG(int row, std::optional<int> page)
 {
     const int index = recordAt(row);
-    m_state = State::Edit;
     m_records[std::size_t(index)].OrdemPG = page;
     m_keysValid[indexOf(LabelField::OrdemPG)] = false;
     if (std::find(m_indexFields.begin(), m_indexFields.end(), LabelField::OrdemPG) != m_indexFields.end())
         invalidateOrder();
-    m_state = State::Browse;
 }
 
 void LabelTable::setIndexFieldNames(const QString &fields)

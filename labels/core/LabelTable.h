@@ -22,13 +22,11 @@ struct LabelRecord
 };
 
 // A job window's in-memory label table: eight fields with their sizes, silent
-// cutting, code-page storage, an ordering given as a list of index fields, a
-// current record and the browse/insert/edit state as callers see it.
+// cutting, code-page storage, an ordering given as a list of index fields and a
+// current record.
 class LabelTable
 {
 public:
-    enum class State { Browse, Insert, Edit };
-
     explicit LabelTable(QString name); // "cdsTempDados", "cdsEtiqcolheita", "cdsEtiqMatricial"
 
     const QString &name() const { return m_name; }
@@ -66,7 +64,6 @@ public:
     void setCurrentRecord(int row);
     void first();
     void next(); // on the last record the current record stays the last
-    State state() const { return m_state; }
 
 private:
     void invalidateOrder();
@@ -79,7 +76,6 @@ private:
     QString m_indexFieldNames;
     std::vector<LabelField> m_indexFields;
     int m_currentIndex = -1; // the current record as an index into m_records
-    State m_state = State::Browse;
 
     // The order is kept lazily: appends and key edits only mark it stale, so an
     // import costs one sort, not one per record.

@@ -209,7 +209,6 @@ private slots:
         QCOMPARE(r.OrdemPG, std::nullopt);
         QVERIFY(table.value(0, LabelField::OrdemPG).isNull());
         QCOMPARE(table.text(0, LabelField::Local), CodePage::decode(r.Local));
-        QCOMPARE(table.state(), LabelTable::State::Browse);
 
         // A whole record is cut the same way.
         LabelRecord whole = r;
@@ -343,7 +342,6 @@ private slots:
         LabelTable table(u"cdsTempDados"_qs);
         ImportaCSV(table, writeFile(u"import.csv"_qs, content), heading);
         QCOMPARE(rowsOf(table), rows);
-        QCOMPARE(table.state(), LabelTable::State::Browse);
         // The same from bytes, as a fresh table.
         LabelTable fromBytes(u"cdsTempDados"_qs);
         importCsv(fromBytes, content, heading);

@@ -598,7 +598,6 @@ void TestReport::currentRecordKept()
     job.project->Execute();
     QCOMPARE(painted, 3);
     QCOMPARE(job.table.currentRecord(), 7);
-    QCOMPARE(job.table.state(), LabelTable::State::Browse);
     QCOMPARE(job.table.indexFieldNames(), pageByPageOrder);
 }
 
