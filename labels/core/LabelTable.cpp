@@ -12,6 +12,8 @@
 #include <bit>
 #include <limits>
 #include <numeric>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -72,25 +74,89 @@ int caseOrder(QStringView a, QStringView b)
     return 0;
 }
 
+// The whole order of two values: empty first, then the collation without case,
+// then case, then the bytes, so only equal bytes are equal.
+int compareTexts(const QCollator &collator, QStringView a, QStringView b, QByteArrayView aBytes, QByteArrayView bBytes)
+{
+    if (a.isEmpty() != b.isEmpty())
+        return a.isEmpty() ? -1 : 1;
+    if (const int c = collator.compare(a, b); c != 0)
+        return c;
+    if (const int c = caseOrder(a, b); c != 0)
+        return c;
+    return aBytes.compare(bBytes) < 0 ? -1 : (aBytes == bBytes ? 0 : 1);
+}
+
+// Plot codes are mostly digits. Where the collation orders strings of digits
+// character by character, shorter first on a common start (as every language
+// does), a value of up to 18 digits becomes one number that sorts the same way:
+// each digit one place in base 11, 0 where the value has ended.
+constexpr qsizetype packedDigits = 18;
+
+std::optional<std::uint64_t> packDigits(QByteArrayView value)
+{
+    if (value.isEmpty() || value.size() > packedDigits)
+        return std::nullopt;
+    std::uint64_t key = 0;
+    for (qsizetype i = 0; i < packedDigits; ++i) {
+        std::uint64_t place = 0;
+        if (i < value.size()) {
+            if (value[i] < '0' || value[i] > '9')
+                return std::nullopt;
+            place = std::uint64_t(value[i] - '0') + 1;
+        }
+        key = key * 11 + place;
+    }
+    return key;
+}
+
+// Checks the promise packDigits relies on against this collation: every one-
+// and two-digit string in character order.
+bool collatesDigitsAsCharacters(const QCollator &collator)
+{
+    QStringList digits;
+    for (int first = 0; first <= 9; ++first) {
+        digits << QString::number(first);
+        for (int second = 0; second <= 9; ++second)
+            digits << QString::number(first) + QString::number(second);
+    }
+    for (qsizetype i = 1; i < digits.size(); ++i) {
+        if (collator.compare(digits[i - 1], digits[i]) >= 0)
+            return false;
+    }
+    return true;
+}
+
 // Ranks of the values of one text field: equal bytes share a rank, the empty
-// value comes before every other. Each distinct value is collated once.
+// value comes before every other. Each distinct value is collated once; values
+// of digits only are ordered as numbers and merged in.
 std::vector<std::int64_t> textRanks(const std::vector<LabelRecord> &records, QByteArray LabelRecord::*member)
 {
     const auto valueOf = [&](int record) -> const QByteArray & { return records[std::size_t(record)].*member; };
+    const QCollator collator = textCollator();
+    const bool digitsAsNumbers = collatesDigitsAsCharacters(collator);
 
-    QHash<QByteArrayView, int> numberOf; // a distinct value -> its number + 1
-    std::vector<int> distinct;           // first record of each distinct value
-    std::vector<int> distinctOf(records.size());
+    std::vector<std::pair<std::uint64_t, int>> digitValues; // packed value, record
+    QHash<QByteArrayView, int> numberOf;                     // another value -> its number + 1
+    std::vector<int> distinct;                               // first record of each other value
+    std::vector<int> distinctOf(records.size(), -1);
     for (std::size_t i = 0; i < records.size(); ++i) {
-        int &number = numberOf[QByteArrayView(valueOf(int(i)))];
+        const QByteArray &value = valueOf(int(i));
+        if (digitsAsNumbers) {
+            if (const auto key = packDigits(value)) {
+                digitValues.emplace_back(*key, int(i));
+                continue;
+            }
+        }
+        int &number = numberOf[QByteArrayView(value)];
         if (number == 0) {
             distinct.push_back(int(i));
             number = int(distinct.size());
         }
         distinctOf[i] = number - 1;
     }
+    std::sort(digitValues.begin(), digitValues.end());
 
-    const QCollator collator = textCollator();
     std::vector<QString> texts;
     std::vector<QCollatorSortKey> keys;
     texts.reserve(distinct.size());
@@ -99,7 +165,6 @@ std::vector<std::int64_t> textRanks(const std::vector<LabelRecord> &records, QBy
         texts.push_back(CodePage::decode(valueOf(record)));
         keys.push_back(collator.sortKey(texts.back()));
     }
-
     std::vector<int> sorted(distinct.size());
     std::iota(sorted.begin(), sorted.end(), 0);
     std::sort(sorted.begin(), sorted.end(), [&](int a, int b) {
@@ -114,12 +179,36 @@ std::vector<std::int64_t> textRanks(const std::vector<LabelRecord> &records, QBy
         return valueOf(distinct[std::size_t(a)]) < valueOf(distinct[std::size_t(b)]);
     });
 
-    std::vector<std::int64_t> rankOf(distinct.size());
-    for (std::size_t r = 0; r < sorted.size(); ++r)
-        rankOf[std::size_t(sorted[r])] = std::int64_t(r);
+    // Both sorted runs merged; a value of digits and another never compare equal.
     std::vector<std::int64_t> ranks(records.size());
-    for (std::size_t i = 0; i < records.size(); ++i)
-        ranks[i] = rankOf[std::size_t(distinctOf[i])];
+    std::vector<std::int64_t> rankOf(distinct.size());
+    std::int64_t rank = -1;
+    std::optional<std::uint64_t> lastDigits; // the value ranked last, when it was digits
+    std::size_t d = 0;
+    for (std::size_t o = 0; o <= sorted.size(); ++o) {
+        const bool otherLeft = o < sorted.size();
+        for (; d < digitValues.size(); ++d) {
+            const auto &[key, record] = digitValues[d];
+            if (otherLeft) {
+                const int other = distinct[std::size_t(sorted[o])];
+                if (compareTexts(collator, QString::fromLatin1(valueOf(record)), texts[std::size_t(sorted[o])],
+                                 valueOf(record), valueOf(other)) > 0)
+                    break;
+            }
+            if (lastDigits != key)
+                ++rank;
+            lastDigits = key;
+            ranks[std::size_t(record)] = rank;
+        }
+        if (otherLeft) {
+            rankOf[std::size_t(sorted[o])] = ++rank;
+            lastDigits.reset();
+        }
+    }
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (distinctOf[i] >= 0)
+            ranks[i] = rankOf[std::size_t(distinctOf[i])];
+    }
     return ranks;
 }
 
