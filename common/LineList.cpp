@@ -46,7 +46,11 @@ QString textFromBytes(QByteArrayView bytes)
 
 QStringList fromBytes(QByteArrayView bytes)
 {
-    const QString text = textFromBytes(bytes);
+    return split(textFromBytes(bytes));
+}
+
+QStringList split(QStringView text)
+{
     QStringList lines;
     const QChar *p = text.constData();
     const QChar *end = p + text.size();

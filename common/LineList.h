@@ -9,6 +9,9 @@
 // written in the code page with CR LF after every line, replaced atomically.
 namespace LineList {
 
+// Lines end at CR LF, LF or a lone CR; a final line break opens no further line,
+// so an empty text holds none.
+QStringList split(QStringView text);
 QStringList fromBytes(QByteArrayView bytes);
 // The decoded text before it is split: mark skipped, cut at a NUL, line ends kept.
 QString textFromBytes(QByteArrayView bytes);

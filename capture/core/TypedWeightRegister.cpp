@@ -56,26 +56,14 @@ void TypedWeightRegister::setText(const QString &text)
         m_text = text;
         return;
     }
-    QString normal;
-    normal.reserve(text.size() + text.size() / 16);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'\r' || c == u'\n') {
-            normal += crlf;
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-        } else {
-            normal += c;
-        }
-    }
-    m_text = std::move(normal);
+    m_text = LineList::split(text).join(crlf);
+    if (text.endsWith(u'\r') || text.endsWith(u'\n'))
+        m_text += crlf;
 }
 
 qsizetype TypedWeightRegister::lineCount() const
 {
-    if (m_text.isEmpty())
-        return 0;
-    return m_text.count(u'\n') + (endsWithBreak(m_text) ? 0 : 1);
+    return LineList::split(m_text).size();
 }
 
 QString TypedWeightRegister::append(const QString &line)
