@@ -2,6 +2,7 @@
 #include "AppError.h"
 #include "CsvImport.h"
 #include "DataSetConnection.h"
+#include "LabelModel.h"
 #include "LabelOrdering.h"
 #include "LabelRenderer.h"
 #include "LabelTable.h"
@@ -9,29 +10,23 @@
 #include "ReportModel.h"
 
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+
+#if defined(Q_OS_WIN)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
-struct Model
-{
-    const char *name;
-    const char *table;
-    const char *projectFile;
-    const char *connection;
-    bool firstLineIsHeading;
-    int labelsPerPage; // of the page-by-page order; 0 = alphabetical only
-};
-
-const Model models[] = {
-    {"strips", "cdsTempDados", "relatorio_etiq_inicio.rav", "RvDataSetConnection1", false, 11},
-    {"harvest", "cdsEtiqcolheita", "relatorio_etiqcolheita.rav", "RvdscColheita", false, 12},
-    {"matrix", "cdsEtiqMatricial", "relatorio_lenzimatricial.rav", "RvDataSetConnMatricial", true, 0},
-};
+enum Exit { Done = 0, BadInput = 1, BadCommandLine = 2 };
 
 void print(FILE *to, const QString &text)
 {
@@ -41,12 +36,113 @@ void print(FILE *to, const QString &text)
     std::fputc('\n', to);
 }
 
+const QString usageLine = QStringLiteral(
+    "usage: mirant-batch --model strips|harvest|matrix --out FILE.pdf [--order alpha|pages] "
+    "[--project FILE.rav] INPUT.csv");
+
 int usage(const QString &why)
 {
-    print(stderr, QStringLiteral("mirant-batch: %1\nusage: mirant-batch --model strips|harvest|matrix "
-                                 "[--order alpha|pages] --out FILE.pdf [--project FILE.rav] INPUT.csv")
-                      .arg(why));
-    return 2;
+    print(stderr, QStringLiteral("mirant-batch: %1\n%2\nTry mirant-batch --help.").arg(why, usageLine));
+    return BadCommandLine;
+}
+
+QString helpText()
+{
+    const LabelModel &strips = LabelModels::strips();
+    const LabelModel &harvest = LabelModels::harvest();
+    return usageLine + QStringLiteral(R"(
+
+Makes the barcode labels of a CSV file of plots as a PDF file, without windows.
+
+Required:
+  --model MODEL       the label stock:
+                        strips   A4 Laser Film sheets, strips model, %1 labels a page
+                        harvest  A4 Laser Film sheets, harvest model, %2 labels a page
+                        matrix   label stock for a matrix printer, one label a page;
+                                 the CSV file's first line is a heading
+  --out FILE.pdf      the PDF file to write; never one of the input files
+  INPUT.csv           the plots, one a line: location;trial;plot;treatment;replication;year
+
+Options:
+  --order ORDER       alpha  by location, trial and plot (the default)
+                      pages  page by page: once the printed sheets are cut, the strips
+                             come out in alphabetical order (strips and harvest only)
+  --project FILE.rav  the report project (default: the model's, in relatorios/ beside
+                      the program)
+  -h, --help          this text
+  -v, --version       the program's version
+
+On success the one line on standard output says how many labels and pages were
+written. Errors go to standard error; the exit code is 1 for input that cannot
+be used, 2 for a wrong command line.)")
+        .arg(strips.labelsPerPage).arg(harvest.labelsPerPage);
+}
+
+// Writing the output over an input would destroy it, whatever the two names
+// (another spelling of the path, a symbolic or a hard link).
+bool sameFile(const QString &a, const QString &b)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(QFileInfo(a).filesystemAbsoluteFilePath(),
+                                       QFileInfo(b).filesystemAbsoluteFilePath(), error);
+}
+
+bool standardErrorIsTerminal()
+{
+#if defined(Q_OS_WIN)
+    return _isatty(_fileno(stderr));
+#else
+    return isatty(STDERR_FILENO);
+#endif
+}
+
+// "N of M pages written", rewritten in place on a terminal while a job runs; on
+// anything else (a log, a pipe) nothing, so standard error keeps only errors.
+class PageProgress
+{
+public:
+    explicit PageProgress(int total)
+        : m_total(total), m_shown(standardErrorIsTerminal())
+    {
+    }
+    ~PageProgress()
+    {
+        // The line goes, the result line on standard output stays.
+        if (m_width > 0)
+            std::fprintf(stderr, "\r%*s\r", m_width, "");
+    }
+    PageProgress(const PageProgress &) = delete;
+    PageProgress &operator=(const PageProgress &) = delete;
+
+    // Before page `page` (1-based) is written.
+    bool operator()(int page)
+    {
+        if (m_shown && (!m_clock.isValid() || m_clock.elapsed() >= 100 || page == m_total)) {
+            m_clock.start();
+            const QByteArray line = QStringLiteral("%1 of %2 pages written").arg(page - 1).arg(m_total).toLocal8Bit();
+            m_width = std::max(m_width, int(line.size()));
+            std::fprintf(stderr, "\r%-*s", m_width, line.constData());
+            std::fflush(stderr);
+        }
+        return true;
+    }
+
+private:
+    int m_total;
+    bool m_shown;
+    int m_width = 0;
+    QElapsedTimer m_clock;
+};
+
+// Starting Qt's GUI side notes what a desktop session would have (XDG_RUNTIME_DIR
+// under a service account); a command-line tool has no desktop, so those notes
+// are not the user's business. Critical messages still go through.
+QtMessageHandler qtHandler = nullptr;
+
+void onlyCriticalMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        qtHandler(type, context, message);
 }
 
 } // namespace
@@ -56,33 +152,37 @@ int main(int argc, char *argv[])
     // Fonts and PDF need a GUI application, but never a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    qtHandler = qInstallMessageHandler(onlyCriticalMessages);
     QGuiApplication app(argc, argv);
+    qInstallMessageHandler(qtHandler);
 
     QCommandLineParser parser;
-    parser.addHelpOption();
-    const QCommandLineOption modelOption(QStringLiteral("model"), QStringLiteral("strips, harvest or matrix"), QStringLiteral("model"));
-    const QCommandLineOption orderOption(QStringLiteral("order"), QStringLiteral("alpha (default) or pages"), QStringLiteral("order"), QStringLiteral("alpha"));
-    const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("the PDF to write"), QStringLiteral("file"));
-    const QCommandLineOption projectOption(QStringLiteral("project"), QStringLiteral("report project (default: the model's, in relatorios/ beside the program)"), QStringLiteral("file"));
-    parser.addOptions({modelOption, orderOption, outOption, projectOption});
-    parser.addPositionalArgument(QStringLiteral("INPUT.csv"), QStringLiteral("the plots, one per line"));
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")}, QString());
+    const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")}, QString());
+    const QCommandLineOption modelOption(QStringLiteral("model"), QString(), QStringLiteral("model"));
+    const QCommandLineOption orderOption(QStringLiteral("order"), QString(), QStringLiteral("order"), QStringLiteral("alpha"));
+    const QCommandLineOption outOption(QStringLiteral("out"), QString(), QStringLiteral("file"));
+    const QCommandLineOption projectOption(QStringLiteral("project"), QString(), QStringLiteral("file"));
+    parser.addOptions({helpOption, versionOption, modelOption, orderOption, outOption, projectOption});
     if (!parser.parse(app.arguments()))
         return usage(parser.errorText());
-    if (parser.isSet(QStringLiteral("help"))) {
-        print(stdout, parser.helpText());
-        return 0;
+    if (parser.isSet(helpOption)) {
+        print(stdout, helpText());
+        return Done;
+    }
+    if (parser.isSet(versionOption)) {
+        print(stdout, QStringLiteral("mirant-batch " FIELDTRIALS_VERSION));
+        return Done;
     }
 
-    const Model *model = nullptr;
-    for (const Model &m : models)
-        if (parser.value(modelOption) == QLatin1String(m.name))
-            model = &m;
+    const LabelModel *model = LabelModels::named(parser.value(modelOption));
     if (!model)
         return usage(QStringLiteral("--model must be strips, harvest or matrix"));
     const QString order = parser.value(orderOption);
     if (order != QLatin1String("alpha") && order != QLatin1String("pages"))
         return usage(QStringLiteral("--order must be alpha or pages"));
-    if (order == QLatin1String("pages") && model->labelsPerPage == 0)
+    const bool pageByPage = order == QLatin1String("pages");
+    if (pageByPage && !model->ordersPageByPage())
         return usage(QStringLiteral("the matrix model orders alphabetically only"));
     if (!parser.isSet(outOption) || parser.value(outOption).isEmpty())
         return usage(QStringLiteral("--out is missing"));
@@ -90,31 +190,46 @@ int main(int argc, char *argv[])
         return usage(QStringLiteral("give one INPUT.csv"));
 
     try {
+        const QString input = QFileInfo(parser.positionalArguments().constFirst()).absoluteFilePath();
         const QString projectPath = parser.isSet(projectOption)
                                         ? QFileInfo(parser.value(projectOption)).absoluteFilePath()
-                                        : programFolder() + QStringLiteral("relatorios/")
-                                              + QLatin1String(model->projectFile);
+                                        : programFolder() + QStringLiteral("relatorios/") + model->projectFileName();
+        const QString out = parser.value(outOption);
+        for (const QString &read : {input, projectPath}) {
+            if (sameFile(out, read))
+                throw AppError(QStringLiteral("The output \"%1\" is the input file \"%2\"; nothing was written.")
+                                   .arg(QFileInfo(out).absoluteFilePath(), read));
+        }
+
         const ProjectModel project = loadProjectFile(projectPath);
         const Report &report = project.reportToRun();
+        // The dealing must match the pages the labels are printed on.
+        if (pageByPage && report.labelsPerPage() != model->labelsPerPage)
+            throw AppError(QStringLiteral("The report \"%1\" holds %2 labels a page; the page-by-page "
+                                          "order of the %3 model deals %4.")
+                               .arg(report.name).arg(report.labelsPerPage()).arg(model->name)
+                               .arg(model->labelsPerPage));
 
-        LabelTable table(QLatin1String(model->table));
-        ImportaCSV(table, QFileInfo(parser.positionalArguments().constFirst()).absoluteFilePath(),
-                   model->firstLineIsHeading);
-        if (order == QLatin1String("pages"))
+        LabelTable table(model->tableName);
+        ImportaCSV(table, input, model->firstLineIsHeading);
+        if (pageByPage)
             orderPageByPage(table, model->labelsPerPage);
         else
             orderAlphabetically(table);
 
         DataSetConnection connection;
-        connection.setObjectName(QLatin1String(model->connection));
+        connection.setObjectName(model->connectionName);
         connection.setDataSet(&table);
         if (!report.connection.isEmpty() && report.connection != connection.objectName())
             throw AppError(QStringLiteral("The report \"%1\" takes its rows from the dataset "
                                           "connection \"%2\", which does not exist.")
                                .arg(report.name, report.connection));
         const LabelRenderer pages(report, report.connection.isEmpty() ? nullptr : &connection);
-        const QString out = parser.value(outOption);
-        const int written = pages.writePdf(out);
+        int written = 0;
+        {
+            PageProgress progress(pages.pageCount());
+            written = pages.writePdf(out, 1, std::numeric_limits<int>::max(), std::ref(progress));
+        }
         // Only the labels on the pages written: the line must never claim more.
         const int labels = report.connection.isEmpty()
                                ? 0
@@ -124,9 +239,9 @@ int main(int argc, char *argv[])
                           .arg(labels).arg(labels == 1 ? "" : "s")
                           .arg(written).arg(written == 1 ? "" : "s")
                           .arg(out));
-        return 0;
+        return Done;
     } catch (const AppError &e) {
         print(stderr, QStringLiteral("mirant-batch: ") + e.message());
-        return 1;
+        return BadInput;
     }
 }

@@ -1,0 +1,205 @@
+// mirant-batch as a command-line tool: what it refuses, what it prints where.
+#include "LabelModel.h"
+#include "ReportModel.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <filesystem>
+
+namespace {
+
+const QString program = QStringLiteral(BATCH_PROGRAM);
+const QString projectsDir = QStringLiteral(PROJECTS_DIR);
+
+QByteArray plots(int count)
+{
+    QByteArray csv;
+    for (int i = 0; i < count; ++i)
+        csv += "LDN;ECP;" + QByteArray::number(1000 + (i * 7) % count) + ";T;1;2026\r\n";
+    return csv;
+}
+
+struct Run
+{
+    int exitCode = -1;
+    QString out, err;
+};
+
+Run run(const QStringList &arguments, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess batch;
+    batch.setProcessEnvironment(environment);
+    batch.start(program, arguments);
+    if (!batch.waitForFinished(120000) || batch.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {batch.exitCode(), QString::fromLocal8Bit(batch.readAllStandardOutput()),
+            QString::fromLocal8Bit(batch.readAllStandardError())};
+}
+
+} // namespace
+
+class TestMirantBatch : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_csv;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+private slots:
+    void init()
+    {
+        m_csv = path(QStringLiteral("plots.csv"));
+        QFile file(m_csv);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(plots(30));
+    }
+
+    // However the output names an input, the input survives and nothing is written.
+    void outputThatIsAnInputIsRefused_data()
+    {
+        QTest::addColumn<QString>("output"); // {csv}, {dir}
+        QTest::addColumn<QString>("link");   // made before the run: "symbolic" or "hard" to the CSV
+        QTest::addColumn<bool>("project");   // the output is the --project file
+        QTest::newRow("same name") << "{csv}" << "" << false;
+        QTest::newRow("another spelling") << "{dir}/./sub/../plots.csv" << "" << false;
+        QTest::newRow("symbolic link") << "{dir}/link.pdf" << "symbolic" << false;
+        QTest::newRow("hard link") << "{dir}/hard.pdf" << "hard" << false;
+        QTest::newRow("the report project") << "{dir}/own.rav" << "" << true;
+    }
+
+    void outputThatIsAnInputIsRefused()
+    {
+        QFETCH(QString, output);
+        QFETCH(QString, link);
+        QFETCH(bool, project);
+        output.replace(QLatin1String("{csv}"), m_csv).replace(QLatin1String("{dir}"), m_dir.path());
+        QDir(m_dir.path()).mkpath(QStringLiteral("sub"));
+        if (!link.isEmpty() || project)
+            QFile::remove(output);
+        std::error_code error;
+        if (link == QLatin1String("symbolic"))
+            QVERIFY(QFile::link(m_csv, output));
+        if (link == QLatin1String("hard")) {
+            std::filesystem::create_hard_link(QFileInfo(m_csv).filesystemFilePath(),
+                                              QFileInfo(output).filesystemFilePath(), error);
+            if (error)
+                QSKIP("no hard links here");
+        }
+        QStringList arguments{"--model", "harvest", "--out", output, m_csv};
+        QString kept = m_csv;
+        if (project) {
+            kept = output;
+            QVERIFY(QFile::copy(projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav"), kept));
+            arguments.prepend(kept);
+            arguments.prepend(QStringLiteral("--project"));
+        }
+        QFile before(kept);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        before.close();
+
+        const Run result = run(arguments);
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.startsWith(QStringLiteral("mirant-batch: The output \"")), qPrintable(result.err));
+        QVERIFY2(result.err.contains(QStringLiteral("is the input file \"%1\"; nothing was written.").arg(kept)),
+                 qPrintable(result.err));
+        QVERIFY(result.out.isEmpty());
+        QFile after(kept);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), bytes);
+        QVERIFY(QFileInfo(output).isSymLink() == (link == QLatin1String("symbolic")));
+    }
+
+    // Nothing but the result line, wherever the run happens: no Qt start-up notes
+    // about a missing desktop session, no progress when standard error is a pipe.
+    void successPrintsOnlyTheResultLine()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        const QString out = path(QStringLiteral("labels.pdf"));
+        const Run result = run({"--model", "strips", "--order", "pages", "--out", out, m_csv}, environment);
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.out, QStringLiteral("30 labels on 3 pages written to %1\n").arg(out));
+        QCOMPARE(result.err, QString());
+    }
+
+    void progressOnATerminal()
+    {
+        const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+        if (script.isEmpty())
+            QSKIP("no script(1) to give the run a terminal");
+        const QString out = path(QStringLiteral("labels.pdf"));
+        QProcess terminal;
+        terminal.start(script, {"-qec", QStringLiteral("'%1' --model harvest --out '%2' '%3'").arg(program, out, m_csv),
+                                "/dev/null"});
+        QVERIFY(terminal.waitForFinished(120000));
+        QCOMPARE(terminal.exitCode(), 0);
+        const QString screen = QString::fromLocal8Bit(terminal.readAllStandardOutput());
+        QVERIFY2(screen.contains(QStringLiteral(" of 3 pages written")), qPrintable(screen));
+        // The progress line is wiped before the result line is printed.
+        QVERIFY2(screen.trimmed().endsWith(QStringLiteral("30 labels on 3 pages written to %1").arg(out)),
+                 qPrintable(screen));
+    }
+
+    void helpAndVersion()
+    {
+        const Run help = run({"--help"});
+        QCOMPARE(help.exitCode, 0);
+        QCOMPARE(help.err, QString());
+        for (const char *word : {"--model MODEL", "--out FILE.pdf", "INPUT.csv", "Required:", "strips", "harvest",
+                                 "matrix", "--order ORDER", "alpha", "pages", "--project FILE.rav"})
+            QVERIFY2(help.out.contains(QLatin1String(word)), word);
+        QVERIFY(help.out.contains(QStringLiteral("%1 labels a page").arg(LabelModels::harvest().labelsPerPage)));
+
+        const Run version = run({"--version"});
+        QCOMPARE(version.exitCode, 0);
+        QCOMPARE(version.out, QStringLiteral("mirant-batch " FIELDTRIALS_VERSION "\n"));
+        QCOMPARE(version.err, QString());
+    }
+
+    // The page-by-page order deals as many labels as the project puts on a page.
+    void modelsAgreeWithTheirProjects()
+    {
+        for (const QString &name : LabelModels::names()) {
+            const LabelModel &model = *LabelModels::named(name);
+            const ProjectModel project = loadProjectFile(projectsDir + u'/' + model.projectFileName());
+            const Report &report = project.reportToRun();
+            QCOMPARE(report.connection, model.connectionName);
+            if (model.ordersPageByPage())
+                QCOMPARE(report.labelsPerPage(), model.labelsPerPage);
+        }
+    }
+
+    void projectOfAnotherPageSizeIsRefusedPageByPage()
+    {
+        // The harvest project's 12 places under the strips model's 11.
+        QFile harvest(projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav"));
+        QVERIFY(harvest.open(QIODevice::ReadOnly));
+        QByteArray project = harvest.readAll();
+        project.replace("RvdscColheita", "RvDataSetConnection1");
+        QFile own(path(QStringLiteral("twelve.rav")));
+        QVERIFY(own.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        own.write(project);
+        own.close();
+        const QString out = path(QStringLiteral("labels.pdf"));
+        QFile::remove(out);
+
+        const Run paged = run({"--model", "strips", "--order", "pages", "--project", own.fileName(), "--out", out, m_csv});
+        QCOMPARE(paged.exitCode, 1);
+        QVERIFY2(paged.err.contains(QStringLiteral("labels a page; the page-by-page order of the strips model deals 11.")),
+                 qPrintable(paged.err));
+        QVERIFY(!QFile::exists(out));
+        // Alphabetically any page size will do.
+        QCOMPARE(run({"--model", "strips", "--project", own.fileName(), "--out", out, m_csv}).exitCode, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMirantBatch)
+#include "tst_mirant_batch.moc"
