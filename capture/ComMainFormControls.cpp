@@ -265,11 +265,7 @@ void TForm1::createControls()
     connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
 
-    new SessionEndQuery(this, [this] {
-        bool canClose = true;
-        FormCloseQuery(canClose);
-        return canClose;
-    });
+    SessionEndQuery::ask(this);
 
     setTabOrder(Edit2, Button_Open);
     setTabOrder(Button_Open, Button_Settings);

@@ -9,11 +9,11 @@ SessionEndQuery::SessionEndQuery(QObject *window, std::function<bool()> closeQue
 {
     setObjectName(QStringLiteral("SessionEndQuery"));
 #ifndef QT_NO_SESSIONMANAGER
-    connect(qApp, &QGuiApplication::commitDataRequest, this, &SessionEndQuery::ask);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &SessionEndQuery::answer);
 #endif
 }
 
-void SessionEndQuery::ask(QSessionManager &manager)
+void SessionEndQuery::answer(QSessionManager &manager)
 {
 #ifndef QT_NO_SESSIONMANAGER
     if (m_closeQuery())

@@ -17,11 +17,22 @@ public:
     // closeQuery writes and answers whether the window may close; owned by window.
     SessionEndQuery(QObject *window, std::function<bool()> closeQuery);
 
+    // For a window whose close query is FormCloseQuery(bool &CanClose).
+    template <typename Window>
+    static void ask(Window *window)
+    {
+        new SessionEndQuery(window, [window] {
+            bool canClose = true;
+            window->FormCloseQuery(canClose);
+            return canClose;
+        });
+    }
+
 signals:
     void logoffRefused();
 
 private:
-    void ask(QSessionManager &manager);
+    void answer(QSessionManager &manager);
 
     std::function<bool()> m_closeQuery;
 };

@@ -155,11 +155,7 @@ TForm2::TForm2(const StorageFolders &folders, QWidget *parent)
     connect(Exportar1, &QAction::triggered, this, &TForm2::Exportar1Click);
     connect(LimparMemria1, &QAction::triggered, this, &TForm2::LimparMemria1Click);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &TForm2::saveAtProgramEnd);
-    new SessionEndQuery(this, [this] {
-        bool canClose = true;
-        FormCloseQuery(canClose);
-        return canClose;
-    });
+    SessionEndQuery::ask(this);
 
     resize(573, 546);
     FormCreate();
