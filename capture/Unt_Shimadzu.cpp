@@ -180,7 +180,6 @@ void TForm2::FormCreate()
             throw;
         }
         showRegister();
-        m_fileIsOurs = true;
         Label3->setText(m_register.counterText());
         if (m_register.lineCount() == 0) {
             m_register.appendHeader();
@@ -315,7 +314,6 @@ void TForm2::writeMemory()
         return;
     readMemo();
     m_register.save(savePath());
-    m_fileIsOurs = true;
 }
 
 void TForm2::saveAtProgramEnd()
@@ -323,6 +321,5 @@ void TForm2::saveAtProgramEnd()
     if (m_endSaved || !QCoreApplication::instance())
         return;
     m_endSaved = true;
-    if (m_fileIsOurs || Memo1->document()->isModified())
-        guarded([&] { writeMemory(); });
+    guarded([&] { writeMemory(); });
 }

@@ -74,9 +74,6 @@ private:
 
     RegisterFile m_file;
     TypedWeightRegister m_register;
-    // Whether the file holds what this window read or wrote; a file that
-    // existed but could not be read is not replaced unasked at program end.
-    bool m_fileIsOurs = false;
     bool m_endSaved = false;
     // A record or a clearing since start; hand edits show in the register's document.
     bool m_changed = false;
