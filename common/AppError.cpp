@@ -5,12 +5,10 @@
 
 namespace {
 
-QString fileMessage(const char *verb, const QString &path, QString reason)
+QString fileMessage(const char *verb, const QString &path, const QString &reason)
 {
-    while (!reason.isEmpty() && (reason.back() == u'.' || reason.back().isSpace()))
-        reason.chop(1);
     const QString full = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    return QStringLiteral("Cannot %1 file \"%2\". %3").arg(QLatin1String(verb), full, reason);
+    return QStringLiteral("Cannot %1 file \"%2\". %3").arg(QLatin1String(verb), full, AppError::bareReason(reason));
 }
 
 } // namespace
@@ -29,4 +27,11 @@ AppError AppError::cannotOpen(const QString &path, const QString &reason)
 AppError AppError::cannotCreate(const QString &path, const QString &reason)
 {
     return AppError(fileMessage("create", path, reason));
+}
+
+QString AppError::bareReason(QString reason)
+{
+    while (!reason.isEmpty() && (reason.back() == u'.' || reason.back().isSpace()))
+        reason.chop(1);
+    return reason;
 }

@@ -17,6 +17,8 @@ public:
     // and the system's reason stripped of trailing spaces and full stops.
     static AppError cannotOpen(const QString &path, const QString &reason);
     static AppError cannotCreate(const QString &path, const QString &reason);
+    // A system's reason as the messages quote it: no trailing spaces or full stops.
+    static QString bareReason(QString reason);
 
 private:
     QString m_message;

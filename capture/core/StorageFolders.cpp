@@ -1,5 +1,7 @@
 #include "StorageFolders.h"
 
+#include "AppError.h"
+
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -10,7 +12,7 @@ StorageFolders StorageFolders::probe(const QString &folder, const QString &fallb
     QTemporaryFile trial(QDir(folder).filePath(QStringLiteral("memoria-XXXXXX.tmp")));
     if (trial.open())
         return {folder, folder, {}};
-    QString refusal = trial.errorString();
+    QString refusal = AppError::bareReason(trial.errorString());
     if (refusal.isEmpty())
         refusal = QStringLiteral("Unknown error");
     QDir().mkpath(fallback);

@@ -9,7 +9,8 @@ struct StorageFolders
 {
     QString read;
     QString write;
-    // The system's reason the program's folder cannot be written; empty when it can.
+    // The system's reason the program's folder cannot be written, without a final
+    // full stop; empty when it can.
     QString refusal;
 
     bool redirected() const { return !refusal.isEmpty(); }
