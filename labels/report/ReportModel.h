@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "ShippedFonts.h"
+
 // A report project in memory, as read from a project file (see PROJECT_FORMAT.md).
 // All lengths are millimetres; angles are degrees counter-clockwise, multiples of 90.
 
@@ -22,7 +24,7 @@ struct ReportItem
     int rotation = 0;           // 0, 90, 180, 270
     QString column;             // Text, Barcode: the bound column
     QString text;               // StaticText: the text; Text: a prefix before the value
-    QString fontFamily = QStringLiteral("DejaVu Sans");
+    QString fontFamily = ShippedFonts::labelFamily();
     double fontSize = 8;        // points
     bool bold = false;
     Alignment alignment = Alignment::Left;
