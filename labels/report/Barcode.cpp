@@ -4,23 +4,35 @@
 
 #include <zint.h>
 
-#include <memory>
-
-Code128::Code128(const QByteArray &data)
+void Code128::Free::operator()(zint_symbol *symbol) const
 {
+    ZBarcode_Delete(symbol);
+}
+
+Code128::Code128()
+    : m_symbol(ZBarcode_Create())
+{
+    if (!m_symbol)
+        throw AppError(QStringLiteral("Cannot create a barcode."));
+}
+
+Code128::~Code128() = default;
+
+void Code128::encode(const QByteArray &data)
+{
+    m_bars.clear();
+    m_modules = 0;
     if (data.isEmpty())
         return; // an empty value draws no symbol
-    std::unique_ptr<zint_symbol, decltype(&ZBarcode_Delete)> symbol(ZBarcode_Create(),
-                                                                   &ZBarcode_Delete);
-    if (!symbol)
-        throw AppError(QStringLiteral("Cannot create a barcode."));
+    zint_symbol *symbol = m_symbol.get();
+    ZBarcode_Clear(symbol);
     symbol->symbology = BARCODE_CODE128;
     symbol->input_mode = DATA_MODE; // bytes as they are: the table holds Windows-1252
     symbol->show_hrt = 0;           // the clear text is an item of its own
     symbol->scale = 0.5f;           // vector units = modules
     symbol->height = 1;
     const int result = ZBarcode_Encode_and_Buffer_Vector(
-        symbol.get(), reinterpret_cast<const unsigned char *>(data.constData()), int(data.size()), 0);
+        symbol, reinterpret_cast<const unsigned char *>(data.constData()), int(data.size()), 0);
     if (result >= ZINT_ERROR)
         throw AppError(QStringLiteral("Cannot encode \"%1\" as Code 128: %2")
                            .arg(QString::fromLatin1(data), QString::fromLatin1(symbol->errtxt)));

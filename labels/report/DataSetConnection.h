@@ -28,6 +28,9 @@ public:
     virtual const QList<ConnectionColumn> &columns() const = 0;
     // Index of a column by name, without regard to case.
     std::optional<int> columnIndex(const QString &name) const;
+    // Settles whatever the first read would compute, so that several threads may
+    // then read rows at once.
+    virtual void settle() const {}
 };
 
 // The dataset connection component of a job window (objectName
@@ -51,6 +54,7 @@ public:
     const QList<ConnectionColumn> &columns() const override;
     int rowCount() const override;                       // 0 without a table
     QString text(int row, int column) const override;   // empty for a null OrdemPG
+    void settle() const override;                       // the table's order
 
 private:
     LabelTable *m_table = nullptr;

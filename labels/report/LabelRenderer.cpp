@@ -4,40 +4,37 @@
 #include "Barcode.h"
 #include "CodePage.h"
 #include "DataSetConnection.h"
+#include "LabelFont.h"
+#include "PageDescription.h"
+#include "PdfWriter.h"
+#include "TextFit.h"
 
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 
 namespace {
 
-const QColor ink(Qt::black);
+constexpr double mmPerPoint = 25.4 / 72;
 
-// Turns the painter to the item's box: origin at its top-left, x along its width.
-void enterItem(QPainter &painter, const ReportItem &item)
+// An item's box on the page: u along its width, v along its height, turned
+// counter-clockwise by its rotation about its top-left corner.
+class ItemFrame
 {
-    painter.translate(item.x, item.y);
-    if (item.rotation)
-        painter.rotate(-item.rotation); // counter-clockwise on the page
-}
-
-Qt::Alignment textFlags(Alignment a)
-{
-    switch (a) {
-    case Alignment::Center:
-        return Qt::AlignHCenter | Qt::AlignVCenter;
-    case Alignment::Right:
-        return Qt::AlignRight | Qt::AlignVCenter;
-    case Alignment::Left:
-        break;
+public:
+    ItemFrame(QPointF corner, const ReportItem &item)
+        : m_origin(corner + QPointF(item.x, item.y))
+        , m_axes(turnedAxes(item.rotation))
+    {
     }
-    return Qt::AlignLeft | Qt::AlignVCenter;
-}
+
+    QPointF map(double u, double v) const { return m_origin + u * m_axes.across + v * m_axes.down; }
+
+private:
+    QPointF m_origin;
+    TurnedAxes m_axes;
+};
 
 } // namespace
 
@@ -66,13 +63,26 @@ LabelRenderer::LabelRenderer(const Report &report, const RowSource *rows)
                                    .arg(m_report.name, item.column, m_report.connection));
             column = *index;
         }
-        m_bindings.append({&item, column});
+        m_labelBindings.append(bind(item, column));
     }
-    for (const ReportItem &item : m_report.pageItems)
+    for (const ReportItem &item : m_report.pageItems) {
         if (!item.column.isEmpty())
             throw AppError(QStringLiteral("The report \"%1\" binds the page item to the column "
                                           "\"%2\"; only label items take columns.")
                                .arg(m_report.name, item.column));
+        m_pageBindings.append(bind(item, -1));
+    }
+}
+
+LabelRenderer::Binding LabelRenderer::bind(const ReportItem &item, int column)
+{
+    const LabelFont *font = nullptr;
+    if (item.kind == ItemKind::Text || item.kind == ItemKind::StaticText) {
+        font = &LabelFont::face(item.bold);
+        if (!m_fonts.contains(font))
+            m_fonts.append(font);
+    }
+    return {&item, column, font};
 }
 
 int LabelRenderer::pageCount() const
@@ -84,39 +94,31 @@ int LabelRenderer::pageCount() const
     return (rows + perPage - 1) / perPage;
 }
 
-void LabelRenderer::paintItem(QPainter &painter, const ReportItem &item, const QString &value) const
+void LabelRenderer::describeItem(const Binding &binding, const QString &value, QPointF corner,
+                                 PageDescription &out, Code128 &barcodes) const
 {
-    painter.save();
-    enterItem(painter, item);
+    const ReportItem &item = *binding.item;
+    const ItemFrame frame(corner, item);
     switch (item.kind) {
-    case ItemKind::Line: {
-        QPen pen(ink, item.lineWidth);
-        pen.setCapStyle(Qt::FlatCap);
-        if (item.dashed)
-            pen.setStyle(Qt::DashLine);
-        painter.setPen(pen);
-        painter.drawLine(QPointF(0, 0), QPointF(item.width, item.height));
+    case ItemKind::Line:
+        out.lines.append({frame.map(0, 0), frame.map(item.width, item.height), item.lineWidth,
+                          item.dashed});
         break;
-    }
     case ItemKind::Barcode: {
-        if (value.isEmpty())
-            break;
         // Bytes as stored in the table, so the symbol holds exactly the label's text.
-        const Code128 symbol(CodePage::encode(value));
-        if (symbol.modules() <= 0)
+        barcodes.encode(CodePage::encode(value));
+        if (barcodes.modules() <= 0)
             break;
-        const double module = std::min(item.moduleWidth, item.width / symbol.modules());
-        const double span = module * symbol.modules();
+        const double module = std::min(item.moduleWidth, item.width / barcodes.modules());
+        const double span = module * barcodes.modules();
         double left = 0;
         if (item.alignment == Alignment::Center)
             left = (item.width - span) / 2;
         else if (item.alignment == Alignment::Right)
             left = item.width - span;
-        painter.translate(left, 0);
-        painter.scale(module, item.height);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(ink);
-        painter.drawRects(symbol.bars().constData(), int(symbol.bars().size()));
+        out.barcodes.append({frame.map(left, 0), item.rotation, module, item.height,
+                             out.bars.size(), barcodes.bars().size()});
+        out.bars.append(barcodes.bars());
         break;
     }
     case ItemKind::Text:
@@ -124,59 +126,59 @@ void LabelRenderer::paintItem(QPainter &painter, const ReportItem &item, const Q
         const QString text = item.kind == ItemKind::Text ? item.text + value : item.text;
         if (text.isEmpty())
             break;
-        // Fonts are sized by the device's resolution: draw in device units.
-        const double k = painter.device()->logicalDpiX() / 25.4;
-        const double ky = painter.device()->logicalDpiY() / 25.4;
-        painter.scale(1 / k, 1 / ky);
-        const TextFont &cached = textFont(item, *painter.device());
-        const QFontMetricsF &metrics = cached.metrics;
-        painter.setFont(cached.font);
-        painter.setPen(ink);
-        const QRectF box(0, 0, item.width * k, item.height * ky);
-        const QString shown = metrics.horizontalAdvance(text) > box.width()
-                                  ? metrics.elidedText(text, Qt::ElideRight, box.width())
-                                  : text;
-        painter.drawText(box, int(textFlags(item.alignment)) | Qt::TextSingleLine, shown);
+        const LabelFont &font = *binding.font;
+        const FittedText fitted = fitText(text, font, item.fontSize, item.width, item.height);
+        const double sizeMm = fitted.size * mmPerPoint;
+        const double lineHeight = (font.ascent() + font.descent()) / 1000 * sizeMm;
+        // The lines as one block, centred across the box's height.
+        double baseline = (item.height - lineHeight * fitted.lines.size()) / 2
+                          + font.ascent() / 1000 * sizeMm;
+        for (const QString &line : fitted.lines) {
+            const double width = font.width(line, fitted.size) * mmPerPoint;
+            double left = 0;
+            if (item.alignment == Alignment::Center)
+                left = (item.width - width) / 2;
+            else if (item.alignment == Alignment::Right)
+                left = item.width - width;
+            out.texts.append({frame.map(left, baseline), item.rotation, &font, fitted.size, line});
+            baseline += lineHeight;
+        }
         break;
     }
     }
-    painter.restore();
 }
 
-const LabelRenderer::TextFont &LabelRenderer::textFont(const ReportItem &item,
-                                                       const QPaintDevice &device) const
+void LabelRenderer::describePage(int page, PageDescription &out, Code128 &barcodes) const
 {
-    const auto found = m_fonts.constFind(&item);
-    if (found != m_fonts.constEnd() && found->dpiX == device.logicalDpiX()
-        && found->dpiY == device.logicalDpiY())
-        return *found;
-    QFont font(item.fontFamily);
-    font.setPointSizeF(item.fontSize);
-    font.setBold(item.bold);
-    return *m_fonts.insert(&item, TextFont{font, QFontMetricsF(font, &device),
-                                           device.logicalDpiX(), device.logicalDpiY()});
-}
-
-void LabelRenderer::paintPage(QPainter &painter, int page) const
-{
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.translate(m_report.page.marginLeft, m_report.page.marginTop);
-    for (const ReportItem &item : m_report.pageItems)
-        paintItem(painter, item, QString());
+    out.clear();
+    const QPointF margins(m_report.page.marginLeft, m_report.page.marginTop);
+    for (const Binding &b : m_pageBindings)
+        describeItem(b, QString(), margins, out, barcodes);
 
     const int perPage = m_report.labelsPerPage();
     const int rows = m_rows ? m_rows->rowCount() : 0;
     const int first = page * perPage;
     const int last = std::min(rows, first + perPage);
     for (int row = first; row < last; ++row) {
-        painter.save();
-        painter.translate(m_report.places[row - first]);
-        for (const Binding &b : m_bindings)
-            paintItem(painter, *b.item, b.column >= 0 ? m_rows->text(row, b.column) : QString());
-        painter.restore();
+        const QPointF corner = margins + m_report.places[row - first];
+        for (const Binding &b : m_labelBindings)
+            describeItem(b, b.column >= 0 ? m_rows->text(row, b.column) : QString(), corner, out,
+                         barcodes);
     }
-    painter.restore();
+}
+
+void LabelRenderer::settleRows() const
+{
+    if (m_rows)
+        m_rows->settle();
+}
+
+void LabelRenderer::paintPage(QPainter &painter, int page) const
+{
+    PageDescription description;
+    Code128 barcodes;
+    describePage(page, description, barcodes);
+    paintDescription(painter, description);
 }
 
 int LabelRenderer::paint(QPagedPaintDevice &device, int firstPage, int lastPage,
@@ -187,15 +189,18 @@ int LabelRenderer::paint(QPagedPaintDevice &device, int firstPage, int lastPage,
     QPainter painter;
     if (!painter.begin(&device))
         throw AppError(QStringLiteral("Cannot start drawing the report's pages."));
+    PageDescription description;
+    Code128 barcodes;
     int drawn = 0;
     for (int page = first; page <= last; ++page) {
         if (onPage && !onPage(page))
             break;
         if (page > first)
             device.newPage();
+        describePage(page - 1, description, barcodes);
         painter.save();
         scaleToMillimetres(painter);
-        paintPage(painter, page - 1);
+        paintDescription(painter, description);
         painter.restore();
         ++drawn;
     }
@@ -206,35 +211,5 @@ int LabelRenderer::paint(QPagedPaintDevice &device, int firstPage, int lastPage,
 int LabelRenderer::writePdf(const QString &path, int firstPage, int lastPage,
                             const PageCallback &onPage) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw AppError::cannotCreate(path, file.errorString());
-    bool abandoned = false;
-    const auto watch = [&](int page) {
-        if (onPage && !onPage(page)) {
-            abandoned = true;
-            return false;
-        }
-        return true;
-    };
-    int drawn = 0;
-    {
-        QPdfWriter writer(&file);
-        writer.setCreator(QStringLiteral("mirant"));
-        writer.setResolution(600);
-        const PageSetup &page = m_report.page;
-        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(page.width, page.height),
-                                                   QPageSize::Millimeter),
-                                         page.landscape ? QPageLayout::Landscape
-                                                        : QPageLayout::Portrait,
-                                         QMarginsF()));
-        drawn = paint(writer, firstPage, lastPage, watch);
-    }
-    if (abandoned) {
-        file.cancelWriting();
-        return 0;
-    }
-    if (!file.commit())
-        throw AppError::cannotCreate(path, file.errorString());
-    return drawn;
+    return PdfWriter(*this).write(path, firstPage, lastPage, onPage);
 }

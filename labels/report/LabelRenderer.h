@@ -2,23 +2,23 @@
 
 #include "ReportModel.h"
 
-#include <QFont>
-#include <QFontMetricsF>
-#include <QHash>
 #include <QList>
 #include <QSizeF>
 
 #include <functional>
 #include <limits>
 
+class Code128;
+class LabelFont;
 class QPagedPaintDevice;
 class QPainter;
 class RowSource;
+struct PageDescription;
 
 // The pages of one report over a row source. Page p holds rows
 // [p * labelsPerPage, (p + 1) * labelsPerPage) in arrival order, so any page can be
-// drawn on its own (the preview draws only what it shows) and a whole run reads
-// every row once.
+// laid out on its own (the preview draws only what it shows, the PDF writer lays
+// pages out in parallel) and a whole run reads every row once.
 class LabelRenderer
 {
 public:
@@ -33,6 +33,14 @@ public:
     // At least 1: a report with no rows still has its (empty) page.
     int pageCount() const;
     QSizeF pageSize() const { return m_report.page.size(); } // mm
+    // The faces the report's texts use, each once.
+    const QList<const LabelFont *> &fonts() const { return m_fonts; }
+
+    // Lays page `page` (0-based) out into `out`, encoding barcodes with `barcodes`.
+    // After settleRows(), safe on several threads at once, each with its own `out`
+    // and `barcodes`, while the rows do not change.
+    void describePage(int page, PageDescription &out, Code128 &barcodes) const;
+    void settleRows() const;
 
     // Draws page `page` (0-based) with the painter's unit = 1 mm from the page's corner.
     void paintPage(QPainter &painter, int page) const;
@@ -55,24 +63,18 @@ private:
     struct Binding
     {
         const ReportItem *item;
-        int column; // -1 for items without a column
+        int column;             // -1 for items without a column
+        const LabelFont *font;  // text items
     };
-    void paintItem(QPainter &painter, const ReportItem &item, const QString &value) const;
-
-    // Fonts and their metrics per text item and device resolution: building them
-    // for every label would cost more than drawing it.
-    struct TextFont
-    {
-        QFont font;
-        QFontMetricsF metrics;
-        int dpiX, dpiY;
-    };
-    const TextFont &textFont(const ReportItem &item, const QPaintDevice &device) const;
+    void describeItem(const Binding &binding, const QString &value, QPointF corner,
+                      PageDescription &out, Code128 &barcodes) const;
+    Binding bind(const ReportItem &item, int column);
 
     Report m_report;
     const RowSource *m_rows;
-    QList<Binding> m_bindings;
-    mutable QHash<const ReportItem *, TextFont> m_fonts;
+    QList<Binding> m_pageBindings;
+    QList<Binding> m_labelBindings;
+    QList<const LabelFont *> m_fonts;
 };
 
 // Sets the painter so that one unit is one millimetre on the device.

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "ShippedFonts.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
-
-#include "ShippedFonts.h"
 
 // A report project in memory, as read from a project file (see PROJECT_FORMAT.md).
 // All lengths are millimetres; angles are degrees counter-clockwise, multiples of 90.

@@ -1,10 +1,13 @@
 #include "AppError.h"
+#include "Barcode.h"
 #include "CsvImport.h"
 #include "DataSetConnection.h"
 #include "ErrorBox.h"
 #include "LabelOrdering.h"
+#include "LabelFont.h"
 #include "LabelRenderer.h"
 #include "LabelTable.h"
+#include "PageDescription.h"
 #include "ReportDialogs.h"
 #include "ReportModel.h"
 #include "ReportPreview.h"
@@ -12,6 +15,7 @@
 #include "ReportSystem.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedReportDialogs.h"
+#include "TextFit.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -118,10 +122,36 @@ QList<QStringList> readBarcodes(const QStringList &images)
     return found;
 }
 
+// The text pdftotext reads from one page (0: every page), laid out as on the page.
+QString pdfText(const QString &pdf, int page = 0)
+{
+    QStringList arguments{QStringLiteral("-layout"), pdf, QStringLiteral("-")};
+    if (page > 0)
+        arguments = QStringList{QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page)}
+                    + arguments;
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), arguments);
+    text.waitForFinished(120000);
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+// pdftoppm numbers its images with as many digits as the last page needs.
+QString rasterPage(const QString &folder, int page, int pages)
+{
+    return QStringLiteral("%1/page-%2.png").arg(folder).arg(page, int(QString::number(pages).size()), 10, QLatin1Char('0'));
+}
+
+QString withoutSpaces(QString text)
+{
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    return text.remove(space);
+}
+
 bool haveTools()
 {
     return !QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty()
-           && !QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty();
+           && !QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()
+           && !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
 }
 
 } // namespace
@@ -146,6 +176,11 @@ private slots:
     void pageByPageLabelsReadBack();
     void longestBarcodesReadBack_data();
     void longestBarcodesReadBack();
+    void longestBarcodeTextShown_data();
+    void longestBarcodeTextShown();
+    void textFitsItsBox_data();
+    void textFitsItsBox();
+    void previewLooksLikeFile();
     void missingProjectThenFound();
     void projectStaysOpen();
     void unreadableProject();
@@ -235,12 +270,16 @@ void TestReport::pageByPageLabelsReadBack_data()
                              << QList<QList<int>>{{1, 4, 7, 10, 13, 16, 19, 21, 23, 25, 27, 29},
                                                   {2, 5, 8, 11, 14, 17, 20, 22, 24, 26, 28, 30},
                                                   {3, 6, 9, 12, 15, 18}};
+    QList<QList<int>> onePerPage;
+    for (int record = 1; record <= 30; ++record)
+        onePerPage.append(QList<int>{record});
+    QTest::newRow("matrix") << "relatorio_lenzimatricial.rav" << "RvDataSetConnMatricial" << 0 << onePerPage;
 }
 
 void TestReport::pageByPageLabelsReadBack()
 {
     if (!haveTools())
-        QSKIP("zbarimg and pdftoppm are needed");
+        QSKIP("zbarimg, pdftoppm and pdftotext are needed");
     QFETCH(QString, file);
     QFETCH(QString, connection);
     QFETCH(int, labelsPerPage);
@@ -251,7 +290,10 @@ void TestReport::pageByPageLabelsReadBack()
     writeFile(m_tmp->filePath(QStringLiteral("plots.csv")), thirtyPlots());
     JobWindow job(QStringLiteral("cds"), connection, QStringLiteral("relatorios\\") + file);
     ImportaCSV(job.table, m_tmp->filePath(QStringLiteral("plots.csv")), false);
-    orderPageByPage(job.table, labelsPerPage);
+    if (labelsPerPage > 0)
+        orderPageByPage(job.table, labelsPerPage);
+    else
+        orderAlphabetically(job.table);
 
     ScriptedReportDialogs dialogs;
     const QString pdf = m_tmp->filePath(QStringLiteral("labels.pdf"));
@@ -269,7 +311,7 @@ void TestReport::pageByPageLabelsReadBack()
     const Report report = loadProjectFile(projectsDir + u'/' + file).reportToRun();
     const double dots = 300 / 25.4;
     for (int p = 0; p < pages.size(); ++p) {
-        const QImage page(m_tmp->filePath(QStringLiteral("page-%1.png").arg(p + 1)));
+        const QImage page(rasterPage(m_tmp->path(), p + 1, pages.size()));
         QVERIFY(!page.isNull());
         QStringList crops;
         for (int k = 0; k < report.labelsPerPage(); ++k) {
@@ -286,6 +328,16 @@ void TestReport::pageByPageLabelsReadBack()
             const QStringList expected = k < pages[p].size() ? QStringList{code(pages[p][k])} : QStringList{};
             QCOMPARE(read[k], expected);
         }
+        // The page's words are its labels' words, none lost or added.
+        QStringList expectedWords;
+        for (const int record : pages[p])
+            expectedWords << code(record) << QStringLiteral("Trat.:") << QStringLiteral("TRAT-%1").arg(QChar(u'A' + record % 5))
+                          << QStringLiteral("Rep.:") << QString::number(1 + record % 3) << QStringLiteral("Ano:")
+                          << QStringLiteral("2026");
+        expectedWords.sort();
+        QStringList words = pdfText(pdf, p + 1).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        words.sort();
+        QCOMPARE(words, expectedWords);
     }
 }
 
@@ -302,7 +354,7 @@ void TestReport::longestBarcodesReadBack_data()
 void TestReport::longestBarcodesReadBack()
 {
     if (!haveTools())
-        QSKIP("zbarimg and pdftoppm are needed");
+        QSKIP("zbarimg, pdftoppm and pdftotext are needed");
     QFETCH(QString, file);
     QFETCH(QString, connection);
     writeFile(m_tmp->filePath(QStringLiteral("p.rav")), readAll(projectsDir + u'/' + file));
@@ -327,6 +379,138 @@ void TestReport::longestBarcodesReadBack()
     codes.sort();
     QCOMPARE(codes, (QStringList{QStringLiteral("LDN-ECP-1"),
                                  QStringLiteral("LOCALIDADE-NORTE-SUL-ENSAIO-MILHO-2026-AB-ABCDEFGHIJ")}));
+}
+
+void TestReport::longestBarcodeTextShown_data()
+{
+    longestBarcodesReadBack_data();
+}
+
+// Every character of the barcode text at the field sizes, on screen and paper (the
+// painted description) and in the file.
+void TestReport::longestBarcodeTextShown()
+{
+    if (!haveTools())
+        QSKIP("zbarimg, pdftoppm and pdftotext are needed");
+    QFETCH(QString, file);
+    QFETCH(QString, connection);
+    writeFile(m_tmp->filePath(QStringLiteral("p.rav")), readAll(projectsDir + u'/' + file));
+    JobWindow job(QStringLiteral("cds"), connection, QStringLiteral("p.rav"));
+    job.table.appendTexts(u"Fazenda Santa Rita", u"ENSAIO-MILHO-2016", u"10001", u"T", u"1", u"2026");
+    job.table.appendTexts(u"LOCALIDADE-NORTE-SUL", u"ENSAIO-MILHO-2026-AB", u"ABCDEFGHIJ", u"T", u"1", u"2026");
+    const QString widest(20, u'W');
+    job.table.appendTexts(widest, widest, widest.left(10), u"T", u"1", u"2026");
+    ScriptedReportDialogs dialogs;
+    const QString pdf = m_tmp->filePath(QStringLiteral("long.pdf"));
+    dialogs.outputAnswers = {ScriptedReportDialogs::pdfFile(pdf)};
+    job.project->Execute();
+
+    const LabelRenderer pages(loadProjectFile(projectsDir + u'/' + file).reportToRun(), job.connection);
+    QString described;
+    PageDescription page;
+    Code128 barcodes;
+    for (int p = 0; p < pages.pageCount(); ++p) {
+        pages.describePage(p, page, barcodes);
+        for (const PageText &text : page.texts) {
+            described += text.text;
+            QVERIFY2(text.size >= minimumLegibleSize, qPrintable(text.text));
+        }
+    }
+    const QString read = withoutSpaces(pdfText(pdf));
+    for (int row = 0; row < job.table.recordCount(); ++row) {
+        const QString code = withoutSpaces(job.table.text(row, LabelField::BarCode));
+        if (row > 0)
+            QCOMPARE(code.size(), 52); // nothing cut by the table either
+        QVERIFY2(withoutSpaces(described).contains(code), qPrintable(code));
+        QVERIFY2(read.contains(code), qPrintable(read));
+    }
+}
+
+void TestReport::textFitsItsBox_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("size");
+    QTest::addColumn<double>("width"); // mm; the box is 6 mm high
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("fits") << "LDN-ECP-1001" << 11.0 << 90.0 << 1 << false;
+    QTest::newRow("shrunk") << "LOCALIDADE-NORTE-SUL-ENSAIO-MILHO-2026-AB-ABCDEFGHIJ" << 11.0 << 90.0 << 1 << false;
+    QTest::newRow("two lines") << "LOCALIDADE-NORTE-SUL-ENSAIO-MILHO-2026-AB-ABCDEFGHIJ" << 11.0 << 40.0 << 2 << false;
+    QTest::newRow("no separator") << QString(52, u'W') << 11.0 << 90.0 << 2 << false;
+    QTest::newRow("beyond two lines") << QString(200, u'W') << 9.0 << 88.0 << 2 << true;
+}
+
+void TestReport::textFitsItsBox()
+{
+    QFETCH(QString, text);
+    QFETCH(double, size);
+    QFETCH(double, width);
+    QFETCH(int, lines);
+    QFETCH(bool, cut);
+    const LabelFont &font = LabelFont::face(true);
+    const FittedText fitted = fitText(text, font, size, width, 6);
+    QCOMPARE(fitted.lines.size(), lines);
+    QVERIFY(fitted.size >= minimumLegibleSize && fitted.size <= size);
+    for (const QString &line : fitted.lines)
+        QVERIFY2(font.width(line, fitted.size) * 25.4 / 72 <= width + 1e-6, qPrintable(line));
+    if (cut)
+        QVERIFY(fitted.lines.last().endsWith(u'…'));
+    else
+        QCOMPARE(fitted.lines.join(QString()), text);
+}
+
+// The file and the preview are the same page: compared block by block at a coarse
+// resolution, where anti-aliasing and hinting no longer count.
+void TestReport::previewLooksLikeFile()
+{
+    if (!haveTools())
+        QSKIP("zbarimg, pdftoppm and pdftotext are needed");
+    const Report report = loadProjectFile(projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav")).reportToRun();
+    LabelTable table(QStringLiteral("cdsEtiqcolheita"));
+    writeFile(m_tmp->filePath(QStringLiteral("plots.csv")), thirtyPlots());
+    ImportaCSV(table, m_tmp->filePath(QStringLiteral("plots.csv")), false);
+    orderPageByPage(table, 12);
+    DataSetConnection connection;
+    connection.setDataSet(&table);
+    const LabelRenderer pages(report, &connection);
+    const QString pdf = m_tmp->filePath(QStringLiteral("labels.pdf"));
+    QCOMPARE(pages.writePdf(pdf), 3);
+
+    const int dpi = 50;
+    QProcess raster;
+    raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
+                                              QStringLiteral("-png"), pdf, m_tmp->filePath(QStringLiteral("page"))});
+    QVERIFY(raster.waitForFinished(60000));
+    for (int p = 0; p < pages.pageCount(); ++p) {
+        const QImage file = QImage(m_tmp->filePath(QStringLiteral("page-%1.png").arg(p + 1))).convertToFormat(QImage::Format_Grayscale8);
+        QImage preview(file.size(), QImage::Format_Grayscale8);
+        preview.setDotsPerMeterX(qRound(dpi / 0.0254));
+        preview.setDotsPerMeterY(qRound(dpi / 0.0254));
+        preview.fill(Qt::white);
+        {
+            QPainter painter(&preview);
+            scaleToMillimetres(painter);
+            pages.paintPage(painter, p);
+        }
+        const int block = 8; // 4 mm
+        double worst = 0, total = 0;
+        int blocks = 0;
+        for (int by = 0; by + block <= file.height(); by += block)
+            for (int bx = 0; bx + block <= file.width(); bx += block) {
+                int a = 0, b = 0;
+                for (int y = by; y < by + block; ++y)
+                    for (int x = bx; x < bx + block; ++x) {
+                        a += file.constScanLine(y)[x];
+                        b += preview.constScanLine(y)[x];
+                    }
+                const double difference = std::abs(a - b) / double(block * block);
+                worst = std::max(worst, difference);
+                total += difference;
+                ++blocks;
+            }
+        QVERIFY2(worst < 48, qPrintable(QStringLiteral("page %1: a block differs by %2").arg(p + 1).arg(worst)));
+        QVERIFY2(total / blocks < 5, qPrintable(QStringLiteral("page %1: %2 on average").arg(p + 1).arg(total / blocks)));
+    }
 }
 
 void TestReport::missingProjectThenFound()
@@ -856,17 +1040,17 @@ void TestReport::batchBeyondPage9999()
                                                 QStringLiteral("--project"), project,
                                                 QStringLiteral("--out"), out, in});
     QVERIFY(batch.waitForFinished(240000));
-    QCOMPARE(batch.exitCode(), 0);
+    QVERIFY2(batch.exitCode() == 0, batch.readAllStandardError().constData());
     QCOMPARE(QString::fromLocal8Bit(batch.readAllStandardOutput()),
              QStringLiteral("10001 labels on 10001 pages written to %1\n").arg(out));
     QCOMPARE(pdfPageCount(out), 10001);
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("pdftotext is needed");
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("10001"), QStringLiteral("-l"),
-                                             QStringLiteral("10001"), out, QStringLiteral("-")});
-    QVERIFY(text.waitForFinished(60000));
-    QCOMPARE(QString::fromUtf8(text.readAllStandardOutput()).trimmed(), QStringLiteral("20000"));
+    // Pages are made in parallel but written in order.
+    const QStringList plots = pdfText(out).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    QCOMPARE(plots.size(), 10001);
+    for (int i = 0; i < plots.size(); ++i)
+        QCOMPARE(plots[i], QString::number(10000 + i));
 }
 
 QTEST_MAIN(TestReport)

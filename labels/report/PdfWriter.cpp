@@ -1,0 +1,454 @@
+#include "PdfWriter.h"
+
+#include "AppError.h"
+#include "Barcode.h"
+#include "CodePage.h"
+#include "LabelFont.h"
+#include "PageDescription.h"
+
+#include <QSaveFile>
+#include <QThread>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr double pointsPerMm = 72 / 25.4;
+
+// Millimetres to 1/1000 mm, trailing zeros dropped: "12.5", "-3", "0.125".
+void appendNumber(QByteArray &out, double value)
+{
+    long long v = std::llround(value * 1000);
+    if (v < 0) {
+        out.append('-');
+        v = -v;
+    }
+    char digits[24];
+    int n = 0;
+    long long whole = v / 1000;
+    do {
+        digits[n++] = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole);
+    while (n)
+        out.append(digits[--n]);
+    int fraction = int(v % 1000);
+    if (fraction) {
+        out.append('.');
+        for (int scale = 100; fraction; scale /= 10) {
+            out.append(char('0' + fraction / scale));
+            fraction %= scale;
+        }
+    }
+}
+
+// Matrices: six decimals, trailing zeros dropped.
+void appendPrecise(QByteArray &out, double value)
+{
+    char text[48];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
+    const char *last = end;
+    while (last > text && last[-1] == '0')
+        --last;
+    if (last > text && last[-1] == '.')
+        --last;
+    if (last == text || (last == text + 1 && text[0] == '-'))
+        out.append('0');
+    else
+        out.append(text, last - text);
+}
+
+void appendMatrix(QByteArray &out, const std::array<double, 6> &m)
+{
+    for (const double v : m) {
+        appendPrecise(out, v);
+        out.append(' ');
+    }
+    out.append("cm\n");
+}
+
+void appendNumbers(QByteArray &out, std::initializer_list<double> values, const char *op)
+{
+    for (const double v : values) {
+        appendNumber(out, v);
+        out.append(' ');
+    }
+    out.append(op);
+    out.append('\n');
+}
+
+// A text as a PDF string of Windows-1252 bytes.
+void appendString(QByteArray &out, const QString &text)
+{
+    out.append('(');
+    for (const char c : CodePage::encode(text)) {
+        if (c == '(' || c == ')' || c == '\\')
+            out.append('\\');
+        if (static_cast<unsigned char>(c) < 32) {
+            const unsigned char u = static_cast<unsigned char>(c);
+            out.append('\\').append(char('0' + (u >> 6))).append(char('0' + ((u >> 3) & 7)))
+                .append(char('0' + (u & 7)));
+            continue;
+        }
+        out.append(c);
+    }
+    out.append(')');
+}
+
+std::array<double, 6> inverse(const std::array<double, 6> &m)
+{
+    const double det = m[0] * m[3] - m[1] * m[2];
+    const double a = m[3] / det, b = -m[1] / det, c = -m[2] / det, d = m[0] / det;
+    return {a, b, c, d, -(a * m[4] + c * m[5]), -(b * m[4] + d * m[5])};
+}
+
+// The content of one page: one graphics state, millimetres with y downwards.
+void appendContent(QByteArray &out, const PageDescription &page, double pageHeight,
+                   const QList<const LabelFont *> &fonts)
+{
+    appendMatrix(out, {pointsPerMm, 0, 0, -pointsPerMm, 0, pageHeight * pointsPerMm});
+    for (const PageBarcode &barcode : page.barcodes) {
+        // Bars in whole modules, which deflate well; the symbol's matrix is undone
+        // right after, instead of saving the graphics state around it.
+        const TurnedAxes axes = turnedAxes(barcode.rotation);
+        const QPointF u = axes.across * barcode.module;
+        const QPointF v = axes.down * barcode.height;
+        const std::array<double, 6> m{u.x(), u.y(), v.x(), v.y(), barcode.origin.x(), barcode.origin.y()};
+        appendMatrix(out, m);
+        for (qsizetype b = barcode.firstBar; b < barcode.firstBar + barcode.barCount; ++b) {
+            const QRectF &bar = page.bars[b];
+            appendNumbers(out, {bar.x(), bar.y(), bar.width(), bar.height()}, "re");
+        }
+        out.append("f\n");
+        appendMatrix(out, inverse(m));
+    }
+
+    double width = -1;
+    int dashed = -1;
+    for (const PageLine &line : page.lines) {
+        if (line.width != width) {
+            width = line.width;
+            appendNumbers(out, {width}, "w");
+        }
+        if (int(line.dashed) != dashed) {
+            dashed = line.dashed;
+            if (line.dashed) {
+                out.append('[');
+                appendNumber(out, 4 * width);
+                out.append(' ');
+                appendNumber(out, 2 * width);
+                out.append("] 0 d\n");
+            } else {
+                out.append("[] 0 d\n");
+            }
+        }
+        appendNumbers(out, {line.from.x(), line.from.y()}, "m");
+        appendNumbers(out, {line.to.x(), line.to.y()}, "l S");
+    }
+
+    if (page.texts.isEmpty())
+        return;
+    out.append("BT\n");
+    const LabelFont *font = nullptr;
+    double size = -1;
+    for (const PageText &text : page.texts) {
+        if (text.font != font || text.size != size) {
+            font = text.font;
+            size = text.size;
+            out.append("/F").append(QByteArray::number(fonts.indexOf(font))).append(' ');
+            appendNumbers(out, {size / pointsPerMm}, "Tf");
+        }
+        // y runs downwards here: the text matrix turns glyphs upright again.
+        double c = 1, s = 0;
+        switch (text.rotation) {
+        case 90: c = 0; s = 1; break;
+        case 180: c = -1; s = 0; break;
+        case 270: c = 0; s = -1; break;
+        default: break;
+        }
+        appendNumbers(out, {c, -s, -s, -c, text.origin.x(), text.origin.y()}, "Tm");
+        appendString(out, text.text);
+        out.append(" Tj\n");
+    }
+    out.append("ET\n");
+}
+
+QByteArray deflated(const QByteArray &bytes, int level)
+{
+    // qCompress puts the length before zlib's stream.
+    QByteArray z = qCompress(bytes, level);
+    z.remove(0, 4);
+    return z;
+}
+
+// The file as it grows: objects numbered in advance, their offsets kept for the
+// cross-reference table, bytes written in large blocks.
+class PdfFile
+{
+public:
+    PdfFile(QSaveFile &file, int objects)
+        : m_file(file)
+        , m_offsets(size_t(objects) + 1, 0)
+    {
+        m_buffer.reserve(blockSize + 65536);
+        m_buffer.append("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+    }
+
+    QByteArray &begin(int object)
+    {
+        m_offsets[size_t(object)] = m_written + m_buffer.size();
+        m_buffer.append(QByteArray::number(object)).append(" 0 obj\n");
+        return m_buffer;
+    }
+    void end()
+    {
+        m_buffer.append("\nendobj\n");
+        if (m_buffer.size() >= blockSize)
+            flush();
+    }
+    void stream(int object, const QByteArray &dictionary, const QByteArray &data)
+    {
+        begin(object).append("<< ").append(dictionary).append(" /Length ")
+            .append(QByteArray::number(data.size())).append(" >>\nstream\n");
+        m_buffer.append(data).append("\nendstream");
+        end();
+    }
+
+    void finish()
+    {
+        const qint64 xref = m_written + m_buffer.size();
+        m_buffer.append("xref\n0 ").append(QByteArray::number(qlonglong(m_offsets.size())))
+            .append("\n0000000000 65535 f \n");
+        char entry[24];
+        for (size_t i = 1; i < m_offsets.size(); ++i) {
+            std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", static_cast<long long>(m_offsets[i]));
+            m_buffer.append(entry, 20);
+            if (m_buffer.size() >= blockSize)
+                flush();
+        }
+        m_buffer.append("trailer\n<< /Size ").append(QByteArray::number(qlonglong(m_offsets.size())))
+            .append(" /Root 1 0 R >>\nstartxref\n").append(QByteArray::number(xref)).append("\n%%EOF\n");
+        flush();
+    }
+
+private:
+    static constexpr qsizetype blockSize = 1 << 20;
+    void flush()
+    {
+        m_file.write(m_buffer);
+        m_written += m_buffer.size();
+        m_buffer.clear();
+    }
+
+    QSaveFile &m_file;
+    std::vector<qint64> m_offsets;
+    QByteArray m_buffer;
+    qint64 m_written = 0;
+};
+
+void writeFont(PdfFile &pdf, int object, const LabelFont &font)
+{
+    const QByteArray name = font.postScriptName().toLatin1();
+    QByteArray &dict = pdf.begin(object);
+    dict.append("<< /Type /Font /Subtype /TrueType /BaseFont /").append(name)
+        .append(" /FirstChar 32 /LastChar 255 /Encoding /WinAnsiEncoding /FontDescriptor ")
+        .append(QByteArray::number(object + 1)).append(" 0 R /Widths [");
+    for (int code = 32; code < 256; ++code)
+        dict.append(QByteArray::number(font.advance(uchar(code)))).append(code % 16 == 15 ? '\n' : ' ');
+    dict.append("] >>");
+    pdf.end();
+
+    const QRect box = font.box();
+    pdf.begin(object + 1)
+        .append("<< /Type /FontDescriptor /FontName /").append(name)
+        .append(" /Flags 32 /FontBBox [").append(QByteArray::number(box.left())).append(' ')
+        .append(QByteArray::number(box.top())).append(' ').append(QByteArray::number(box.right()))
+        .append(' ').append(QByteArray::number(box.bottom())).append("] /ItalicAngle 0 /Ascent ")
+        .append(QByteArray::number(qRound(font.ascent()))).append(" /Descent -")
+        .append(QByteArray::number(qRound(font.descent()))).append(" /CapHeight ")
+        .append(QByteArray::number(qRound(font.capHeight()))).append(" /StemV ")
+        .append(font.bold() ? "140" : "80").append(" /FontFile2 ")
+        .append(QByteArray::number(object + 2)).append(" 0 R >>");
+    pdf.end();
+
+    pdf.stream(object + 2,
+               "/Filter /FlateDecode /Length1 " + QByteArray::number(font.fileData().size()),
+               deflated(font.fileData(), 9));
+}
+
+// Page contents made on worker threads, handed over in page order through a ring
+// of slots, so memory stays flat however long the job.
+class PageMaker
+{
+public:
+    struct Page
+    {
+        QByteArray content;     // compressed
+        std::exception_ptr error;
+        bool ready = false;
+    };
+
+    PageMaker(const LabelRenderer &pages, int firstIndex, int count, int level)
+        : m_pages(pages)
+        , m_first(firstIndex)
+        , m_count(count)
+        , m_level(level)
+    {
+        m_pages.settleRows();
+        const int workers = std::clamp(QThread::idealThreadCount(), 1, std::max(1, count));
+        m_ring.resize(size_t(32 * workers));
+        for (int w = 0; w < workers; ++w)
+            m_workers.emplace_back([this] { work(); });
+    }
+    ~PageMaker()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_space.notify_all();
+        for (std::thread &t : m_workers)
+            t.join();
+    }
+
+    // The next page in order, once made.
+    Page take()
+    {
+        std::unique_lock lock(m_mutex);
+        Page &slot = m_ring[size_t(m_taken) % m_ring.size()];
+        m_ready.wait(lock, [&] { return slot.ready; });
+        Page page = std::move(slot);
+        slot = Page();
+        ++m_taken;
+        lock.unlock();
+        m_space.notify_all();
+        return page;
+    }
+
+private:
+    void work()
+    {
+        PageDescription description;
+        Code128 barcodes;
+        QByteArray content;
+        const double height = m_pages.pageSize().height();
+        for (;;) {
+            int index;
+            {
+                std::unique_lock lock(m_mutex);
+                m_space.wait(lock, [&] {
+                    return m_stop || m_next >= m_count || m_next < m_taken + int(m_ring.size());
+                });
+                if (m_stop || m_next >= m_count)
+                    return;
+                index = m_next++;
+            }
+            Page page;
+            try {
+                m_pages.describePage(m_first + index, description, barcodes);
+                content.clear();
+                appendContent(content, description, height, m_pages.fonts());
+                page.content = deflated(content, m_level);
+            } catch (...) {
+                page.error = std::current_exception();
+            }
+            page.ready = true;
+            {
+                const std::lock_guard lock(m_mutex);
+                m_ring[size_t(index) % m_ring.size()] = std::move(page);
+            }
+            m_ready.notify_all();
+        }
+    }
+
+    const LabelRenderer &m_pages;
+    const int m_first, m_count, m_level;
+    std::mutex m_mutex;
+    std::condition_variable m_ready, m_space;
+    std::vector<Page> m_ring;
+    int m_next = 0, m_taken = 0;
+    bool m_stop = false;
+    std::vector<std::thread> m_workers;
+};
+
+} // namespace
+
+PdfWriter::PdfWriter(const LabelRenderer &pages, int compressionLevel)
+    : m_pages(pages)
+    , m_level(compressionLevel)
+{
+}
+
+int PdfWriter::write(const QString &path, int firstPage, int lastPage,
+                     const LabelRenderer::PageCallback &onPage) const
+{
+    const int first = std::max(1, firstPage);
+    const int last = std::min(m_pages.pageCount(), lastPage);
+    const int count = std::max(0, last - first + 1);
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw AppError::cannotCreate(path, file.errorString());
+
+    // 1 catalog, 2 page tree, 3 resources, three objects per font, two per page.
+    const QList<const LabelFont *> &fonts = m_pages.fonts();
+    const int firstPageObject = 4 + 3 * int(fonts.size());
+    PdfFile pdf(file, firstPageObject + 2 * count - 1);
+    pdf.begin(1).append("<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.end();
+    QByteArray &resources = pdf.begin(3);
+    resources.append("<< /ProcSet [/PDF /Text] /Font <<");
+    for (int f = 0; f < fonts.size(); ++f)
+        resources.append(" /F").append(QByteArray::number(f)).append(' ')
+            .append(QByteArray::number(4 + 3 * f)).append(" 0 R");
+    resources.append(" >> >>");
+    pdf.end();
+    for (int f = 0; f < fonts.size(); ++f)
+        writeFont(pdf, 4 + 3 * f, *fonts[f]);
+
+    int written = 0;
+    {
+        PageMaker maker(m_pages, first - 1, count, m_level);
+        for (; written < count; ++written) {
+            if (onPage && !onPage(first + written)) {
+                file.cancelWriting();
+                return 0;
+            }
+            const PageMaker::Page page = maker.take();
+            if (page.error)
+                std::rethrow_exception(page.error);
+            const int object = firstPageObject + 2 * written;
+            pdf.begin(object).append("<< /Type /Page /Parent 2 0 R /Contents ")
+                .append(QByteArray::number(object + 1)).append(" 0 R >>");
+            pdf.end();
+            pdf.stream(object + 1, "/Filter /FlateDecode", page.content);
+        }
+    }
+
+    const QSizeF size = m_pages.pageSize();
+    QByteArray &tree = pdf.begin(2);
+    tree.append("<< /Type /Pages /Resources 3 0 R /MediaBox [0 0 ");
+    appendNumber(tree, size.width() * pointsPerMm);
+    tree.append(' ');
+    appendNumber(tree, size.height() * pointsPerMm);
+    tree.append("] /Count ").append(QByteArray::number(count)).append(" /Kids [");
+    for (int p = 0; p < count; ++p) {
+        tree.append(QByteArray::number(firstPageObject + 2 * p)).append(" 0 R ");
+        if (p % 16 == 15)
+            tree.append('\n');
+    }
+    tree.append("] >>");
+    pdf.end();
+    pdf.finish();
+    if (!file.commit())
+        throw AppError::cannotCreate(path, file.errorString());
+    return count;
+}
