@@ -1,5 +1,6 @@
 // mirant-batch: the label job without windows, for breeding pipelines.
 #include "AppError.h"
+#include "ConsoleText.h"
 #include "CsvImport.h"
 #include "DataSetConnection.h"
 #include "LabelModel.h"
@@ -32,8 +33,7 @@ void print(FILE *to, const QString &text)
 {
     QString line = text;
     line.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    std::fputs(line.toLocal8Bit().constData(), to);
-    std::fputc('\n', to);
+    writeConsoleLine(to, line);
 }
 
 const QString usageLine = QStringLiteral(
