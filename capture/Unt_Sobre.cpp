@@ -79,7 +79,7 @@ TForm3::TForm3(QWidget *parent)
     Memo1 = fixedText(GroupBox1, "Memo1",
                       {QStringLiteral(".:: Data capture from different scales"), QString(),
                        QStringLiteral("Compilado em 22 e outubro de 2014"), QString(),
-                       QStringLiteral("Version: 1.6.0.2014"), QString(),
+                       QStringLiteral("Version: " FIELDTRIALS_VERSION), QString(),
                        QStringLiteral("Cidade Exemplo - Estado - País"), QString(),
                        QStringLiteral("author@example.org  -  www.example.org")},
                       {14, 48, 418, 156});

@@ -11,6 +11,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     ShippedFonts::install();
+    QApplication::setApplicationVersion(QStringLiteral(FIELDTRIALS_VERSION));
     setApplicationTitle(QStringLiteral("Balvora"));
 
     const StorageFolders folders = StorageFolders::probe(programFolder());

@@ -57,6 +57,7 @@ LabelWindows::~LabelWindows()
 int runMirant(QApplication &app)
 {
     QDir::setCurrent(programFolder());
+    QApplication::setApplicationVersion(QStringLiteral(FIELDTRIALS_VERSION));
     QApplication::setWindowIcon(QIcon(Pictures::logo(QSize(48, 62))));
     LabelWindows windows;
     windows.Form5->showCentred();

@@ -76,7 +76,7 @@ TForm2::TForm2(QWidget *parent) : Form(parent)
     panel->setPalette(white);
 
     makePicture(panel, QStringLiteral("Image1"), Pictures::portrait(QSize(110, 140)), QRect(10, 10, 110, 140));
-    text(panel, QStringLiteral("Vanta Labrix 1.0 - Cidade Exemplo - 2016 - Desenvolvido por:"), {132, 12});
+    text(panel, QStringLiteral("Vanta Labrix " FIELDTRIALS_VERSION " - Cidade Exemplo - 2016 - Desenvolvido por:"), {132, 12});
     text(panel, QStringLiteral("Nome do Desenvolvedor"), {132, 36}, true);
     text(panel, QStringLiteral("Pesquisador em melhoramento de plantas"), {132, 56});
 

@@ -495,7 +495,7 @@ private slots:
         QVERIFY(w.Memo1->isReadOnly());
         QCOMPARE(w.Memo1->toPlainText().split(u'\n').mid(0, 5),
                  (QStringList{".:: Data capture from different scales", "", "Compilado em 22 e outubro de 2014",
-                              "", "Version: 1.6.0.2014"}));
+                              "", "Version: " FIELDTRIALS_VERSION}));
 
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));

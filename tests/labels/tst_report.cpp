@@ -973,6 +973,7 @@ void TestReport::batch_data()
                             << 0 << "30 labels on 3 pages written to {out}\n" << 3;
     QTest::newRow("matrix skips the heading") << QStringList{"--model", "matrix", "--out", "{out}", "{in}"}
                                               << 0 << "30 labels on 30 pages written to {out}\n" << 30;
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "mirant-batch " FIELDTRIALS_VERSION "\n" << 0;
     QTest::newRow("missing input") << QStringList{"--model", "strips", "--out", "{out}", "nothing.csv"}
                                    << 1 << "mirant-batch: Cannot open file \"" << -1;
     QTest::newRow("missing project")
@@ -1010,7 +1011,10 @@ void TestReport::batch()
     QCOMPARE(batch.exitCode(), exitCode);
     if (exitCode == 0) {
         QCOMPARE(QString::fromLocal8Bit(batch.readAllStandardOutput()), output);
-        QCOMPARE(pdfPageCount(out), pages);
+        if (pages > 0)
+            QCOMPARE(pdfPageCount(out), pages);
+        else
+            QVERIFY(!QFile::exists(out));
     } else {
         const QString error = QString::fromLocal8Bit(batch.readAllStandardError());
         QVERIFY2(error.contains(output), qPrintable(error));
