@@ -18,9 +18,11 @@
 #include <QToolButton>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -171,6 +173,7 @@ private slots:
     {
         QFETCH(QString, kind);
         const QByteArray stored = ansi(header(20) + record1 + crlf);
+#ifdef Q_OS_UNIX
         int socketFd = -1;
         auto closeSocket = qScopeGuard([&] {
             if (socketFd >= 0)
@@ -191,6 +194,9 @@ private slots:
             qstrcpy(address.sun_path, path.constData());
             QCOMPARE(::bind(socketFd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
         }
+#else
+        QSKIP("made with Unix permissions and sockets");
+#endif
         const QString recovery = folder() + QStringLiteral("memoria_shimadzu-recovered.txt");
         const auto fileIsUntouched = [&] {
             if (kind == "socket")
