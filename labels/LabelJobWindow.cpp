@@ -21,18 +21,17 @@
 #include <vector>
 
 LabelJobWindow::LabelJobWindow(LabelWindows &windows, const LabelJobSetup &setup)
-    : m_windows(windows), m_setup(setup), m_table(setup.tableName)
+    : m_windows(windows), m_setup(setup), m_table(setup.model.tableName)
 {
     setObjectName(setup.formName);
     setWindowTitle(setup.caption);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     setClientSize(setup.clientSize.width(), setup.clientSize.height());
 
-    loadButton = makeButton(client(), setup.loadName, setup.loadText, setup.loadPlace, true);
-    BitBtn3 = makeButton(client(), QStringLiteral("BitBtn3"), setup.viewText, setup.viewPlace, true);
+    loadButton = makeButton(client(), setup.loadName, setup.load.text, setup.load.place, setup.load.bold);
+    BitBtn3 = makeButton(client(), QStringLiteral("BitBtn3"), setup.view.text, setup.view.place, setup.view.bold);
     BitBtn3->setEnabled(setup.viewEnabledAtCreation);
-    BitBtn4 = makeButton(client(), QStringLiteral("BitBtn4"), setup.closeText, setup.closePlace,
-                         setup.closeBold);
+    BitBtn4 = makeButton(client(), QStringLiteral("BitBtn4"), setup.close.text, setup.close.place, setup.close.bold);
 
     if (!setup.orderName.isEmpty()) {
         orderChoice = new RadioGroup(QStringLiteral("Sorting labels"),
@@ -84,7 +83,7 @@ LabelJobWindow::LabelJobWindow(LabelWindows &windows, const LabelJobSetup &setup
         OpenDialog1->setNameFilters(nameFilters(setup.fileFilter));
 
     connection = new DataSetConnection(this);
-    connection->setObjectName(setup.connectionName);
+    connection->setObjectName(setup.model.connectionName);
     connection->setDataSet(&m_table);
     if (setup.ownEngine) {
         RvSystem1 = new ReportSystem(this);
@@ -93,7 +92,7 @@ LabelJobWindow::LabelJobWindow(LabelWindows &windows, const LabelJobSetup &setup
     }
     project = new ReportProject(this);
     project->setObjectName(setup.projectName);
-    project->setProjectFile(setup.projectFile);
+    project->setProjectFile(setup.model.projectFile);
     project->setEngine(RvSystem1);
 
     connect(loadButton, &QPushButton::clicked, this, &LabelJobWindow::loadCommand);
@@ -160,7 +159,7 @@ void LabelJobWindow::orderChange(int itemIndex)
 
 void LabelJobWindow::ImportaCSV()
 {
-    ::ImportaCSV(m_table, m_fileName, m_setup.firstLineIsHeading);
+    ::ImportaCSV(m_table, m_fileName, m_setup.model.firstLineIsHeading);
 }
 
 void LabelJobWindow::orderingStep()
@@ -170,7 +169,7 @@ void LabelJobWindow::orderingStep()
         return;
     Gauge1->show();
     orderPageByPage(
-        m_table, m_setup.labelsPerPage,
+        m_table, m_setup.model.labelsPerPage,
         [this](int maximum) {
             Gauge1->setMaxValue(maximum);
             Gauge1->setProgress(0);

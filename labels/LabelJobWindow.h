@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Form.h"
+#include "LabelModel.h"
 #include "LabelTable.h"
 
 #include <QRect>
@@ -17,35 +18,35 @@ class ReportProject;
 class ReportSystem;
 class StatusBar;
 
-// What sets one label job window apart from the others.
+// A command button of a job window: its caption, place and weight.
+struct JobButton
+{
+    QString text;
+    QRect place;
+    bool bold = true;
+};
+
+// What sets one label job window apart from the others, beside its label model.
 struct LabelJobSetup
 {
+    const LabelModel &model;
     QString formName, caption;
     QSize clientSize;
-    QString tableName;
 
-    QString loadName, loadText;
-    QRect loadPlace;
-    QString viewText;
-    QRect viewPlace;
+    QString loadName;
+    JobButton load, view, close;
     bool viewEnabledAtCreation = false;
-    QString closeText;
-    QRect closePlace;
-    bool closeBold = false;
 
     QString orderName;     // empty: no choice, always alphabetical
     QRect orderPlace;
     QRect gaugePlace;      // empty: no gauge
-    int labelsPerPage = 0; // of the page-by-page order
-
-    bool firstLineIsHeading = false;
     QString fileFilter;    // "Description (*.ext)|*.ext"; empty lists every file
 
     QString menuLoadText;  // empty: no menu
     QStringList statusPanels; // empty: no status bar
     int statusHeight = 24;
 
-    QString projectName, projectFile, connectionName;
+    QString projectName;    // the project component
     bool ownEngine = false; // an engine component of its own, else the built-in run engine
 };
 

@@ -6,30 +6,21 @@
 namespace {
 LabelJobSetup harvestModel()
 {
-    LabelJobSetup s;
-    s.formName = QStringLiteral("Form4");
-    s.caption = QStringLiteral(".:: Vanta Labrix  - Papel A4, Modelo para Colheita");
-    s.clientSize = {569, 219};
-    s.tableName = QStringLiteral("cdsEtiqcolheita");
-    s.loadName = QStringLiteral("btCarrega");
-    s.loadText = QStringLiteral(".:: Load *.CSV file");
-    s.loadPlace = {103, 5, 390, 74};
-    s.viewText = QStringLiteral(":: View ::");
-    s.viewPlace = {311, 85, 91, 72};
-    s.closeText = QStringLiteral(".:: CLOSE ::.");
-    s.closePlace = {408, 85, 85, 72};
-    s.closeBold = true;
-    s.orderName = QStringLiteral("RadioGroup2");
-    s.orderPlace = {103, 85, 202, 72};
-    s.gaugePlace = {2, 160, 565, 34};
-    s.labelsPerPage = 12;
-    s.menuLoadText = QStringLiteral("-> Load *.CSV file");
-    s.statusPanels = {QStringLiteral(".:: Vanta Labrix"), QStringLiteral(".:: Labels - HARVEST model")};
-    s.statusHeight = 22;
-    s.projectName = QStringLiteral("RvProject1");
-    s.projectFile = QStringLiteral("relatorios\\relatorio_etiqcolheita.rav");
-    s.connectionName = QStringLiteral("RvdscColheita");
-    return s;
+    return {.model = LabelModels::harvest(),
+            .formName = QStringLiteral("Form4"),
+            .caption = QStringLiteral(".:: Vanta Labrix  - Papel A4, Modelo para Colheita"),
+            .clientSize = {569, 219},
+            .loadName = QStringLiteral("btCarrega"),
+            .load = {QStringLiteral(".:: Load *.CSV file"), {103, 5, 390, 74}},
+            .view = {QStringLiteral(":: View ::"), {311, 85, 91, 72}},
+            .close = {QStringLiteral(".:: CLOSE ::."), {408, 85, 85, 72}},
+            .orderName = QStringLiteral("RadioGroup2"),
+            .orderPlace = {103, 85, 202, 72},
+            .gaugePlace = {2, 160, 565, 34},
+            .menuLoadText = QStringLiteral("-> Load *.CSV file"),
+            .statusPanels = {QStringLiteral(".:: Vanta Labrix"), QStringLiteral(".:: Labels - HARVEST model")},
+            .statusHeight = 22,
+            .projectName = QStringLiteral("RvProject1")};
 }
 } // namespace
 

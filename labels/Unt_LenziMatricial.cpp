@@ -8,26 +8,17 @@
 namespace {
 LabelJobSetup matrixModel()
 {
-    LabelJobSetup s;
-    s.formName = QStringLiteral("Form6");
-    s.caption = QStringLiteral(".:: Vanta Labrix 1.0  - Impressão de Etiquetas - LENZI MATRICIAL - Trevanor");
-    s.clientSize = {655, 199};
-    s.tableName = QStringLiteral("cdsEtiqMatricial");
-    s.loadName = QStringLiteral("btCarrega");
-    s.loadText = QStringLiteral(".:: Carregar Arquivo");
-    s.loadPlace = {110, 44, 260, 80};
-    s.viewText = QStringLiteral(":: Visualizar ::");
-    s.viewPlace = {378, 44, 130, 80};
-    s.viewEnabledAtCreation = true;
-    s.closeText = QStringLiteral(".:: FECHAR ::.");
-    s.closePlace = {516, 44, 130, 80};
-    s.closeBold = true;
-    s.firstLineIsHeading = true;
-    s.fileFilter = QStringLiteral("Arquivos separados por ponto e vírgula (*.csv)|*.csv");
-    s.projectName = QStringLiteral("RvPrjLenziMatricial");
-    s.projectFile = QStringLiteral("relatorios\\relatorio_lenzimatricial.rav");
-    s.connectionName = QStringLiteral("RvDataSetConnMatricial");
-    return s;
+    return {.model = LabelModels::matrix(),
+            .formName = QStringLiteral("Form6"),
+            .caption = QStringLiteral(".:: Vanta Labrix 1.0  - Impressão de Etiquetas - LENZI MATRICIAL - Trevanor"),
+            .clientSize = {655, 199},
+            .loadName = QStringLiteral("btCarrega"),
+            .load = {QStringLiteral(".:: Carregar Arquivo"), {110, 44, 260, 80}},
+            .view = {QStringLiteral(":: Visualizar ::"), {378, 44, 130, 80}},
+            .close = {QStringLiteral(".:: FECHAR ::."), {516, 44, 130, 80}},
+            .viewEnabledAtCreation = true,
+            .fileFilter = QStringLiteral("Arquivos separados por ponto e vírgula (*.csv)|*.csv"),
+            .projectName = QStringLiteral("RvPrjLenziMatricial")};
 }
 } // namespace
 

@@ -6,30 +6,21 @@
 namespace {
 LabelJobSetup stripsModel()
 {
-    LabelJobSetup s;
-    s.formName = QStringLiteral("Form1");
-    s.caption = QStringLiteral(".:: Vanta Labrix  - Papel A4, Modelo em Tiras");
-    s.clientSize = {535, 221};
-    s.tableName = QStringLiteral("cdsTempDados");
-    s.loadName = QStringLiteral("BitBtn1");
-    s.loadText = QStringLiteral("LOAD *.CSV FILE");
-    s.loadPlace = {103, 5, 390, 74};
-    s.viewText = QStringLiteral(":: View ::");
-    s.viewPlace = {311, 85, 91, 72};
-    s.closeText = QStringLiteral(":: Close ::");
-    s.closePlace = {408, 83, 85, 74};
-    s.orderName = QStringLiteral("RadioGroup1");
-    s.orderPlace = {103, 85, 202, 72};
-    s.gaugePlace = {7, 165, 486, 26};
-    s.labelsPerPage = 11;
-    s.menuLoadText = QStringLiteral("-> Load *.CSV File");
-    s.statusPanels = {QStringLiteral(".:: Vanta Labrix"), QStringLiteral(".:: Labels - STRIPS Model")};
-    s.statusHeight = 24;
-    s.projectName = QStringLiteral("RvPrjetqinicio");
-    s.projectFile = QStringLiteral("relatorios\\relatorio_etiq_inicio.rav");
-    s.connectionName = QStringLiteral("RvDataSetConnection1");
-    s.ownEngine = true;
-    return s;
+    return {.model = LabelModels::strips(),
+            .formName = QStringLiteral("Form1"),
+            .caption = QStringLiteral(".:: Vanta Labrix  - Papel A4, Modelo em Tiras"),
+            .clientSize = {535, 221},
+            .loadName = QStringLiteral("BitBtn1"),
+            .load = {QStringLiteral("LOAD *.CSV FILE"), {103, 5, 390, 74}},
+            .view = {QStringLiteral(":: View ::"), {311, 85, 91, 72}},
+            .close = {QStringLiteral(":: Close ::"), {408, 83, 85, 74}, false},
+            .orderName = QStringLiteral("RadioGroup1"),
+            .orderPlace = {103, 85, 202, 72},
+            .gaugePlace = {7, 165, 486, 26},
+            .menuLoadText = QStringLiteral("-> Load *.CSV File"),
+            .statusPanels = {QStringLiteral(".:: Vanta Labrix"), QStringLiteral(".:: Labels - STRIPS Model")},
+            .projectName = QStringLiteral("RvPrjetqinicio"),
+            .ownEngine = true};
 }
 } // namespace
 

@@ -12,6 +12,8 @@
 namespace {
 
 // Lines end at CR LF, LF or a lone CR; a final break opens no further line.
+// Unlike LineList::split this reads code-page bytes and a NUL does not end the
+// text: in a CSV line it is a control character, so it separates fields.
 template<typename OnLine>
 void forEachLine(QByteArrayView text, OnLine onLine)
 {
