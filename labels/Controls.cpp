@@ -8,7 +8,8 @@ RadioGroup::RadioGroup(const QString &title, const QStringList &items, QWidget *
     : QGroupBox(title, parent), m_buttons(new QButtonGroup(this))
 {
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 2, 2, 2);
+    // Narrow margins: the designs' item captions take nearly the group's width.
+    layout->setContentsMargins(2, 2, 0, 2);
     layout->setSpacing(2);
     for (int i = 0; i < items.size(); ++i) {
         auto *button = new QRadioButton(items[i], this);
@@ -107,11 +108,10 @@ StatusBar::StatusBar(const std::vector<std::pair<QString, int>> &panels, QWidget
         panel->setObjectName(QStringLiteral("Panel%1").arg(i));
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
+        // The last panel takes the rest, whatever width the design gave it.
         const bool last = i + 1 == panels.size();
         if (!last)
             panel->setFixedWidth(panels[i].second);
-        else
-            panel->setMinimumWidth(panels[i].second);
         addWidget(panel, last ? 1 : 0);
     }
 }

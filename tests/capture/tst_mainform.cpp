@@ -1,9 +1,13 @@
 #include "ComMainForm.h"
 #include "CodePage.h"
 #include "ComPort.h"
+#include "LayoutCheck.h"
 #include "LineList.h"
 #include "RegisterMemory.h"
 #include "ScriptedDialogs.h"
+#include "ShippedFonts.h"
+#include "Unt_Shimadzu.h"
+#include "Unt_Sobre.h"
 
 #include <QAction>
 #include <QApplication>
@@ -123,6 +127,59 @@ class TestMainForm : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        // The fonts the program draws with, as main installs them.
+        ShippedFonts::install();
+    }
+
+    // As a user sees the window in each state its captions take: no control
+    // leaves the window or lies on another, every caption fits its control.
+    void layoutAsAUserSeesIt_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("at start") << "start";
+        QTest::newRow("warning shown") << "warning";
+        QTest::newRow("port open") << "open";
+        QTest::newRow("port closed again") << "closed";
+    }
+
+    void layoutAsAUserSeesIt()
+    {
+        QFETCH(QString, state);
+        Fixture f;
+        TForm1 &w = f.open();
+        if (state == u"warning") {
+            f.get<QPushButton>("BitBtn2")->setFocus();
+            QTRY_VERIFY(f.label("Label10")->isVisible());
+        }
+        if (state == u"open" || state == u"closed")
+            w.ComPortOpen();
+        if (state == u"closed")
+            w.ComPortClose();
+        // As the design places them: the logo stands on the badge's edge, the
+        // last-update line on its foot, and the warning bar's last pixel row meets
+        // the weight display's top.
+        const QStringList faults = layoutFaults(
+            &w, {QStringLiteral("Image2/Image1"), QStringLiteral("Image2/Label9"), QStringLiteral("Edit1/Label10")});
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // The program's other two windows, were anything to show them.
+    void otherWindowsLayout()
+    {
+        QTemporaryDir dir;
+        LineList::save(dir.filePath(QStringLiteral("memoria_shimadzu.txt")), {});
+        TForm2 typedWeight(dir.path());
+        TForm3 about;
+        for (QWidget *window : {static_cast<QWidget *>(&typedWeight), static_cast<QWidget *>(&about)}) {
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            const QStringList faults = layoutFaults(window);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+        }
+    }
+
     void initialState()
     {
         Fixture f;
@@ -131,24 +188,6 @@ private slots:
         QCOMPARE(w.centralWidget()->height() + w.statusBar()->height(), 529);
         QCOMPARE(w.centralWidget()->width(), 563);
         QCOMPARE(w.minimumSize(), w.maximumSize());
-
-        struct Place
-        {
-            const char *name;
-            QRect rect;
-        };
-        const Place places[] = {{"Edit2", {11, 16, 269, 37}},       {"Button_Open", {360, 97, 195, 56}},
-                                {"Button_Settings", {8, 455, 226, 49}}, {"Panel1", {479, 454, 41, 47}},
-                                {"Edit1", {292, 15, 263, 76}},      {"Button1", {376, 159, 161, 49}},
-                                {"BitBtn1", {11, 56, 266, 35}},     {"DBGrid1", {8, 231, 547, 206}},
-                                {"BitBtn2", {248, 454, 187, 50}},   {"Image2", {8, 97, 283, 120}},
-                                {"Image1", {272, 97, 82, 111}}};
-        for (const Place &p : places)
-            QVERIFY2(f.get<QWidget>(p.name)->geometry() == p.rect, p.name);
-        QCOMPARE(f.get<QWidget>("ComLed6")->geometry(), QRect(8, 5, 25, 25));
-        QCOMPARE(f.label("Label10")->pos(), QPoint(8, 3));
-        QCOMPARE(f.label("Label9")->pos(), QPoint(39, 212));
-        QCOMPARE(f.label("Label7")->pos(), QPoint(8, 435));
 
         QVERIFY(f.edit2()->hasFocus());
         QVERIFY(f.edit2()->text().isEmpty());

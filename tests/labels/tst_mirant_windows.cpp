@@ -1,5 +1,6 @@
 #include "Controls.h"
 #include "Dialogs.h"
+#include "LayoutCheck.h"
 #include "LabelOrdering.h"
 #include "LabelWindows.h"
 #include "ReportProject.h"
@@ -23,6 +24,8 @@
 #include <QGroupBox>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
@@ -332,6 +335,60 @@ private slots:
         QCOMPARE(laserLines[10], nbsp.repeated(2));
         QCOMPARE(laserLines[29], QStringLiteral("to the field experiments, even without the application of varnish"));
         QVERIFY(laser->RichEdit1->isReadOnly());
+    }
+
+    // Every window as a user sees it, with the fonts the program ships: no control
+    // leaves its window or lies on another, and every caption fits its control.
+    void layoutAsAUserSeesIt()
+    {
+        const auto check = [](QWidget *window) {
+            if (auto *launcher = qobject_cast<TForm5 *>(window))
+                launcher->showCentred();
+            else
+                window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            const QStringList faults = layoutFaults(window);
+            window->hide();
+            QVERIFY2(faults.isEmpty(), qPrintable(window->objectName() + QStringLiteral(": ") + faults.join(QStringLiteral("; "))));
+        };
+        for (QWidget *window : m_windows->creationOrder())
+            check(window);
+        // The gauge as a page-by-page load leaves it.
+        for (LabelJobWindow *window : {jobWindow("Form1"), jobWindow("Form4")}) {
+            window->Gauge1->show();
+            check(window);
+        }
+    }
+
+    // The information texts keep the lines they were written in: a line that fits
+    // the original text box, in the widths of the font it names, fits here too.
+    void informationTextsKeepTheirLines_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("input-file model") << "Form3";
+        QTest::newRow("Laser Film") << "Form9";
+    }
+
+    void informationTextsKeepTheirLines()
+    {
+        QFETCH(QString, window);
+        auto *form = window == u"Form3" ? static_cast<Form *>(m_windows->Form3) : m_windows->Form9;
+        QTextEdit *box = form->findChild<QTextEdit *>(QStringLiteral("RichEdit1"));
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        // Times New Roman's widths: its metric twin, whatever draws it here.
+        QFont named(QStringLiteral("Liberation Serif"));
+        named.setPixelSize(box->font().pixelSize());
+        const QFontMetricsF widths(named);
+        // The original box less its sunken border and scroll bar.
+        const int room = box->width() - 2 * 2 - 17;
+        QStringList wrapped;
+        for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next()) {
+            if (widths.horizontalAdvance(block.text()) <= room && block.layout()->lineCount() > 1)
+                wrapped << block.text();
+        }
+        form->hide();
+        QVERIFY2(wrapped.isEmpty(), qPrintable(wrapped.join(u'|')));
     }
 
     void laserFilmCaretOnEveryShowing()
