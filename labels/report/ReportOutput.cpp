@@ -46,6 +46,12 @@ void printReport(const LabelRenderer &pages, const ReportSettings &settings,
         printer.setPrinterName(options.printerName);
     if (!printer.isValid() || QPrinterInfo::availablePrinterNames().isEmpty())
         throw AppError(QStringLiteral("No printer is available."));
+    printReport(printer, pages, settings, options);
+}
+
+void printReport(QPrinter &printer, const LabelRenderer &pages, const ReportSettings &settings,
+                 const OutputOptions &options)
+{
     printer.setDocName(settings.PrinterTitle);
     printer.setCopyCount(options.copies);
     printer.setCollateCopies(options.collate);

@@ -3,10 +3,14 @@
 #include "ReportDialogs.h"
 
 class LabelRenderer;
+class QPrinter;
 
 // Delivering pages, shared by a run and its preview. Both show the status window
 // and stop quietly when its Cancel is pressed.
 void printReport(const LabelRenderer &pages, const ReportSettings &settings,
+                 const OutputOptions &options);
+// The same onto a printer already chosen (tests hand it a PDF-writing one).
+void printReport(QPrinter &printer, const LabelRenderer &pages, const ReportSettings &settings,
                  const OutputOptions &options);
 void fileReport(const LabelRenderer &pages, const ReportSettings &settings,
                 const OutputOptions &options);
