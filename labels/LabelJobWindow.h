@@ -21,8 +21,8 @@ class StatusBar;
 // A command button of a job window: its caption, place and weight.
 struct JobButton
 {
-    QString text;
-    QRect place;
+    QString text{};
+    QRect place{};
     bool bold = true;
 };
 
@@ -30,23 +30,23 @@ struct JobButton
 struct LabelJobSetup
 {
     const LabelModel &model;
-    QString formName, caption;
-    QSize clientSize;
+    QString formName{}, caption{};
+    QSize clientSize{};
 
-    QString loadName;
-    JobButton load, view, close;
+    QString loadName{};
+    JobButton load{}, view{}, close{};
     bool viewEnabledAtCreation = false;
 
-    QString orderName;     // empty: no choice, always alphabetical
-    QRect orderPlace;
-    QRect gaugePlace;      // empty: no gauge
-    QString fileFilter;    // "Description (*.ext)|*.ext"; empty lists every file
+    QString orderName{};   // empty: no choice, always alphabetical
+    QRect orderPlace{};
+    QRect gaugePlace{};    // empty: no gauge
+    QString fileFilter{};  // "Description (*.ext)|*.ext"; empty lists every file
 
-    QString menuLoadText;  // empty: no menu
-    QStringList statusPanels; // empty: no status bar
+    QString menuLoadText{}; // empty: no menu
+    QStringList statusPanels{}; // empty: no status bar
     int statusHeight = 24;
 
-    QString projectName;    // the project component
+    QString projectName{};  // the project component
     bool ownEngine = false; // an engine component of its own, else the built-in run engine
 };
 
