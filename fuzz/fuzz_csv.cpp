@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QByteArray text = csvCodePageText(bytes);
     qsizetype lines = 0;
-    for (const QByteArrayView line : QByteArrayView(text).tokenize('\n')) {
+    for (const QByteArray &line : text.split('\n')) {
         checkFields(line);
         ++lines;
     }
