@@ -24,14 +24,15 @@ namespace {
 constexpr double pointsPerMm = 72 / 25.4;
 
 // Millimetres to 1/1000 mm, trailing zeros dropped: "12.5", "-3", "0.125".
-void appendNumber(QByteArray &out, double value)
+// Writes into `to`, which holds at least 24 characters; returns the end.
+char *formatNumber(char *to, double value)
 {
     long long v = std::llround(value * 1000);
     if (v < 0) {
-        out.append('-');
+        *to++ = '-';
         v = -v;
     }
-    char digits[24];
+    char digits[20];
     int n = 0;
     long long whole = v / 1000;
     do {
@@ -39,15 +40,22 @@ void appendNumber(QByteArray &out, double value)
         whole /= 10;
     } while (whole);
     while (n)
-        out.append(digits[--n]);
+        *to++ = digits[--n];
     int fraction = int(v % 1000);
     if (fraction) {
-        out.append('.');
+        *to++ = '.';
         for (int scale = 100; fraction; scale /= 10) {
-            out.append(char('0' + fraction / scale));
+            *to++ = char('0' + fraction / scale);
             fraction %= scale;
         }
     }
+    return to;
+}
+
+void appendNumber(QByteArray &out, double value)
+{
+    char text[24];
+    out.append(text, formatNumber(text, value) - text);
 }
 
 // Matrices: six decimals, trailing zeros dropped.
@@ -75,14 +83,16 @@ void appendMatrix(QByteArray &out, const std::array<double, 6> &m)
     out.append("cm\n");
 }
 
+// Numbers and their operator as one line, appended at once.
 void appendNumbers(QByteArray &out, std::initializer_list<double> values, const char *op)
 {
+    char line[6 * 25 + 8];
+    char *at = line;
     for (const double v : values) {
-        appendNumber(out, v);
-        out.append(' ');
+        at = formatNumber(at, v);
+        *at++ = ' ';
     }
-    out.append(op);
-    out.append('\n');
+    out.append(line, at - line).append(op).append('\n');
 }
 
 // A text as a PDF string of Windows-1252 bytes.
@@ -354,7 +364,7 @@ private:
             Page page;
             try {
                 m_pages.describePage(m_first + index, description, barcodes);
-                content.clear();
+                content.resize(0); // keeps its capacity for the next page
                 appendContent(content, description, height, m_pages.fonts());
                 page.content = deflated(content, m_level);
             } catch (...) {
