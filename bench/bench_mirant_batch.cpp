@@ -3,11 +3,13 @@
 #include "LabelOrdering.h"
 #include "LabelRenderer.h"
 #include "LabelTable.h"
+#include "PdfWriter.h"
 #include "ReportModel.h"
 #include "ReportPreview.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 
 #include <benchmark/benchmark.h>
 
@@ -41,7 +43,24 @@ void BM_WritePdf(benchmark::State &state)
     QFile::remove(path);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_WritePdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WritePdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The page compression level against time and size, 10,000 labels: the writer's
+// default is the level past which time grows faster than the file shrinks.
+void BM_PdfCompressionLevel(benchmark::State &state)
+{
+    LabelTable table(QStringLiteral("cdsEtiqcolheita"));
+    fill(table, 10000);
+    DataSetConnection connection;
+    connection.setDataSet(&table);
+    const QString path = QDir::temp().filePath(QStringLiteral("bench_pdf_level.pdf"));
+    const LabelRenderer pages(harvestReport(), &connection);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PdfWriter(pages, int(state.range(0))).write(path, 1, pages.pageCount()));
+    state.counters["MB"] = QFileInfo(path).size() / 1e6;
+    QFile::remove(path);
+}
+BENCHMARK(BM_PdfCompressionLevel)->DenseRange(1, 9)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // From a filled table to the preview window with its first page drawn.
 void BM_PreviewFirstPage(benchmark::State &state)
