@@ -3,6 +3,7 @@
 #include "LabelFont.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -13,17 +14,42 @@ bool breaksAfter(QChar c)
     return c == u'-' || c == u';' || c == u' ' || c == u'/' || c == u'.';
 }
 
-// Where two lines come out most even, after a separator where there is one.
-int bestBreak(const QString &text, const LabelFont &font)
+// Widths of the text's beginnings at size 1: at[i] is the width of its first i
+// characters, so any piece is measured in one step.
+class Advances
 {
-    int best = -1;
+public:
+    Advances(const QString &text, const LabelFont &font)
+        : m_at(size_t(text.size()) + 1, 0)
+    {
+        for (qsizetype i = 0; i < text.size(); ++i)
+            m_at[size_t(i) + 1] = m_at[size_t(i)] + font.width(QStringView(text).mid(i, 1), 1);
+    }
+    double width(qsizetype from, qsizetype to) const { return m_at[size_t(to)] - m_at[size_t(from)]; }
+
+private:
+    std::vector<double> m_at;
+};
+
+// The first line ends before the spaces at a break.
+qsizetype lineEnd(const QString &text, qsizetype at)
+{
+    while (at > 0 && text[at - 1] == u' ')
+        --at;
+    return at;
+}
+
+// Where two lines come out most even, after a separator where there is one.
+qsizetype bestBreak(const QString &text, const Advances &advances)
+{
+    qsizetype best = -1;
     double bestWidest = 0;
     for (const bool separatorsOnly : {true, false}) {
-        for (int at = 1; at < text.size(); ++at) {
+        for (qsizetype at = 1; at < text.size(); ++at) {
             if (separatorsOnly && !breaksAfter(text[at - 1]))
                 continue;
-            const double widest = std::max(font.width(QStringView(text).left(at).trimmed(), 1),
-                                           font.width(QStringView(text).mid(at), 1));
+            const double widest = std::max(advances.width(0, lineEnd(text, at)),
+                                           advances.width(at, text.size()));
             if (best < 0 || widest < bestWidest) {
                 best = at;
                 bestWidest = widest;
@@ -40,33 +66,32 @@ int bestBreak(const QString &text, const LabelFont &font)
 FittedText fitText(const QString &text, const LabelFont &font, double size, double width,
                    double height)
 {
-    const double wanted = font.width(text, size) * mmPerPoint;
-    if (wanted <= width || text.size() < 2)
+    const Advances advances(text, font);
+    const double wanted = advances.width(0, text.size()) * size * mmPerPoint;
+    if (wanted <= width)
         return {size, {text}};
     const double shrunk = size * width / wanted;
-    if (shrunk >= minimumLegibleSize)
-        return {shrunk, {text}};
+    if (shrunk >= minimumLegibleSize || text.size() < 2)
+        return {std::max(shrunk, std::min(size, minimumLegibleSize)), {text}};
 
-    const int at = bestBreak(text, font);
-    QStringList lines{text.left(at).trimmed(), text.mid(at)};
-    const double widest = std::max(font.width(lines[0], 1), font.width(lines[1], 1)) * mmPerPoint;
+    const qsizetype at = bestBreak(text, advances);
+    const double widest = std::max(advances.width(0, lineEnd(text, at)),
+                                   advances.width(at, text.size())) * mmPerPoint;
     const double lineHeight = (font.ascent() + font.descent()) / 1000 * mmPerPoint;
     // As large as the box allows, never above the item's size nor below the minimum.
     const double fits = std::min(width / widest, height / (2 * lineHeight));
     const double twoLines = std::clamp(fits, minimumLegibleSize, std::max(size, minimumLegibleSize));
-    if (font.width(lines[1], twoLines) * mmPerPoint > width
-        || font.width(lines[0], twoLines) * mmPerPoint > width) {
-        // Longer than the field sizes allow: the second line ends in "…".
-        const QString all = text;
-        lines[0] = QString();
-        int i = 0;
-        while (i < all.size() && font.width(QString(lines[0] + all[i]), twoLines) * mmPerPoint <= width)
-            lines[0] += all[i++];
-        QString rest = all.mid(i);
-        while (!rest.isEmpty()
-               && font.width(QString(rest + u'…'), twoLines) * mmPerPoint > width)
-            rest.chop(1);
-        lines[1] = rest + u'…';
-    }
-    return {twoLines, lines};
+    if (widest * twoLines <= width)
+        return {twoLines, {text.left(lineEnd(text, at)), text.mid(at)}};
+
+    // Longer than two lines at the minimum hold: the second line ends in "…".
+    const double room = width / (twoLines * mmPerPoint);
+    qsizetype first = 0;
+    while (first < text.size() && advances.width(0, first + 1) <= room)
+        ++first;
+    const double ellipsis = font.width(u"…", 1);
+    qsizetype last = first;
+    while (last < text.size() && advances.width(first, last + 1) + ellipsis <= room)
+        ++last;
+    return {twoLines, {text.left(first), text.mid(first, last - first) + u'…'}};
 }
