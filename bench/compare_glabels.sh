@@ -14,7 +14,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-bench}
-layout=${GLABELS_LAYOUT:-$root/../shared/bench/glabels-harvest.glabels}
+layout=${GLABELS_LAYOUT:-$(dirname "$(git -C "$root" rev-parse --path-format=absolute --git-common-dir)")/../shared/bench/glabels-harvest.glabels}
 glabels_sizes=${GLABELS_SIZES:-1000 2000}
 mirant_sizes=${MIRANT_SIZES:-1000 2000 10000 100000}
 baseline_sizes=${BASELINE_SIZES:-2000 100000}
@@ -92,7 +92,7 @@ best_of() { # runs, program, n, pdf
   for ((r = 0; r < runs; r++)); do
     read -r t rss < <(measure "$work/time" "$program" --model harvest --order pages --out "$pdf" "$work/labels-$n.csv")
     if [ -z "$best_time" ] || awk -v a="$t" -v b="$best_time" 'BEGIN { exit !(a < b) }'; then best_time=$t; fi
-    [ "$rss" -gt "$best_rss" ] && best_rss=$rss
+    if [ "$rss" -gt "$best_rss" ]; then best_rss=$rss; fi
   done
 }
 for n in $(printf '%s\n' $mirant_sizes $baseline_sizes | sort -n -u); do
@@ -111,16 +111,16 @@ for n in $(printf '%s\n' $mirant_sizes $baseline_sizes | sort -n -u); do
   fi
 done
 
+ratio() { awk -v a="$1" -v m="$2" 'BEGIN { printf "%.1fx", a / (m > 0.01 ? m : 0.01) }'; }
 echo
 printf '%8s %14s %14s %14s %10s %10s\n' labels "glabels s/MB" "today s/MB" "mirant s/MB" "vs today" "vs glabels"
 for n in $(printf '%s\n' $mirant_sizes $glabels_sizes $baseline_sizes | sort -n -u); do
   g="-" b="-" m="-" sb="-" sg="-"
-  [ -n "${g_time[$n]:-}" ] && g="${g_time[$n]}/$((g_rss[$n] / 1024))"
-  [ -n "${b_time[$n]:-}" ] && b="${b_time[$n]}/$((b_rss[$n] / 1024))"
-  [ -n "${m_time[$n]:-}" ] && m="${m_time[$n]}/$((m_rss[$n] / 1024))"
-  ratio() { awk -v a="$1" -v m="$2" 'BEGIN { printf "%.1fx", a / (m > 0.01 ? m : 0.01) }'; }
-  [ -n "${b_time[$n]:-}" ] && [ -n "${m_time[$n]:-}" ] && sb=$(ratio "${b_time[$n]}" "${m_time[$n]}")
-  [ -n "${g_time[$n]:-}" ] && [ -n "${m_time[$n]:-}" ] && sg=$(ratio "${g_time[$n]}" "${m_time[$n]}")
+  if [ -n "${g_time[$n]:-}" ]; then g="${g_time[$n]}/$((g_rss[$n] / 1024))"; fi
+  if [ -n "${b_time[$n]:-}" ]; then b="${b_time[$n]}/$((b_rss[$n] / 1024))"; fi
+  if [ -n "${m_time[$n]:-}" ]; then m="${m_time[$n]}/$((m_rss[$n] / 1024))"; fi
+  if [ -n "${b_time[$n]:-}" ] && [ -n "${m_time[$n]:-}" ]; then sb=$(ratio "${b_time[$n]}" "${m_time[$n]}"); fi
+  if [ -n "${g_time[$n]:-}" ] && [ -n "${m_time[$n]:-}" ]; then sg=$(ratio "${g_time[$n]}" "${m_time[$n]}"); fi
   printf '%8s %14s %14s %14s %10s %10s\n' "$n" "$g" "$b" "$m" "$sb" "$sg"
 done
 echo
@@ -137,9 +137,13 @@ if [ -n "${g_time[2000]:-}" ] && [ -n "${m_time[2000]:-}" ]; then
 fi
 if [ -n "${m_time[100000]:-}" ]; then
   check "100,000 labels in at most 1.5 s" "${m_time[100000]} <= 1.5"
-  [ -n "${b_time[100000]:-}" ] && check "100,000 labels at least 5x faster than today's path" "${b_time[100000]} >= 5 * ${m_time[100000]}"
+  if [ -n "${b_time[100000]:-}" ]; then
+    check "100,000 labels at least 5x faster than today's path" "${b_time[100000]} >= 5 * ${m_time[100000]}"
+  fi
   check "100,000 labels under 100 MB" "${m_rss[100000]} < 100 * 1024"
   check "the 100,000-label file under 12 MB" "${m_size[100000]} < 12 * 1000 * 1000"
-  [ -n "${m_time[10000]:-}" ] && check "100,000 labels within 12x the time of 10,000" "${m_time[100000]} <= 12 * ${m_time[10000]}"
+  if [ -n "${m_time[10000]:-}" ]; then
+    check "100,000 labels within 12x the time of 10,000" "${m_time[100000]} <= 12 * ${m_time[10000]}"
+  fi
 fi
 exit $status

@@ -40,8 +40,6 @@ LabelFont::LabelFont(const QString &resource, bool bold)
     m_postScriptName.remove(QLatin1Char(' '));
     if (bold)
         m_postScriptName += QStringLiteral("-Bold");
-    // Painting finds the face under its family, whatever the system has installed.
-    ShippedFonts::install();
 
     for (int code = 0; code < 256; ++code) {
         const char byte = char(code);
@@ -72,6 +70,9 @@ double LabelFont::width(QStringView text, double size) const
 
 QFont LabelFont::font(double pointSize) const
 {
+    // Painting finds the face under its family, whatever the system has installed;
+    // files need no font database, so only painting registers it.
+    ShippedFonts::install();
     QFont font(m_family);
     font.setBold(m_bold);
     font.setPointSizeF(pointSize);

@@ -264,7 +264,7 @@ private:
     qint64 m_written = 0;
 };
 
-void writeFont(PdfFile &pdf, int object, const LabelFont &font)
+void writeFont(PdfFile &pdf, int object, const LabelFont &font, int level)
 {
     const QByteArray name = font.postScriptName().toLatin1();
     QByteArray &dict = pdf.begin(object);
@@ -291,7 +291,7 @@ void writeFont(PdfFile &pdf, int object, const LabelFont &font)
 
     pdf.stream(object + 2,
                "/Filter /FlateDecode /Length1 " + QByteArray::number(font.fileData().size()),
-               deflated(font.fileData(), 9));
+               deflated(font.fileData(), level));
 }
 
 // Page contents made on worker threads, handed over in page order through a ring
@@ -421,12 +421,12 @@ int PdfWriter::write(const QString &path, int firstPage, int lastPage,
             .append(QByteArray::number(4 + 3 * f)).append(" 0 R");
     resources.append(" >> >>");
     pdf.end();
-    for (int f = 0; f < fonts.size(); ++f)
-        writeFont(pdf, 4 + 3 * f, *fonts[f]);
-
     int written = 0;
     {
+        // The workers start on the pages while the fonts are compressed here.
         PageMaker maker(m_pages, first - 1, count, m_level);
+        for (int f = 0; f < fonts.size(); ++f)
+            writeFont(pdf, 4 + 3 * f, *fonts[f], m_level);
         for (; written < count; ++written) {
             if (onPage && !onPage(first + written)) {
                 file.cancelWriting();
