@@ -237,9 +237,11 @@ public:
         const qint64 xref = m_written + m_buffer.size();
         m_buffer.append("xref\n0 ").append(QByteArray::number(qlonglong(m_offsets.size())))
             .append("\n0000000000 65535 f \n");
-        char entry[24];
+        char entry[] = "0000000000 00000 n \n";
         for (size_t i = 1; i < m_offsets.size(); ++i) {
-            std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", static_cast<long long>(m_offsets[i]));
+            qint64 offset = m_offsets[i];
+            for (int digit = 9; digit >= 0; --digit, offset /= 10)
+                entry[digit] = char('0' + offset % 10);
             m_buffer.append(entry, 20);
             if (m_buffer.size() >= blockSize)
                 flush();
