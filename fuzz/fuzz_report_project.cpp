@@ -20,7 +20,10 @@ static DataSetConnection *connection;
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
+    // Never destroyed: among the exit handlers it would outlive Qt's thread storage
+    // while it removes the label font that painting registered.
+    static const auto *app = new QGuiApplication(*argc, *argv);
+    Q_UNUSED(app);
     table = new LabelTable(QStringLiteral("cdsTempDados"));
     for (int i = 0; i < 14; ++i)
         table->appendTexts(u"LDN", u"ECP", QString::number(1000 + i), u"TRAT-A", u"1", u"2024");
