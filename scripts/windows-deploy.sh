@@ -12,9 +12,8 @@ gcc_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
 search=("$prefix/bin" "$gcc_dir" /usr/x86_64-w64-mingw32/lib)
 
 plugins=(
-  platforms/qwindows.dll
+  platforms/qwindows.dll platforms/qoffscreen.dll
   styles/qwindowsvistastyle.dll
-  printsupport/windowsprintersupport.dll
   imageformats/qico.dll imageformats/qjpeg.dll imageformats/qgif.dll
 )
 for plugin in "${plugins[@]}"; do
@@ -30,6 +29,7 @@ find_dll() {
     hit=$(find "$dir" -maxdepth 1 -iname "$1" -print -quit 2>/dev/null)
     [ -n "$hit" ] && { echo "$hit"; return; }
   done
+  return 0
 }
 
 declare -A seen=()
@@ -48,3 +48,6 @@ while [ ${#queue[@]} -gt 0 ]; do
     queue+=("$dest/$(basename "$found")")
   done < <("$objdump" -p "$file" | sed -n 's/^\s*DLL Name: //p' | tr -d '\r')
 done
+
+# Debug symbols are of no use on the users' machines.
+find "$dest" \( -iname '*.dll' -o -iname '*.exe' \) -print0 | xargs -0 x86_64-w64-mingw32-strip --strip-unneeded
