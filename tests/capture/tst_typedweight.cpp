@@ -171,6 +171,7 @@ private slots:
     // A file that exists but cannot be read keeps its registers: the run writes beside it.
     void unreadableFileIsNeverReplaced()
     {
+#ifdef Q_OS_UNIX
         QFETCH(QString, kind);
         const QByteArray stored = ansi(header(20) + record1 + crlf);
 #ifdef Q_OS_UNIX
@@ -242,6 +243,9 @@ private slots:
         QCOMPARE(dialogs.errors().size(), 1);
         QVERIFY(fileIsUntouched());
         QCOMPARE(LineList::readFile(recovery), ansi(header(20)));
+#else
+        QSKIP("permissions and sockets of Unix");
+#endif
     }
 
     void window_data()
