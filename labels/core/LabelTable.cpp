@@ -110,6 +110,17 @@ std::optional<std::uint64_t> packDigits(QByteArrayView value)
     return key;
 }
 
+// A value of up to 7 bytes as one integer: its length, then its bytes.
+std::optional<std::uint64_t> packShort(QByteArrayView value)
+{
+    if (value.size() > 7)
+        return std::nullopt;
+    std::uint64_t key = std::uint64_t(value.size());
+    for (const char c : value)
+        key = (key << 8) | static_cast<unsigned char>(c);
+    return key;
+}
+
 // Checks the promise packDigits relies on against this collation: every one-
 // and two-digit string in character order.
 bool collatesDigitsAsCharacters(const QCollator &collator)
@@ -137,8 +148,11 @@ std::vector<std::int64_t> textRanks(const std::vector<LabelRecord> &records, QBy
     const bool digitsAsNumbers = collatesDigitsAsCharacters(collator);
 
     std::vector<std::pair<std::uint64_t, int>> digitValues; // packed value, record
-    QHash<QByteArrayView, int> numberOf;                     // another value -> its number + 1
-    std::vector<int> distinct;                               // first record of each other value
+    // Another value -> its number + 1; a short one by one integer, which hashes
+    // far faster than its bytes.
+    QHash<std::uint64_t, int> shortNumberOf;
+    QHash<QByteArrayView, int> numberOf;
+    std::vector<int> distinct; // first record of each other value
     std::vector<int> distinctOf(records.size(), -1);
     for (std::size_t i = 0; i < records.size(); ++i) {
         const QByteArray &value = valueOf(int(i));
@@ -148,7 +162,8 @@ std::vector<std::int64_t> textRanks(const std::vector<LabelRecord> &records, QBy
                 continue;
             }
         }
-        int &number = numberOf[QByteArrayView(value)];
+        const auto shortKey = packShort(value);
+        int &number = shortKey ? shortNumberOf[*shortKey] : numberOf[QByteArrayView(value)];
         if (number == 0) {
             distinct.push_back(int(i));
             number = int(distinct.size());

@@ -69,7 +69,8 @@ QByteArray mixedTrialFile(int lines)
     static const char *const locals[] = {
         "LDN", "ldn", "Ldn", "lDN", "", "LDN ", " LDN", "L-DN", "L.DN", "LD", "LDNA",
         "S\xE3o", "SAO", "sao", "Sao", "S\xC3O", "s\xE3o", "\xC9vora", "evora", "Evora",
-        "\xE9vora", "Zulu", "zulu", "\xC5s", "as", "AS", "1", "10", "9", "_x", "a\xDF", "ass"};
+        "\xE9vora", "Zulu", "zulu", "\xC5s", "as", "AS", "1", "10", "9", "_x", "a\xDF", "ass",
+        "Fazenda Santa Rita", "FAZENDA SANTA RITA", "fazenda santa rita ", "Fazenda S\xE3o Jo\xE3o", "12345678"};
     static const char *const ensaios[] = {"ECP", "ecp", "Ecp", "", "E1", "E10", "E2", "e2",
                                           "\xC9" "CP", "\xE9" "cp", "ECP-2", "ECP 2", "ECP2"};
     QRandomGenerator random(20260101);
