@@ -47,9 +47,8 @@ if [ "$mode" = test ]; then
   # Tests that still fail under Wine for reasons of the test or of Wine, named here
   # so they are never passed over in silence.
   not_yet=(
-    "tst_common: expects the Linux text of a missing file's error"
     "tst_register: expects Linux's reasons and the Linux clock format in the header line"
-    "tst_mainform: expects paths with forward slashes in messages"
+    "tst_mainform: the export test reads back the save dialog's selection, which stays empty under Wine"
     "tst_labelcore: Wine's collation puts \"a\" before \"A\"; the capital-first tie-break is not our own yet"
     "tst_mirant_windows: expects a path with forward slashes in a message"
     "tst_mirant_batch: expects LF line ends and a symbolic link refused"

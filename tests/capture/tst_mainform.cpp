@@ -431,7 +431,7 @@ private slots:
         exportData->trigger();
         QCOMPARE(LineList::readFile(target + ".txt"),
                  CodePage::encode(LineList::joined({header0, RegisterMemory::bannerLine(), reg("ABC12345", "0012.34")}) + "\r\n"));
-        QCOMPARE(f.dialogs.messages(), QStringList{"Arquivo " + target + ".txt\r" + QString(33, u' ') + "SAVE WITH SUCCESS !"});
+        QCOMPARE(f.dialogs.messages(), QStringList{"Arquivo " + QDir::toNativeSeparators(target + ".txt") + "\r" + QString(33, u' ') + "SAVE WITH SUCCESS !"});
         QCOMPARE(f.get<QFileDialog>("SaveDialog1")->selectedFiles().value(0), target + ".txt");
 
         f.dialogs.clear();
@@ -440,7 +440,7 @@ private slots:
         exportData->trigger();
         QVERIFY(f.dialogs.messages().isEmpty());
         QCOMPARE(f.dialogs.errors().size(), 1);
-        QVERIFY(f.dialogs.errors()[0].startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(f.dir.filePath("taken.txt"))));
+        QVERIFY(f.dialogs.errors()[0].startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(QDir::toNativeSeparators(f.dir.filePath("taken.txt")))));
     }
 
     void missingMemoryIsAFirstStart()
@@ -461,12 +461,12 @@ private slots:
         QVERIFY(QDir(f.dir.path()).mkdir("memoria.txt"));
         f.open();
         QCOMPARE(f.dialogs.errors().size(), 1);
-        QVERIFY2(f.dialogs.errors()[0].startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(f.path())),
+        QVERIFY2(f.dialogs.errors()[0].startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(QDir::toNativeSeparators(f.path()))),
                  qPrintable(f.dialogs.errors()[0]));
         QVERIFY(f.dialogs.errors()[0].endsWith(u'.'));
         const QString recovery = f.dir.filePath("memoria-recovered.txt");
         QCOMPARE(f.dialogs.texts(Kind::Information),
-                 QStringList{QStringLiteral("The registers of this session are kept in \"%1\".").arg(recovery)});
+                 QStringList{QStringLiteral("The registers of this session are kept in \"%1\".").arg(QDir::toNativeSeparators(recovery))});
         QCOMPARE(f.label("Label7")->text(), QStringLiteral("Label7"));
         QCOMPARE(f.label("Label9")->text(), QStringLiteral("Label9"));
 
@@ -488,7 +488,7 @@ private slots:
         QVERIFY(!closed);
         QVERIFY(w.isVisible());
         QCOMPARE(f.dialogs.errors().size(), 1);
-        QVERIFY2(f.dialogs.errors()[0].startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(f.path())),
+        QVERIFY2(f.dialogs.errors()[0].startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(QDir::toNativeSeparators(f.path()))),
                  qPrintable(f.dialogs.errors()[0]));
         QCOMPARE(LineList::readFile(f.path()), before);
 

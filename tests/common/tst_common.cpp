@@ -152,7 +152,13 @@ private slots:
             LineList::load(path);
             QFAIL("no error");
         } catch (const AppError &e) {
-            QCOMPARE(e.message(), QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(path));
+            const QString start = QStringLiteral("Cannot open file \"%1\". ").arg(QDir::toNativeSeparators(path));
+#ifdef Q_OS_WIN
+            // The system's own words, which differ between Windows versions.
+            QVERIFY2(e.message().startsWith(start) && e.message().size() > start.size(), qPrintable(e.message()));
+#else
+            QCOMPARE(e.message(), start + QStringLiteral("No such file or directory"));
+#endif
         }
     }
 
