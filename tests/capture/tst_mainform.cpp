@@ -517,12 +517,15 @@ private slots:
     {
         Fixture f;
         f.open();
+#ifdef Q_OS_WIN
+        // A COM port no device stands behind: the system's "file not found".
+        f.form->findChild<ComPort *>("ComPort")->settings.port = QStringLiteral("COM198");
+#else
         f.form->findChild<ComPort *>("ComPort")->settings.port = f.dir.filePath("no-such-tty");
+#endif
         f.edit2()->setText("KEEP");
         f.get<QPushButton>("Button_Open")->click();
-        QCOMPARE(f.dialogs.errors().size(), 1);
-        QVERIFY2(QRegularExpression("^Unable to open com port \\(Error: \\d+\\)$").match(f.dialogs.errors()[0]).hasMatch(),
-                 qPrintable(f.dialogs.errors()[0]));
+        QCOMPARE(f.dialogs.errors(), QStringList{QStringLiteral("Unable to open com port (Error: 2)")});
         QCOMPARE(f.get<QPushButton>("Button_Open")->text(), QStringLiteral("ON !"));
         QVERIFY(f.get<QPushButton>("Button_Open")->isEnabled());
         QVERIFY(!f.get<QPushButton>("Button1")->isEnabled());
