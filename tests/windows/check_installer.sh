@@ -10,6 +10,9 @@ version=$2
 run=$(cd "$(dirname "$0")/../.." && pwd)/scripts/windows-run.sh
 fail() { echo "FAIL: $*" >&2; exit 1; }
 "$run" # the Wine prefix is ready
+# Clones on this machine share the Wine user: one installer check at a time.
+exec 9>"${WINEPREFIX:-${FIELDTRIALS_WIN_CACHE:-$HOME/.cache/fieldtrials-windows}/wine}/installer-check.lock"
+flock 9
 user_dir=$("$run" cmd /c 'echo %LOCALAPPDATA%' | tr -d '\r')
 local_app=$("$run" winepath -u "$user_dir" | tr -d '\r')
 app=$local_app/Programs/Fieldtrials
