@@ -49,7 +49,6 @@ if [ "$mode" = test ]; then
   not_yet=(
     "tst_register: expects Linux's reasons and the Linux clock format in the header line"
     "tst_mainform: the export test reads back the save dialog's selection, which stays empty under Wine"
-    "tst_labelcore: Wine's collation puts \"a\" before \"A\"; the capital-first tie-break is not our own yet"
     "tst_mirant_windows: expects a path with forward slashes in a message"
     "tst_mirant_batch: expects LF line ends and a symbolic link refused"
     "tst_report: fails under Wine; not looked into yet"

@@ -173,13 +173,20 @@ std::vector<std::int64_t> textRanks(const std::vector<LabelRecord> &records, QBy
     std::sort(digitValues.begin(), digitValues.end());
 
     std::vector<QString> texts;
-    std::vector<QCollatorSortKey> keys;
     texts.reserve(distinct.size());
-    keys.reserve(distinct.size());
-    for (const int record : distinct) {
+    for (const int record : distinct)
         texts.push_back(CodePage::decode(valueOf(record)));
-        keys.push_back(collator.sortKey(texts.back()));
-    }
+#ifdef Q_OS_WIN
+    // Qt's sort keys there are bytes compared as 16-bit units, which is not
+    // the collation's order: the texts themselves are compared.
+    const auto collate = [&](int a, int b) { return collator.compare(texts[std::size_t(a)], texts[std::size_t(b)]); };
+#else
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(distinct.size());
+    for (const QString &text : texts)
+        keys.push_back(collator.sortKey(text));
+    const auto collate = [&](int a, int b) { return keys[std::size_t(a)].compare(keys[std::size_t(b)]); };
+#endif
     std::vector<int> sorted(distinct.size());
     std::iota(sorted.begin(), sorted.end(), 0);
     std::sort(sorted.begin(), sorted.end(), [&](int a, int b) {
@@ -187,7 +194,7 @@ std::vector<std::int64_t> textRanks(const std::vector<LabelRecord> &records, QBy
         const bool bEmpty = texts[std::size_t(b)].isEmpty();
         if (aEmpty != bEmpty)
             return aEmpty;
-        if (const int c = keys[std::size_t(a)].compare(keys[std::size_t(b)]); c != 0)
+        if (const int c = collate(a, b); c != 0)
             return c < 0;
         if (const int c = caseOrder(texts[std::size_t(a)], texts[std::size_t(b)]); c != 0)
             return c < 0;
