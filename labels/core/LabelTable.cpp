@@ -53,12 +53,19 @@ QCollator textCollator()
     if (locale.language() == QLocale::C)
         locale = QLocale(QLocale::English, QLocale::UnitedStates);
     QCollator collator(locale);
-    // Letters and accents only; case is settled by our own tie-break, so the
-    // order is the same whatever the system's collation makes of case.
+    // Letters and accents only: case is settled by our own tie-break. The texts
+    // are collated in small letters too (collationText), as a system's collation
+    // may keep case even when told to ignore it.
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(false);
     collator.setIgnorePunctuation(false);
     return collator;
+}
+
+// What the collator sees of a text: no case at all.
+QString collationText(QStringView text)
+{
+    return text.toString().toLower();
 }
 
 // The capital before its small letter at the first place where only case
@@ -80,7 +87,7 @@ int compareTexts(const QCollator &collator, QStringView a, QStringView b, QByteA
 {
     if (a.isEmpty() != b.isEmpty())
         return a.isEmpty() ? -1 : 1;
-    if (const int c = collator.compare(a, b); c != 0)
+    if (const int c = collator.compare(collationText(a), collationText(b)); c != 0)
         return c;
     if (const int c = caseOrder(a, b); c != 0)
         return c;
@@ -172,18 +179,21 @@ std::vector<std::int64_t> textRanks(const std::vector<LabelRecord> &records, QBy
     }
     std::sort(digitValues.begin(), digitValues.end());
 
-    std::vector<QString> texts;
+    std::vector<QString> texts, collated;
     texts.reserve(distinct.size());
-    for (const int record : distinct)
+    collated.reserve(distinct.size());
+    for (const int record : distinct) {
         texts.push_back(CodePage::decode(valueOf(record)));
+        collated.push_back(collationText(texts.back()));
+    }
 #ifdef Q_OS_WIN
     // Qt's sort keys there are bytes compared as 16-bit units, which is not
     // the collation's order: the texts themselves are compared.
-    const auto collate = [&](int a, int b) { return collator.compare(texts[std::size_t(a)], texts[std::size_t(b)]); };
+    const auto collate = [&](int a, int b) { return collator.compare(collated[std::size_t(a)], collated[std::size_t(b)]); };
 #else
     std::vector<QCollatorSortKey> keys;
     keys.reserve(distinct.size());
-    for (const QString &text : texts)
+    for (const QString &text : collated)
         keys.push_back(collator.sortKey(text));
     const auto collate = [&](int a, int b) { return keys[std::size_t(a)].compare(keys[std::size_t(b)]); };
 #endif
@@ -205,7 +215,8 @@ std::vector<std::int64_t> textRanks(const std::vector<LabelRecord> &records, QBy
     std::vector<std::int64_t> ranks(records.size());
     std::vector<std::int64_t> rankOf(distinct.size());
     std::int64_t rank = -1;
-    std::optional<std::uint64_t> lastDigits; // the value ranked last, when it was digits
+    bool lastWasDigits = false; // the value ranked last was digits, lastDigits
+    std::uint64_t lastDigits = 0;
     std::size_t d = 0;
     for (std::size_t o = 0; o <= sorted.size(); ++o) {
         const bool otherLeft = o < sorted.size();
@@ -217,14 +228,15 @@ std::vector<std::int64_t> textRanks(const std::vector<LabelRecord> &records, QBy
                                  valueOf(record), valueOf(other)) > 0)
                     break;
             }
-            if (lastDigits != key)
+            if (!lastWasDigits || lastDigits != key)
                 ++rank;
+            lastWasDigits = true;
             lastDigits = key;
             ranks[std::size_t(record)] = rank;
         }
         if (otherLeft) {
             rankOf[std::size_t(sorted[o])] = ++rank;
-            lastDigits.reset();
+            lastWasDigits = false;
         }
     }
     for (std::size_t i = 0; i < records.size(); ++i) {

@@ -110,7 +110,7 @@ public:
     {
         if (a.isEmpty() != b.isEmpty())
             return a.isEmpty() ? -1 : 1;
-        if (const int c = m_collator.compare(a, b); c != 0)
+        if (const int c = m_collator.compare(a.toLower(), b.toLower()); c != 0)
             return c;
         for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i) {
             if (a[i].isLower() != b[i].isLower())
