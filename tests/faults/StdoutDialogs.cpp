@@ -4,7 +4,13 @@
 #include <QSocketNotifier>
 
 #include <cstdio>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#include <thread>
+#else
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -65,23 +71,44 @@ QString StdoutDialogs::fileName(QFileDialog &)
     return answer;
 }
 
+#ifdef Q_OS_WIN
+// Windows has no notifier for a pipe: a thread blocks on it and hands each
+// chunk to the event loop. It is left blocked when the program ends.
+StdinCommands::StdinCommands(std::function<void(const QStringList &)> run)
+    : m_run(std::move(run))
+{
+    std::thread([this] {
+        const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+        char buffer[4096];
+        DWORD n = 0;
+        while (ReadFile(input, buffer, sizeof buffer, &n, nullptr) && n > 0) {
+            const QByteArray chunk(buffer, qsizetype(n));
+            QMetaObject::invokeMethod(this, [this, chunk] { take(chunk); }, Qt::QueuedConnection);
+        }
+        QMetaObject::invokeMethod(this, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    }).detach();
+}
+#else
 StdinCommands::StdinCommands(std::function<void(const QStringList &)> run)
     : m_run(std::move(run))
     , m_input(new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this))
 {
-    connect(m_input, &QSocketNotifier::activated, this, &StdinCommands::readAvailable);
+    connect(m_input, &QSocketNotifier::activated, this, [this] {
+        char buffer[4096];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            m_input->setEnabled(false);
+            QCoreApplication::exit(0);
+            return;
+        }
+        take(QByteArray(buffer, n));
+    });
 }
+#endif
 
-void StdinCommands::readAvailable()
+void StdinCommands::take(const QByteArray &bytes)
 {
-    char buffer[4096];
-    const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (n <= 0) {
-        m_input->setEnabled(false);
-        QCoreApplication::exit(0);
-        return;
-    }
-    m_pending.append(buffer, n);
+    m_pending.append(bytes);
     qsizetype end;
     while ((end = m_pending.indexOf('\n')) >= 0) {
         const QString line = QString::fromUtf8(m_pending.left(end));

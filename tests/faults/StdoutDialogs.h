@@ -43,9 +43,11 @@ public:
     explicit StdinCommands(std::function<void(const QStringList &)> run);
 
 private:
-    void readAvailable();
+    void take(const QByteArray &bytes);
 
     std::function<void(const QStringList &)> m_run;
+#ifndef Q_OS_WIN
     QSocketNotifier *m_input;
+#endif
     QByteArray m_pending;
 };

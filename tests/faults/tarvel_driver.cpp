@@ -7,9 +7,12 @@
 //   insert CODE [WEIGHT]   type CODE, set the weight display if WEIGHT is given, press insert
 //   rows                   "row PLOT YIELD" per grid row, then "rows N"
 //   counter                "counter TEXT"
+//   open [PORT]            press "ON !" (on PORT if given, else the port set): "open BUTTON_OPEN BUTTON1"
+//   weight                 "weight TEXT" of the weight display
 //   close                  ask the window to close: "closed 1" or "closed 0"
 //   quit                   end the program (without the close query)
 #include "ComMainForm.h"
+#include "ComPort.h"
 #include "MemoryLock.h"
 #include "StdoutDialogs.h"
 
@@ -48,6 +51,13 @@ void run(QWidget *window, const QStringList &cmd)
         reply({"rows", QString::number(model->rowCount())});
     } else if (verb == u"counter") {
         reply({"counter", child<QLabel>(window, "Label7")->text()});
+    } else if (verb == u"open") {
+        if (cmd.size() > 1)
+            child<ComPort>(window, "ComPort")->settings.port = cmd.value(1);
+        child<QAbstractButton>(window, "Button_Open")->click();
+        reply({"open", child<QAbstractButton>(window, "Button_Open")->text(), child<QAbstractButton>(window, "Button1")->text()});
+    } else if (verb == u"weight") {
+        reply({"weight", child<QLineEdit>(window, "Edit1")->text()});
     } else if (verb == u"close") {
         window->close();
         reply({"closed", window->isVisible() ? "0" : "1"});
