@@ -44,28 +44,12 @@ cp build-windows/package/fieldtrials-"$version"-windows-x64.exe dist/
 ls -l "$zip" dist/fieldtrials-"$version"-windows-x64.exe >&2
 
 if [ "$mode" = test ]; then
-  # Tests that still fail under Wine for reasons of the test or of Wine, named here
-  # so they are never passed over in silence.
-  not_yet=(
-    "tst_register: expects Linux's reasons and the Linux clock format in the header line"
-    "tst_mainform: the export test reads back the save dialog's selection, which stays empty under Wine"
-    "tst_mirant_windows: expects a path with forward slashes in a message"
-    "tst_mirant_batch: expects LF line ends and a symbolic link refused"
-    "tst_report: fails under Wine; not looked into yet"
-    "tst_status_window: runs itself through a Linux window manager, not through Wine"
-  )
-  skip=()
-  for entry in "${not_yet[@]}"; do
-    log "NOT RUN under Wine: $entry"
-    skip+=("${entry%%:*}")
-  done
-  exclude="^($(IFS='|'; echo "${skip[*]}"))\$"
   export WINEPREFIX=${WINEPREFIX:-${FIELDTRIALS_WIN_CACHE:-$HOME/.cache/fieldtrials-windows}/wine}
   # One display and one Wine prefix for every test; the prefix is made before they start.
   xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     scripts/windows-run.sh
-    ctest --test-dir build-windows --output-on-failure -j"$1" -E "$2"
+    ctest --test-dir build-windows --output-on-failure -j"$1"
     status=$?
     /usr/lib/wine/wineserver -k 2>/dev/null || true
-    exit $status' _ "$jobs" "$exclude"
+    exit $status' _ "$jobs"
 fi

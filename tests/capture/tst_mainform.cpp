@@ -432,7 +432,11 @@ private slots:
         QCOMPARE(LineList::readFile(target + ".txt"),
                  CodePage::encode(LineList::joined({header0, RegisterMemory::bannerLine(), reg("ABC12345", "0012.34")}) + "\r\n"));
         QCOMPARE(f.dialogs.messages(), QStringList{"Arquivo " + QDir::toNativeSeparators(target + ".txt") + "\r" + QString(33, u' ') + "SAVE WITH SUCCESS !"});
+#ifndef Q_OS_WIN
+        // Windows' own dialog takes a selection only when it is shown next; until
+        // then Qt reads back nothing.
         QCOMPARE(f.get<QFileDialog>("SaveDialog1")->selectedFiles().value(0), target + ".txt");
+#endif
 
         f.dialogs.clear();
         QDir(f.dir.path()).mkdir("taken.txt");

@@ -120,9 +120,10 @@ private slots:
         const QDateTime when(QDate(2024, 12, 9), QTime(13, 45, 7));
         const QString date = QLocale::system().toString(when.date(), QLocale::ShortFormat);
         const QString line = RegisterMemory::lastUpdateLine(u" \u00E0s ", when);
-        QCOMPARE(line.left(line.size() - 8), QStringLiteral("Last update in database: %1 \u00E0s ").arg(date));
-        QVERIFY2(QRegularExpression("(^|\\D)1?1:45:07( ?[AaPp]\\.?[Mm]\\.?)?$").match(line).hasMatch()
-                     || line.endsWith("13:45:07"),
+        const QString start = QStringLiteral("Last update in database: %1 \u00E0s ").arg(date);
+        QVERIFY2(line.startsWith(start), qPrintable(line));
+        // The long time of the system's clock: 24 hours, or 12 with a marker.
+        QVERIFY2(QRegularExpression("^(13|0?1):45:07( ?[AaPp]\\.?[Mm]\\.?)?$").match(line.mid(start.size())).hasMatch(),
                  qPrintable(line));
         QVERIFY(!line.contains("UTC"));
     }
@@ -203,7 +204,7 @@ private slots:
             registers.start();
             QFAIL("an unreadable memory must be reported");
         } catch (const AppError &e) {
-            QVERIFY2(e.message().startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path)), qPrintable(e.message()));
+            QVERIFY2(e.message().startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(QDir::toNativeSeparators(path))), qPrintable(e.message()));
         }
         QCOMPARE(registers.memory.lines(), RegisterMemory::initialLines());
         QCOMPARE(registers.table.rowCount(), 0);
@@ -446,7 +447,7 @@ private slots:
             registers.clear();
             QFAIL("the write must fail");
         } catch (const AppError &e) {
-            QVERIFY2(e.message().startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(path)), qPrintable(e.message()));
+            QVERIFY2(e.message().startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(QDir::toNativeSeparators(path))), qPrintable(e.message()));
         }
         QCOMPARE(registers.memory.count(), 2);
         QCOMPARE(registers.table.rowCount(), 1);

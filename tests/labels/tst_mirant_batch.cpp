@@ -1,5 +1,6 @@
 // mirant-batch as a command-line tool: what it refuses, what it prints where.
 #include "LabelModel.h"
+#include "LineEnd.h"
 #include "ReportModel.h"
 
 #include <QFile>
@@ -68,7 +69,10 @@ private slots:
         QTest::addColumn<bool>("project");   // the output is the --project file
         QTest::newRow("same name") << "{csv}" << "" << false;
         QTest::newRow("another spelling") << "{dir}/./sub/../plots.csv" << "" << false;
+#ifdef Q_OS_UNIX
+        // Elsewhere QFile::link makes a shortcut file, which is no input.
         QTest::newRow("symbolic link") << "{dir}/link.pdf" << "symbolic" << false;
+#endif
         QTest::newRow("hard link") << "{dir}/hard.pdf" << "hard" << false;
         QTest::newRow("the report project") << "{dir}/own.rav" << "" << true;
     }
@@ -126,7 +130,7 @@ private slots:
         const QString out = path(QStringLiteral("labels.pdf"));
         const Run result = run({"--model", "strips", "--order", "pages", "--out", out, m_csv}, environment);
         QCOMPARE(result.exitCode, 0);
-        QCOMPARE(result.out, QStringLiteral("30 labels on 3 pages written to %1\n").arg(out));
+        QCOMPARE(result.out, QStringLiteral("30 labels on 3 pages written to %1").arg(out) + lineEnd);
         QCOMPARE(result.err, QString());
     }
 
@@ -160,7 +164,7 @@ private slots:
 
         const Run version = run({"--version"});
         QCOMPARE(version.exitCode, 0);
-        QCOMPARE(version.out, QStringLiteral("mirant-batch " FIELDTRIALS_VERSION "\n"));
+        QCOMPARE(version.out, QStringLiteral("mirant-batch " FIELDTRIALS_VERSION) + lineEnd);
         QCOMPARE(version.err, QString());
     }
 

@@ -582,7 +582,7 @@ private slots:
         QVERIFY(m_report->outputCaptions.isEmpty());
         if (missing) {
             QCOMPARE(m_dialogs->errors().size(), 1);
-            QVERIFY2(m_dialogs->errors()[0].startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(gone)),
+            QVERIFY2(m_dialogs->errors()[0].startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(QDir::toNativeSeparators(gone))),
                      qPrintable(m_dialogs->errors()[0]));
         } else {
             QVERIFY(m_dialogs->errors().isEmpty());

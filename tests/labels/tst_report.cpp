@@ -7,6 +7,7 @@
 #include "LabelFont.h"
 #include "LabelRenderer.h"
 #include "LabelTable.h"
+#include "LineEnd.h"
 #include "PageDescription.h"
 #include "ReportDialogs.h"
 #include "ReportModel.h"
@@ -36,7 +37,10 @@
 
 namespace {
 
-const QString projectsDir = QStringLiteral(PROJECTS_DIR);
+// Made whole before the tests change folder: on Windows a path from the root
+// is on the current folder's drive.
+const QString projectsDir = QFileInfo(QStringLiteral(PROJECTS_DIR)).absoluteFilePath();
+const QString batchProgram = QFileInfo(QStringLiteral(BATCH_PROGRAM)).absoluteFilePath();
 
 QByteArray readAll(const QString &path)
 {
@@ -575,7 +579,7 @@ void TestReport::unreadableProject()
         job.project->Execute();
         QFAIL("a folder is no project");
     } catch (const AppError &e) {
-        QVERIFY2(e.message().startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path)), qPrintable(e.message()));
+        QVERIFY2(e.message().startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(QDir::toNativeSeparators(path))), qPrintable(e.message()));
     }
     QVERIFY(!job.project->isOpen());
     QVERIFY(dialogs.outputCaptions.isEmpty());
@@ -980,7 +984,7 @@ void TestReport::batch_data()
         << QStringList{"--model", "strips", "--project", "none.rav", "--out", "{out}", "{in}"}
         << 1 << "mirant-batch: The following reporting project does not exist:\n\"" << -1;
     QTest::newRow("project of another window")
-        << QStringList{"--model", "strips", "--project", PROJECTS_DIR "/relatorio_etiqcolheita.rav", "--out", "{out}", "{in}"}
+        << QStringList{"--model", "strips", "--project", projectsDir + "/relatorio_etiqcolheita.rav", "--out", "{out}", "{in}"}
         << 1 << "dataset connection \"RvdscColheita\", which does not exist." << -1;
     QTest::newRow("output not writable")
         << QStringList{"--model", "harvest", "--out", "{out}/x.pdf", "{in}"} << 1 << "mirant-batch: Cannot create file \"" << -1;
@@ -1002,10 +1006,10 @@ void TestReport::batch()
     QFile::remove(out);
     for (QString &a : arguments)
         a.replace(QLatin1String("{in}"), in).replace(QLatin1String("{out}"), out);
-    output.replace(QLatin1String("{out}"), out);
+    output.replace(QLatin1String("{out}"), out).replace(QLatin1String("\n"), lineEnd);
 
     QProcess batch;
-    batch.start(QStringLiteral(BATCH_PROGRAM), arguments);
+    batch.start(batchProgram, arguments);
     QVERIFY(batch.waitForFinished(120000));
     QCOMPARE(batch.exitStatus(), QProcess::NormalExit);
     QCOMPARE(batch.exitCode(), exitCode);
@@ -1040,13 +1044,13 @@ void TestReport::batchBeyondPage9999()
     const QString out = m_tmp->filePath(QStringLiteral("labels.pdf"));
 
     QProcess batch;
-    batch.start(QStringLiteral(BATCH_PROGRAM), {QStringLiteral("--model"), QStringLiteral("harvest"),
+    batch.start(batchProgram, {QStringLiteral("--model"), QStringLiteral("harvest"),
                                                 QStringLiteral("--project"), project,
                                                 QStringLiteral("--out"), out, in});
     QVERIFY(batch.waitForFinished(240000));
     QVERIFY2(batch.exitCode() == 0, batch.readAllStandardError().constData());
     QCOMPARE(QString::fromLocal8Bit(batch.readAllStandardOutput()),
-             QStringLiteral("10001 labels on 10001 pages written to %1\n").arg(out));
+             QStringLiteral("10001 labels on 10001 pages written to %1").arg(out) + lineEnd);
     QCOMPARE(pdfPageCount(out), 10001);
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         QSKIP("pdftotext is needed");
