@@ -38,9 +38,10 @@ for model in "harvest pages 30" "strips pages 30" "matrix alpha 29"; do
   diff -u "$tmp/linux.txt" "$tmp/win.txt" || fail "$1: pages differ from the Linux build's"
 done
 
-# A console (Wine gives one on a terminal) shows the accents of a message.
+# A console (Wine gives one on a terminal) shows the accents of a message; a wide
+# terminal, so a long folder name does not wrap the message.
 if command -v script >/dev/null; then
-  out=$(cd "$win" && LC_ALL=C.UTF-8 script -qec "'$run' mirant-batch.exe --model strips --out x.pdf 'Colheita_ção.csv'" /dev/null || true)
+  out=$(cd "$win" && LC_ALL=C.UTF-8 script -qec "stty cols 500; '$run' mirant-batch.exe --model strips --out x.pdf 'Colheita_ção.csv'" /dev/null || true)
   case "$out" in *"Colheita_ção.csv"*) ;; *) fail "the console shows: $out" ;; esac
 fi
 echo "mirant-batch.exe: 3 models, barcodes page by page as on Linux, accents in the console: ok"
