@@ -5,6 +5,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+// A test and tool library: CMake builds it only where pseudo-terminals exist.
+#ifndef Q_OS_UNIX
+#error "pseudo-terminals need a Unix system"
+#endif
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
