@@ -44,13 +44,24 @@ fetch_source() { # package, folder glob
   echo "$found"
 }
 
+# Runs the configure command given (it names -B "$cache/build-NAME"), then builds,
+# installs into the prefix and marks NAME done, so a later run skips it.
+build_module() { # name, configure command...
+  local name=$1; shift
+  "$@" >"$cache/$name-configure.log"
+  cmake --build "$cache/build-$name" -j"$jobs" >"$cache/$name-build.log"
+  cmake --install "$cache/build-$name" >/dev/null
+  rm -rf "$cache/build-$name"
+  touch "$cache/$name.done"
+}
+
 build_qtbase() {
   [ -f "$cache/qtbase.done" ] && return 0
   local src
   src=$(fetch_source qt6-base 'qt6-base-6.4.2*/')
   log "building qtbase for Windows (about 40 minutes on 2 cores)"
   rm -rf "$cache/build-qtbase"
-  cmake -S "$src" -B "$cache/build-qtbase" -G Ninja \
+  build_module qtbase cmake -S "$src" -B "$cache/build-qtbase" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
@@ -59,12 +70,7 @@ build_qtbase() {
     -DFEATURE_opengl_desktop=ON -DFEATURE_opengl_dynamic=OFF \
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF \
     -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
-    -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_md4c=OFF \
-    >"$cache/qtbase-configure.log"
-  cmake --build "$cache/build-qtbase" -j"$jobs" >"$cache/qtbase-build.log"
-  cmake --install "$cache/build-qtbase" >/dev/null
-  rm -rf "$cache/build-qtbase"
-  touch "$cache/qtbase.done"
+    -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_md4c=OFF
 }
 
 build_qtserialport() {
@@ -75,13 +81,8 @@ build_qtserialport() {
   rm -rf "$cache/src/qtserialport" "$cache/build-qtserialport"
   mkdir -p "$cache/src/qtserialport"
   tar -xf "$tarball" -C "$cache/src/qtserialport" --strip-components=1
-  "$prefix/bin/qt-cmake" -S "$cache/src/qtserialport" -B "$cache/build-qtserialport" -G Ninja \
-    -DCMAKE_BUILD_TYPE=Release -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
-    >"$cache/qtserialport-configure.log"
-  cmake --build "$cache/build-qtserialport" -j"$jobs" >"$cache/qtserialport-build.log"
-  cmake --install "$cache/build-qtserialport" >/dev/null
-  rm -rf "$cache/build-qtserialport"
-  touch "$cache/qtserialport.done"
+  build_module qtserialport "$prefix/bin/qt-cmake" -S "$cache/src/qtserialport" -B "$cache/build-qtserialport" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
 }
 
 build_zint() {
@@ -90,15 +91,10 @@ build_zint() {
   src=$(fetch_source zint 'zint-2.*/')
   log "building zint for Windows"
   rm -rf "$cache/build-zint"
-  cmake -S "$src" -B "$cache/build-zint" -G Ninja \
+  build_module zint cmake -S "$src" -B "$cache/build-zint" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DZINT_USE_PNG=OFF -DZINT_USE_QT=OFF -DZINT_FRONTEND=OFF -DZINT_STATIC=OFF \
-    >"$cache/zint-configure.log"
-  cmake --build "$cache/build-zint" -j"$jobs" >"$cache/zint-build.log"
-  cmake --install "$cache/build-zint" >/dev/null
-  rm -rf "$cache/build-zint"
-  touch "$cache/zint.done"
+    -DZINT_USE_PNG=OFF -DZINT_USE_QT=OFF -DZINT_FRONTEND=OFF -DZINT_STATIC=OFF
 }
 
 build_qtbase
