@@ -14,7 +14,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-bench}
-layout=${GLABELS_LAYOUT:-$(dirname "$(git -C "$root" rev-parse --path-format=absolute --git-common-dir)")/../shared/bench/glabels-harvest.glabels}
+layout=${GLABELS_LAYOUT:-$root/bench/glabels-harvest.glabels}
 glabels_sizes=${GLABELS_SIZES:-1000 2000}
 mirant_sizes=${MIRANT_SIZES:-1000 2000 10000 100000}
 baseline_sizes=${BASELINE_SIZES:-2000 100000}

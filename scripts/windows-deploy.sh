@@ -14,7 +14,7 @@ search=("$prefix/bin" "$gcc_dir" /usr/x86_64-w64-mingw32/lib)
 plugins=(
   platforms/qwindows.dll platforms/qoffscreen.dll
   styles/qwindowsvistastyle.dll
-  imageformats/qico.dll imageformats/qjpeg.dll imageformats/qgif.dll
+  imageformats/qico.dll
 )
 for plugin in "${plugins[@]}"; do
   mkdir -p "$dest/$(dirname "$plugin")"

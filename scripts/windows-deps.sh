@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds Qt (base and serial port) and zint for 64-bit Windows once, into a cache
+# Builds Qt (base and serial port), zint and libzip for 64-bit Windows once, into a cache
 # outside the clone, so every later Windows build or test reuses them.
 #   scripts/windows-deps.sh            prints the prefix when it is ready
 # The cache is $FIELDTRIALS_WIN_CACHE (default ~/.cache/fieldtrials-windows).
@@ -16,18 +16,54 @@ log() { echo "windows-deps: $*" >&2; }
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
 
+# Source entries mirror the machine's own Debian entries (whatever mirror it uses),
+# limited to this release's suites so that third-party repositories are left out.
 ensure_source_entries() {
   compgen -G '/etc/apt/sources.list.d/*-src.sources' >/dev/null && return 0
   grep -qs '^deb-src' /etc/apt/sources.list && return 0
+  local codename entries
+  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  entries=$(source_entries_of "$codename")
+  [ -n "$entries" ] || { log "no Debian package source for $codename is configured"; exit 1; }
   log "adding source package entries to apt"
-  $sudo tee /etc/apt/sources.list.d/fieldtrials-src.sources >/dev/null <<'EOF'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
+  printf '%s\n' "$entries" | $sudo tee /etc/apt/sources.list.d/fieldtrials-src.sources >/dev/null
   $sudo apt-get update -qq
+}
+
+# Prints a deb-src stanza for every configured "Types: deb" stanza (and one-line
+# "deb" entry) whose suites belong to the release given.
+source_entries_of() { # codename
+  local file
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$file" ] || continue
+    awk -v release="$1" '
+    function flush() {
+      if (is_deb && suites != "")
+        printf "Types: deb-src\nURIs: %s\nSuites: %s\nComponents: %s\n%s\n\n", uris, suites, components, signed
+      is_deb = 0; uris = suites = components = signed = ""
+    }
+    /^[ \t]*$/ { flush(); next }
+    /^Types:/ { is_deb = ($0 ~ /[ \t]deb([ \t]|$)/) }
+    /^URIs:/ { uris = $2 }
+    /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == release || index($i, release "-") == 1) suites = suites (suites == "" ? "" : " ") $i }
+    /^Components:/ { sub(/^Components:[ \t]*/, ""); components = $0 }
+    /^Signed-By:/ { signed = $0 }
+    END { flush() }
+  ' "$file"
+  done
+  local list
+  for list in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$list" ] || continue
+    awk -v release="$1" '$1 == "deb" {
+        i = 2; options = ""
+        if ($2 ~ /^\[/) { while ($i !~ /\]$/) { options = options " " $i; i++ } options = options " " $i; i++ }
+        if ($(i + 1) == release || index($(i + 1), release "-") == 1) {
+          printf "Types: deb-src\nURIs: %s\nSuites: %s\nComponents:", $i, $(i + 1)
+          for (j = i + 2; j <= NF; j++) printf " %s", $j
+          printf "\n\n"
+        }
+      }' "$list"
+  done
 }
 
 # apt-get source unpacks into the current folder; keep only the tree we want.
@@ -67,7 +103,8 @@ build_qtbase() {
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DBUILD_WITH_PCH=OFF \
     -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_tabletevent=OFF \
-    -DFEATURE_opengl_desktop=ON -DFEATURE_opengl_dynamic=OFF \
+    -DFEATURE_network=OFF -DFEATURE_opengl=OFF -DFEATURE_direct2d=OFF \
+    -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_tuiotouch=OFF \
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF \
     -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
     -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_md4c=OFF
@@ -76,7 +113,9 @@ build_qtbase() {
 build_qtserialport() {
   [ -f "$cache/qtserialport.done" ] && return 0
   local tarball
-  tarball=$(ls "$repo"/../shared/third_party/qtserialport-everywhere-src-6.4.2.tar.xz)
+  tarball=$repo/third_party/qtserialport-everywhere-src-6.4.2.tar.xz
+  echo "$(sed -n 's/^sha256: //p' "$repo/third_party/README.md")  $tarball" | sha256sum --check --quiet ||
+    { log "$tarball does not match the checksum in third_party/README.md"; exit 1; }
   log "building qtserialport for Windows"
   rm -rf "$cache/src/qtserialport" "$cache/build-qtserialport"
   mkdir -p "$cache/src/qtserialport"
@@ -97,7 +136,22 @@ build_zint() {
     -DZINT_USE_PNG=OFF -DZINT_USE_QT=OFF -DZINT_FRONTEND=OFF -DZINT_STATIC=OFF
 }
 
+build_libzip() {
+  [ -f "$cache/libzip.done" ] && return 0
+  local src
+  src=$(fetch_source libzip 'libzip-1.*/')
+  log "building libzip for Windows"
+  rm -rf "$cache/build-libzip"
+  build_module libzip cmake -S "$src" -B "$cache/build-libzip" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF \
+    -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF -DENABLE_COMMONCRYPTO=OFF \
+    -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF -DENABLE_WINDOWS_CRYPTO=OFF
+}
+
 build_qtbase
 build_qtserialport
 build_zint
+build_libzip
 echo "$prefix"
