@@ -38,7 +38,7 @@ void BM_WritePdf(benchmark::State &state)
     const QString path = QDir::temp().filePath(QStringLiteral("bench_mirant_batch.pdf"));
     for (auto _ : state) {
         const LabelRenderer pages(harvestReport(), &connection);
-        benchmark::DoNotOptimize(pages.writePdf(path));
+        benchmark::DoNotOptimize(PdfWriter(pages).write(path, 1, pages.pageCount()));
     }
     QFile::remove(path);
     state.SetItemsProcessed(state.iterations() * state.range(0));

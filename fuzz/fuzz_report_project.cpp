@@ -4,6 +4,7 @@
 #include "DataSetConnection.h"
 #include "LabelRenderer.h"
 #include "LabelTable.h"
+#include "PagePainter.h"
 #include "ReportModel.h"
 
 #include <QGuiApplication>
@@ -54,10 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
         QImage image(48, 64, QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&image);
-        scaleToMillimetres(painter);
-        renderer.paintPage(painter, 0);
-        if (pages > 1)
-            renderer.paintPage(painter, pages - 1);
+        PageDescription description;
+        renderer.describePage(0, description);
+        PagePainter::paint(painter, description);
+        if (pages > 1) {
+            renderer.describePage(pages - 1, description);
+            PagePainter::paint(painter, description);
+        }
     } catch (const AppError &e) {
         if (e.message().isEmpty())
             std::abort();

@@ -1,11 +1,9 @@
 #include "LabelJobWindow.h"
 
 #include "Controls.h"
-#include "CsvImport.h"
 #include "DataSetConnection.h"
 #include "Dialogs.h"
 #include "ErrorBox.h"
-#include "LabelOrdering.h"
 #include "LabelWindows.h"
 #include "Pictures.h"
 #include "ReportProject.h"
@@ -21,7 +19,7 @@
 #include <vector>
 
 LabelJobWindow::LabelJobWindow(LabelWindows &windows, const LabelJobSetup &setup)
-    : m_windows(windows), m_setup(setup), m_table(setup.model.tableName)
+    : m_windows(windows), m_setup(setup), m_job(setup.model)
 {
     setObjectName(setup.formName);
     setWindowTitle(setup.caption);
@@ -84,7 +82,7 @@ LabelJobWindow::LabelJobWindow(LabelWindows &windows, const LabelJobSetup &setup
 
     connection = new DataSetConnection(this);
     connection->setObjectName(setup.model.connectionName);
-    connection->setDataSet(&m_table);
+    connection->setDataSet(&m_job.table());
     if (setup.ownEngine) {
         RvSystem1 = new ReportSystem(this);
         RvSystem1->setObjectName(QStringLiteral("RvSystem1"));
@@ -159,17 +157,18 @@ void LabelJobWindow::orderChange(int itemIndex)
 
 void LabelJobWindow::ImportaCSV()
 {
-    ::ImportaCSV(m_table, m_fileName, m_setup.model.firstLineIsHeading);
+    m_job.import(m_fileName);
 }
 
 void LabelJobWindow::orderingStep()
 {
-    orderAlphabetically(m_table);
-    if (!orderChoice || orderChoice->itemIndex() != 1)
+    if (!orderChoice || orderChoice->itemIndex() != 1) {
+        m_job.order(LabelJob::Order::Alphabetical);
         return;
+    }
     Gauge1->show();
-    orderPageByPage(
-        m_table, m_setup.model.labelsPerPage,
+    m_job.order(
+        LabelJob::Order::PageByPage,
         [this](int maximum) {
             Gauge1->setMaxValue(maximum);
             Gauge1->setProgress(0);

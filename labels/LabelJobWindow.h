@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Form.h"
+#include "LabelJob.h"
 #include "LabelModel.h"
 #include "LabelTable.h"
 
@@ -51,7 +52,7 @@ struct LabelJobSetup
 };
 
 // A label job window: CSV file -> label table -> order -> report run. Each window
-// owns its table, open dialog, report components and, where it has one, the
+// owns its label job, open dialog, report components and, where it has one, the
 // order choice and the gauge; the job window units only say how they differ.
 class LabelJobWindow : public Form
 {
@@ -61,7 +62,7 @@ public:
     LabelJobWindow(LabelWindows &windows, const LabelJobSetup &setup);
     ~LabelJobWindow() override;
 
-    LabelTable &table() { return m_table; }
+    LabelTable &table() { return m_job.table(); }
     const LabelJobSetup &setup() const { return m_setup; }
     bool isRunning() const { return m_running; }
 
@@ -101,7 +102,7 @@ private:
 
     LabelWindows &m_windows;
     LabelJobSetup m_setup;
-    LabelTable m_table;
+    LabelJob m_job;
     QString m_fileName; // what the open dialog returned last
     bool m_running = false;
 };

@@ -65,6 +65,7 @@ void SequenciaPaginas(LabelTable &table, int EtiquetasPorPagina,
 void orderAlphabetically(LabelTable &table)
 {
     table.setIndexFieldNames(alphabeticalOrder);
+    table.applyOrder();
 }
 
 void orderPageByPage(LabelTable &table, int EtiquetasPorPagina,
@@ -74,4 +75,5 @@ void orderPageByPage(LabelTable &table, int EtiquetasPorPagina,
     orderAlphabetically(table);
     SequenciaPaginas(table, EtiquetasPorPagina, gaugeMaximum, gaugeStep);
     table.setIndexFieldNames(pageByPageOrder);
+    table.applyOrder();
 }

@@ -18,6 +18,7 @@ void SequenciaPaginas(LabelTable &table, int EtiquetasPorPagina,
                       const std::function<void(int maximum)> &gaugeMaximum = {},
                       const std::function<void()> &gaugeStep = {});
 
+// Both orderings sort the table before they return: its rows are final.
 void orderAlphabetically(LabelTable &table);
 // Alphabetical order, page numbers, then the order by page.
 void orderPageByPage(LabelTable &table, int EtiquetasPorPagina,

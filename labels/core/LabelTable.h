@@ -59,6 +59,9 @@ public:
     // "Local;Ensaio;Parcela" or "OrdemPG;Local;Ensaio;Parcela"; empty = insertion order.
     const QString &indexFieldNames() const { return m_indexFieldNames; }
     void setIndexFieldNames(const QString &fields);
+    // Sorts now, if the order is stale. Once sorted, reading rows changes nothing,
+    // so several threads may read at once.
+    void applyOrder() const;
 
     int currentRecord() const; // -1 when empty
     void setCurrentRecord(int row);

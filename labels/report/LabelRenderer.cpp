@@ -5,18 +5,21 @@
 #include "CodePage.h"
 #include "DataSetConnection.h"
 #include "LabelFont.h"
-#include "PageDescription.h"
-#include "PdfWriter.h"
 #include "TextFit.h"
-
-#include <QPagedPaintDevice>
-#include <QPainter>
+#include "Units.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr double mmPerPoint = 25.4 / 72;
+using Units::mmPerPoint;
+
+// One symbol encoder per thread that lays pages out: its libzint symbol is reused.
+Code128 &encoder()
+{
+    thread_local Code128 barcodes;
+    return barcodes;
+}
 
 // An item's box on the page: u along its width, v along its height, turned
 // counter-clockwise by its rotation about its top-left corner.
@@ -37,12 +40,6 @@ private:
 };
 
 } // namespace
-
-void scaleToMillimetres(QPainter &painter)
-{
-    QPaintDevice *device = painter.device();
-    painter.scale(device->logicalDpiX() / 25.4, device->logicalDpiY() / 25.4);
-}
 
 LabelRenderer::LabelRenderer(const Report &report, const RowSource *rows)
     : m_report(report)
@@ -95,7 +92,7 @@ int LabelRenderer::pageCount() const
 }
 
 void LabelRenderer::describeItem(const Binding &binding, const QString &value, QPointF corner,
-                                 PageDescription &out, Code128 &barcodes) const
+                                 PageDescription &out) const
 {
     const ReportItem &item = *binding.item;
     const ItemFrame frame(corner, item);
@@ -106,7 +103,9 @@ void LabelRenderer::describeItem(const Binding &binding, const QString &value, Q
         break;
     case ItemKind::Barcode: {
         // Bytes as stored in the table, so the symbol holds exactly the label's text.
-        barcodes.encode(CodePage::encode(value));
+        QByteArray data = CodePage::encode(value);
+        Code128 &barcodes = encoder();
+        barcodes.encode(data);
         if (barcodes.modules() <= 0)
             break;
         const double module = std::min(item.moduleWidth, item.width / barcodes.modules());
@@ -117,7 +116,8 @@ void LabelRenderer::describeItem(const Binding &binding, const QString &value, Q
         else if (item.alignment == Alignment::Right)
             left = item.width - span;
         out.barcodes.append({frame.map(left, 0), item.rotation, module, item.height,
-                             out.bars.size(), barcodes.bars().size()});
+                             barcodes.modules(), out.bars.size(), barcodes.bars().size(),
+                             std::move(data), frame.map(0, 0), item.width, item.alignment});
         out.bars.append(barcodes.bars());
         break;
     }
@@ -140,7 +140,8 @@ void LabelRenderer::describeItem(const Binding &binding, const QString &value, Q
                 left = (item.width - width) / 2;
             else if (item.alignment == Alignment::Right)
                 left = item.width - width;
-            out.texts.append({frame.map(left, baseline), item.rotation, &font, fitted.size, line});
+            out.texts.append({frame.map(left, baseline), item.rotation, &font, fitted.size, line,
+                              frame.map(0, baseline), item.width, item.alignment});
             baseline += lineHeight;
         }
         break;
@@ -148,12 +149,13 @@ void LabelRenderer::describeItem(const Binding &binding, const QString &value, Q
     }
 }
 
-void LabelRenderer::describePage(int page, PageDescription &out, Code128 &barcodes) const
+void LabelRenderer::describePage(int page, PageDescription &out) const
 {
     out.clear();
+    out.labelSize = m_report.labelSize;
     const QPointF margins(m_report.page.marginLeft, m_report.page.marginTop);
     for (const Binding &b : m_pageBindings)
-        describeItem(b, QString(), margins, out, barcodes);
+        describeItem(b, QString(), margins, out);
 
     const int perPage = m_report.labelsPerPage();
     const int rows = m_rows ? m_rows->rowCount() : 0;
@@ -161,55 +163,10 @@ void LabelRenderer::describePage(int page, PageDescription &out, Code128 &barcod
     const int last = std::min(rows, first + perPage);
     for (int row = first; row < last; ++row) {
         const QPointF corner = margins + m_report.places[row - first];
+        PageLabel label{corner, out.itemIndex(), {}};
         for (const Binding &b : m_labelBindings)
-            describeItem(b, b.column >= 0 ? m_rows->text(row, b.column) : QString(), corner, out,
-                         barcodes);
+            describeItem(b, b.column >= 0 ? m_rows->text(row, b.column) : QString(), corner, out);
+        label.end = out.itemIndex();
+        out.labels.append(label);
     }
-}
-
-void LabelRenderer::settleRows() const
-{
-    if (m_rows)
-        m_rows->settle();
-}
-
-void LabelRenderer::paintPage(QPainter &painter, int page) const
-{
-    PageDescription description;
-    Code128 barcodes;
-    describePage(page, description, barcodes);
-    paintDescription(painter, description);
-}
-
-int LabelRenderer::paint(QPagedPaintDevice &device, int firstPage, int lastPage,
-                         const PageCallback &onPage) const
-{
-    const int first = std::max(1, firstPage);
-    const int last = std::min(pageCount(), lastPage);
-    QPainter painter;
-    if (!painter.begin(&device))
-        throw AppError(QStringLiteral("Cannot start drawing the report's pages."));
-    PageDescription description;
-    Code128 barcodes;
-    int drawn = 0;
-    for (int page = first; page <= last; ++page) {
-        if (onPage && !onPage(page))
-            break;
-        if (page > first)
-            device.newPage();
-        describePage(page - 1, description, barcodes);
-        painter.save();
-        scaleToMillimetres(painter);
-        paintDescription(painter, description);
-        painter.restore();
-        ++drawn;
-    }
-    painter.end();
-    return drawn;
-}
-
-int LabelRenderer::writePdf(const QString &path, int firstPage, int lastPage,
-                            const PageCallback &onPage) const
-{
-    return PdfWriter(*this).write(path, firstPage, lastPage, onPage);
 }

@@ -1,25 +1,20 @@
 #pragma once
 
+#include "PageDescription.h"
 #include "ReportModel.h"
 
 #include <QList>
 #include <QSizeF>
 
-#include <functional>
-#include <limits>
-
-class Code128;
 class LabelFont;
-class QPagedPaintDevice;
-class QPainter;
 class RowSource;
-struct PageDescription;
 
-// The pages of one report over a row source. Page p holds rows
-// [p * labelsPerPage, (p + 1) * labelsPerPage) in arrival order, so any page can be
-// laid out on its own (the preview draws only what it shows, the PDF writer lays
-// pages out in parallel) and a whole run reads every row once.
-class LabelRenderer
+// The layout: the pages of one report over rows in their final order, each laid
+// out into its page description and nothing else; writers take it from there.
+// Page p holds rows [p * labelsPerPage, (p + 1) * labelsPerPage), so any page can
+// be laid out on its own (the preview lays out only what it shows, the PDF writer
+// lays pages out in parallel) and a whole run reads every row once.
+class LabelRenderer final : public PageSource
 {
 public:
     // Checks the report against the rows: every bound column must exist.
@@ -30,34 +25,11 @@ public:
     LabelRenderer &operator=(const LabelRenderer &) = delete;
 
     const Report &report() const { return m_report; }
-    // At least 1: a report with no rows still has its (empty) page.
-    int pageCount() const;
-    QSizeF pageSize() const { return m_report.page.size(); } // mm
-    // The faces the report's texts use, each once.
-    const QList<const LabelFont *> &fonts() const { return m_fonts; }
-
-    // Lays page `page` (0-based) out into `out`, encoding barcodes with `barcodes`.
-    // After settleRows(), safe on several threads at once, each with its own `out`
-    // and `barcodes`, while the rows do not change.
-    void describePage(int page, PageDescription &out, Code128 &barcodes) const;
-    void settleRows() const;
-
-    // Draws page `page` (0-based) with the painter's unit = 1 mm from the page's corner.
-    void paintPage(QPainter &painter, int page) const;
-
-    // Called before each page (1-based); returning false abandons the run.
-    using PageCallback = std::function<bool(int page)>;
-
-    // Draws pages first..last (1-based, clamped) onto the device, a new page between
-    // them. Returns the number of pages drawn; stops early if onPage says so.
-    int paint(QPagedPaintDevice &device, int firstPage, int lastPage,
-              const PageCallback &onPage = {}) const;
-
-    // Writes pages first..last to a PDF file, replacing it only when complete
-    // (AppError::cannotCreate on failure). Returns pages written (0 when abandoned).
-    int writePdf(const QString &path, int firstPage = 1,
-                 int lastPage = std::numeric_limits<int>::max(),
-                 const PageCallback &onPage = {}) const;
+    int pageCount() const override;
+    QSizeF pageSize() const override { return m_report.page.size(); }
+    const QList<const LabelFont *> &fonts() const override { return m_fonts; }
+    // Safe on several threads at once while the rows do not change.
+    void describePage(int page, PageDescription &out) const override;
 
 private:
     struct Binding
@@ -67,7 +39,7 @@ private:
         const LabelFont *font;  // text items
     };
     void describeItem(const Binding &binding, const QString &value, QPointF corner,
-                      PageDescription &out, Code128 &barcodes) const;
+                      PageDescription &out) const;
     Binding bind(const ReportItem &item, int column);
 
     Report m_report;
@@ -76,6 +48,3 @@ private:
     QList<Binding> m_labelBindings;
     QList<const LabelFont *> m_fonts;
 };
-
-// Sets the painter so that one unit is one millimetre on the device.
-void scaleToMillimetres(QPainter &painter);

@@ -1,15 +1,20 @@
 #pragma once
 
+#include "ReportModel.h"
+
+#include <QByteArray>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
+#include <functional>
+
 class LabelFont;
-class QPainter;
 
 // One page as the engine lays it out, in millimetres from the page's top-left
-// corner, y downwards. Writers paint it as it is: the layout is made only here.
+// corner, y downwards. The layout is made only here: writers read it as it is.
 struct PageText
 {
     QPointF origin;          // start of the baseline
@@ -17,6 +22,11 @@ struct PageText
     const LabelFont *font = nullptr;
     double size = 0;         // points
     QString text;
+    // The item's box along this baseline, for writers that set text in their own
+    // faces and align it themselves.
+    QPointF lineStart;
+    double lineWidth = 0;    // mm
+    Alignment alignment = Alignment::Left;
 };
 
 // A barcode symbol: its bars in module units, across from 0 and one unit high,
@@ -27,8 +37,14 @@ struct PageBarcode
     int rotation = 0;
     double module = 0;       // mm across one module
     double height = 0;       // mm
+    double modules = 0;      // the symbol's width in modules
     qsizetype firstBar = 0;  // into PageDescription::bars
     qsizetype barCount = 0;
+    QByteArray data;         // what it encodes, in the code page
+    // The item's box, for writers that make the symbol at their own module width.
+    QPointF boxStart;        // its top-left corner
+    double boxWidth = 0;     // mm
+    Alignment alignment = Alignment::Left;
 };
 
 struct PageLine
@@ -38,12 +54,28 @@ struct PageLine
     bool dashed = false;
 };
 
+// Where each kind of item stands in its list.
+struct PageItemIndex
+{
+    qsizetype barcodes = 0, lines = 0, texts = 0;
+};
+
+// One label of the page: its place and its items, [first, end) of each list.
+// Items before the first label's belong to the page.
+struct PageLabel
+{
+    QPointF corner;
+    PageItemIndex first, end;
+};
+
 struct PageDescription
 {
     QList<PageBarcode> barcodes;
     QList<QRectF> bars;      // of every barcode, in module units, filled black
     QList<PageLine> lines;
     QList<PageText> texts;
+    QList<PageLabel> labels;
+    QSizeF labelSize;        // mm
 
     // Keeps the lists' memory for the next page.
     void clear()
@@ -52,7 +84,9 @@ struct PageDescription
         bars.clear();
         lines.clear();
         texts.clear();
+        labels.clear();
     }
+    PageItemIndex itemIndex() const { return {barcodes.size(), lines.size(), texts.size()}; }
 };
 
 // The page directions of a box turned counter-clockwise by `rotation` degrees
@@ -63,5 +97,20 @@ struct TurnedAxes
 };
 TurnedAxes turnedAxes(int rotation);
 
-// Paints a page with the painter's unit = 1 mm from the page's corner.
-void paintDescription(QPainter &painter, const PageDescription &page);
+// The pages of one job as writers read them.
+class PageSource
+{
+public:
+    virtual ~PageSource() = default;
+    // At least 1.
+    virtual int pageCount() const = 0;
+    virtual QSizeF pageSize() const = 0; // mm
+    // The faces the texts use, each once.
+    virtual const QList<const LabelFont *> &fonts() const = 0;
+    // Describes page `page` (0-based) into `out`. Safe on several threads at once,
+    // each with its own `out`.
+    virtual void describePage(int page, PageDescription &out) const = 0;
+};
+
+// Called by a writer before each page (1-based); returning false abandons the run.
+using PageCallback = std::function<bool(int page)>;

@@ -1,10 +1,9 @@
 #include "PdfWriter.h"
 
 #include "AppError.h"
-#include "Barcode.h"
 #include "CodePage.h"
 #include "LabelFont.h"
-#include "PageDescription.h"
+#include "Units.h"
 
 #include <QSaveFile>
 #include <QThread>
@@ -21,7 +20,7 @@
 
 namespace {
 
-constexpr double pointsPerMm = 72 / 25.4;
+using Units::pointsPerMm;
 
 // Millimetres to 1/1000 mm, trailing zeros dropped: "12.5", "-3", "0.125".
 // Writes into `to`, which holds at least 24 characters; returns the end.
@@ -308,13 +307,12 @@ public:
         bool ready = false;
     };
 
-    PageMaker(const LabelRenderer &pages, int firstIndex, int count, int level)
+    PageMaker(const PageSource &pages, int firstIndex, int count, int level)
         : m_pages(pages)
         , m_first(firstIndex)
         , m_count(count)
         , m_level(level)
     {
-        m_pages.settleRows();
         const int workers = std::clamp(QThread::idealThreadCount(), 1, std::max(1, count));
         m_ring.resize(size_t(32 * workers));
         for (int w = 0; w < workers; ++w)
@@ -349,7 +347,6 @@ private:
     void work()
     {
         PageDescription description;
-        Code128 barcodes;
         QByteArray content;
         const double height = m_pages.pageSize().height();
         for (;;) {
@@ -365,7 +362,7 @@ private:
             }
             Page page;
             try {
-                m_pages.describePage(m_first + index, description, barcodes);
+                m_pages.describePage(m_first + index, description);
                 content.resize(0); // keeps its capacity for the next page
                 appendContent(content, description, height, m_pages.fonts());
                 page.content = deflated(content, m_level);
@@ -381,7 +378,7 @@ private:
         }
     }
 
-    const LabelRenderer &m_pages;
+    const PageSource &m_pages;
     const int m_first, m_count, m_level;
     std::mutex m_mutex;
     std::condition_variable m_ready, m_space;
@@ -393,14 +390,14 @@ private:
 
 } // namespace
 
-PdfWriter::PdfWriter(const LabelRenderer &pages, int compressionLevel)
+PdfWriter::PdfWriter(const PageSource &pages, int compressionLevel)
     : m_pages(pages)
     , m_level(compressionLevel)
 {
 }
 
 int PdfWriter::write(const QString &path, int firstPage, int lastPage,
-                     const LabelRenderer::PageCallback &onPage) const
+                     const PageCallback &onPage) const
 {
     const int first = std::max(1, firstPage);
     const int last = std::min(m_pages.pageCount(), lastPage);

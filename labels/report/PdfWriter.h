@@ -1,28 +1,27 @@
 #pragma once
 
-#include "LabelRenderer.h"
+#include "PageDescription.h"
 
 #include <QString>
 
-// Writes a report's pages straight to PDF, as the engine describes them: bars as
-// rectangles, texts in the shipped faces (embedded, advances measured once), one
-// graphics state per page. Pages are laid out and compressed on every core and
-// written in order.
+// The PDF writer: page descriptions straight to PDF, bars as rectangles, texts in
+// the shipped faces (embedded, advances measured once), one graphics state per
+// page. Pages are laid out and compressed on every core and written in order.
 class PdfWriter
 {
 public:
     // zlib's level for page contents: the best time for the size on label pages.
     static constexpr int defaultCompressionLevel = 6;
 
-    explicit PdfWriter(const LabelRenderer &pages, int compressionLevel = defaultCompressionLevel);
+    explicit PdfWriter(const PageSource &pages, int compressionLevel = defaultCompressionLevel);
 
     // Pages first..last (1-based, clamped); the file is replaced only when complete
     // (AppError::cannotCreate on failure). onPage runs on the calling thread as each
     // page is written; false abandons the file. Returns pages written, 0 when abandoned.
     int write(const QString &path, int firstPage, int lastPage,
-              const LabelRenderer::PageCallback &onPage = {}) const;
+              const PageCallback &onPage = {}) const;
 
 private:
-    const LabelRenderer &m_pages;
+    const PageSource &m_pages;
     int m_level;
 };

@@ -2,6 +2,8 @@
 
 #include "AppError.h"
 #include "LabelRenderer.h"
+#include "PagePainter.h"
+#include "PdfWriter.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -69,8 +71,8 @@ void printReport(QPrinter &printer, const LabelRenderer &pages, const ReportSett
     printer.setPageMargins(QMarginsF());
 
     Status status(settings, settings.PrinterStatusFormat);
-    pages.paint(printer, options.firstPage, options.lastPage,
-                [&](int p) { return status.page(p); });
+    PagePainter::paint(printer, pages, options.firstPage, options.lastPage,
+                       [&](int p) { return status.page(p); });
     if (status.cancelled)
         printer.abort();
 }
@@ -79,6 +81,6 @@ void fileReport(const LabelRenderer &pages, const ReportSettings &settings,
                 const OutputOptions &options)
 {
     Status status(settings, settings.FilerStatusFormat);
-    pages.writePdf(options.fileName, options.firstPage, options.lastPage,
-                   [&](int p) { return status.page(p); });
+    PdfWriter(pages).write(options.fileName, options.firstPage, options.lastPage,
+                           [&](int p) { return status.page(p); });
 }

@@ -4,7 +4,9 @@
 #include "Dialogs.h"
 #include "ErrorBox.h"
 #include "LabelRenderer.h"
+#include "PagePainter.h"
 #include "ReportOutput.h"
+#include "Units.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -110,14 +112,15 @@ QImage ReportPreview::pageImage() const
     // 100 % is the page's real size on this screen.
     const double dpi = logicalDpiX() * m_zoom / 100.0;
     const QSizeF mm = m_pages.pageSize();
-    QImage image(qRound(mm.width() / 25.4 * dpi), qRound(mm.height() / 25.4 * dpi),
+    QImage image(qRound(mm.width() * Units::perMm(dpi)), qRound(mm.height() * Units::perMm(dpi)),
                  QImage::Format_RGB32);
-    image.setDotsPerMeterX(qRound(dpi / 0.0254));
-    image.setDotsPerMeterY(qRound(dpi / 0.0254));
+    image.setDotsPerMeterX(qRound(Units::perMm(dpi) * 1000));
+    image.setDotsPerMeterY(qRound(Units::perMm(dpi) * 1000));
     image.fill(Qt::white);
+    PageDescription description;
+    m_pages.describePage(m_page, description);
     QPainter painter(&image);
-    scaleToMillimetres(painter);
-    m_pages.paintPage(painter, m_page);
+    PagePainter::paint(painter, description);
     return image;
 }
 

@@ -1,13 +1,14 @@
 #include "TextFit.h"
 
 #include "LabelFont.h"
+#include "Units.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace {
 
-constexpr double mmPerPoint = 25.4 / 72;
+using Units::mmPerPoint;
 
 bool breaksAfter(QChar c)
 {

@@ -7,6 +7,8 @@
 #include "LabelFont.h"
 #include "LabelRenderer.h"
 #include "LabelTable.h"
+#include "PagePainter.h"
+#include "PdfWriter.h"
 #include "LineEnd.h"
 #include "PageDescription.h"
 #include "ReportDialogs.h"
@@ -412,9 +414,8 @@ void TestReport::longestBarcodeTextShown()
     const LabelRenderer pages(loadProjectFile(projectsDir + u'/' + file).reportToRun(), job.connection);
     QString described;
     PageDescription page;
-    Code128 barcodes;
     for (int p = 0; p < pages.pageCount(); ++p) {
-        pages.describePage(p, page, barcodes);
+        pages.describePage(p, page);
         for (const PageText &text : page.texts) {
             described += text.text;
             QVERIFY2(text.size >= minimumLegibleSize, qPrintable(text.text));
@@ -478,7 +479,7 @@ void TestReport::previewLooksLikeFile()
     connection.setDataSet(&table);
     const LabelRenderer pages(report, &connection);
     const QString pdf = m_tmp->filePath(QStringLiteral("labels.pdf"));
-    QCOMPARE(pages.writePdf(pdf), 3);
+    QCOMPARE(PdfWriter(pages).write(pdf, 1, pages.pageCount()), 3);
 
     const int dpi = 50;
     QProcess raster;
@@ -492,9 +493,10 @@ void TestReport::previewLooksLikeFile()
         preview.setDotsPerMeterY(qRound(dpi / 0.0254));
         preview.fill(Qt::white);
         {
+            PageDescription description;
+            pages.describePage(p, description);
             QPainter painter(&preview);
-            scaleToMillimetres(painter);
-            pages.paintPage(painter, p);
+            PagePainter::paint(painter, description);
         }
         const int block = 8; // 4 mm
         double worst = 0, total = 0;
@@ -806,10 +808,11 @@ void TestReport::currentRecordKept()
         QImage image(210, 297, QImage::Format_RGB32);
         image.setDotsPerMeterX(1000);
         image.setDotsPerMeterY(1000);
+        PageDescription description;
         for (int p = pages.pageCount() - 1; p >= 0; --p) {
+            pages.describePage(p, description);
             QPainter painter(&image);
-            scaleToMillimetres(painter);
-            pages.paintPage(painter, p);
+            PagePainter::paint(painter, description);
             ++painted;
         }
     };

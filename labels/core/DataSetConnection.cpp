@@ -47,10 +47,3 @@ QString DataSetConnection::text(int row, int column) const
     }
     return m_table->text(row, field);
 }
-
-void DataSetConnection::settle() const
-{
-    // The table sorts on its first read.
-    if (rowCount() > 0)
-        m_table->record(0);
-}

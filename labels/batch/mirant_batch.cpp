@@ -1,12 +1,11 @@
 // mirant-batch: the label job without windows, for breeding pipelines.
 #include "AppError.h"
 #include "ConsoleText.h"
-#include "CsvImport.h"
 #include "DataSetConnection.h"
+#include "LabelJob.h"
 #include "LabelModel.h"
-#include "LabelOrdering.h"
 #include "LabelRenderer.h"
-#include "LabelTable.h"
+#include "PdfWriter.h"
 #include "ProgramFolder.h"
 #include "ReportModel.h"
 
@@ -18,6 +17,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <limits>
 
 #if defined(Q_OS_WIN)
 #include <io.h>
@@ -210,16 +211,13 @@ int main(int argc, char *argv[])
                                .arg(report.name).arg(report.labelsPerPage()).arg(model->name)
                                .arg(model->labelsPerPage));
 
-        LabelTable table(model->tableName);
-        ImportaCSV(table, input, model->firstLineIsHeading);
-        if (pageByPage)
-            orderPageByPage(table, model->labelsPerPage);
-        else
-            orderAlphabetically(table);
+        LabelJob job(*model);
+        job.import(input);
+        job.order(pageByPage ? LabelJob::Order::PageByPage : LabelJob::Order::Alphabetical);
 
         DataSetConnection connection;
         connection.setObjectName(model->connectionName);
-        connection.setDataSet(&table);
+        connection.setDataSet(&job.table());
         if (!report.connection.isEmpty() && report.connection != connection.objectName())
             throw AppError(QStringLiteral("The report \"%1\" takes its rows from the dataset "
                                           "connection \"%2\", which does not exist.")
@@ -228,12 +226,12 @@ int main(int argc, char *argv[])
         int written = 0;
         {
             PageProgress progress(pages.pageCount());
-            written = pages.writePdf(out, 1, std::numeric_limits<int>::max(), std::ref(progress));
+            written = PdfWriter(pages).write(out, 1, std::numeric_limits<int>::max(), std::ref(progress));
         }
         // Only the labels on the pages written: the line must never claim more.
         const int labels = report.connection.isEmpty()
                                ? 0
-                               : std::min<qint64>(table.recordCount(),
+                               : std::min<qint64>(job.table().recordCount(),
                                                   qint64(written) * report.labelsPerPage());
         print(stdout, QStringLiteral("%1 label%2 on %3 page%4 written to %5")
                           .arg(labels).arg(labels == 1 ? "" : "s")

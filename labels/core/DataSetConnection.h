@@ -17,8 +17,9 @@ struct ConnectionColumn
     int width; // text: field size + 1; integer: 4 bytes
 };
 
-// The rows a report reads: one per record of the table, in its current order.
-// Reading never moves the table's current record.
+// The rows a report reads: one per record of the table, in its current order,
+// which the ordering step has already settled. Reading never moves the table's
+// current record and changes nothing, so several threads may read at once.
 class RowSource
 {
 public:
@@ -28,9 +29,6 @@ public:
     virtual const QList<ConnectionColumn> &columns() const = 0;
     // Index of a column by name, without regard to case.
     std::optional<int> columnIndex(const QString &name) const;
-    // Settles whatever the first read would compute, so that several threads may
-    // then read rows at once.
-    virtual void settle() const {}
 };
 
 // The dataset connection component of a job window (objectName
@@ -54,7 +52,6 @@ public:
     const QList<ConnectionColumn> &columns() const override;
     int rowCount() const override;                       // 0 without a table
     QString text(int row, int column) const override;   // empty for a null OrdemPG
-    void settle() const override;                       // the table's order
 
 private:
     LabelTable *m_table = nullptr;

@@ -1,0 +1,28 @@
+#include "LabelJob.h"
+
+#include "AppError.h"
+#include "CsvImport.h"
+#include "LabelOrdering.h"
+
+LabelJob::LabelJob(const LabelModel &model)
+    : m_model(model)
+    , m_table(model.tableName)
+{
+}
+
+void LabelJob::import(const QString &csvPath)
+{
+    ImportaCSV(m_table, csvPath, m_model.firstLineIsHeading);
+}
+
+void LabelJob::order(Order order, const std::function<void(int maximum)> &gaugeMaximum,
+                     const std::function<void()> &gaugeStep)
+{
+    if (order == Order::Alphabetical) {
+        orderAlphabetically(m_table);
+        return;
+    }
+    if (!m_model.ordersPageByPage())
+        throw AppError(QStringLiteral("The %1 model orders alphabetically only.").arg(m_model.name));
+    orderPageByPage(m_table, m_model.labelsPerPage, gaugeMaximum, gaugeStep);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "LabelModel.h"
+#include "LabelTable.h"
+
+#include <QString>
+
+#include <functional>
+
+// One label job's steps, the same for a job window and mirant-batch: the CSV file
+// into the model's label table, then the ordering, which leaves the rows in their
+// final order for the layout to read.
+class LabelJob
+{
+public:
+    enum class Order { Alphabetical, PageByPage };
+
+    explicit LabelJob(const LabelModel &model);
+
+    const LabelModel &model() const { return m_model; }
+    LabelTable &table() { return m_table; }
+    const LabelTable &table() const { return m_table; }
+
+    // Empties the table and fills it from the file (AppError when it cannot be read).
+    void import(const QString &csvPath);
+
+    // Sorts the rows. Page by page (models that deal labels over pages only)
+    // reports its progress: the maximum once, then one step per record.
+    void order(Order order, const std::function<void(int maximum)> &gaugeMaximum = {},
+               const std::function<void()> &gaugeStep = {});
+
+private:
+    const LabelModel &m_model;
+    LabelTable m_table;
+};

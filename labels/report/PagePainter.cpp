@@ -1,0 +1,79 @@
+#include "PagePainter.h"
+
+#include "AppError.h"
+#include "LabelFont.h"
+#include "Units.h"
+
+#include <QPagedPaintDevice>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace PagePainter {
+
+void paint(QPainter &painter, const PageDescription &page)
+{
+    static const QColor ink(Qt::black);
+    // Fonts are sized by the device's resolution: texts are drawn in device units.
+    const double kx = Units::perMm(painter.device()->logicalDpiX());
+    const double ky = Units::perMm(painter.device()->logicalDpiY());
+    painter.save();
+    painter.scale(kx, ky);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ink);
+    for (const PageBarcode &barcode : page.barcodes) {
+        painter.save();
+        painter.translate(barcode.origin);
+        if (barcode.rotation)
+            painter.rotate(-barcode.rotation);
+        painter.scale(barcode.module, barcode.height);
+        painter.drawRects(page.bars.constData() + barcode.firstBar, int(barcode.barCount));
+        painter.restore();
+    }
+    for (const PageLine &line : page.lines) {
+        QPen pen(ink, line.width);
+        pen.setCapStyle(Qt::FlatCap);
+        if (line.dashed)
+            pen.setStyle(Qt::DashLine);
+        painter.setPen(pen);
+        painter.drawLine(line.from, line.to);
+    }
+    painter.setPen(ink);
+    for (const PageText &text : page.texts) {
+        painter.save();
+        painter.translate(text.origin);
+        if (text.rotation)
+            painter.rotate(-text.rotation);
+        painter.scale(1 / kx, 1 / ky);
+        painter.setFont(text.font->font(text.size));
+        painter.drawText(QPointF(0, 0), text.text);
+        painter.restore();
+    }
+    painter.restore();
+}
+
+int paint(QPagedPaintDevice &device, const PageSource &pages, int firstPage, int lastPage,
+          const PageCallback &onPage)
+{
+    const int first = std::max(1, firstPage);
+    const int last = std::min(pages.pageCount(), lastPage);
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw AppError(QStringLiteral("Cannot start drawing the report's pages."));
+    PageDescription description;
+    int drawn = 0;
+    for (int page = first; page <= last; ++page) {
+        if (onPage && !onPage(page))
+            break;
+        if (page > first)
+            device.newPage();
+        pages.describePage(page - 1, description);
+        paint(painter, description);
+        ++drawn;
+    }
+    painter.end();
+    return drawn;
+}
+
+} // namespace PagePainter
