@@ -211,7 +211,8 @@ void TForm1::BitBtn1Click()
             break;
         case Registers::Refusal::TooShort:
             Dialogs::current().message(
-                QStringLiteral("You must insert a CODE of at least 8 DIGITS for the plot or OPEN the communication port!"));
+                QStringLiteral("You must insert a CODE of at least %1 DIGITS for the plot or OPEN the communication port!")
+                    .arg(Registers::minimumCodeLength));
             break;
         case Registers::Refusal::None:
             selectRow(result.row);

@@ -1,6 +1,7 @@
 #include "Unt_Shimadzu.h"
 
 #include "AppError.h"
+#include "CaptureFiles.h"
 #include "Dialogs.h"
 #include "ErrorBox.h"
 #include "FormStyle.h"
@@ -74,7 +75,7 @@ TForm2::TForm2(const QString &folder, QWidget *parent)
 
 TForm2::TForm2(const StorageFolders &folders, QWidget *parent)
     : QMainWindow(parent)
-    , m_file(QDir(folders.read).filePath(TypedWeightRegister::MemoryFileName))
+    , m_file(QDir(folders.read).filePath(CaptureFiles::typedWeight))
 {
     if (folders.redirected())
         m_file.recoverInto(folders.write);

@@ -1,10 +1,12 @@
 #include "MemoryLock.h"
 
+#include "CaptureFiles.h"
+
 #include <QDir>
 
 MemoryLock::MemoryLock(const StorageFolders &folders)
     : m_folder(folders.read)
-    , m_lock(QDir(folders.write).filePath(QStringLiteral("memoria.txt.lock")))
+    , m_lock(QDir(folders.write).filePath(CaptureFiles::memoryLock))
 {
     // A run may last a whole harvest day: only a dead owner makes the lock stale.
     m_lock.setStaleLockTime(0);

@@ -1,6 +1,7 @@
 #include "RegisterMemory.h"
 
 #include "AppError.h"
+#include "CaptureFiles.h"
 #include "CodePage.h"
 #include "LineList.h"
 
@@ -132,7 +133,7 @@ RegisterEntry RegisterMemory::entryOf(const QString &line)
 }
 
 RegisterMemory::RegisterMemory(const QString &folder)
-    : m_file(QDir(folder).filePath(QStringLiteral("memoria.txt")))
+    : m_file(QDir(folder).filePath(CaptureFiles::memory))
     , m_lines(initialLines())
 {
 }

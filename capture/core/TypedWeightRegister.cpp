@@ -23,8 +23,6 @@ bool endsWithBreak(const QString &text)
 
 } // namespace
 
-const QString TypedWeightRegister::MemoryFileName = QStringLiteral("memoria_shimadzu.txt");
-
 QStringList TypedWeightRegister::headerBlock()
 {
     return {QString(), headerLine2, headerLine3(20), QString()};

@@ -9,8 +9,6 @@
 class TypedWeightRegister
 {
 public:
-    static const QString MemoryFileName; // "memoria_shimadzu.txt"
-
     // The header block the program writes (line 3 with 20 leading spaces).
     static QStringList headerBlock();
     // What the register holds before the memory file is read (line 3 with 22 spaces).
