@@ -6,18 +6,18 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+QWidget *activeParent()
+{
+    return QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                             : QApplication::activeWindow();
+}
+
 namespace {
 
 QString &explicitTitle()
 {
     static QString title;
     return title;
-}
-
-QWidget *activeParent()
-{
-    return QApplication::activeModalWidget() ? QApplication::activeModalWidget()
-                                             : QApplication::activeWindow();
 }
 
 int showBox(QMessageBox::Icon icon, const QString &caption, const QString &text)

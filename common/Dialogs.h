@@ -3,6 +3,7 @@
 #include <QString>
 
 class QFileDialog;
+class QWidget;
 
 // Every question and message a program puts to the user goes through here,
 // so tests can answer in its place.
@@ -26,6 +27,9 @@ public:
     // Tests install their own; nullptr goes back to the real boxes.
     static void install(Dialogs *dialogs);
 };
+
+// What a dialog opens over: the modal window in front, else the active window.
+QWidget *activeParent();
 
 // The caption of message and error boxes. Unset, it is the executable's name
 // cut at its first "." with every character after the first in lower case.

@@ -1,5 +1,6 @@
 #include "ReportDialogs.h"
 
+#include "Dialogs.h"
 #include "LabelRenderer.h"
 #include "ReportPreview.h"
 
@@ -25,12 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QWidget *activeParent()
-{
-    return QApplication::activeModalWidget() ? QApplication::activeModalWidget()
-                                             : QApplication::activeWindow();
-}
 
 // The output dialog: where the pages go and how many.
 class OutputDialog final : public QDialog
