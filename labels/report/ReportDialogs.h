@@ -24,7 +24,7 @@ struct OutputOptions
 
 // Every window a report run shows goes through here, so tests answer in its place
 // (like Dialogs for messages). Tests install ScriptedReportDialogs
-// (ScriptedReportDialogs.h, target report_scripted): it answers the output dialog
+// (tests/support/ScriptedReportDialogs.h, target report_scripted): it answers the output dialog
 // from a queue (choose a PDF file and its path, preview, or cancel), records the
 // status lines, and closes the preview at once after recording it.
 class ReportDialogs
