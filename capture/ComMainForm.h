@@ -86,7 +86,7 @@ private:
     QFrame *Panel1 = nullptr;
     QLineEdit *Edit1 = nullptr;
     QPushButton *Button1 = nullptr;
-    QPlainTextEdit *Memo1 = nullptr;
+    QPlainTextEdit *Memo1 = nullptr; // never shown: it only carries the register memory
     QPushButton *BitBtn1 = nullptr;
     QTableView *DBGrid1 = nullptr;
     QPushButton *BitBtn2 = nullptr;

@@ -109,6 +109,7 @@ void TForm1::createControls()
         if (lamp.number == 6) {
             ComLed6 = led;
         } else {
+            // CTS, DSR, RLSD, Ring and Tx exist but are never shown.
             led->hide();
             label->hide();
         }

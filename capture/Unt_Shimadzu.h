@@ -20,6 +20,7 @@ class QToolButton;
 // The typed-weight capture window: the weight arrives as keystrokes in Edit2,
 // Enter there records a line into the register kept in Memo1 and in
 // memoria_shimadzu.txt.
+// Created at start-up and never shown: no command opens it.
 class TForm2 : public QMainWindow
 {
     Q_OBJECT

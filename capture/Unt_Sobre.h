@@ -12,6 +12,7 @@ class QMenuBar;
 class QPlainTextEdit;
 
 // The about window: fixed texts about the software and its author, and two links.
+// Created at start-up and never shown: no command opens it.
 class TForm3 : public QMainWindow
 {
     Q_OBJECT

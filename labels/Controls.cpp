@@ -41,14 +41,6 @@ void RadioGroup::setItemIndex(int index)
     m_buttons->setExclusive(true);
 }
 
-QStringList RadioGroup::items() const
-{
-    QStringList texts;
-    for (QAbstractButton *button : m_buttons->buttons())
-        texts << button->text();
-    return texts;
-}
-
 Gauge::Gauge(QWidget *parent) : QProgressBar(parent)
 {
     setRange(0, 100);
@@ -114,14 +106,6 @@ StatusBar::StatusBar(const std::vector<std::pair<QString, int>> &panels, QWidget
             panel->setFixedWidth(panels[i].second);
         addWidget(panel, last ? 1 : 0);
     }
-}
-
-QStringList StatusBar::panelTexts() const
-{
-    QStringList texts;
-    for (const QLabel *panel : findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
-        texts << panel->text();
-    return texts;
 }
 
 void setTabOrder(const QList<QWidget *> &controls)

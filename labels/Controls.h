@@ -21,7 +21,6 @@ public:
 
     int itemIndex() const;
     void setItemIndex(int index);
-    QStringList items() const;
 
 signals:
     // A newly selected item, whether the user or the program chose it.
@@ -61,7 +60,6 @@ class StatusBar : public QStatusBar
 
 public:
     StatusBar(const std::vector<std::pair<QString, int>> &panels, QWidget *parent);
-    QStringList panelTexts() const;
 };
 
 // Sets the tab order of the controls as listed; a group's controls take its place.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Controls.h"
 #include "LabelJobWindow.h"
 
 // Labels on A4 Laser Film, harvest model: 12 labels per page.
@@ -13,10 +12,4 @@ public:
 
     QPushButton *btCarrega;
     RadioGroup *RadioGroup2;
-    LabelTable &cdsEtiqcolheita;
-    ReportProject *RvProject1;
-    DataSetConnection *RvdscColheita;
-
-    void btCarregaClick() { loadCommand(); }
-    void RadioGroup2Click() { orderChange(RadioGroup2->itemIndex()); }
 };

@@ -5,6 +5,7 @@
 class QLabel;
 
 // Continuous labels for a dot-matrix printer; the CSV file's first line is a heading.
+// Created at start-up and never shown: no command opens it.
 class TForm6 : public LabelJobWindow
 {
     Q_OBJECT
@@ -14,9 +15,4 @@ public:
 
     QPushButton *btCarrega;
     QLabel *Label1;
-    LabelTable &cdsEtiqMatricial;
-    ReportProject *RvPrjLenziMatricial;
-    DataSetConnection *RvDataSetConnMatricial;
-
-    void btCarregaClick() { loadCommand(); }
 };

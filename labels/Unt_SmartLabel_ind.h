@@ -7,6 +7,7 @@ class QPushButton;
 class RadioGroup;
 
 // Single labels for a small label printer; the layout exists, the printing never came.
+// Never shown: only the launcher's BitBtn6 opens it, and its group box is never shown.
 class TForm8 : public Form
 {
     Q_OBJECT

@@ -5,6 +5,7 @@
 class RadioGroup;
 
 // Thermal-printer label stock: a choice and nothing more.
+// Never shown: only the launcher's BitBtn3 opens it, and that button is never shown.
 class TForm7 : public Form
 {
     Q_OBJECT

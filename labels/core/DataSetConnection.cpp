@@ -20,14 +20,8 @@ const QList<ConnectionColumn> &DataSetConnection::columns() const
 {
     static const QList<ConnectionColumn> list = [] {
         QList<ConnectionColumn> l;
-        for (int f = 0; f < labelFieldCount; ++f) {
-            const auto field = LabelField(f);
-            if (field == LabelField::OrdemPG)
-                l.append({LabelTable::fieldName(field), ConnectionColumn::Type::Integer, 4});
-            else
-                l.append({LabelTable::fieldName(field), ConnectionColumn::Type::Text,
-                          LabelTable::fieldSize(field) + 1});
-        }
+        for (int f = 0; f < labelFieldCount; ++f)
+            l.append({LabelTable::fieldName(LabelField(f))});
         return l;
     }();
     return list;

@@ -13,8 +13,6 @@ class LabelTable;
 struct ConnectionColumn
 {
     QString name;
-    enum class Type { Text, Integer } type;
-    int width; // text: field size + 1; integer: 4 bytes
 };
 
 // The rows a report reads: one per record of the table, in its current order,
@@ -47,8 +45,7 @@ public:
     LabelTable *dataSet() const { return m_table; }
     void setDataSet(LabelTable *table) { m_table = table; }
 
-    // Local 21, Ensaio 21, Parcela 11, Tratamento 201, Rep 6, Ano 6, BarCode 301
-    // (text), OrdemPG 4 (integer), in the table's field order.
+    // Local, Ensaio, Parcela, Tratamento, Rep, Ano, BarCode, OrdemPG: the table's fields in their order.
     const QList<ConnectionColumn> &columns() const override;
     int rowCount() const override;                       // 0 without a table
     QString text(int row, int column) const override;   // empty for a null OrdemPG

@@ -187,16 +187,6 @@ struct Reader
 
 } // namespace
 
-QStringList Report::columns() const
-{
-    QStringList names;
-    for (const QList<ReportItem> *list : {&labelItems, &pageItems})
-        for (const ReportItem &item : *list)
-            if (!item.column.isEmpty() && !names.contains(item.column, Qt::CaseInsensitive))
-                names.append(item.column);
-    return names;
-}
-
 const Report &ProjectModel::reportToRun() const
 {
     for (const Report &r : reports)

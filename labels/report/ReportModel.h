@@ -54,8 +54,6 @@ struct Report
     QList<ReportItem> pageItems;  // drawn on every page, from the margins' corner
 
     int labelsPerPage() const { return int(places.size()); }
-    // Every column the report's items bind to, each once.
-    QStringList columns() const;
 };
 
 struct ProjectModel

@@ -31,7 +31,6 @@ struct ReportSettings
     // LastPage 9999 is the engine's "to the last page", however many there are.
     int Copies = 1, FirstPage = 1, LastPage = 9999;
     static constexpr int ToLastPage = 9999;
-    double ScaleX = 100, ScaleY = 100, UnitsFactor = 1.0;
 
     // "%p" replaced by the page number.
     static QString statusLine(const QString &format, int page);
