@@ -3,7 +3,7 @@
 // chunk as the serial port delivers it) comes back the same after a save and restart;
 // so do the rows left after one of them is deleted.
 // The last 8 bytes are that chunk; the bytes before them are the file.
-#include "CodePage.h"
+#include "CaptureFiles.h"
 #include "Registers.h"
 
 #include <QCoreApplication>
@@ -33,6 +33,31 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     return 0;
 }
 
+// The weight's bytes as the grid and the file must keep them, from Windows-1252's
+// published table rather than the program's: of 0x80..0x9F only the five bytes it
+// leaves undefined pass as they are; the others arrive here as C1 controls, which
+// the code page lacks, so they become "?". Line breaks never enter a register.
+static QByteArray keptWeight(const QByteArray &bytes)
+{
+    QByteArray kept;
+    for (const char b : bytes) {
+        const uchar u = uchar(b);
+        if (u == '\r' || u == '\n')
+            continue;
+        const bool undefined = u == 0x81 || u == 0x8D || u == 0x8F || u == 0x90 || u == 0x9D;
+        kept += u >= 0x80 && u < 0xA0 && !undefined ? '?' : b;
+    }
+    return kept;
+}
+
+static QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        fail("cannot read memoria.txt back");
+    return f.readAll();
+}
+
 static QList<QPair<QByteArray, QByteArray>> rowsOf(const RegisterTable &table)
 {
     QList<QPair<QByteArray, QByteArray>> rows;
@@ -47,11 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray file(reinterpret_cast<const char *>(data), qsizetype(size) - chunkSize);
     QByteArray chunk(reinterpret_cast<const char *>(data) + file.size(), chunkSize);
     chunk.replace('\0', QByteArray()); // the port driver drops NUL bytes
-    QString weight;
-    for (qsizetype i = 1; i < chunk.size() && i < 8; ++i)
-        weight += QChar(uchar(chunk[i]));
+    const QByteArray weightBytes = chunk.mid(1, 7);
+    const QString weight = QString::fromLatin1(weightBytes);
 
-    const QString memoryPath = QDir(folder).filePath(QStringLiteral("memoria.txt"));
+    const QString memoryPath = QDir(folder).filePath(CaptureFiles::memory);
     {
         QFile f(memoryPath);
         if (!f.open(QIODevice::WriteOnly) || f.write(file) != file.size())
@@ -75,11 +99,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // that is how the file is laid out, so only whole headers are compared.
     const bool wholeHeader = memory.count() >= RegisterMemory::headerCount;
     const Registers::Insertion added = registers.insert(QStringLiteral("FUZZ-PLOT-0001"), weight);
-    QString kept = weight; // line breaks never enter a register line
-    kept.removeIf([](QChar c) { return c == u'\r' || c == u'\n'; });
-    if (added.refusal == Registers::Refusal::None && registers.table.yield(added.row) != CodePage::fit(kept).left(20))
+    const QByteArray kept = keptWeight(weightBytes);
+    if (added.refusal == Registers::Refusal::None && registers.table.row(added.row).yield != kept)
         fail("the grid does not show the weight as inserted");
     registers.memory.save();
+    if (added.refusal == Registers::Refusal::None
+        && !fileBytes(memoryPath).endsWith("\r\nPLOT   -   FUZZ-PLOT-0001\t\tYIELD   -   " + kept + "\r\n"))
+        fail("the file does not end with the new register's line");
     const auto before = rowsOf(registers.table);
 
     Registers restarted(folder);
