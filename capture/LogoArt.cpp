@@ -1,5 +1,7 @@
 #include "LogoArt.h"
 
+#include "ShippedFonts.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -114,13 +116,13 @@ QPixmap badge(QSize size)
 
     // The organisation's logo stands over the badge's right end.
     const QRectF words(r.left() + 8, r.top() + 14, r.width() - 40, r.height() * 0.5);
-    QFont name;
+    QFont name(ShippedFonts::pictureFamily());
     name.setPixelSize(36);
     name.setBold(true);
     p.setFont(name);
     p.setPen(stemGreen);
     p.drawText(words, Qt::AlignCenter, QStringLiteral("BALVORA"));
-    QFont motto;
+    QFont motto(ShippedFonts::pictureFamily());
     motto.setPixelSize(11);
     motto.setBold(true);
     p.setFont(motto);

@@ -50,6 +50,7 @@ void ShippedFonts::install()
     const QStringList systemFamilies = QFontDatabase::families();
     addFont(QStringLiteral("LiberationSans-Regular.ttf"));
     addFont(QStringLiteral("LiberationSans-Bold.ttf"));
+    addFont(QStringLiteral("LiberationMono-Regular.ttf"));
     for (const StandIn &s : standIns) {
         const QString family = QString::fromLatin1(s.family);
         if (systemFamilies.contains(family, Qt::CaseInsensitive))

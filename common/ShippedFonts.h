@@ -14,7 +14,12 @@ public:
     static QString labelRegularFile() { return QStringLiteral(":/fonts/LiberationSans-Regular.ttf"); }
     static QString labelBoldFile() { return QStringLiteral(":/fonts/LiberationSans-Bold.ttf"); }
 
-    // Registers the label font and a stand-in for every named family the system
+    // The families the programs' own pictures draw their words with: shipped, so a
+    // picture never falls back to whatever the machine picks for a missing family.
+    static QString pictureFamily() { return labelFamily(); }
+    static QString pictureMonoFamily() { return QStringLiteral("Liberation Mono"); }
+
+    // Registers the label and picture fonts and a stand-in for every named family the system
     // lacks. Needs the application object; a second call does nothing.
     static void install();
 };

@@ -1,5 +1,7 @@
 #include "Pictures.h"
 
+#include "ShippedFonts.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -101,7 +103,7 @@ QPixmap banner(QSize size)
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF all(0, 0, size.width(), size.height());
-    QFont font(QStringLiteral("DejaVu Sans"));
+    QFont font(ShippedFonts::pictureFamily());
     font.setBold(true);
     font.setPixelSize(int(all.height() * 0.26));
     p.setFont(font);
@@ -184,7 +186,7 @@ QPixmap exampleFile(QSize size, const QStringList &lines)
     const QRectF all(0, 0, size.width(), size.height());
     // Title bar and menu of a plain editor.
     p.fillRect(QRectF(0, 0, all.width(), 20), darkBlue);
-    QFont font(QStringLiteral("DejaVu Sans"));
+    QFont font(ShippedFonts::pictureFamily());
     font.setPixelSize(11);
     p.setFont(font);
     p.setPen(Qt::white);
@@ -197,7 +199,7 @@ QPixmap exampleFile(QSize size, const QStringList &lines)
     p.fillRect(page, Qt::white);
     p.setPen(QColor(160, 160, 160));
     p.drawRect(page.adjusted(0, 0, -1, -1));
-    QFont mono(QStringLiteral("DejaVu Sans Mono"));
+    QFont mono(ShippedFonts::pictureMonoFamily());
     mono.setPixelSize(10);
     p.setFont(mono);
     p.setPen(Qt::black);
@@ -233,7 +235,7 @@ QPixmap makerLogo(QSize size)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF all(0, 0, size.width(), size.height());
     drawLeaf(p, QRectF(2, 2, all.height() * 0.7, all.height() - 4), leafGreen);
-    QFont font(QStringLiteral("DejaVu Sans"));
+    QFont font(ShippedFonts::pictureFamily());
     font.setBold(true);
     const QString name = QStringLiteral("Trevanor");
     const qreal room = all.width() - all.height() * 0.75 - 2;
@@ -258,7 +260,7 @@ QPixmap groupLogo(QSize size)
     const qreal d = all.height() * 0.5;
     p.drawEllipse(QRectF(2, all.height() * 0.1, d, d));
     p.drawEllipse(QRectF(2 + d * 0.5, all.height() * 0.4, d, d));
-    QFont font(QStringLiteral("DejaVu Sans"));
+    QFont font(ShippedFonts::pictureFamily());
     font.setPixelSize(int(all.height() * 0.28));
     p.setFont(font);
     p.drawText(QRectF(d * 1.7, 0, all.width() - d * 1.7, all.height()), Qt::AlignVCenter | Qt::AlignLeft,

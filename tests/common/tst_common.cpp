@@ -224,6 +224,14 @@ private slots:
         }
     }
 
+    // Windows lacks both families; unregistered, the pictures' words would fall back to a serif.
+    void picturesDrawWithShippedFamilies()
+    {
+        ShippedFonts::install();
+        for (const QString &family : {ShippedFonts::pictureFamily(), ShippedFonts::pictureMonoFamily()})
+            QCOMPARE(QFontInfo(QFont(family)).family(), family);
+    }
+
     void labelFontFilesAreShipped()
     {
         for (const QString &file : {ShippedFonts::labelRegularFile(), ShippedFonts::labelBoldFile()}) {
