@@ -8,6 +8,7 @@
 #include "PdfWriter.h"
 #include "ProgramFolder.h"
 #include "ReportModel.h"
+#include "ZplWriter.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -39,7 +40,7 @@ void print(FILE *to, const QString &text)
 
 const QString usageLine = QStringLiteral(
     "usage: mirant-batch --model strips|harvest|matrix --out FILE.pdf [--order alpha|pages] "
-    "[--project FILE.rav] INPUT.csv");
+    "[--format pdf|zpl [--dpi 203|300|600]] [--project FILE.rav] INPUT.csv");
 
 int usage(const QString &why)
 {
@@ -53,7 +54,8 @@ QString helpText()
     const LabelModel &harvest = LabelModels::harvest();
     return usageLine + QStringLiteral(R"(
 
-Makes the barcode labels of a CSV file of plots as a PDF file, without windows.
+Makes the barcode labels of a CSV file of plots as a PDF file, or as ZPL for a
+thermal label printer, without windows.
 
 Required:
   --model MODEL       the label stock:
@@ -61,13 +63,18 @@ Required:
                         harvest  A4 Laser Film sheets, harvest model, %2 labels a page
                         matrix   label stock for a matrix printer, one label a page;
                                  the CSV file's first line is a heading
-  --out FILE.pdf      the PDF file to write; never one of the input files
+  --out FILE.pdf      the file to write; never one of the input files
   INPUT.csv           the plots, one a line: location;trial;plot;treatment;replication;year
 
 Options:
   --order ORDER       alpha  by location, trial and plot (the default)
                       pages  page by page: once the printed sheets are cut, the strips
                              come out in alphabetical order (strips and harvest only)
+  --format FORMAT     pdf  a PDF file of the model's pages (the default)
+                      zpl  ZPL II for a thermal label printer: each label of the pages
+                           as a label of its own, in the job's order
+  --dpi N             the label printer's resolution for zpl: 203 (the default),
+                      300 or 600 dots per inch
   --project FILE.rav  the report project (default: the model's, in relatorios/ beside
                       the program)
   -h, --help          this text
@@ -164,7 +171,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption orderOption(QStringLiteral("order"), QString(), QStringLiteral("order"), QStringLiteral("alpha"));
     const QCommandLineOption outOption(QStringLiteral("out"), QString(), QStringLiteral("file"));
     const QCommandLineOption projectOption(QStringLiteral("project"), QString(), QStringLiteral("file"));
-    parser.addOptions({helpOption, versionOption, modelOption, orderOption, outOption, projectOption});
+    const QCommandLineOption formatOption(QStringLiteral("format"), QString(), QStringLiteral("format"), QStringLiteral("pdf"));
+    const QCommandLineOption dpiOption(QStringLiteral("dpi"), QString(), QStringLiteral("dpi"), QStringLiteral("203"));
+    parser.addOptions({helpOption, versionOption, modelOption, orderOption, outOption, projectOption, formatOption,
+                       dpiOption});
     if (!parser.parse(app.arguments()))
         return usage(parser.errorText());
     if (parser.isSet(helpOption)) {
@@ -185,6 +195,16 @@ int main(int argc, char *argv[])
     const bool pageByPage = order == QLatin1String("pages");
     if (pageByPage && !model->ordersPageByPage())
         return usage(QStringLiteral("the matrix model orders alphabetically only"));
+    const QString format = parser.value(formatOption);
+    if (format != QLatin1String("pdf") && format != QLatin1String("zpl"))
+        return usage(QStringLiteral("--format must be pdf or zpl"));
+    const bool zpl = format == QLatin1String("zpl");
+    bool dpiIsNumber = false;
+    const int dpi = parser.value(dpiOption).toInt(&dpiIsNumber);
+    if (!dpiIsNumber || !ZplWriter::isResolution(dpi))
+        return usage(QStringLiteral("--dpi must be 203, 300 or 600"));
+    if (parser.isSet(dpiOption) && !zpl)
+        return usage(QStringLiteral("--dpi goes with --format zpl"));
     if (!parser.isSet(outOption) || parser.value(outOption).isEmpty())
         return usage(QStringLiteral("--out is missing"));
     if (parser.positionalArguments().size() != 1)
@@ -226,7 +246,9 @@ int main(int argc, char *argv[])
         int written = 0;
         {
             PageProgress progress(pages.pageCount());
-            written = PdfWriter(pages).write(out, 1, std::numeric_limits<int>::max(), std::ref(progress));
+            const int all = std::numeric_limits<int>::max();
+            written = zpl ? ZplWriter(pages, dpi).write(out, 1, all, std::ref(progress))
+                          : PdfWriter(pages).write(out, 1, all, std::ref(progress));
         }
         // Only the labels on the pages written: the line must never claim more.
         const int labels = report.connection.isEmpty()

@@ -40,7 +40,7 @@ public:
         auto *destinationBox = new QGroupBox(QStringLiteral("Destination"));
         m_preview = new QRadioButton(QStringLiteral("&Preview"));
         m_printer = new QRadioButton(QStringLiteral("P&rinter"));
-        m_file = new QRadioButton(QStringLiteral("&File (PDF)"));
+        m_file = new QRadioButton(QStringLiteral("&File"));
         m_preview->setObjectName(QStringLiteral("destPreview"));
         m_printer->setObjectName(QStringLiteral("destPrinter"));
         m_file->setObjectName(QStringLiteral("destFile"));
@@ -52,10 +52,23 @@ public:
         fileRow->addWidget(m_file);
         fileRow->addWidget(m_fileName, 1);
         fileRow->addWidget(browse);
+        m_fileFormat = new QComboBox;
+        m_fileFormat->setObjectName(QStringLiteral("fileFormat"));
+        m_fileFormat->addItems({QStringLiteral("PDF"), QStringLiteral("Label printer (ZPL)")});
+        m_dpi = new QComboBox;
+        m_dpi->setObjectName(QStringLiteral("printerDpi"));
+        for (const int dpi : {203, 300, 600})
+            m_dpi->addItem(QStringLiteral("%1 dpi").arg(dpi), dpi);
+        auto *formatRow = new QHBoxLayout;
+        formatRow->addSpacing(20);
+        formatRow->addWidget(new QLabel(QStringLiteral("Format:")));
+        formatRow->addWidget(m_fileFormat, 1);
+        formatRow->addWidget(m_dpi);
         auto *destinationLayout = new QVBoxLayout(destinationBox);
         destinationLayout->addWidget(m_preview);
         destinationLayout->addWidget(m_printer);
         destinationLayout->addLayout(fileRow);
+        destinationLayout->addLayout(formatRow);
         switch (settings.DefaultDest) {
         case ReportSettings::Destination::Preview:
             m_preview->setChecked(true);
@@ -130,17 +143,21 @@ public:
 
         const auto update = [this] {
             m_fileName->setEnabled(m_file->isChecked());
+            m_fileFormat->setEnabled(m_file->isChecked());
+            m_dpi->setEnabled(m_file->isChecked() && isZpl());
             m_firstPage->setEnabled(m_somePages->isChecked());
             m_lastPage->setEnabled(m_somePages->isChecked());
         };
         for (QRadioButton *b : {m_preview, m_printer, m_file, m_allPages, m_somePages})
             connect(b, &QRadioButton::toggled, this, update);
+        connect(m_fileFormat, &QComboBox::currentIndexChanged, this, update);
         update();
         connect(browse, &QPushButton::clicked, this, [this] {
+            const QString suffix = isZpl() ? QStringLiteral("zpl") : QStringLiteral("pdf");
             QFileDialog dialog(this, QStringLiteral("Save as"), m_fileName->text(),
-                               QStringLiteral("PDF (*.pdf)"));
+                               QStringLiteral("%1 (*.%2)").arg(m_fileFormat->currentText(), suffix));
             dialog.setAcceptMode(QFileDialog::AcceptSave);
-            dialog.setDefaultSuffix(QStringLiteral("pdf"));
+            dialog.setDefaultSuffix(suffix);
             if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
                 m_fileName->setText(dialog.selectedFiles().constFirst());
                 m_file->setChecked(true);
@@ -164,6 +181,8 @@ public:
                         : m_printer->isChecked() ? ReportSettings::Destination::Printer
                                                  : ReportSettings::Destination::Preview;
         o.fileName = m_fileName->text().trimmed();
+        o.fileFormat = isZpl() ? OutputOptions::FileFormat::Zpl : OutputOptions::FileFormat::Pdf;
+        o.dpi = m_dpi->currentData().toInt();
         o.printerName = m_printerName->currentText();
         o.copies = m_copies->value();
         o.collate = m_collate->isChecked();
@@ -176,6 +195,8 @@ public:
     }
 
 private:
+    bool isZpl() const { return m_fileFormat->currentIndex() == 1; }
+
     void printerSetup()
     {
         QPrinter printer;
@@ -197,7 +218,7 @@ private:
 
     QRadioButton *m_preview, *m_printer, *m_file, *m_allPages, *m_somePages;
     QLineEdit *m_fileName;
-    QComboBox *m_printerName, *m_duplex;
+    QComboBox *m_printerName, *m_duplex, *m_fileFormat, *m_dpi;
     QSpinBox *m_copies, *m_firstPage, *m_lastPage;
     QCheckBox *m_collate;
 };

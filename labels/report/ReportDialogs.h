@@ -13,7 +13,9 @@ class LabelRenderer;
 struct OutputOptions
 {
     ReportSettings::Destination destination = ReportSettings::Destination::Preview;
-    QString fileName;           // File: the PDF to write
+    QString fileName;           // File: the file to write
+    enum class FileFormat { Pdf, Zpl } fileFormat = FileFormat::Pdf;
+    int dpi = 203;              // File in ZPL: the label printer's resolution
     QString printerName;        // Printer: empty = the default printer
     int copies = 1;
     bool collate = false;

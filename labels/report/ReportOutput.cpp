@@ -4,6 +4,7 @@
 #include "LabelRenderer.h"
 #include "PagePainter.h"
 #include "PdfWriter.h"
+#include "ZplWriter.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -81,6 +82,10 @@ void fileReport(const LabelRenderer &pages, const ReportSettings &settings,
                 const OutputOptions &options)
 {
     Status status(settings, settings.FilerStatusFormat);
-    PdfWriter(pages).write(options.fileName, options.firstPage, options.lastPage,
-                           [&](int p) { return status.page(p); });
+    const auto onPage = [&](int p) { return status.page(p); };
+    if (options.fileFormat == OutputOptions::FileFormat::Zpl)
+        ZplWriter(pages, options.dpi, options.copies)
+            .write(options.fileName, options.firstPage, options.lastPage, onPage);
+    else
+        PdfWriter(pages).write(options.fileName, options.firstPage, options.lastPage, onPage);
 }

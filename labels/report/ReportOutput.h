@@ -12,5 +12,6 @@ void printReport(const LabelRenderer &pages, const ReportSettings &settings,
 // The same onto a printer already chosen (tests hand it a PDF-writing one).
 void printReport(QPrinter &printer, const LabelRenderer &pages, const ReportSettings &settings,
                  const OutputOptions &options);
+// A PDF, or ZPL with a label printer's copies of each label.
 void fileReport(const LabelRenderer &pages, const ReportSettings &settings,
                 const OutputOptions &options);

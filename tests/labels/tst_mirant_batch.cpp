@@ -152,6 +152,26 @@ private slots:
                  qPrintable(screen));
     }
 
+    void zplOptionsAreChecked_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("another format") << QStringList{"--format", "png"} << "--format must be pdf or zpl";
+        QTest::newRow("another resolution") << QStringList{"--format", "zpl", "--dpi", "250"}
+                                            << "--dpi must be 203, 300 or 600";
+        QTest::newRow("resolution of a PDF") << QStringList{"--dpi", "300"} << "--dpi goes with --format zpl";
+    }
+    void zplOptionsAreChecked()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, why);
+        const QString out = path(QStringLiteral("labels.out"));
+        const Run result = run(QStringList{"--model", "harvest", "--out", out} + options + QStringList{m_csv});
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY2(result.err.startsWith(QStringLiteral("mirant-batch: ") + why), qPrintable(result.err));
+        QVERIFY(!QFile::exists(out));
+    }
+
     void helpAndVersion()
     {
         const Run help = run({"--help"});

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "PageDescription.h"
+
+#include <QByteArray>
+#include <QString>
+
+class QIODevice;
+
+// The ZPL writer, for thermal roll printers: every label of the page descriptions
+// becomes one ZPL II label (^XA ... ^XZ) of the label's size, in the printer's
+// dots. A roll has no sheet, so what a page holds outside its labels (cut marks)
+// is left out. Texts are set in the printer's scalable font, aligned in their
+// items' boxes. Code 128 symbols are made by the printer at a whole number of
+// dots per module, or drawn as a graphic of the same symbol when their data is
+// not plain ASCII, which ^BC does not take.
+class ZplWriter
+{
+public:
+    // dpi: 203, 300 or 600 (8, 12 or 24 dots a millimetre); copies: of each label.
+    ZplWriter(const PageSource &pages, int dpi, int copies = 1);
+
+    static bool isResolution(int dpi);
+
+    // The labels of pages first..last (1-based, clamped), in order, into any open
+    // device: a file, or a raw job to a printer. onPage runs before each page;
+    // false abandons the run. Returns pages written, 0 when abandoned. A device
+    // that takes fewer bytes than it is given raises AppError::cannotCreate.
+    int write(QIODevice &device, int firstPage, int lastPage,
+              const PageCallback &onPage = {}) const;
+    // Into a file, replaced only when complete (AppError::cannotCreate on failure).
+    int write(const QString &path, int firstPage, int lastPage,
+              const PageCallback &onPage = {}) const;
+
+    // One label of a page.
+    QByteArray label(const PageDescription &page, const PageLabel &label) const;
+
+private:
+    const PageSource &m_pages;
+    int m_dotsPerMm;
+    int m_copies;
+};

@@ -1,0 +1,118 @@
+#!/usr/bin/python3
+"""Reads mirant-batch's ZPL back as a printer would draw it.
+
+For each label model and each resolution, a 30-record job goes to ZPL; an
+independent renderer (npm's zpl-renderer-js) draws every label, and zxing-cpp
+reads each label's barcode. Every barcode must hold its record's exact text, in
+the job's order, accents, ^ and ~ included.
+
+usage: check-zpl.py MIRANT_BATCH RENDERER_DIR
+Exit 77 (skipped) when node is missing.
+"""
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unicodedata
+from pathlib import Path
+
+SKIPPED = 77
+HERE = Path(__file__).resolve().parent
+
+# Locations whose order is the same in every language's collation; values
+# holding ^ and ~, which ZPL would otherwise take as commands.
+LOCATIONS = ["Água Fria", "Boa Esperança", "Cerrado^Alto~Sul"]
+TRIAL = "Ens^1~ç"
+
+
+def records():
+    rows = []
+    for i in range(30):
+        rows.append((LOCATIONS[i % 3], TRIAL, str(1001 + (i * 7) % 30), "Adubação ~ alta", str(i % 4 + 1), "2026"))
+    return rows
+
+
+def alphabetical(rows):
+    plain = lambda s: unicodedata.normalize("NFD", s).encode("ascii", "ignore").decode().lower()
+    return sorted(rows, key=lambda r: (plain(r[0]), r[2]))
+
+
+def job_order(rows, per_page):
+    """The labels in print order: page by page, so that the n-th labels of the
+    pages, page after page, are in alphabetical order."""
+    ordered = alphabetical(rows)
+    if per_page == 1:
+        return ordered
+    pages = [len(rows[p:p + per_page]) for p in range(0, len(rows), per_page)]
+    slots = [[None] * size for size in pages]
+    it = iter(ordered)
+    for position in range(per_page):
+        for page in slots:
+            if position < len(page):
+                page[position] = next(it)
+    return [r for page in slots for r in page]
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+def main():
+    batch, renderer = sys.argv[1], Path(sys.argv[2])
+    node = shutil.which("node") or shutil.which("nodejs")
+    if not node:
+        print("SKIP: node is not installed; the ZPL read-back test needs it")
+        sys.exit(SKIPPED)
+    if not (renderer / "node_modules" / "zpl-renderer-js").is_dir():
+        fail(f"the ZPL renderer is missing from {renderer}: run tests/labels/zpl/install-renderer.sh BUILD_DIR")
+    import zxingcpp
+    from PIL import Image
+
+    rows = records()
+    with tempfile.TemporaryDirectory() as tmp:
+        tmp = Path(tmp)
+        csv = tmp / "plots.csv"
+        csv.write_bytes(("\r\n".join(";".join(r) for r in rows) + "\r\n").encode("cp1252"))
+        heading = tmp / "plots-heading.csv"
+        heading.write_bytes(b"Local;Ensaio;Parcela;Tratamento;Rep;Ano\r\n" + csv.read_bytes())
+        checked = 0
+        for model, per_page, order in [("strips", 11, "pages"), ("harvest", 12, "pages"), ("matrix", 1, "alpha")]:
+            for dpi, dots_per_mm in [(203, 8), (300, 12)]:
+                name = f"{model}-{dpi}"
+                zpl = tmp / f"{name}.zpl"
+                run = subprocess.run([batch, "--model", model, "--order", order, "--format", "zpl", "--dpi", str(dpi),
+                                      "--out", str(zpl), str(heading if model == "matrix" else csv)],
+                                     capture_output=True, text=True)
+                if run.returncode != 0:
+                    fail(f"{name}: mirant-batch: {run.stderr.strip()}")
+                text = zpl.read_text("utf-8")
+                labels = re.findall(r"\^XA.*?\^XZ", text, re.S)
+                if len(labels) != len(rows) or text.count("^XA") != len(rows):
+                    fail(f"{name}: {len(labels)} labels instead of {len(rows)}")
+                width = int(re.search(r"\^PW(\d+)", text).group(1))
+                length = int(re.search(r"\^LL(\d+)", text).group(1))
+                prefix = tmp / name
+                draw = subprocess.run([node, str(HERE / "render-zpl.mjs"), str(renderer), str(zpl),
+                                       str(width / dots_per_mm), str(length / dots_per_mm), str(dots_per_mm),
+                                       str(prefix)], capture_output=True, text=True)
+                if draw.returncode != 0:
+                    fail(f"{name}: the renderer failed: {draw.stderr.strip()[-500:]}")
+                expected = ["-".join(r[:3]) for r in job_order(rows, per_page)]
+                for i, want in enumerate(expected):
+                    if len(re.findall(r"\^BC|\^GF", labels[i])) != 1:
+                        fail(f"{name}: label {i + 1} does not hold one barcode")
+                    # One symbol a label: zxing-cpp 1.4.0's read_barcodes can abort
+                    # merging repeated finds on a large label.
+                    found = zxingcpp.read_barcode(Image.open(f"{prefix}-{i:03d}.png"))
+                    text = found.text if found else None
+                    if text != want:
+                        fail(f"{name}: label {i + 1} reads {text!r}, expected {want!r}")
+                    checked += 1
+                print(f"{name}: {len(expected)} labels read back in order")
+        print(f"{checked} barcodes read back")
+
+
+if __name__ == "__main__":
+    main()
