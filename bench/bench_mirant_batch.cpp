@@ -6,6 +6,7 @@
 #include "PdfWriter.h"
 #include "ReportModel.h"
 #include "ReportPreview.h"
+#include "ZplWriter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,6 +45,23 @@ void BM_WritePdf(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_WritePdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same job as ZPL for a 203 dpi label printer.
+void BM_WriteZpl(benchmark::State &state)
+{
+    LabelTable table(QStringLiteral("cdsEtiqcolheita"));
+    fill(table, int(state.range(0)));
+    DataSetConnection connection;
+    connection.setDataSet(&table);
+    const QString path = QDir::temp().filePath(QStringLiteral("bench_mirant_batch.zpl"));
+    for (auto _ : state) {
+        const LabelRenderer pages(harvestReport(), &connection);
+        benchmark::DoNotOptimize(ZplWriter(pages, 203).write(path, 1, pages.pageCount()));
+    }
+    QFile::remove(path);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_WriteZpl)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The page compression level against time and size, 10,000 labels: the writer's
 // default is the level past which time grows faster than the file shrinks.
