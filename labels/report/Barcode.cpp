@@ -1,45 +1,90 @@
 #include "Barcode.h"
 
 #include "AppError.h"
+#include "CodePage.h"
 
 #include <zint.h>
 
-void Code128::Free::operator()(zint_symbol *symbol) const
+namespace {
+
+QString symbologyName(Symbology symbology)
+{
+    switch (symbology) {
+    case Symbology::Qr:
+        return QStringLiteral("QR Code");
+    case Symbology::DataMatrix:
+        return QStringLiteral("Data Matrix");
+    case Symbology::Code128:
+        break;
+    }
+    return QStringLiteral("Code 128");
+}
+
+} // namespace
+
+void BarcodeEncoder::Free::operator()(zint_symbol *symbol) const
 {
     ZBarcode_Delete(symbol);
 }
 
-Code128::Code128()
+BarcodeEncoder::BarcodeEncoder()
     : m_symbol(ZBarcode_Create())
 {
     if (!m_symbol)
         throw AppError(QStringLiteral("Cannot create a barcode."));
 }
 
-Code128::~Code128() = default;
+BarcodeEncoder::~BarcodeEncoder() = default;
 
-void Code128::encode(const QByteArray &data)
+void BarcodeEncoder::encode(Symbology symbology, QStringView text)
 {
+    m_data = symbology == Symbology::Code128 ? CodePage::encode(text) : text.toUtf8();
+    const QByteArray &data = m_data;
     m_bars.clear();
     m_modules = 0;
+    m_rows = 0;
     if (data.isEmpty())
         return; // an empty value draws no symbol
     zint_symbol *symbol = m_symbol.get();
     ZBarcode_Clear(symbol);
-    symbol->symbology = BARCODE_CODE128;
-    symbol->input_mode = DATA_MODE; // bytes as they are: the table holds Windows-1252
+    // Clear keeps the options, which mean something else to each symbology.
+    symbol->option_1 = -1;
+    symbol->option_2 = 0;
+    symbol->option_3 = 0;
+    switch (symbology) {
+    case Symbology::Code128:
+        symbol->symbology = BARCODE_CODE128;
+        break;
+    case Symbology::Qr:
+        symbol->symbology = BARCODE_QRCODE;
+        symbol->option_1 = 2; // error correction M, as label printers make it
+        break;
+    case Symbology::DataMatrix:
+        symbol->symbology = BARCODE_DATAMATRIX;
+        symbol->option_3 = DM_SQUARE; // as label printers make it
+        break;
+    }
+    symbol->input_mode = DATA_MODE; // bytes as they are
     symbol->show_hrt = 0;           // the clear text is an item of its own
     symbol->scale = 0.5f;           // vector units = modules
     symbol->height = 1;
     const int result = ZBarcode_Encode_and_Buffer_Vector(
         symbol, reinterpret_cast<const unsigned char *>(data.constData()), int(data.size()), 0);
     if (result >= ZINT_ERROR)
-        throw AppError(QStringLiteral("Cannot encode \"%1\" as Code 128: %2")
-                           .arg(QString::fromLatin1(data), QString::fromLatin1(symbol->errtxt)));
+        throw AppError(QStringLiteral("Cannot encode \"%1\" as %2: %3")
+                           .arg(text.toString(), symbologyName(symbology),
+                                QString::fromLatin1(symbol->errtxt)));
 
     const zint_vector *vector = symbol->vector;
-    // Bars come in vector units; scale them to modules across and one unit high.
     const double unit = symbol->width > 0 ? vector->width / symbol->width : 1.0;
+    if (symbology != Symbology::Code128) {
+        for (const zint_vector_rect *r = vector->rectangles; r; r = r->next)
+            m_bars.append(QRectF(r->x / unit, r->y / unit, r->width / unit, r->height / unit));
+        m_modules = symbol->width;
+        m_rows = symbol->rows;
+        return;
+    }
+    // Bars come in vector units; scale them to modules across and one unit high.
     double top = 1e9, bottom = -1e9;
     for (const zint_vector_rect *r = vector->rectangles; r; r = r->next) {
         top = std::min<double>(top, r->y);
@@ -49,4 +94,5 @@ void Code128::encode(const QByteArray &data)
     for (const zint_vector_rect *r = vector->rectangles; r; r = r->next)
         m_bars.append(QRectF(r->x / unit, (r->y - top) / tall, r->width / unit, r->height / tall));
     m_modules = symbol->width;
+    m_rows = 1;
 }

@@ -2,7 +2,6 @@
 
 #include "AppError.h"
 #include "Barcode.h"
-#include "CodePage.h"
 #include "DataSetConnection.h"
 #include "LabelFont.h"
 #include "TextFit.h"
@@ -15,9 +14,9 @@ namespace {
 using Units::mmPerPoint;
 
 // One symbol encoder per thread that lays pages out: its libzint symbol is reused.
-Code128 &encoder()
+BarcodeEncoder &encoder()
 {
-    thread_local Code128 barcodes;
+    thread_local BarcodeEncoder barcodes;
     return barcodes;
 }
 
@@ -102,22 +101,27 @@ void LabelRenderer::describeItem(const Binding &binding, const QString &value, Q
                           item.dashed});
         break;
     case ItemKind::Barcode: {
-        // Bytes as stored in the table, so the symbol holds exactly the label's text.
-        QByteArray data = CodePage::encode(value);
-        Code128 &barcodes = encoder();
-        barcodes.encode(data);
+        BarcodeEncoder &barcodes = encoder();
+        barcodes.encode(item.symbology, value);
         if (barcodes.modules() <= 0)
             break;
-        const double module = std::min(item.moduleWidth, item.width / barcodes.modules());
+        const bool linear = item.symbology == Symbology::Code128;
+        // Code 128 fills the box's height; a 2-D symbol keeps square modules and is
+        // centred across the box's height.
+        double module = std::min(item.moduleWidth, item.width / barcodes.modules());
+        if (!linear)
+            module = std::min(module, item.height / barcodes.rows());
         const double span = module * barcodes.modules();
         double left = 0;
         if (item.alignment == Alignment::Center)
             left = (item.width - span) / 2;
         else if (item.alignment == Alignment::Right)
             left = item.width - span;
-        out.barcodes.append({frame.map(left, 0), item.rotation, module, item.height,
-                             barcodes.modules(), out.bars.size(), barcodes.bars().size(),
-                             std::move(data), frame.map(0, 0), item.width, item.alignment});
+        const double top = linear ? 0 : (item.height - module * barcodes.rows()) / 2;
+        out.barcodes.append({frame.map(left, top), item.rotation, module,
+                             linear ? item.height : module, barcodes.modules(), out.bars.size(),
+                             barcodes.bars().size(), barcodes.data(), frame.map(0, 0), item.width,
+                             item.alignment, item.symbology, barcodes.rows()});
         out.bars.append(barcodes.bars());
         break;
     }

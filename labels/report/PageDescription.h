@@ -29,22 +29,25 @@ struct PageText
     Alignment alignment = Alignment::Left;
 };
 
-// A barcode symbol: its bars in module units, across from 0 and one unit high,
-// placed with its top-left corner at `origin` and turned with its item.
+// A barcode symbol: its bars in module units, across from 0 to `modules` and down
+// from 0 to `rows` (Code 128: one unit, its bars' height), placed with its top-left
+// corner at `origin` and turned with its item.
 struct PageBarcode
 {
     QPointF origin;
     int rotation = 0;
     double module = 0;       // mm across one module
-    double height = 0;       // mm
+    double height = 0;       // mm down one unit: Code 128 its bars' height, 2-D codes `module`
     double modules = 0;      // the symbol's width in modules
     qsizetype firstBar = 0;  // into PageDescription::bars
     qsizetype barCount = 0;
-    QByteArray data;         // what it encodes, in the code page
+    QByteArray data;         // what it encodes: Code 128 in the code page, 2-D codes UTF-8
     // The item's box, for writers that make the symbol at their own module width.
     QPointF boxStart;        // its top-left corner
     double boxWidth = 0;     // mm
     Alignment alignment = Alignment::Left;
+    Symbology symbology = Symbology::Code128;
+    int rows = 1;            // the symbol's height in modules; Code 128: 1
 };
 
 struct PageLine

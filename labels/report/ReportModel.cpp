@@ -115,7 +115,13 @@ struct Reader
         it.moduleWidth = number(o, "moduleWidth", it.moduleWidth);
         if (it.kind == ItemKind::Barcode) {
             const QString symbology = string(o, "symbology", QStringLiteral("code128"));
-            if (symbology != QLatin1String("code128"))
+            if (symbology == QLatin1String("code128"))
+                it.symbology = Symbology::Code128;
+            else if (symbology == QLatin1String("qr"))
+                it.symbology = Symbology::Qr;
+            else if (symbology == QLatin1String("datamatrix"))
+                it.symbology = Symbology::DataMatrix;
+            else
                 damaged(path, QStringLiteral("unknown symbology \"%1\"").arg(symbology));
             if (it.width <= 0 || it.height <= 0 || it.moduleWidth <= 0)
                 damaged(path, QStringLiteral("a barcode has no size"));

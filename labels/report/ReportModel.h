@@ -14,6 +14,7 @@
 
 enum class ItemKind { Text, Barcode, StaticText, Line };
 enum class Alignment { Left, Center, Right };
+enum class Symbology { Code128, Qr, DataMatrix };
 
 // One thing drawn on a label (or on the page): its box is (x, y, width, height)
 // before rotation; rotation turns the box about its top-left corner.
@@ -29,7 +30,8 @@ struct ReportItem
     bool bold = false;
     Alignment alignment = Alignment::Left;
     double lineWidth = 0.2;     // Line: from (x, y) to (x + width, y + height)
-    double moduleWidth = 0.4;   // Barcode: the widest bar module allowed
+    Symbology symbology = Symbology::Code128; // Barcode
+    double moduleWidth = 0.4;   // Barcode: the widest module allowed
     bool dashed = false;        // Line: cut marks are dashed
 };
 

@@ -1,5 +1,6 @@
 #include "AppError.h"
 #include "Barcode.h"
+#include "BarcodeReader.h"
 #include "CsvImport.h"
 #include "DataSetConnection.h"
 #include "ErrorBox.h"
@@ -186,6 +187,8 @@ private slots:
     void longestBarcodeTextShown();
     void textFitsItsBox_data();
     void textFitsItsBox();
+    void twoDimensionalCodesReadBack_data();
+    void twoDimensionalCodesReadBack();
     void previewLooksLikeFile();
     void missingProjectThenFound();
     void projectStaysOpen();
@@ -464,6 +467,85 @@ void TestReport::textFitsItsBox()
         QCOMPARE(fitted.lines.join(QString()), text);
 }
 
+void TestReport::twoDimensionalCodesReadBack_data()
+{
+    QTest::addColumn<QString>("symbology");
+    QTest::addColumn<QString>("format"); // as zxing names it
+    QTest::addColumn<int>("rotation");
+    QTest::addColumn<double>("boxHeight"); // mm; the box is 30 mm wide
+    QTest::newRow("qr") << "qr" << "QRCode" << 0 << 30.0;
+    QTest::newRow("datamatrix") << "datamatrix" << "DataMatrix" << 0 << 30.0;
+    // A low box makes the modules smaller, not the symbol flat.
+    QTest::newRow("qr in a low box") << "qr" << "QRCode" << 0 << 12.0;
+    QTest::newRow("datamatrix turned") << "datamatrix" << "DataMatrix" << 90 << 30.0;
+}
+
+// QR and DataMatrix hold the barcode text exactly, accents and the characters a
+// label printer treats as commands included, in the PDF file and as painted on
+// screen and paper.
+void TestReport::twoDimensionalCodesReadBack()
+{
+    if (!haveBarcodeReader() || QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        QSKIP("zxing-cpp for python3 and pdftoppm are needed");
+    QFETCH(QString, symbology);
+    QFETCH(QString, format);
+    QFETCH(int, rotation);
+    QFETCH(double, boxHeight);
+    const double y = rotation == 90 ? 35 : 5; // a turned box extends up from (x, y)
+    const QByteArray project = QStringLiteral(
+        R"({"format":"mirant-report-project","reports":[{"name":"R","connection":"c",)"
+        R"("page":{"width":50,"height":50,"margins":{"left":5,"top":5,"right":5,"bottom":5}},)"
+        R"("label":{"width":40,"height":40},"places":[{"x":0,"y":0}],"labelItems":[)"
+        R"({"type":"barcode","column":"BarCode","symbology":"%1","x":5,"y":%2,"width":30,)"
+        R"("height":%3,"moduleWidth":1,"align":"center","rotation":%4}]}]})")
+                                    .arg(symbology).arg(y).arg(boxHeight).arg(rotation).toUtf8();
+    const Report report = parseProject(project, QStringLiteral("p.rav")).reportToRun();
+    LabelTable table(QStringLiteral("cds"));
+    table.appendTexts(u"LDN", u"ECP", u"1001", u"T", u"1", u"2026");
+    table.appendTexts(u"São João", u"Ç^~Ñ", u"2-1", u"T", u"1", u"2026");
+    table.appendTexts(u"LOCALIDADE-NORTE-SUL", u"ENSAIO-MILHO-2026-AB", u"ABCDEFGHIJ", u"T", u"1", u"2026");
+    DataSetConnection connection;
+    connection.setObjectName(QStringLiteral("c"));
+    connection.setDataSet(&table);
+    const LabelRenderer pages(report, &connection);
+    QCOMPARE(pages.pageCount(), 3);
+
+    const int dpi = 300;
+    const QString pdf = m_tmp->filePath(QStringLiteral("codes.pdf"));
+    QCOMPARE(PdfWriter(pages).write(pdf, 1, pages.pageCount()), 3);
+    QProcess raster;
+    raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
+                                              QStringLiteral("-png"), pdf, m_tmp->filePath(QStringLiteral("page"))});
+    QVERIFY(raster.waitForFinished(60000));
+    QStringList images;
+    for (int p = 0; p < pages.pageCount(); ++p) {
+        images.append(rasterPage(m_tmp->path(), p + 1, pages.pageCount()));
+        QImage painted(QImage(images.last()).size(), QImage::Format_Grayscale8);
+        painted.setDotsPerMeterX(qRound(dpi / 0.0254));
+        painted.setDotsPerMeterY(qRound(dpi / 0.0254));
+        painted.fill(Qt::white);
+        {
+            PageDescription description;
+            pages.describePage(p, description);
+            QCOMPARE(description.barcodes.size(), 1);
+            const PageBarcode &symbol = description.barcodes.constFirst();
+            QVERIFY(symbol.module <= boxHeight / symbol.rows + 1e-9);
+            QVERIFY(symbol.module * symbol.modules <= 30 + 1e-9);
+            QPainter painter(&painted);
+            PagePainter::paint(painter, description);
+        }
+        images.append(m_tmp->filePath(QStringLiteral("painted-%1.png").arg(p + 1)));
+        QVERIFY(painted.save(images.last()));
+    }
+    const QList<QList<ReadBarcode>> read = readBarcodesWithZxing(images);
+    for (int i = 0; i < images.size(); ++i) {
+        const QString expected = table.text(i / 2, LabelField::BarCode);
+        QCOMPARE(read[i].size(), 1);
+        QCOMPARE(read[i].constFirst().format, format);
+        QCOMPARE(read[i].constFirst().text, expected);
+    }
+}
+
 // The file and the preview are the same page: compared block by block at a coarse
 // resolution, where anti-aliasing and hinting no longer count.
 void TestReport::previewLooksLikeFile()
@@ -633,6 +715,9 @@ void TestReport::projectErrors_data()
         << "The report \"R\" uses the column \"BarCode\" but names no dataset connection.";
     QTest::newRow("not a project") << QByteArray("{\"reports\":[]}") << "is damaged: it is not a report project.";
     QTest::newRow("cut short") << project("RvdscColheita", "").left(60) << "is damaged:";
+    QTest::newRow("unknown symbology")
+        << project("RvdscColheita", R"({"type":"barcode","column":"BarCode","symbology":"ean13","width":40,"height":10})")
+        << "unknown symbology \"ean13\".";
     QTest::newRow("odd rotation")
         << project("RvdscColheita", R"({"type":"static","text":"x","rotation":45})") << "rotation 45 is not 0, 90, 180 or 270.";
 }
