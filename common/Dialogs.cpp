@@ -1,5 +1,7 @@
 #include "Dialogs.h"
 
+#include "KeyBurstGuard.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -20,9 +22,17 @@ QString &explicitTitle()
     return title;
 }
 
+// From the start, so that the keys before the first box count too.
+void watchKeys()
+{
+    KeyBurstGuard::instance();
+}
+Q_COREAPP_STARTUP_FUNCTION(watchKeys)
+
 int showBox(QMessageBox::Icon icon, const QString &caption, const QString &text)
 {
     QMessageBox box(icon, caption, text, QMessageBox::Ok, activeParent());
+    KeyBurstGuard::instance().guard(&box);
     return box.exec();
 }
 
@@ -41,6 +51,7 @@ public:
         QPushButton *yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
         box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
         box.setDefaultButton(yes);
+        KeyBurstGuard::instance().guard(&box);
         box.exec();
         return box.clickedButton() == yes;
     }

@@ -2,6 +2,7 @@
 #include "CodePage.h"
 #include "Dialogs.h"
 #include "ErrorBox.h"
+#include "KeyBurstGuard.h"
 #include "LineList.h"
 #include "ScriptedDialogs.h"
 #include "ShippedFonts.h"
@@ -10,6 +11,8 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QRawFont>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -258,6 +261,62 @@ private slots:
         QCOMPARE(nameFilters("Arquivo texto (*.txt)|*.txt"), QStringList{"Arquivo texto (*.txt)"});
         QCOMPARE(nameFilters("CSV|*.csv|All|*.*"), (QStringList{"CSV (*.csv)", "All (*.*)"}));
         QCOMPARE(nameFilters(""), QStringList());
+    }
+
+    // The real confirmation box, answered by keys as a person or a scanner types them.
+    void keysThatAnswerABox_data()
+    {
+        QTest::addColumn<bool>("keyJustBefore"); // the box opens right after a key in the field
+        QTest::addColumn<QString>("keys");       // typed at once into the box; "\n" is Enter
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("Enter after a pause") << false << "\n" << "yes";
+        QTest::newRow("N after a pause") << false << "N" << "no";
+        QTest::newRow("a scan after a pause") << false << "SLV-MLT-30030\n" << "open";
+        QTest::newRow("a scan starting with Y") << false << "Y1234567\n" << "open";
+        QTest::newRow("Enter right after the key that opened it") << true << "\n" << "open";
+    }
+
+    void keysThatAnswerABox()
+    {
+        QFETCH(bool, keyJustBefore);
+        QFETCH(QString, keys);
+        QFETCH(QString, outcome);
+        Dialogs::install(nullptr);
+        QLineEdit field;
+        field.show();
+        field.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&field));
+        QTest::qWait(KeyBurstGuard::quietMs + 100);
+        if (keyJustBefore)
+            QTest::keyClick(&field, Qt::Key_A);
+
+        QString seen;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            QTRY_VERIFY(QApplication::focusWidget() && box->isAncestorOf(QApplication::focusWidget()));
+            if (!keyJustBefore)
+                QTest::qWait(KeyBurstGuard::quietMs + 100);
+            for (QChar c : keys) {
+                if (c == u'\n')
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                else
+                    QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            }
+            QTest::qWait(KeyBurstGuard::burstMs * 3);
+            if (box->isVisible()) {
+                seen = "open";
+                // The person answers once the keys have stopped.
+                QTest::qWait(KeyBurstGuard::quietMs + 100);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            }
+        });
+        const bool yes = Dialogs::current().confirm(QStringLiteral("Do you want to delete the plot? X ?"));
+        if (seen.isEmpty())
+            seen = yes ? "yes" : "no";
+        else
+            QVERIFY(!yes);
+        QCOMPARE(seen, outcome);
     }
 };
 
