@@ -6,6 +6,7 @@
 #include "FormStyle.h"
 #include "RegisterExport.h"
 #include "SetupDialog.h"
+#include "SetupMemory.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -14,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
 
@@ -118,6 +121,8 @@ bool TForm1::Edit2KeyPress(QKeyEvent *event)
     if (event->text() != QLatin1String(" "))
         return false;
     guarded([] { Dialogs::current().message(QStringLiteral("Spaces are not allowed")); });
+    // A scanned code with a space is refused whole, so the next scan starts clean.
+    resetField();
     return true;
 }
 
@@ -203,7 +208,11 @@ int TForm1::currentRow() const
 void TForm1::BitBtn1Click()
 {
     guarded([&] {
-        const Registers::Insertion result = m_registers.insert(Edit2->text(), Edit1->text());
+        if (const QString refusal = weightRefusal(); !refusal.isEmpty()) {
+            Dialogs::current().message(refusal);
+            return;
+        }
+        const Registers::Insertion result = m_registers.insert(Edit2->text(), m_reading.weightText);
         switch (result.refusal) {
         case Registers::Refusal::Duplicate:
             selectRow(result.row);
@@ -218,11 +227,33 @@ void TForm1::BitBtn1Click()
             selectRow(result.row);
             setRegisterCounter();
             setLastUpdateLabel();
-            m_registers.memory.save();
             break;
         }
-        resetField();
     });
+    // Whatever became of it, the next scan starts in an empty field.
+    resetField();
+}
+
+QString TForm1::weightRefusal() const
+{
+    const BalanceFormat format = m_reader.effectiveFormat();
+    if (format == BalanceFormat::Classic)
+        return {};
+    switch (m_reading.state) {
+    case BalanceReading::State::Stable:
+        return {};
+    case BalanceReading::State::Unstable:
+        if (!m_choice.stableOnly || !BalanceFormats::info(format).reportsStability)
+            return {};
+        return QStringLiteral("The weight is not stable yet, so nothing was recorded. "
+                              "Wait until the balance settles and press Enter again.");
+    case BalanceReading::State::Overload:
+        return QStringLiteral("The balance is overloaded, so nothing was recorded.");
+    case BalanceReading::State::None:
+        break;
+    }
+    return QStringLiteral("There is no weight from the balance, so nothing was recorded. "
+                          "Open the port and check the balance format in the settings.");
 }
 
 void TForm1::BitBtn2Click()
@@ -243,7 +274,6 @@ void TForm1::BitBtn2Click()
         Dialogs::current().information(QString::number(removed) + QStringLiteral(" Plot deleted, code -> ") + plot);
         setRegisterCounter();
         setLastUpdateLabel();
-        m_registers.memory.save();
         resetField();
     });
 }
@@ -271,6 +301,7 @@ void TForm1::Button_OpenClick()
 {
     guarded([&] {
         ComPort->open();
+        m_reader.reset();
         Edit2->clear();
         Edit2->setFocus();
         Button_Open->setEnabled(false);
@@ -322,8 +353,13 @@ void TForm1::Button_SettingsClick()
 {
     guarded([&] {
         SetupDialog dialog(ComPort->settings, this);
-        if (dialog.exec() == QDialog::Accepted)
-            ComPort->settings = dialog.value();
+        dialog.setBalance(m_choice);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        ComPort->settings = dialog.value();
+        chooseBalance(dialog.balance());
+        if (m_setupStore)
+            SetupMemory::save(*m_setupStore, ComPort->settings, m_choice);
     });
 }
 
@@ -333,14 +369,55 @@ void TForm1::ComPortDeviceGone(const QString &reason)
 {
     ComPort->close();
     showPortClosed();
-    Edit1->setText(noWeightText());
+    showReading(BalanceReading::none(noWeightText()));
+    // Half a scan typed before the box is no code: the next scan starts clean.
+    resetField();
     showErrorBox(QStringLiteral("The com port %1 stopped answering (%2)").arg(ComPort->settings.port, reason));
 }
 
 void TForm1::ComPortRxChar(int)
 {
     guarded([&] {
-        const QString chunk = ComPort->readText(ComPort->inputCount());
-        Edit1->setText(chunk.mid(1, 7));
+        const bool searching = m_choice.format == BalanceFormat::Automatic && !m_reader.found();
+        const BalanceReader::Received received = m_reader.feed(ComPort->readBytes(ComPort->inputCount()));
+        if (searching && m_reader.found())
+            StatusBar1->showMessage(QStringLiteral("Balance format found: ")
+                                    + BalanceFormats::info(m_reader.effectiveFormat()).name);
+        if (received.latest)
+            showReading(*received.latest);
     });
+}
+
+void TForm1::showReading(const BalanceReading &reading)
+{
+    m_reading = reading;
+    Edit1->setText(reading.shown);
+    // A moving weight is told apart at a glance; an overload stands out.
+    QColor colour = Qt::white;
+    if (reading.state == BalanceReading::State::Unstable)
+        colour = QColor(255, 200, 0);
+    else if (reading.state == BalanceReading::State::Overload)
+        colour = QColor(255, 64, 64);
+    setEnabledTextColor(Edit1, QPalette::Text, colour);
+    Edit1->setToolTip(reading.state == BalanceReading::State::Unstable ? QStringLiteral("Not stable yet") : QString());
+}
+
+void TForm1::chooseBalance(const BalanceChoice &choice)
+{
+    const bool newFormat = choice.format != m_choice.format;
+    m_choice = choice;
+    if (!newFormat)
+        return;
+    m_reader.setFormat(choice.format);
+    StatusBar1->clearMessage();
+    // A reading of the old format says nothing in the new one.
+    showReading(BalanceReading::none(noWeightText()));
+}
+
+void TForm1::keepSetupIn(std::unique_ptr<QSettings> store)
+{
+    BalanceChoice choice = m_choice;
+    SetupMemory::load(*store, ComPort->settings, choice);
+    chooseBalance(choice);
+    m_setupStore = std::move(store);
 }

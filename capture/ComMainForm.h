@@ -1,10 +1,13 @@
 #pragma once
 
+#include "BalanceReader.h"
 #include "ProgramFolder.h"
 #include "Registers.h"
 #include "StorageFolders.h"
 
 #include <QMainWindow>
+
+#include <memory>
 
 class ComLed;
 class ComPort;
@@ -18,6 +21,7 @@ class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
+class QSettings;
 class QStatusBar;
 class QTableView;
 
@@ -33,6 +37,12 @@ public:
     ~TForm1() override;
 
     Registers &registers() { return m_registers; }
+    // The reading the insert command records, shown in the weight display.
+    const BalanceReading &reading() const { return m_reading; }
+    void showReading(const BalanceReading &reading);
+    // The port and balance set-up are read from the store now and kept there at
+    // every change in the settings dialog; without one they last for the run.
+    void keepSetupIn(std::unique_ptr<QSettings> store);
 
 public slots:
     void FormCreate();
@@ -74,9 +84,16 @@ private:
     void setLastUpdateLabel();
     void selectRow(int row);
     int currentRow() const;
+    // Why the reading held now may not be recorded; empty when it may.
+    QString weightRefusal() const;
+    void chooseBalance(const BalanceChoice &choice);
 
     StorageFolders m_folders;
     Registers m_registers;
+    BalanceReader m_reader;
+    BalanceChoice m_choice;
+    std::unique_ptr<QSettings> m_setupStore;
+    BalanceReading m_reading = BalanceReading::none(noWeightText());
     bool m_closePending = false;
     bool m_placed = false;
 

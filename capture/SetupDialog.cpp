@@ -1,5 +1,6 @@
 #include "SetupDialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -96,12 +97,32 @@ SetupDialog::SetupDialog(const PortSettings &settings, QWidget *parent)
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
+    auto *balance = new QGroupBox(QStringLiteral(" Balance "), this);
+    m_format = list(balance, "BalanceFormat");
+    for (const BalanceFormatInfo &f : BalanceFormats::all())
+        m_format->addItem(f.name, int(f.format));
+    m_stableOnly = new QCheckBox(QStringLiteral("Record only stable weights"), balance);
+    m_stableOnly->setObjectName(QStringLiteral("StableOnly"));
+    m_askOnEnter = new QCheckBox(QStringLiteral("Ask the balance on Enter"), balance);
+    m_askOnEnter->setObjectName(QStringLiteral("AskOnEnter"));
+    auto *balanceForm = new QFormLayout(balance);
+    balanceForm->addRow(QStringLiteral("Balance format"), m_format);
+    balanceForm->addRow(m_stableOnly);
+    balanceForm->addRow(m_askOnEnter);
+    setBalance(BalanceChoice());
+    // Only a choice by the user offers the maker's settings; showing the stored one changes nothing.
+    connect(m_format, &QComboBox::activated, this, [this] {
+        offerFactorySettings();
+        enableOptions();
+    });
+
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
+    layout->addWidget(balance);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -118,4 +139,41 @@ PortSettings SetupDialog::value() const
     s.parity = QSerialPort::Parity(m_parity->currentData().toInt());
     s.flowControl = QSerialPort::FlowControl(m_flowControl->currentData().toInt());
     return s;
+}
+
+void SetupDialog::setBalance(const BalanceChoice &choice)
+{
+    m_format->setCurrentIndex(m_format->findData(int(choice.format)));
+    m_stableOnly->setChecked(choice.stableOnly);
+    m_askOnEnter->setChecked(choice.askOnEnter);
+    enableOptions();
+}
+
+BalanceChoice SetupDialog::balance() const
+{
+    return {BalanceFormat(m_format->currentData().toInt()), m_stableOnly->isChecked(), m_askOnEnter->isChecked()};
+}
+
+void SetupDialog::offerFactorySettings()
+{
+    const auto &factory = BalanceFormats::info(balance().format).factory;
+    if (!factory)
+        return;
+    const QSerialPort::Parity parity = factory->parity == 'E' ? QSerialPort::EvenParity
+        : factory->parity == 'O'                               ? QSerialPort::OddParity
+                                                               : QSerialPort::NoParity;
+    select(m_baudRate, QString::number(factory->baudRate), factory->baudRate);
+    select(m_dataBits, QString::number(factory->dataBits), factory->dataBits);
+    select(m_stopBits, QString::number(factory->stopBits), factory->stopBits == 2 ? int(QSerialPort::TwoStop)
+                                                                               : int(QSerialPort::OneStop));
+    select(m_parity, QString(QChar(factory->parity)), int(parity));
+    select(m_flowControl, QString(), int(factory->hardwareFlow ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl));
+}
+
+// Each option only where the format can honour it.
+void SetupDialog::enableOptions()
+{
+    const BalanceFormatInfo &f = BalanceFormats::info(balance().format);
+    m_stableOnly->setEnabled(f.reportsStability);
+    m_askOnEnter->setEnabled(!f.stableRequest.isEmpty());
 }

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "BalanceFormat.h"
 #include "ComPort.h"
 
 #include <QDialog>
 
+class QCheckBox;
 class QComboBox;
 
 // The "Setup" dialog: six lists filled from the settings it was given; value()
 // reads them back. The port list offers what the system finds and takes a typed path.
+// Below them the balance: its format (choosing one offers the maker's serial
+// settings) and what Enter records.
 class SetupDialog : public QDialog
 {
     Q_OBJECT
@@ -16,6 +20,8 @@ public:
     explicit SetupDialog(const PortSettings &settings, QWidget *parent = nullptr);
 
     PortSettings value() const;
+    void setBalance(const BalanceChoice &choice);
+    BalanceChoice balance() const;
 
     QComboBox *portBox() const { return m_port; }
     QComboBox *baudRateBox() const { return m_baudRate; }
@@ -23,6 +29,7 @@ public:
     QComboBox *stopBitsBox() const { return m_stopBits; }
     QComboBox *parityBox() const { return m_parity; }
     QComboBox *flowControlBox() const { return m_flowControl; }
+    QComboBox *formatBox() const { return m_format; }
 
 private:
     PortSettings m_settings;
@@ -32,4 +39,10 @@ private:
     QComboBox *m_stopBits;
     QComboBox *m_parity;
     QComboBox *m_flowControl;
+    QComboBox *m_format;
+    QCheckBox *m_stableOnly;
+    QCheckBox *m_askOnEnter;
+
+    void offerFactorySettings();
+    void enableOptions();
 };

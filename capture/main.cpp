@@ -6,6 +6,7 @@
 #include "Unt_Sobre.h"
 
 #include <QApplication>
+#include <QSettings>
 
 int main(int argc, char *argv[])
 {
@@ -22,6 +23,8 @@ int main(int argc, char *argv[])
     }
 
     TForm1 Form1(folders);
+    Form1.keepSetupIn(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                                  QStringLiteral("fieldtrials"), QStringLiteral("tarvel")));
     TForm2 Form2(folders);
     TForm3 Form3;
 

@@ -1,84 +1,125 @@
-// Weight text: any burst the balance sends over the line (here a pseudo-terminal)
-// reaches the capture window as one chunk, NUL bytes dropped, and the weight
-// display shows exactly its characters 2 to 8, byte for byte.
-#include "ComMainForm.h"
-#include "ComPort.h"
-#include "PseudoTerminal.h"
+// Balance readings from outside bytes, checked against what does not depend on
+// how the readers are written:
+// - any bytes, in any format: framing on the line end gives the same lines and
+//   reading whether the bytes come in one burst or two; a weight text is one item
+//   (no white space); the classic slice is at most 7 characters taken from the burst;
+// - a reading laid out as its maker documents it (BalanceLine, written apart from
+//   the readers) reads back with its value, sign, decimals, unit and stability, and
+//   Automatic names its family.
+#include "BalanceLine.h"
+#include "BalanceReader.h"
+#include "CodePage.h"
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QLineEdit>
-
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
-static PseudoTerminal *balance;
-static TForm1 *window;
-static QLineEdit *display;
-static int chunks;
+namespace {
 
-static void fail(const char *what)
+void fail(const char *what)
 {
     std::fprintf(stderr, "weight text: %s\n", what);
     std::abort();
 }
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+void check(bool ok, const char *what)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(*argc, *argv);
-    const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-    const QString folder = QStringLiteral("%1/fuzz_weight_text_%2").arg(base).arg(getpid());
-    QDir().mkpath(folder);
-    balance = new PseudoTerminal;
-    window = new TForm1(folder);
-    auto *port = window->findChild<ComPort *>(QStringLiteral("ComPort"));
-    display = window->findChild<QLineEdit *>(QStringLiteral("Edit1"));
-    port->settings.port = balance->slaveDevice();
-    window->findChild<QAbstractButton *>(QStringLiteral("Button_Open"))->click();
-    if (!port->connected())
-        fail("the port did not open");
-    QObject::connect(port, &ComPort::rxChar, [] { ++chunks; });
-    return 0;
+    if (!ok)
+        fail(what);
 }
+
+bool sameReading(const std::optional<BalanceReading> &a, const std::optional<BalanceReading> &b)
+{
+    if (a.has_value() != b.has_value())
+        return false;
+    return !a || (a->state == b->state && a->shown == b->shown && a->weightText == b->weightText);
+}
+
+void anyBytes(BalanceFormat format, QByteArrayView bytes, qsizetype cut)
+{
+    BalanceReader whole(format);
+    const BalanceReader::Received once = whole.feed(bytes);
+    for (const BalanceReader::Line &line : once.lines) {
+        if (line.reading && line.reading->hasWeight() && format != BalanceFormat::Classic) {
+            for (QChar c : line.reading->weightText)
+                check(c.unicode() > 32, "a weight text holds white space");
+        }
+    }
+    if (format == BalanceFormat::Classic) {
+        check(once.latest.has_value(), "a burst gave no classic reading");
+        const QString slice = once.latest->shown;
+        check(slice.size() <= 7, "the classic slice is longer than 7 characters");
+        check(QByteArrayView(bytes).indexOf(CodePage::encode(slice)) >= 0, "the classic slice is not from the burst");
+        return;
+    }
+    BalanceReader split(format);
+    BalanceReader::Received twice = split.feed(bytes.first(cut));
+    const BalanceReader::Received rest = split.feed(bytes.sliced(cut));
+    twice.lines += rest.lines;
+    check(twice.lines.size() == once.lines.size(), "a cut burst gave another number of lines");
+    for (qsizetype i = 0; i < once.lines.size(); ++i) {
+        check(twice.lines[i].raw == once.lines[i].raw, "a cut burst gave other lines");
+        check(sameReading(twice.lines[i].reading, once.lines[i].reading), "a cut burst read a line otherwise");
+    }
+    check(sameReading(rest.latest ? rest.latest : twice.latest, once.latest), "a cut burst left another reading");
+}
+
+void documentedLine(const uint8_t *data, size_t size)
+{
+    if (size < 8)
+        return;
+    const auto format = BalanceFormat(1 + data[0] % 8); // every family but the classic rule
+    static const char *const units[] = {"g", "kg", "lb", "oz", "ct", "PC"};
+    BalanceLine::Sample s;
+    s.decimals = data[1] % 4;
+    s.unit = QString::fromLatin1(units[data[2] % 6]);
+    s.kind = BalanceLine::Sample::Kind(data[3] % 3);
+    const uint32_t raw = uint32_t(data[4]) | uint32_t(data[5]) << 8 | uint32_t(data[6]) << 16;
+    double scale = 1;
+    for (int i = 0; i < s.decimals; ++i)
+        scale *= 10;
+    s.value = double(raw % 9999999) / scale;
+    if (data[7] & 1)
+        s.value = -s.value;
+    // What every family's weight field holds.
+    if (QByteArray::number(std::abs(s.value), 'f', s.decimals).size() > 8)
+        return;
+
+    const QByteArray line = BalanceLine::render(format, s);
+    if (line.isEmpty())
+        return;
+    for (const BalanceFormat as : {format, BalanceFormat::Automatic}) {
+        BalanceReader reader(as);
+        const auto got = reader.feed(line).latest;
+        check(got.has_value(), "a documented line was not read");
+        check(reader.effectiveFormat() == format, "Automatic named another family");
+        using State = BalanceReading::State;
+        using Kind = BalanceLine::Sample::Kind;
+        if (s.kind == Kind::Overload) {
+            check(got->state == State::Overload, "an overload was not read as one");
+            continue;
+        }
+        const bool stable = s.kind == Kind::Stable || !BalanceFormats::info(format).reportsStability
+            || format == BalanceFormat::Adam;
+        check(got->state == (stable ? State::Stable : State::Unstable), "stability read wrongly");
+        check(got->weightText == BalanceLine::expectedWeightText(format, s), "the weight text differs from the one sent");
+        check(got->value == s.value || std::abs(got->value - s.value) < 0.5 / scale, "the value differs from the one sent");
+    }
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size == 0 || size > 1024)
+    if (size < 3 || size > 4096)
         return 0;
-    const QByteArray burst(reinterpret_cast<const char *>(data), qsizetype(size));
-    QByteArray arrives = burst;
-    arrives.removeIf([](char c) { return c == '\0'; });
-
-    chunks = 0;
-    display->setText(QStringLiteral("|........|"));
-    if (!balance->write(burst))
-        fail("the line did not take the burst");
-    QElapsedTimer clock;
-    clock.start();
-    qint64 quietSince = -1;
-    while (clock.elapsed() < 1500) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (chunks > 0 && quietSince < 0)
-            quietSince = clock.elapsed();
-        if (quietSince >= 0 && clock.elapsed() - quietSince > 40)
-            break;
-        if (arrives.isEmpty() && clock.elapsed() > 300)
-            break;
-    }
-
-    if (arrives.isEmpty()) {
-        if (chunks != 0)
-            fail("NUL bytes alone made a chunk");
+    if (data[0] & 0x80) {
+        documentedLine(data + 1, size - 1);
         return 0;
     }
-    if (chunks != 1)
-        fail(chunks ? "one burst came as several chunks" : "the burst never came");
-    if (display->text() != QString::fromLatin1(arrives.mid(1, 7)))
-        fail("the display does not show characters 2 to 8 of the chunk");
+    const auto format = BalanceFormat(data[0] % (qsizetype(BalanceFormat::Automatic) + 1));
+    const QByteArrayView bytes(reinterpret_cast<const char *>(data) + 2, qsizetype(size) - 2);
+    anyBytes(format, bytes, data[1] % (bytes.size() + 1));
     return 0;
 }

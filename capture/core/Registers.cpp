@@ -29,9 +29,19 @@ Registers::Insertion Registers::insert(const QString &typed, const QString &weig
     QString kept = weight;
     kept.removeIf([](QChar c) { return c == u'\r' || c == u'\n'; });
     const QString line = RegisterMemory::registerLine(code, kept);
+    const QString firstBefore = memory.line(0);
     const int row = table.append(code, kept, line);
     memory.append(line);
     memory.setFirstLine(RegisterMemory::lastUpdateLine(u" at "));
+    try {
+        memory.save();
+    } catch (...) {
+        // Not on disk, so not recorded: the grid must not show it as if it were.
+        memory.removeAt(memory.count() - 1);
+        memory.setFirstLine(firstBefore);
+        table.deleteRow(row);
+        throw;
+    }
     return {Refusal::None, row};
 }
 
@@ -42,6 +52,7 @@ int Registers::remove(int row)
     const int removed = memory.DeletePlotLines(table.row(row).line);
     memory.setFirstLine(RegisterMemory::lastUpdateLine(u" \u00E0s "));
     table.deleteRow(row);
+    memory.save();
     return removed;
 }
 

@@ -25,11 +25,12 @@ public:
     // Reads memoria.txt (throws when it exists but cannot be read), rebuilds the
     // table and gives an empty memory a fresh header.
     void start();
-    // Appends the row and the register line and stamps line 0 with " at ". The
-    // code is taken, and checked against the registered ones, as the code page keeps it.
+    // Appends the row and the register line, stamps line 0 with " at " and saves;
+    // a failed save takes the register back out and throws. The code is taken, and
+    // checked against the registered ones, as the code page keeps it.
     Insertion insert(const QString &typed, const QString &weight);
-    // Removes the row and its own register line and stamps line 0 with " às ";
-    // returns the number of lines removed.
+    // Removes the row and its own register line, stamps line 0 with " às " and
+    // saves (throws); returns the number of lines removed.
     int remove(int row);
     // A fresh header, written at once (throws), then an empty table.
     void clear();

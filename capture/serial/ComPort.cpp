@@ -69,6 +69,23 @@ int openErrorCode(const QString &device, QSerialPort::SerialPortError kind, int 
     return errorAfterOpen != 0 ? errorAfterOpen : refused;
 }
 
+// Why a port that was open stopped: QSerialPort's own text for a hang-up is the
+// system error of whatever call came last, so ask the device itself.
+QString goneReason(QSerialPort &serial)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray path = QFile::encodeName(serial.portName().startsWith(u'/') ? serial.portName()
+                                                                                 : QStringLiteral("/dev/") + serial.portName());
+    if (::access(path.constData(), F_OK) != 0)
+        return qt_error_string(errno);
+    char byte;
+    errno = 0;
+    if (::read(int(serial.handle()), &byte, 1) < 0 && errno != EAGAIN)
+        return qt_error_string(errno);
+#endif
+    return serial.errorString();
+}
+
 } // namespace
 
 QString deviceForPort(const QString &port)
@@ -127,7 +144,7 @@ ComPort::ComPort(QObject *parent)
         case QSerialPort::ResourceError:
         case QSerialPort::DeviceNotFoundError:
         case QSerialPort::PermissionError:
-            loseDevice(d->serial->errorString());
+            loseDevice(goneReason(*d->serial));
             break;
         default:
             break;
@@ -199,7 +216,7 @@ qint64 ComPort::inputCount() const
     return d->waiting.size();
 }
 
-QString ComPort::readText(qint64 n)
+QByteArray ComPort::readBytes(qint64 n)
 {
     const qsizetype take = qBound<qint64>(0, n, d->waiting.size());
     const QByteArray bytes = d->waiting.left(take);
@@ -208,7 +225,7 @@ QString ComPort::readText(qint64 n)
     pull();
     if (d->waiting.isEmpty())
         setLamp(false);
-    return QString::fromLatin1(bytes);
+    return bytes;
 }
 
 bool ComPort::rxLampLit() const

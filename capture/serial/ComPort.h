@@ -40,8 +40,8 @@ public:
 
     // Bytes received and not yet read.
     qint64 inputCount() const;
-    // Up to n waiting bytes, one character per byte value.
-    QString readText(qint64 n);
+    // Up to n waiting bytes, as the balance sent them.
+    QByteArray readBytes(qint64 n);
 
     // Whether the receive lamp is lit now (rxLampChanged reports each change).
     bool rxLampLit() const;

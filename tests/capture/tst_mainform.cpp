@@ -5,11 +5,14 @@
 #include "LineList.h"
 #include "RegisterMemory.h"
 #include "ScriptedDialogs.h"
+#include "SetupDialog.h"
 #include "ShippedFonts.h"
 #include "Unt_Shimadzu.h"
 #include "Unt_Sobre.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -19,10 +22,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <functional>
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
@@ -268,12 +274,13 @@ private slots:
         f.open();
         QTest::keyClicks(f.edit2(), "ab1");
         QTest::keyClick(f.edit2(), Qt::Key_Space);
-        QCOMPARE(f.edit2()->text(), QStringLiteral("AB1"));
+        // A code with a space is refused whole, so a scan that holds one leaves nothing behind.
+        QVERIFY(f.edit2()->text().isEmpty());
         QCOMPARE(f.dialogs.messages(), QStringList{"Spaces are not allowed"});
         QVERIFY(f.edit2()->hasFocus());
         // Pasted text is not filtered, only raised.
         f.edit2()->insert("c d");
-        QCOMPARE(f.edit2()->text(), QStringLiteral("AB1C D"));
+        QCOMPARE(f.edit2()->text(), QStringLiteral("C D"));
     }
 
     void enterInsertsAndEscDeletes()
@@ -313,7 +320,7 @@ private slots:
         QCOMPARE(f.label("Label9")->text(), header0);
 
         f.type("BEFORE01");
-        f.get<QLineEdit>("Edit1")->setText("0012.34");
+        f.form->showReading(BalanceReading::classic("0012.34"));
         f.type("abc12345");
         f.type("LONG" + QString(20, u'9'));
         QVERIFY(f.dialogs.shown.isEmpty());
@@ -535,6 +542,98 @@ private slots:
         QVERIFY(!f.get<QPushButton>("Button1")->isEnabled());
         QVERIFY(f.get<QPushButton>("Button_Settings")->isEnabled());
         QCOMPARE(f.edit2()->text(), QStringLiteral("KEEP"));
+    }
+
+    // What Enter records from a balance that reports stability (A&D here).
+    void onlyStableWeightsAreRecorded_data()
+    {
+        QTest::addColumn<bool>("stableOnly");
+        QTest::addColumn<QString>("line"); // empty: nothing received
+        QTest::addColumn<QString>("recorded");
+        QTest::addColumn<QString>("message");
+        const QString unstable = "The weight is not stable yet, so nothing was recorded. "
+                                 "Wait until the balance settles and press Enter again.";
+        const QString overload = "The balance is overloaded, so nothing was recorded.";
+        const QString nothing = "There is no weight from the balance, so nothing was recorded. "
+                                "Open the port and check the balance format in the settings.";
+        QTest::newRow("stable") << true << "ST,+00123.45  g" << "123.45g" << "";
+        QTest::newRow("unstable, stable only") << true << "US,-0000.250 kg" << "" << unstable;
+        QTest::newRow("unstable, option off") << false << "US,-0000.250 kg" << "-0.250kg" << "";
+        QTest::newRow("overload") << false << "OL,+9999999E+19" << "" << overload;
+        QTest::newRow("no reading") << false << "" << "" << nothing;
+    }
+
+    void onlyStableWeightsAreRecorded()
+    {
+        QFETCH(bool, stableOnly);
+        QFETCH(QString, line);
+        QFETCH(QString, recorded);
+        QFETCH(QString, message);
+        Fixture f({header0, RegisterMemory::bannerLine()});
+        f.open();
+        const QString ini = f.dir.filePath("setup.ini");
+        {
+            QSettings store(ini, QSettings::IniFormat);
+            store.setValue("balance/format", "and");
+            store.setValue("balance/stableOnly", stableOnly);
+        }
+        f.form->keepSetupIn(std::make_unique<QSettings>(ini, QSettings::IniFormat));
+        QCOMPARE(f.get<QLineEdit>("Edit1")->text(), QStringLiteral("|........|"));
+        if (!line.isEmpty())
+            f.form->showReading(*BalanceFormats::parse(BalanceFormat::AnD, line));
+        if (line.startsWith("US"))
+            QCOMPARE(f.get<QLineEdit>("Edit1")->palette().color(QPalette::Text), QColor(255, 200, 0));
+
+        f.type("abc12345");
+        QCOMPARE(f.dialogs.messages(), message.isEmpty() ? QStringList() : QStringList{message});
+        QVERIFY(f.edit2()->text().isEmpty());
+        QVERIFY(f.edit2()->hasFocus());
+        if (recorded.isEmpty()) {
+            QCOMPARE(f.grid()->model()->rowCount(), 0);
+            QCOMPARE(LineList::load(f.path()).size(), 2);
+        } else {
+            QCOMPARE(f.grid()->model()->index(0, 1).data().toString(), recorded);
+            QCOMPARE(LineList::load(f.path()).last(), reg("ABC12345", recorded));
+        }
+    }
+
+    // The set-up chosen in the dialog is what the next start reads; the first start has the old defaults.
+    void setupIsRemembered()
+    {
+        Fixture f;
+        f.open();
+        const QString ini = f.dir.filePath("setup.ini");
+        f.form->keepSetupIn(std::make_unique<QSettings>(ini, QSettings::IniFormat));
+        const auto shownInDialog = [](TForm1 &form, const std::function<void(SetupDialog *)> &change) {
+            QStringList shown;
+            QTimer::singleShot(0, [&] {
+                auto *dialog = qobject_cast<SetupDialog *>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                shown << dialog->portBox()->currentText() << dialog->baudRateBox()->currentText()
+                      << dialog->dataBitsBox()->currentText() << dialog->parityBox()->currentText()
+                      << dialog->formatBox()->currentText()
+                      << (dialog->findChild<QCheckBox *>("StableOnly")->isChecked() ? "stable only" : "any weight");
+                change(dialog);
+                dialog->findChild<QPushButton *>("OK")->click();
+            });
+            form.findChild<QPushButton *>("Button_Settings")->click();
+            return shown;
+        };
+        QCOMPARE(shownInDialog(*f.form, [](SetupDialog *dialog) {
+                     dialog->portBox()->setEditText("/dev/ttyUSB7");
+                     const int kern = dialog->formatBox()->findText("Kern");
+                     dialog->formatBox()->setCurrentIndex(kern);
+                     emit dialog->formatBox()->activated(kern);
+                     dialog->findChild<QCheckBox *>("StableOnly")->setChecked(false);
+                 }),
+                 (QStringList{"COM1", "2400", "8", "None", "Characters 2 to 8", "stable only"}));
+        f.form.reset();
+
+        TForm1 again(f.dir.path());
+        again.keepSetupIn(std::make_unique<QSettings>(ini, QSettings::IniFormat));
+        QCOMPARE(again.findChild<ComPort *>("ComPort")->settings.port, QStringLiteral("/dev/ttyUSB7"));
+        QCOMPARE(shownInDialog(again, [](SetupDialog *) {}),
+                 (QStringList{"/dev/ttyUSB7", "4800", "8", "None", "Kern", "any weight"}));
     }
 };
 

@@ -452,6 +452,30 @@ private slots:
         QCOMPARE(registers.memory.count(), 2);
         QCOMPARE(registers.table.rowCount(), 1);
     }
+
+    // A register is recorded or it is not: one the file did not take leaves no row.
+    void insertThatCannotBeSavedIsTakenBack()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("memoria.txt");
+        writeFile(path, fileOf({header0, banner, reg("ABC12345", "1")}));
+        Registers registers(dir.path());
+        registers.start();
+        const QStringList before = registers.memory.lines();
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir(dir.path()).mkdir("memoria.txt"));
+        QVERIFY_THROWS_EXCEPTION(AppError, registers.insert("XYZ00001", "2"));
+        QCOMPARE(registers.memory.lines(), before);
+        QCOMPARE(registers.table.rowCount(), 1);
+        QCOMPARE(registers.table.locate("XYZ00001"), -1);
+
+        // Once the file can be written, the same code is recorded, and saved with the rest.
+        QVERIFY(QDir(dir.path()).rmdir("memoria.txt"));
+        QCOMPARE(registers.insert("XYZ00001", "2").refusal, Registers::Refusal::None);
+        QCOMPARE(LineList::load(path).mid(2), (QStringList{reg("ABC12345", "1"), reg("XYZ00001", "2")}));
+        QCOMPARE(registers.remove(0), 1);
+        QCOMPARE(LineList::load(path).mid(2), QStringList{reg("XYZ00001", "2")});
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRegister)

@@ -4,6 +4,7 @@
 #include "SetupDialog.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,6 +22,12 @@
 
 namespace {
 
+// The port delivers bytes; one character per byte shows them as they came.
+QString readText(ComPort &port, qint64 n)
+{
+    return QString::fromLatin1(port.readBytes(n));
+}
+
 // A port on a fresh pseudo-terminal that reads each burst the way the window does:
 // every waiting byte as one chunk when rxChar comes.
 struct Line
@@ -35,7 +42,7 @@ struct Line
     {
         QObject::connect(&port, &ComPort::rxChar, &port, [this](int count) {
             counts.append(count);
-            chunks.append(port.readText(port.inputCount()));
+            chunks.append(readText(port, port.inputCount()));
         });
         QObject::connect(&port, &ComPort::rxLampChanged, &port, [this](bool lit) { lamp.append(lit); });
         port.settings.port = pty->slaveDevice();
@@ -83,6 +90,8 @@ private slots:
     void scaleSim_data();
     void scaleSim();
     void setupDialogShowsAndReadsSettings();
+    void setupDialogOffersTheMakersSettings_data();
+    void setupDialogOffersTheMakersSettings();
 };
 
 void TestSerial::deviceForPort_data()
@@ -296,13 +305,13 @@ void TestSerial::lampUntilNothingWaits()
     QCOMPARE(rx.at(0).at(0).toInt(), 5);
 
     // A read that leaves bytes waiting keeps the lamp lit.
-    QCOMPARE(port.readText(2), QStringLiteral("+0"));
+    QCOMPARE(readText(port, 2), QStringLiteral("+0"));
     QCOMPARE(port.inputCount(), 3);
     QCOMPARE(lamp.count(), 1);
-    QCOMPARE(port.readText(100), QStringLiteral("012"));
+    QCOMPARE(readText(port, 100), QStringLiteral("012"));
     QCOMPARE(lamp.count(), 2);
     QCOMPARE(lamp.at(1).at(0).toBool(), false);
-    QCOMPARE(port.readText(10), QString());
+    QCOMPARE(readText(port, 10), QString());
 
     // Closing with bytes waiting drops them and puts the lamp out.
     QVERIFY(pty.write("+1"));
@@ -388,7 +397,7 @@ void TestSerial::scaleSim()
     ComPort port;
     port.settings.port = device;
     QStringList got;
-    connect(&port, &ComPort::rxChar, &port, [&] { got.append(port.readText(port.inputCount())); });
+    connect(&port, &ComPort::rxChar, &port, [&] { got.append(readText(port, port.inputCount())); });
     QSignalSpy finished(&sim, &QProcess::finished);
     port.open();
     QVERIFY(finished.wait(10000)); // the event loop runs, so the port reads meanwhile
@@ -460,6 +469,65 @@ void TestSerial::setupDialogShowsAndReadsSettings()
     QCOMPARE(dialog.value().port, s.port);
     s.baudRate = 250000;
     QCOMPARE(SetupDialog(s).value().baudRate, 250000);
+}
+
+void TestSerial::setupDialogOffersTheMakersSettings_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("line"); // baud rate, data bits, stop bits, parity, flow control
+    QTest::addColumn<bool>("stableOnly");
+    QTest::addColumn<bool>("askOnEnter");
+    // Where the maker documents none, what was set stays.
+    const QString before = "9600 8 2 Even Software";
+    QTest::newRow("classic") << "Characters 2 to 8" << "2400 8 1 None None" << false << false;
+    QTest::newRow("A&D") << "A&D standard format" << "2400 7 1 Even None" << true << true;
+    QTest::newRow("MT-SICS") << "Mettler Toledo MT-SICS" << "9600 8 1 None None" << true << true;
+    QTest::newRow("Sartorius 16") << "Sartorius SBI, 16 characters" << "1200 7 1 Odd Hardware" << true << true;
+    QTest::newRow("Sartorius 22") << "Sartorius SBI, 22 characters" << "1200 7 1 Odd Hardware" << true << true;
+    QTest::newRow("Ohaus") << "Ohaus" << before << true << true;
+    QTest::newRow("Kern") << "Kern" << "4800 8 1 None None" << true << true;
+    QTest::newRow("Shimadzu") << "Shimadzu standard format" << before << true << false;
+    QTest::newRow("Adam") << "Adam" << "4800 8 1 None None" << false << false;
+    QTest::newRow("Automatic") << "Automatic" << before << true << false;
+}
+
+void TestSerial::setupDialogOffersTheMakersSettings()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, line);
+    QFETCH(bool, stableOnly);
+    QFETCH(bool, askOnEnter);
+    PortSettings s;
+    s.baudRate = 9600;
+    s.stopBits = QSerialPort::TwoStop;
+    s.parity = QSerialPort::EvenParity;
+    s.flowControl = QSerialPort::SoftwareControl;
+    SetupDialog dialog(s);
+    QComboBox *formats = dialog.formatBox();
+    QStringList names;
+    for (int i = 0; i < formats->count(); ++i)
+        names << formats->itemText(i);
+    QCOMPARE(names, (QStringList{"Characters 2 to 8", "A&D standard format", "Mettler Toledo MT-SICS",
+                                 "Sartorius SBI, 16 characters", "Sartorius SBI, 22 characters", "Ohaus", "Kern",
+                                 "Shimadzu standard format", "Adam", "Automatic"}));
+    // The stored choice is shown as it was, settings untouched.
+    dialog.setBalance({BalanceFormat::Kern, false, true});
+    QCOMPARE(formats->currentText(), QStringLiteral("Kern"));
+    QCOMPARE(dialog.value().baudRate, 9600);
+
+    const int i = formats->findText(format);
+    formats->setCurrentIndex(i);
+    emit formats->activated(i);
+    const QStringList shown{dialog.baudRateBox()->currentText(), dialog.dataBitsBox()->currentText(),
+                            dialog.stopBitsBox()->currentText(), dialog.parityBox()->currentText(),
+                            dialog.flowControlBox()->currentText()};
+    QCOMPARE(shown.join(u' '), line);
+    QCOMPARE(dialog.findChild<QCheckBox *>("StableOnly")->isEnabled(), stableOnly);
+    QCOMPARE(dialog.findChild<QCheckBox *>("AskOnEnter")->isEnabled(), askOnEnter);
+    const BalanceChoice chosen = dialog.balance();
+    QCOMPARE(BalanceFormats::info(chosen.format).name, format);
+    QVERIFY(!chosen.stableOnly);
+    QVERIFY(chosen.askOnEnter);
 }
 
 QTEST_MAIN(TestSerial)

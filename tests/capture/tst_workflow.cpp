@@ -103,7 +103,7 @@ private slots:
         b.receive("\x02" "0012.345X", "0012.34");
         b.receive("\x02" "12.5", "12.5");
         b.receive("\x02", "");
-        b.receive(QByteArray("\x02" "1\0" "2\x80\xff", 6), QString::fromLatin1("12\x80\xff"));
+        b.receive(QByteArray("\x02" "1\0" "2\x80\xff", 6), QStringLiteral("12\u20AC\u00FF"));
         // A reading split over two bursts: each is cut on its own.
         b.receive("\x02" "00", "00");
         b.receive("12.34", "2.34");

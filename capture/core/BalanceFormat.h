@@ -1,0 +1,59 @@
+#pragma once
+
+#include "BalanceReading.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// The balance output formats tarvel reads. Classic is the original rule
+// (characters 2 to 8 of a 150 ms burst); every other format frames on the line end.
+enum class BalanceFormat { Classic, AnD, MtSics, Sartorius16, Sartorius22, Ohaus, Kern, Shimadzu, Adam, Automatic };
+
+// Serial settings as a maker documents them, in plain numbers so the core needs no port.
+struct LineSettings
+{
+    int baudRate;
+    int dataBits;
+    char parity; // 'N', 'E' or 'O'
+    int stopBits;
+    bool hardwareFlow;
+};
+
+struct BalanceFormatInfo
+{
+    BalanceFormat format;
+    const char *key; // kept in the settings and taken by scale-sim --format
+    QString name;    // what the setup dialog lists
+    bool reportsStability;
+    QByteArray stableRequest; // asks for the next stable reading; empty when the format has none
+    std::optional<LineSettings> factory;
+};
+
+// How the window reads the balance: the format and what it records.
+struct BalanceChoice
+{
+    BalanceFormat format = BalanceFormat::Classic;
+    // For the formats that report stability: Enter records nothing while the weight moves.
+    bool stableOnly = true;
+    // For the formats with a request: Enter asks for a stable reading and records the answer.
+    bool askOnEnter = false;
+};
+
+namespace BalanceFormats {
+
+// In the order the setup dialog lists them, the classic rule first.
+const QList<BalanceFormatInfo> &all();
+const BalanceFormatInfo &info(BalanceFormat format);
+std::optional<BalanceFormat> byKey(QStringView key);
+
+// One complete line of the format, without its line end; nothing when the line
+// is not one of the format's readings. Never for Classic or Automatic.
+std::optional<BalanceReading> parse(BalanceFormat format, QStringView line);
+// The first format, in a fixed order, that reads the line.
+std::optional<BalanceFormat> recognise(QStringView line);
+
+} // namespace BalanceFormats

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+// What one reading of the balance says: the text the weight display shows, the
+// weight text a register keeps, the signed value and unit, and whether it may be recorded.
+struct BalanceReading
+{
+    enum class State { None, Stable, Unstable, Overload };
+
+    State state = State::None;
+    QString shown;
+    // One item of a register line: never holds white space ("-0.250kg", "123.45g"),
+    // except the classic slice, which is kept as the balance sent it.
+    QString weightText;
+    double value = 0;
+    QString unit;
+
+    // Characters 2 to 8 of a burst, shown and kept as they are.
+    static BalanceReading classic(const QString &slice);
+    // number: the value as sent, already tidied ("-0.250"); unit may be empty.
+    static BalanceReading weight(const QString &number, const QString &unit, State state);
+    static BalanceReading overload(const QString &shown);
+    // No reading: the classic rule still records what the display shows.
+    static BalanceReading none(const QString &shown);
+
+    bool hasWeight() const { return state == State::Stable || state == State::Unstable; }
+};

@@ -1,0 +1,209 @@
+// Balance readings without a window or a port: the classic slice, each maker's
+// layout, recognition, and framing on the line end.
+#include "BalanceReader.h"
+
+#include <QtTest>
+
+using State = BalanceReading::State;
+Q_DECLARE_METATYPE(BalanceReading::State)
+
+namespace {
+
+BalanceFormat formatOf(const QString &key)
+{
+    const auto format = BalanceFormats::byKey(key);
+    if (!format)
+        qFatal("no format %s", qPrintable(key));
+    return *format;
+}
+
+} // namespace
+
+class TestBalance : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void classicSlice_data()
+    {
+        QTest::addColumn<QByteArray>("burst");
+        QTest::addColumn<QString>("slice");
+        // One reading per burst: characters 2 to 8, as they always were.
+        QTest::newRow("10 characters") << QByteArray("+0012.34\r\n") << "0012.34";
+        QTest::newRow("5 characters") << QByteArray("+0012") << "0012";
+        QTest::newRow("1 character") << QByteArray("+") << "";
+        QTest::newRow("empty") << QByteArray() << "";
+        QTest::newRow("no line end, long") << QByteArray("\x02" "0012.345X") << "0012.34";
+        // A streaming balance: the burst starts mid-line; its last complete line is whole.
+        QTest::newRow("starts mid-line") << QByteArray("50+0012.34\r\n+0012.34\r\n+00") << "0012.34";
+        QTest::newRow("two readings") << QByteArray("+0001.00\r\n-0002.50\r\n") << "0002.50";
+        QTest::newRow("LF only") << QByteArray("+0001.00\n+0003.00\n+0") << "0003.00";
+        QTest::newRow("CR only") << QByteArray("+0001.00\r+0004.00\r") << "0004.00";
+        QTest::newRow("empty lines skipped") << QByteArray("+0005.00\r\n\r\n\n") << "0005.00";
+        // No complete line with text: the burst as a whole, as before.
+        QTest::newRow("only a line end") << QByteArray("\r\n") << "\n";
+        // Windows-1252, so the byte comes back as the same byte in memoria.txt.
+        QTest::newRow("code page") << QByteArray("+12\x80\xff") << QStringLiteral("12\u20AC\u00FF");
+    }
+
+    void classicSlice()
+    {
+        QFETCH(QByteArray, burst);
+        QFETCH(QString, slice);
+        QCOMPARE(BalanceReader::classicSlice(burst), slice);
+        BalanceReader reader;
+        const BalanceReader::Received got = reader.feed(burst);
+        QVERIFY(got.latest);
+        QCOMPARE(got.latest->shown, slice);
+        QCOMPARE(got.latest->weightText, slice);
+    }
+
+    // Lines laid out as each maker's manual documents them (123.45 g and friends).
+    void formats_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<State>("state");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("weightText");
+
+        QTest::newRow("A&D stable") << "and" << "ST,+00123.45  g" << State::Stable << "123.45 g" << "123.45g";
+        QTest::newRow("A&D unstable negative") << "and" << "US,-0000.250 kg" << State::Unstable << "-0.250 kg" << "-0.250kg";
+        QTest::newRow("A&D count") << "and" << "QT,+00000012 PC" << State::Stable << "12 PC" << "12PC";
+        QTest::newRow("A&D overload") << "and" << "OL,+9999999E+19" << State::Overload << "Overload" << "";
+
+        QTest::newRow("MT-SICS stable") << "mt-sics" << "S S     123.45 g" << State::Stable << "123.45 g" << "123.45g";
+        QTest::newRow("MT-SICS dynamic negative") << "mt-sics" << "S D      -0.250 kg" << State::Unstable << "-0.250 kg"
+                                                  << "-0.250kg";
+        QTest::newRow("MT-SICS overload") << "mt-sics" << "S +" << State::Overload << "Overload" << "";
+        QTest::newRow("MT-SICS underload") << "mt-sics" << "S -" << State::Overload << "Underload" << "";
+        QTest::newRow("MT-SICS cannot execute") << "mt-sics" << "S I" << State::None << "Busy" << "Busy";
+
+        QTest::newRow("Sartorius 16 stable") << "sartorius16" << "+   123.45 g  " << State::Stable << "123.45 g" << "123.45g";
+        QTest::newRow("Sartorius 16 negative") << "sartorius16" << "-    0.250 kg " << State::Stable << "-0.250 kg" << "-0.250kg";
+        QTest::newRow("Sartorius 16 unstable") << "sartorius16" << "+   123.45    " << State::Unstable << "123.45" << "123.45";
+        QTest::newRow("Sartorius 16 overload") << "sartorius16" << "+     High    " << State::Overload << "Overload" << "";
+        QTest::newRow("Sartorius 22 stable") << "sartorius22" << "N     +   123.45 g  " << State::Stable << "123.45 g" << "123.45g";
+        QTest::newRow("Sartorius 22 unstable negative") << "sartorius22" << "N     -    0.250    " << State::Unstable << "-0.250"
+                                                        << "-0.250";
+
+        QTest::newRow("Ohaus stable") << "ohaus" << "      123.45 g       G" << State::Stable << "123.45 g" << "123.45g";
+        QTest::newRow("Ohaus unstable negative") << "ohaus" << "      -0.250 kg    ? N" << State::Unstable << "-0.250 kg"
+                                                 << "-0.250kg";
+
+        QTest::newRow("Kern stable") << "kern" << " +    123.45 g  " << State::Stable << "123.45 g" << "123.45g";
+        QTest::newRow("Kern negative") << "kern" << " -     0.250 kg " << State::Stable << "-0.250 kg" << "-0.250kg";
+        QTest::newRow("Kern unstable") << "kern" << " +    123.45    " << State::Unstable << "123.45" << "123.45";
+
+        QTest::newRow("Shimadzu plain") << "shimadzu" << "+  123.45 g" << State::Stable << "123.45 g" << "123.45g";
+        QTest::newRow("Shimadzu stable") << "shimadzu" << "S+  123.45 g" << State::Stable << "123.45 g" << "123.45g";
+        QTest::newRow("Shimadzu unstable negative") << "shimadzu" << "U-   0.250kg" << State::Unstable << "-0.250 kg"
+                                                    << "-0.250kg";
+
+        QTest::newRow("Adam") << "adam" << "+      123.45  g" << State::Stable << "123.45 g" << "123.45g";
+        QTest::newRow("Adam negative") << "adam" << "-       0.250 kg" << State::Stable << "-0.250 kg" << "-0.250kg";
+    }
+
+    void formats()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, line);
+        QFETCH(State, state);
+        QFETCH(QString, shown);
+        QFETCH(QString, weightText);
+
+        const auto reading = BalanceFormats::parse(formatOf(format), line);
+        QVERIFY(reading);
+        QCOMPARE(reading->state, state);
+        QCOMPARE(reading->shown, shown);
+        QCOMPARE(reading->weightText, weightText);
+        if (reading->hasWeight())
+            QCOMPARE(reading->value, weightText.left(weightText.size() - reading->unit.size()).toDouble());
+
+        // Automatic tells the family from the line alone.
+        QCOMPARE(BalanceFormats::recognise(line), std::optional(formatOf(format)));
+
+        // Streamed at any cut, with any line end, the line comes out whole.
+        for (const QByteArray end : {"\r\n", "\r", "\n"}) {
+            const QByteArray bytes = line.toLatin1() + end + line.toLatin1() + end;
+            for (qsizetype cut = 1; cut < bytes.size(); ++cut) {
+                BalanceReader reader(BalanceFormat::Automatic);
+                BalanceReader::Received first = reader.feed(QByteArrayView(bytes).first(cut));
+                const BalanceReader::Received rest = reader.feed(QByteArrayView(bytes).sliced(cut));
+                const auto latest = rest.latest ? rest.latest : first.latest;
+                first.lines += rest.lines;
+                QCOMPARE(first.lines.size(), 2);
+                QVERIFY(latest);
+                QCOMPARE(latest->shown, shown);
+                QCOMPARE(reader.effectiveFormat(), formatOf(format));
+            }
+        }
+    }
+
+    void notReadings_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("A&D without comma") << "and" << "ST+00123.45  g";
+        QTest::newRow("A&D unit with digits") << "and" << "ST,+00123.45 1g";
+        QTest::newRow("MT-SICS other reply") << "mt-sics" << "I4 A \"0123456789\"";
+        QTest::newRow("Sartorius too long") << "sartorius16" << "+   123.45 g    x";
+        QTest::newRow("Sartorius left-justified") << "sartorius16" << "+ 123.45   g  ";
+        QTest::newRow("Kern no sign column") << "kern" << "12345678901234";
+        QTest::newRow("Shimadzu no unit") << "shimadzu" << "+  123.45  ";
+        QTest::newRow("Adam letters") << "adam" << "+     abc.de  g";
+        QTest::newRow("Ohaus plus sign") << "ohaus" << "     +123.45 g      ";
+        QTest::newRow("point alone") << "mt-sics" << "S S . g";
+    }
+
+    void notReadings()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, line);
+        QVERIFY(!BalanceFormats::parse(formatOf(format), line));
+    }
+
+    void automaticWaitsForARecognisedLine()
+    {
+        BalanceReader reader(BalanceFormat::Automatic);
+        const BalanceReader::Received noise = reader.feed("hello\r\n\r\n");
+        QCOMPARE(noise.lines.size(), 1);
+        QVERIFY(!noise.latest);
+        QVERIFY(!reader.found());
+        QVERIFY(reader.feed("S S     1.00 g\r\n").latest);
+        QVERIFY(reader.found());
+        QCOMPARE(reader.effectiveFormat(), BalanceFormat::MtSics);
+        // Locked on: another family's line is no reading now.
+        QVERIFY(!reader.feed("ST,+00123.45  g\r\n").latest);
+        reader.setFormat(BalanceFormat::Automatic);
+        QVERIFY(!reader.found());
+    }
+
+    void halfLineAndNoise()
+    {
+        BalanceReader reader(BalanceFormat::AnD);
+        QVERIFY(!reader.feed("ST,+00001.00  g").latest);
+        // A new session forgets half a line of the last one.
+        reader.reset();
+        QCOMPARE(reader.feed("ST,+00002.00  g\r\n").latest->shown, QStringLiteral("2.00 g"));
+        // A line end never comes: the bytes kept stay bounded, the next line still reads.
+        reader.feed(QByteArray(100000, 'x'));
+        const BalanceReader::Received got = reader.feed("\r\nST,+00003.00  g\r\n");
+        QCOMPARE(got.lines.first().raw.size(), BalanceReader::longestLine);
+        QCOMPARE(got.latest->shown, QStringLiteral("3.00 g"));
+    }
+
+    void everyFormatHasItsPlace()
+    {
+        for (qsizetype i = 0; i < BalanceFormats::all().size(); ++i) {
+            const BalanceFormatInfo &f = BalanceFormats::all().at(i);
+            QCOMPARE(qsizetype(f.format), i);
+            QCOMPARE(BalanceFormats::byKey(QString::fromLatin1(f.key)), std::optional(f.format));
+        }
+        QCOMPARE(BalanceFormats::all().first().name, QStringLiteral("Characters 2 to 8"));
+        QVERIFY(!BalanceFormats::byKey(u"nobody"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBalance)
+#include "tst_balance.moc"
