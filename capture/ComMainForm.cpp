@@ -1,5 +1,7 @@
 #include "ComMainForm.h"
 
+#include "AppError.h"
+#include "CodePage.h"
 #include "ComPort.h"
 #include "Dialogs.h"
 #include "ErrorBox.h"
@@ -10,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,9 +23,13 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 constexpr int closeWaitMs = 200;
+// A balance asked for a stable reading answers once it settles; past this it is not coming.
+constexpr int answerWaitMs = 3000;
 
 } // namespace
 
@@ -39,6 +46,20 @@ TForm1::TForm1(const StorageFolders &folders, QWidget *parent)
     if (folders.redirected())
         m_registers.memory.writeInto(folders.write);
     createControls();
+    m_answerWait = new QTimer(this);
+    m_answerWait->setSingleShot(true);
+    m_answerWait->setInterval(answerWaitMs);
+    connect(m_answerWait, &QTimer::timeout, this, [this] {
+        const QString code = std::exchange(m_askedFor, QString());
+        StatusBar1->clearMessage();
+        guarded([&] {
+            Dialogs::current().message(QStringLiteral("The balance did not answer within %1 seconds, "
+                                                      "so nothing was recorded for plot %2.")
+                                           .arg(answerWaitMs / 1000)
+                                           .arg(code));
+        });
+        resetField();
+    });
     FormCreate();
 }
 
@@ -208,30 +229,70 @@ int TForm1::currentRow() const
 void TForm1::BitBtn1Click()
 {
     guarded([&] {
+        if (!m_askedFor.isEmpty()) {
+            Dialogs::current().message(QStringLiteral("The balance has not answered yet for plot %1, "
+                                                      "so nothing else was recorded.").arg(m_askedFor));
+            return;
+        }
+        const BalanceFormatInfo &format = BalanceFormats::info(m_reader.effectiveFormat());
+        if (m_choice.askOnEnter && !format.stableRequest.isEmpty() && ComPort->connected()) {
+            askBalance(Edit2->text());
+            return;
+        }
         if (const QString refusal = weightRefusal(); !refusal.isEmpty()) {
             Dialogs::current().message(refusal);
             return;
         }
-        const Registers::Insertion result = m_registers.insert(Edit2->text(), m_reading.weightText);
-        switch (result.refusal) {
-        case Registers::Refusal::Duplicate:
-            selectRow(result.row);
-            Dialogs::current().message(QStringLiteral("This plot has already been added!"));
-            break;
-        case Registers::Refusal::TooShort:
-            Dialogs::current().message(
-                QStringLiteral("You must insert a CODE of at least %1 DIGITS for the plot or OPEN the communication port!")
-                    .arg(Registers::minimumCodeLength));
-            break;
-        case Registers::Refusal::None:
-            selectRow(result.row);
-            setRegisterCounter();
-            setLastUpdateLabel();
-            break;
-        }
+        record(Edit2->text(), m_reading.weightText);
     });
     // Whatever became of it, the next scan starts in an empty field.
     resetField();
+}
+
+void TForm1::record(const QString &code, const QString &weightText)
+{
+    const Registers::Insertion result = m_registers.insert(code, weightText);
+    switch (result.refusal) {
+    case Registers::Refusal::Duplicate:
+        selectRow(result.row);
+        Dialogs::current().message(QStringLiteral("This plot has already been added!"));
+        break;
+    case Registers::Refusal::TooShort:
+        Dialogs::current().message(
+            QStringLiteral("You must insert a CODE of at least %1 DIGITS for the plot or OPEN the communication port!")
+                .arg(Registers::minimumCodeLength));
+        break;
+    case Registers::Refusal::None:
+        selectRow(result.row);
+        setRegisterCounter();
+        setLastUpdateLabel();
+        break;
+    }
+}
+
+void TForm1::askBalance(const QString &code)
+{
+    const Registers::Insertion refused = m_registers.check(code);
+    if (refused.refusal != Registers::Refusal::None) {
+        // The same messages as without asking.
+        record(code, QString());
+        return;
+    }
+    ComPort->write(BalanceFormats::info(m_reader.effectiveFormat()).stableRequest);
+    m_askedFor = CodePage::fit(code);
+    m_answerWait->start();
+    StatusBar1->showMessage(QStringLiteral("Asking the balance for plot %1 ...").arg(m_askedFor));
+}
+
+void TForm1::answerArrived(const BalanceReading &reading)
+{
+    if (m_askedFor.isEmpty() || reading.state != BalanceReading::State::Stable)
+        return;
+    const QString code = m_askedFor;
+    m_askedFor.clear();
+    m_answerWait->stop();
+    StatusBar1->clearMessage();
+    guarded([&] { record(code, reading.weightText); });
 }
 
 QString TForm1::weightRefusal() const
@@ -354,9 +415,12 @@ void TForm1::Button_SettingsClick()
     guarded([&] {
         SetupDialog dialog(ComPort->settings, this);
         dialog.setBalance(m_choice);
+        dialog.setLines(m_lastLines);
+        dialog.setSaveLinesTo(m_saveLinesTo);
         if (dialog.exec() != QDialog::Accepted)
             return;
         ComPort->settings = dialog.value();
+        m_saveLinesTo = dialog.saveLinesTo();
         chooseBalance(dialog.balance());
         if (m_setupStore)
             SetupMemory::save(*m_setupStore, ComPort->settings, m_choice);
@@ -379,13 +443,35 @@ void TForm1::ComPortRxChar(int)
 {
     guarded([&] {
         const bool searching = m_choice.format == BalanceFormat::Automatic && !m_reader.found();
-        const BalanceReader::Received received = m_reader.feed(ComPort->readBytes(ComPort->inputCount()));
+        const QByteArray bytes = ComPort->readBytes(ComPort->inputCount());
+        const BalanceReader::Received received = m_reader.feed(bytes);
         if (searching && m_reader.found())
             StatusBar1->showMessage(QStringLiteral("Balance format found: ")
                                     + BalanceFormats::info(m_reader.effectiveFormat()).name);
-        if (received.latest)
+        if (received.latest) {
             showReading(*received.latest);
+            answerArrived(*received.latest);
+        }
+        keepReceived(bytes, received.lines);
     });
+}
+
+void TForm1::keepReceived(QByteArrayView bytes, const QList<BalanceReader::Line> &lines)
+{
+    constexpr qsizetype kept = 20;
+    for (const BalanceReader::Line &line : lines)
+        m_lastLines.append(BalanceReader::describe(line));
+    if (m_lastLines.size() > kept)
+        m_lastLines.remove(0, m_lastLines.size() - kept);
+    if (m_saveLinesTo.isEmpty())
+        return;
+    QFile file(m_saveLinesTo);
+    if (!file.open(QIODevice::Append) || file.write(bytes.data(), bytes.size()) != bytes.size()) {
+        // Said once: the next burst would only say it again.
+        const QString path = std::exchange(m_saveLinesTo, QString());
+        throw AppError(QStringLiteral("Cannot save what the balance sends to \"%1\". %2")
+                           .arg(QDir::toNativeSeparators(path), file.errorString()));
+    }
 }
 
 void TForm1::showReading(const BalanceReading &reading)

@@ -24,6 +24,7 @@ class QPushButton;
 class QSettings;
 class QStatusBar;
 class QTableView;
+class QTimer;
 
 // The capture main window: plot code, weight from the balance, the register grid
 // and the register memory kept in memoria.txt.
@@ -86,6 +87,12 @@ private:
     int currentRow() const;
     // Why the reading held now may not be recorded; empty when it may.
     QString weightRefusal() const;
+    // Checks the code, records it with the weight text and updates the labels.
+    void record(const QString &code, const QString &weightText);
+    // Asks the balance for a stable reading for the code; its answer is recorded.
+    void askBalance(const QString &code);
+    void answerArrived(const BalanceReading &reading);
+    void keepReceived(QByteArrayView bytes, const QList<BalanceReader::Line> &lines);
     void chooseBalance(const BalanceChoice &choice);
 
     StorageFolders m_folders;
@@ -93,6 +100,12 @@ private:
     BalanceReader m_reader;
     BalanceChoice m_choice;
     std::unique_ptr<QSettings> m_setupStore;
+    // The code waiting for the balance's answer, and how long it may wait.
+    QString m_askedFor;
+    // The last lines received for the raw view, and the file that keeps every byte.
+    QStringList m_lastLines;
+    QString m_saveLinesTo;
+    QTimer *m_answerWait = nullptr;
     BalanceReading m_reading = BalanceReading::none(noWeightText());
     bool m_closePending = false;
     bool m_placed = false;

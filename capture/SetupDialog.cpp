@@ -6,6 +6,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSerialPortInfo>
 #include <QVBoxLayout>
@@ -116,6 +118,22 @@ SetupDialog::SetupDialog(const PortSettings &settings, QWidget *parent)
         enableOptions();
     });
 
+    // What the balance sends, so a technician sees why it is not read and can send the file on.
+    auto *received = new QGroupBox(QStringLiteral(" Balance lines "), this);
+    m_lines = new QPlainTextEdit(received);
+    m_lines->setObjectName(QStringLiteral("BalanceLines"));
+    m_lines->setReadOnly(true);
+    m_lines->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_lines->setPlaceholderText(QStringLiteral("Nothing received yet: open the port, then look here again."));
+    m_lines->setMinimumSize(420, 120);
+    m_saveLinesTo = new QLineEdit(received);
+    m_saveLinesTo->setObjectName(QStringLiteral("SaveLinesTo"));
+    m_saveLinesTo->setPlaceholderText(QStringLiteral("File to keep what arrives in (empty: none)"));
+    auto *receivedLayout = new QVBoxLayout(received);
+    receivedLayout->addWidget(m_lines);
+    receivedLayout->addWidget(new QLabel(QStringLiteral("Save what arrives to"), received));
+    receivedLayout->addWidget(m_saveLinesTo);
+
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);
@@ -123,6 +141,7 @@ SetupDialog::SetupDialog(const PortSettings &settings, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addWidget(balance);
+    layout->addWidget(received);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -176,4 +195,19 @@ void SetupDialog::enableOptions()
     const BalanceFormatInfo &f = BalanceFormats::info(balance().format);
     m_stableOnly->setEnabled(f.reportsStability);
     m_askOnEnter->setEnabled(!f.stableRequest.isEmpty());
+}
+
+void SetupDialog::setLines(const QStringList &lines)
+{
+    m_lines->setPlainText(lines.join(u'\n'));
+}
+
+void SetupDialog::setSaveLinesTo(const QString &path)
+{
+    m_saveLinesTo->setText(path);
+}
+
+QString SetupDialog::saveLinesTo() const
+{
+    return m_saveLinesTo->text().trimmed();
 }

@@ -7,6 +7,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
 
 // The "Setup" dialog: six lists filled from the settings it was given; value()
 // reads them back. The port list offers what the system finds and takes a typed path.
@@ -22,6 +24,11 @@ public:
     PortSettings value() const;
     void setBalance(const BalanceChoice &choice);
     BalanceChoice balance() const;
+    // The last lines the balance sent, raw beside what each was read as.
+    void setLines(const QStringList &lines);
+    // A file that keeps every byte the balance sends from the next open; empty: none.
+    void setSaveLinesTo(const QString &path);
+    QString saveLinesTo() const;
 
     QComboBox *portBox() const { return m_port; }
     QComboBox *baudRateBox() const { return m_baudRate; }
@@ -42,6 +49,8 @@ private:
     QComboBox *m_format;
     QCheckBox *m_stableOnly;
     QCheckBox *m_askOnEnter;
+    QPlainTextEdit *m_lines;
+    QLineEdit *m_saveLinesTo;
 
     void offerFactorySettings();
     void enableOptions();

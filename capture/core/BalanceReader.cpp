@@ -34,6 +34,37 @@ void BalanceReader::reset()
     m_afterCr = false;
 }
 
+QString BalanceReader::visible(QByteArrayView raw)
+{
+    QString text;
+    for (const char c : raw) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b != 0x7F) {
+            text += CodePage::decode(QByteArrayView(&c, 1));
+            continue;
+        }
+        switch (b) {
+        case '\r': text += QStringLiteral("<CR>"); break;
+        case '\n': text += QStringLiteral("<LF>"); break;
+        case 0x02: text += QStringLiteral("<STX>"); break;
+        case 0x03: text += QStringLiteral("<ETX>"); break;
+        case 0x1B: text += QStringLiteral("<ESC>"); break;
+        default: text += QStringLiteral("<x%1>").arg(b, 2, 16, QChar(u'0')).toUpper().replace(u'X', u'x');
+        }
+    }
+    return text;
+}
+
+QString BalanceReader::describe(const Line &line)
+{
+    QString read = QStringLiteral("not a reading");
+    if (line.reading) {
+        static const char *const states[] = {"no reading", "stable", "unstable", "overload"};
+        read = QStringLiteral("\"%1\" %2").arg(line.reading->shown, QLatin1String(states[int(line.reading->state)]));
+    }
+    return visible(line.raw) + QStringLiteral("  ->  ") + read;
+}
+
 QString BalanceReader::classicSlice(QByteArrayView burst)
 {
     QByteArrayView line = burst;

@@ -44,6 +44,11 @@ public:
     // A new session on the line: half a line of the last one is no part of the next.
     void reset();
 
+    // The bytes as a technician reads them: control characters named (<CR>, <LF>, <STX>, <x1B>).
+    static QString visible(QByteArrayView raw);
+    // One line for the raw view: what came, and what it was read as.
+    static QString describe(const Line &line);
+
     // Characters 2 to 8 of a burst; of its last complete line when it holds a line
     // end, so a streaming balance never gives a fragment.
     static QString classicSlice(QByteArrayView burst);

@@ -20,10 +20,8 @@ Registers::Insertion Registers::insert(const QString &typed, const QString &weig
     // The code as memoria.txt will keep it: two scans that the code page makes
     // one are one register.
     const QString code = CodePage::fit(typed);
-    if (const int found = table.locate(code); found >= 0)
-        return {Refusal::Duplicate, found};
-    if (code.size() < minimumCodeLength)
-        return {Refusal::TooShort, -1};
+    if (const Insertion refused = check(code); refused.refusal != Refusal::None)
+        return refused;
     // A short balance reading leaves its CR LF inside the weight text; in a line of
     // the memory it would split the register in two at the next start.
     QString kept = weight;
@@ -43,6 +41,16 @@ Registers::Insertion Registers::insert(const QString &typed, const QString &weig
         throw;
     }
     return {Refusal::None, row};
+}
+
+Registers::Insertion Registers::check(const QString &typed) const
+{
+    const QString code = CodePage::fit(typed);
+    if (const int found = table.locate(code); found >= 0)
+        return {Refusal::Duplicate, found};
+    if (code.size() < minimumCodeLength)
+        return {Refusal::TooShort, -1};
+    return {Refusal::None, -1};
 }
 
 int Registers::remove(int row)

@@ -29,6 +29,8 @@ public:
     // a failed save takes the register back out and throws. The code is taken, and
     // checked against the registered ones, as the code page keeps it.
     Insertion insert(const QString &typed, const QString &weight);
+    // What insert would refuse the code for, without inserting: row -1 when nothing.
+    Insertion check(const QString &typed) const;
     // Removes the row and its own register line, stamps line 0 with " às " and
     // saves (throws); returns the number of lines removed.
     int remove(int row);

@@ -228,6 +228,12 @@ QByteArray ComPort::readBytes(qint64 n)
     return bytes;
 }
 
+void ComPort::write(const QByteArray &bytes)
+{
+    if (!d->open || d->lost || d->serial->write(bytes) != bytes.size())
+        throw AppError(QStringLiteral("The com port %1 did not take the request: %2").arg(settings.port, d->serial->errorString()));
+}
+
 bool ComPort::rxLampLit() const
 {
     return d->lampLit;

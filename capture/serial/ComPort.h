@@ -43,6 +43,9 @@ public:
     // Up to n waiting bytes, as the balance sent them.
     QByteArray readBytes(qint64 n);
 
+    // Sends to the balance (a request); throws AppError when the port takes it not.
+    void write(const QByteArray &bytes);
+
     // Whether the receive lamp is lit now (rxLampChanged reports each change).
     bool rxLampLit() const;
 

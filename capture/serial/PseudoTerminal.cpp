@@ -70,6 +70,16 @@ bool PseudoTerminal::write(const QByteArray &bytes)
     return m_master >= 0;
 }
 
+QByteArray PseudoTerminal::read()
+{
+    QByteArray got;
+    char buffer[256];
+    ssize_t n;
+    while (m_master >= 0 && (n = ::read(m_master, buffer, sizeof buffer)) > 0)
+        got.append(buffer, qsizetype(n));
+    return got;
+}
+
 void PseudoTerminal::close()
 {
     if (m_master >= 0) {

@@ -22,6 +22,8 @@ public:
     // Never blocks: false when the line is gone or its buffer is full, so a
     // balance nobody listens to just loses readings, as on a real line.
     bool write(const QByteArray &bytes);
+    // What the capture sent to the balance since the last call (requests); never blocks.
+    QByteArray read();
     // The device vanishes.
     void close();
 

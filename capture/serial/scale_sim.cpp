@@ -1,10 +1,12 @@
 // A balance for trying the capture without one: sends readings on a new
 // pseudo-terminal (or a serial device) at an interval.
 #include "AppError.h"
+#include "BalanceLine.h"
 #include "PseudoTerminal.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSerialPort>
 #include <QTimer>
@@ -15,19 +17,22 @@
 
 namespace {
 
-constexpr int baudRate = 2400;
-
-// Sign as the start character, then the weight: "+0012.34" CR LF.
-QByteArray reading(double weight)
-{
-    const QByteArray text = QByteArray::number(std::fabs(weight), 'f', 2).rightJustified(7, '0');
-    return (weight < 0 ? "-" : "+") + text + "\r\n";
-}
-
 int fail(const QString &message)
 {
     std::fprintf(stderr, "scale-sim: %s\n", qPrintable(message));
     return 1;
+}
+
+// Milliseconds one character takes on the line: start bit, data, parity, stop bits.
+double characterMs(const LineSettings &line)
+{
+    const int bits = 1 + line.dataBits + (line.parity == 'N' ? 0 : 1) + line.stopBits;
+    return bits * 1000.0 / line.baudRate;
+}
+
+QSerialPort::Parity parityOf(char parity)
+{
+    return parity == 'E' ? QSerialPort::EvenParity : parity == 'O' ? QSerialPort::OddParity : QSerialPort::NoParity;
 }
 
 } // namespace
@@ -37,22 +42,39 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("scale-sim"));
 
+    QStringList keys;
+    for (const BalanceFormatInfo &f : BalanceFormats::all()) {
+        if (f.format != BalanceFormat::Automatic)
+            keys << QString::fromLatin1(f.key);
+    }
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Acts as a balance: sends weight readings, each a burst such as \"+0012.34\" CR LF,\n"
-        "on a new pseudo-terminal whose path it prints first, or on the serial DEVICE given.\n"
-        "Set the capture's port to that path and open it."));
+        "Acts as a balance: sends weight readings laid out as the chosen maker documents them\n"
+        "(default \"+0012.34\" CR LF) on a new pseudo-terminal whose path it prints first, or on\n"
+        "the serial DEVICE given. Set the capture's port to that path and open it."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("DEVICE"), QStringLiteral("Serial device to send on (2400 8N1) instead of a new pseudo-terminal."), QStringLiteral("[DEVICE]"));
+    parser.addPositionalArgument(QStringLiteral("DEVICE"), QStringLiteral("Serial device to send on, at the format's settings, instead of a new pseudo-terminal."), QStringLiteral("[DEVICE]"));
+    const QCommandLineOption format({QStringLiteral("f"), QStringLiteral("format")}, QStringLiteral("Output format: %1 (default classic).").arg(keys.join(QStringLiteral(", "))), QStringLiteral("NAME"), QStringLiteral("classic"));
     const QCommandLineOption interval({QStringLiteral("i"), QStringLiteral("interval")}, QStringLiteral("Milliseconds between readings (default 1000)."), QStringLiteral("ms"), QStringLiteral("1000"));
     const QCommandLineOption weight({QStringLiteral("w"), QStringLiteral("weight")}, QStringLiteral("Weight, or comma-separated weights sent in turn (default 12.34)."), QStringLiteral("list"), QStringLiteral("12.34"));
     const QCommandLineOption random({QStringLiteral("r"), QStringLiteral("random")}, QStringLiteral("Random weights between LOW and HIGH instead."), QStringLiteral("LOW:HIGH"));
+    const QCommandLineOption decimals({QStringLiteral("d"), QStringLiteral("decimals")}, QStringLiteral("Decimals of each weight (default 2)."), QStringLiteral("N"), QStringLiteral("2"));
+    const QCommandLineOption unit({QStringLiteral("U"), QStringLiteral("unit")}, QStringLiteral("Unit sent with each weight (default g)."), QStringLiteral("UNIT"), QStringLiteral("g"));
+    const QCommandLineOption unstable({QStringLiteral("u"), QStringLiteral("unstable")}, QStringLiteral("Unstable readings before each stable one (default 0)."), QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption overload({QStringLiteral("o"), QStringLiteral("overload")}, QStringLiteral("Send overload readings (formats that have one)."));
+    const QCommandLineOption answer({QStringLiteral("a"), QStringLiteral("answer")}, QStringLiteral("Send a stable reading only when asked (the format's request)."));
     const QCommandLineOption stream({QStringLiteral("s"), QStringLiteral("stream")}, QStringLiteral("Continuous stream: readings back to back at line speed, ignoring --interval."));
+    const QCommandLineOption bytewise({QStringLiteral("p"), QStringLiteral("paced")}, QStringLiteral("With --stream, send each byte on its own at line speed, as a real line does."));
+    const QCommandLineOption baud({QStringLiteral("b"), QStringLiteral("baud")}, QStringLiteral("Line speed for --stream and DEVICE (default: the format's documented one, else 2400)."), QStringLiteral("rate"));
     const QCommandLineOption count({QStringLiteral("n"), QStringLiteral("count")}, QStringLiteral("Stop after N readings (default 0: never)."), QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")}, QStringLiteral("Print only the device path."));
-    parser.addOptions({interval, weight, random, stream, count, quiet});
+    parser.addOptions({format, interval, weight, random, decimals, unit, unstable, overload, answer, stream, bytewise, baud, count, quiet});
     parser.process(app);
 
+    const auto chosen = BalanceFormats::byKey(parser.value(format));
+    if (!chosen || *chosen == BalanceFormat::Automatic)
+        return fail(QStringLiteral("--format takes one of: %1").arg(keys.join(QStringLiteral(", "))));
+    const BalanceFormatInfo &info = BalanceFormats::info(*chosen);
     bool ok = true;
     QList<double> weights;
     for (const QString &w : parser.value(weight).split(u',', Qt::SkipEmptyParts)) {
@@ -80,6 +102,20 @@ int main(int argc, char *argv[])
     const int limit = parser.value(count).toInt(&ok);
     if (!ok || limit < 0)
         return fail(QStringLiteral("--count takes a number"));
+    const int places = parser.value(decimals).toInt(&ok);
+    if (!ok || places < 0 || places > 6)
+        return fail(QStringLiteral("--decimals takes 0 to 6"));
+    const int moving = parser.value(unstable).toInt(&ok);
+    if (!ok || moving < 0)
+        return fail(QStringLiteral("--unstable takes a number"));
+    if (parser.isSet(answer) && info.stableRequest.isEmpty())
+        return fail(QStringLiteral("the %1 format has no request to answer").arg(info.name));
+    LineSettings line = info.factory.value_or(LineSettings{2400, 8, 'N', 1, false});
+    if (parser.isSet(baud)) {
+        line.baudRate = parser.value(baud).toInt(&ok);
+        if (!ok || line.baudRate < 1)
+            return fail(QStringLiteral("--baud takes a rate, e.g. 9600"));
+    }
     const bool print = !parser.isSet(quiet);
 
     std::unique_ptr<PseudoTerminal> pty;
@@ -94,35 +130,107 @@ int main(int argc, char *argv[])
     } else {
         const QString device = parser.positionalArguments().constFirst();
         serial.setPortName(device);
-        serial.setBaudRate(baudRate);
-        if (!serial.open(QIODevice::WriteOnly))
+        serial.setBaudRate(line.baudRate);
+        serial.setDataBits(QSerialPort::DataBits(line.dataBits));
+        serial.setParity(parityOf(line.parity));
+        serial.setStopBits(line.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+        serial.setFlowControl(line.hardwareFlow ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl);
+        if (!serial.open(QIODevice::ReadWrite))
             return fail(QStringLiteral("%1: %2").arg(device, serial.errorString()));
         std::printf("%s\n", qPrintable(device));
     }
     std::fflush(stdout);
 
-    const QByteArray sample = reading(weights.isEmpty() ? 0 : weights.constFirst());
-    // 10 bits a character: what the line itself allows.
-    const int pause = parser.isSet(stream) ? int(std::ceil(sample.size() * 10 * 1000.0 / baudRate)) : every;
+    // The readings in turn: for each weight, the unstable ones that lead to it, then it.
+    BalanceLine::Sample sample;
+    sample.decimals = places;
+    sample.unit = parser.value(unit);
+    qint64 weighed = 0;
+    int steps = 0;
+    const auto nextLine = [&](bool stableOnly) {
+        if (steps == 0)
+            sample.value = randomWeights ? low + QRandomGenerator::global()->generateDouble() * (high - low)
+                                         : weights.at(weighed % weights.size());
+        const bool settling = !stableOnly && steps < moving;
+        BalanceLine::Sample s = sample;
+        if (parser.isSet(overload))
+            s.kind = BalanceLine::Sample::Kind::Overload;
+        else if (settling)
+            s.kind = BalanceLine::Sample::Kind::Unstable;
+        // A settling weight creeps towards its value.
+        if (settling)
+            s.value += (moving - steps) * std::pow(10.0, -places);
+        if (settling) {
+            ++steps;
+        } else {
+            steps = 0;
+            ++weighed;
+        }
+        return BalanceLine::render(*chosen, s);
+    };
 
     qint64 sent = 0;
-    QTimer timer;
-    timer.setInterval(pause);
-    QObject::connect(&timer, &QTimer::timeout, &app, [&] {
-        const double w = randomWeights ? low + QRandomGenerator::global()->generateDouble() * (high - low)
-                                       : weights.at(sent % weights.size());
-        const QByteArray bytes = reading(w);
-        const bool delivered = pty ? pty->write(bytes) : serial.write(bytes) == bytes.size();
+    const auto send = [&](const QByteArray &bytes) {
+        return pty ? pty->write(bytes) : serial.write(bytes) == bytes.size();
+    };
+    const auto report = [&](const QByteArray &bytes, bool delivered) {
         if (print) {
             std::printf("%s%s\n", bytes.trimmed().constData(), delivered ? "" : "  (not delivered: nobody reading)");
             std::fflush(stdout);
         }
-        if (++sent == limit) {
-            timer.stop();
+        if (++sent == limit)
             // Let the last reading reach the reader before the line goes away.
             QTimer::singleShot(500, &app, &QCoreApplication::quit);
+    };
+    if (BalanceLine::render(*chosen, sample).isEmpty())
+        return fail(QStringLiteral("the %1 format has no such reading").arg(info.name));
+
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    QElapsedTimer clock;
+    QByteArray pending, current, asked;
+    bool delivered = true;
+    qint64 bytesDue = 0;
+    const double charMs = characterMs(line);
+    QObject::connect(&timer, &QTimer::timeout, &app, [&] {
+        if (limit > 0 && sent >= limit)
+            return;
+        if (parser.isSet(answer)) {
+            asked += pty ? pty->read() : serial.readAll();
+            const qsizetype at = asked.indexOf(info.stableRequest);
+            if (at < 0)
+                return;
+            asked.remove(0, at + info.stableRequest.size());
+            const QByteArray bytes = nextLine(true);
+            report(bytes, send(bytes));
+        } else if (parser.isSet(stream)) {
+            // Readings back to back at line speed: byte by byte, or each whole as soon as the line could carry it.
+            const qint64 due = qint64(clock.elapsed() / charMs);
+            if (!parser.isSet(bytewise)) {
+                while (bytesDue < due && (limit == 0 || sent < limit)) {
+                    const QByteArray bytes = nextLine(false);
+                    bytesDue += bytes.size();
+                    report(bytes, send(bytes));
+                }
+                return;
+            }
+            while (bytesDue < due && (limit == 0 || sent < limit)) {
+                if (pending.isEmpty()) {
+                    current = pending = nextLine(false);
+                    delivered = true;
+                }
+                delivered = send(pending.left(1)) && delivered;
+                pending.remove(0, 1);
+                ++bytesDue;
+                if (pending.isEmpty())
+                    report(current, delivered);
+            }
+        } else {
+            const QByteArray bytes = nextLine(false);
+            report(bytes, send(bytes));
         }
     });
-    timer.start();
+    clock.start();
+    timer.start(parser.isSet(answer) || parser.isSet(stream) ? 2 : every);
     return app.exec();
 }

@@ -193,6 +193,14 @@ private slots:
         QCOMPARE(got.latest->shown, QStringLiteral("3.00 g"));
     }
 
+    void rawLinesAsATechnicianReadsThem()
+    {
+        QCOMPARE(BalanceReader::visible("\x02+12\x80\r\n\x1b\x7f\x01"), QStringLiteral("<STX>+12\u20AC<CR><LF><ESC><x7F><x01>"));
+        QCOMPARE(BalanceReader::describe({"ST,+00001.00  g", BalanceFormats::parse(BalanceFormat::AnD, u"ST,+00001.00  g")}),
+                 QStringLiteral("ST,+00001.00  g  ->  \"1.00 g\" stable"));
+        QCOMPARE(BalanceReader::describe({"hello", std::nullopt}), QStringLiteral("hello  ->  not a reading"));
+    }
+
     void everyFormatHasItsPlace()
     {
         for (qsizetype i = 0; i < BalanceFormats::all().size(); ++i) {

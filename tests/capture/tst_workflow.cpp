@@ -1,5 +1,6 @@
 #include "ComLed.h"
 #include "ComMainForm.h"
+#include "BalanceFormat.h"
 #include "ComPort.h"
 #include "LineList.h"
 #include "PseudoTerminal.h"
@@ -9,6 +10,10 @@
 #include "Unt_Shimadzu.h"
 
 #include <QComboBox>
+#include <functional>
+#include <QProcess>
+#include <QSettings>
+#include <QStatusBar>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSessionManager>
@@ -148,17 +153,18 @@ private slots:
         Bench b;
         b.clickOpen();
         b.receive("\x02" "0012.34", "0012.34");
+        // Half a scan in the field when the cable goes: nothing of it is left to glue the next scan to.
+        QTest::keyClicks(b.edit2(), "SLV-MLT-3");
         b.pty->close();
         QTRY_COMPARE(b.buttonStates(), QStringLiteral("Open on, --COM Closed-- off, settings on"));
+        QVERIFY(b.edit2()->text().isEmpty());
+        QVERIFY(b.edit2()->hasFocus());
         QCOMPARE(b.weight(), QStringLiteral("|........|"));
         QVERIFY(!b.get<ComLed>("ComLed6")->isLit());
         QCOMPARE(b.dialogs.errors().size(), 1);
-        qInfo() << b.dialogs.errors();
-        QVERIFY2(QRegularExpression(QStringLiteral("^The com port %1 stopped answering \\(.+\\)$")
-                                        .arg(QRegularExpression::escape(b.pty->slaveDevice())))
-                     .match(b.dialogs.errors().first())
-                     .hasMatch(),
-                 qPrintable(b.dialogs.errors().first()));
+        // The system's own reason: the device is gone, not an error left over from an earlier call.
+        QCOMPARE(b.dialogs.errors().first(),
+                 QStringLiteral("The com port %1 stopped answering (%2)").arg(b.pty->slaveDevice(), qt_error_string(ENOENT)));
 
         // Open again on a balance that is back.
         b.pty = std::make_unique<PseudoTerminal>();
@@ -325,6 +331,172 @@ private slots:
                      qPrintable(dialogs.errors().first()));
             QVERIFY(QDir().rmdir(file));
         }
+    }
+
+    // The whole window against scale-sim speaking each maker's layout: a negative
+    // reading with decimals and unit reaches the display and memoria.txt, unstable
+    // readings are refused while they move, and Automatic names the family.
+    void everyFormatThroughScaleSim_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("chosen"); // the window's format
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("kept");
+        for (const BalanceFormatInfo &f : BalanceFormats::all()) {
+            const QString key = QString::fromLatin1(f.key);
+            if (f.format == BalanceFormat::Automatic)
+                continue;
+            if (f.format == BalanceFormat::Classic) {
+                QTest::newRow("classic") << key << key << "001.250" << "001.250";
+                continue;
+            }
+            QTest::addRow("%s", f.key) << key << key << "-1.250 kg" << "-1.250kg";
+            QTest::addRow("%s, automatic", f.key) << key << "auto" << "-1.250 kg" << "-1.250kg";
+        }
+    }
+
+    void everyFormatThroughScaleSim()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, chosen);
+        QFETCH(QString, shown);
+        QFETCH(QString, kept);
+        const BalanceFormatInfo &info = BalanceFormats::info(*BalanceFormats::byKey(format));
+
+        QProcess sim;
+        sim.start(QStringLiteral(SCALE_SIM), {"-f", format, "-w", "-1.25", "-d", "3", "-U", "kg", "-u", "2", "-i", "120", "-q"});
+        QVERIFY(sim.waitForReadyRead(5000));
+        const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
+        auto stop = qScopeGuard([&] {
+            sim.kill();
+            sim.waitForFinished();
+        });
+
+        Bench b;
+        const QString ini = b.dir.filePath("setup.ini");
+        {
+            QSettings store(ini, QSettings::IniFormat);
+            store.setValue("serial/port", device);
+            store.setValue("balance/format", chosen);
+        }
+        b.form->keepSetupIn(std::make_unique<QSettings>(ini, QSettings::IniFormat));
+        b.clickOpen();
+        QCOMPARE(b.dialogs.errors(), QStringList());
+        using State = BalanceReading::State;
+
+        if (info.reportsStability && info.format != BalanceFormat::Adam) {
+            QTRY_COMPARE_WITH_TIMEOUT(b.form->reading().state, State::Unstable, 5000);
+            QTest::keyClicks(b.edit2(), "MOVING01");
+            QTest::keyClick(b.edit2(), Qt::Key_Return);
+            QCOMPARE(b.dialogs.messages().size(), 1);
+            QVERIFY(b.dialogs.messages().first().startsWith("The weight is not stable yet"));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(b.weight(), shown, 5000);
+        QTest::keyClicks(b.edit2(), "PLOT0001");
+        QTest::keyClick(b.edit2(), Qt::Key_Return);
+        QCOMPARE(b.get<QTableView>("DBGrid1")->model()->rowCount(), 1);
+        QCOMPARE(LineList::load(b.dir.filePath("memoria.txt")).last(), RegisterMemory::registerLine("PLOT0001", kept));
+        if (chosen == "auto")
+            QCOMPARE(b.get<QStatusBar>("StatusBar1")->currentMessage(), "Balance format found: " + info.name);
+    }
+
+    // "Ask the balance on Enter": the request goes out, the answer is recorded for
+    // the code, a second Enter meanwhile records nothing, and silence ends in a message.
+    void askTheBalanceOnEnter_data()
+    {
+        QTest::addColumn<QString>("format");
+        for (const BalanceFormatInfo &f : BalanceFormats::all()) {
+            if (!f.stableRequest.isEmpty())
+                QTest::addRow("%s", f.key) << QString::fromLatin1(f.key);
+        }
+        QTest::addRow("nobody answers") << QString();
+    }
+
+    void askTheBalanceOnEnter()
+    {
+        QFETCH(QString, format);
+        QProcess sim;
+        QString device;
+        auto stop = qScopeGuard([&] {
+            sim.kill();
+            sim.waitForFinished();
+        });
+        if (!format.isEmpty()) {
+            sim.start(QStringLiteral(SCALE_SIM), {"-f", format, "-a", "-w", "2.5,3", "-U", "g", "-q"});
+            QVERIFY(sim.waitForReadyRead(5000));
+            device = QString::fromLocal8Bit(sim.readLine()).trimmed();
+        }
+        Bench b;
+        const QString ini = b.dir.filePath("setup.ini");
+        {
+            QSettings store(ini, QSettings::IniFormat);
+            store.setValue("serial/port", format.isEmpty() ? b.pty->slaveDevice() : device);
+            store.setValue("balance/format", format.isEmpty() ? "and" : format);
+            store.setValue("balance/askOnEnter", true);
+        }
+        b.form->keepSetupIn(std::make_unique<QSettings>(ini, QSettings::IniFormat));
+        b.clickOpen();
+        QCOMPARE(b.dialogs.errors(), QStringList());
+
+        QTest::keyClicks(b.edit2(), "PLOT0001");
+        QTest::keyClick(b.edit2(), Qt::Key_Return);
+        QVERIFY(b.edit2()->text().isEmpty());
+        QTest::keyClicks(b.edit2(), "PLOT0002");
+        QTest::keyClick(b.edit2(), Qt::Key_Return);
+        QCOMPARE(b.dialogs.messages(), QStringList{"The balance has not answered yet for plot PLOT0001, "
+                                                   "so nothing else was recorded."});
+        auto *grid = b.get<QTableView>("DBGrid1");
+        if (format.isEmpty()) {
+            QTRY_COMPARE_WITH_TIMEOUT(b.dialogs.messages().size(), 2, 6000);
+            QCOMPARE(b.dialogs.messages().last(), "The balance did not answer within 3 seconds, "
+                                                  "so nothing was recorded for plot PLOT0001.");
+            QCOMPARE(grid->model()->rowCount(), 0);
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(grid->model()->rowCount(), 1, 5000);
+        QCOMPARE(LineList::load(b.dir.filePath("memoria.txt")).last(), RegisterMemory::registerLine("PLOT0001", "2.50g"));
+        // The next Enter asks again and gets the next reading.
+        QTest::keyClicks(b.edit2(), "PLOT0003");
+        QTest::keyClick(b.edit2(), Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(grid->model()->rowCount(), 2, 5000);
+        QCOMPARE(LineList::load(b.dir.filePath("memoria.txt")).last(), RegisterMemory::registerLine("PLOT0003", "3.00g"));
+        QCOMPARE(b.dialogs.messages().size(), 1);
+    }
+
+    // A technician sees what the balance sent and what it was read as, and keeps it in a file.
+    void balanceLinesAreShownAndSaved()
+    {
+        Bench b;
+        const QString saved = b.dir.filePath("balance-lines.bin");
+        const auto settings = [&](const std::function<void(SetupDialog *)> &change) {
+            QString shown;
+            QTimer::singleShot(0, [&] {
+                auto *dialog = qobject_cast<SetupDialog *>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                shown = dialog->findChild<QPlainTextEdit *>("BalanceLines")->toPlainText();
+                change(dialog);
+                dialog->findChild<QPushButton *>("OK")->click();
+            });
+            QTest::mouseClick(b.button("Button_Settings"), Qt::LeftButton);
+            return shown;
+        };
+        QCOMPARE(settings([&](SetupDialog *dialog) {
+                     const int and_ = dialog->formatBox()->findText("A&D standard format");
+                     dialog->formatBox()->setCurrentIndex(and_);
+                     dialog->findChild<QLineEdit *>("SaveLinesTo")->setText(saved);
+                     dialog->portBox()->setEditText(b.pty->slaveDevice());
+                 }),
+                 QString());
+        b.clickOpen();
+        const QByteArray sent("ST,+00001.00  g\r\nhello\x02\r\n");
+        QVERIFY(b.pty->write(sent));
+        QTRY_COMPARE(b.weight(), QStringLiteral("1.00 g"));
+        QTRY_COMPARE(QFileInfo(saved).size(), qint64(sent.size()));
+        QCOMPARE(LineList::readFile(saved), sent);
+        QTest::mouseClick(b.button("Button1"), Qt::LeftButton);
+        QTRY_VERIFY(b.button("Button_Settings")->isEnabled());
+        QCOMPARE(settings([](SetupDialog *) {}),
+                 QStringLiteral("ST,+00001.00  g  ->  \"1.00 g\" stable\nhello<STX>  ->  not a reading"));
     }
 };
 
