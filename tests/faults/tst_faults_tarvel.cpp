@@ -244,9 +244,14 @@ private slots:
         QCOMPARE(rowsOf(tarvel).size(), 1);
         tarvel.send({"insert", "NEW12345", "0099.99"});
         QVERIFY(!tarvel.expect("inserted").isEmpty());
+        tarvel.send({"rows"});
+        QCOMPARE(tarvel.expect("rows").value(1), QStringLiteral("1")); // what the file did not take is not shown
         tarvel.send({"close"});
         const QStringList closed = tarvel.expect("closed");
-        QCOMPARE(closed.value(1), QStringLiteral("0")); // the window stays open
+        // A full disk refuses even the unchanged memory, so the window stays open;
+        // under a size limit the old content still fits, so it may go.
+        const bool stays = fault == u"full";
+        QCOMPARE(closed.value(1), stays ? QStringLiteral("0") : QStringLiteral("1"));
         const QStringList errors = tarvel.boxes("error");
         QVERIFY(!errors.isEmpty());
         qInfo() << errors;
@@ -257,7 +262,8 @@ private slots:
             // The system's reason, not a placeholder, even for a write cut short.
             QVERIFY2(!e.contains(QStringLiteral("Unknown error")), qPrintable(e));
         }
-        tarvel.send({"quit"});
+        if (stays)
+            tarvel.send({"quit"});
         QVERIFY(tarvel.finish());
         QCOMPARE(tarvel.process().exitCode(), 0);
         QVERIFY2(!tarvel.sanitizerSpoke(), qPrintable(tarvel.standardError()));
