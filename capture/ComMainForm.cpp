@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -477,6 +478,14 @@ void TForm1::keepReceived(QByteArrayView bytes, const QList<BalanceReader::Line>
 void TForm1::showReading(const BalanceReading &reading)
 {
     m_reading = reading;
+    // A long reading ("-1234.567 kg") shrinks rather than scroll out of sight.
+    QFont font = Edit1->font();
+    font.setPixelSize(weightPixels);
+    // The line edit keeps a few pixels of margin inside its contents.
+    const int room = Edit1->contentsRect().width() - 8;
+    while (font.pixelSize() > 12 && QFontMetrics(font).horizontalAdvance(reading.shown) > room)
+        font.setPixelSize(font.pixelSize() - 2);
+    Edit1->setFont(font);
     Edit1->setText(reading.shown);
     // A moving weight is told apart at a glance; an overload stands out.
     QColor colour = Qt::white;

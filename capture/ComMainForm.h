@@ -76,6 +76,8 @@ private:
     static QColor focusedFieldColor() { return {0, 128, 128}; }
     // What the weight display shows until a reading arrives.
     static QString noWeightText() { return QStringLiteral("|........|"); }
+    // The weight display's type size as designed; a longer reading gets a smaller one.
+    static constexpr int weightPixels = 48;
 
     // The controls as the design lays them out (ComMainFormControls.cpp).
     void createControls();

@@ -122,7 +122,7 @@ void TForm1::createControls()
     Edit1->setFrame(false);
     Edit1->setAlignment(Qt::AlignCenter);
     {
-        QFont f = familyFont(QStringLiteral("Arial Black"), 48);
+        QFont f = familyFont(QStringLiteral("Arial Black"), weightPixels);
         f.setWeight(QFont::Black);
         Edit1->setFont(f);
     }

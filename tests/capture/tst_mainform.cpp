@@ -579,10 +579,16 @@ private slots:
         }
         f.form->keepSetupIn(std::make_unique<QSettings>(ini, QSettings::IniFormat));
         QCOMPARE(f.get<QLineEdit>("Edit1")->text(), QStringLiteral("|........|"));
-        if (!line.isEmpty())
-            f.form->showReading(*BalanceFormats::parse(BalanceFormat::AnD, line));
+        f.form->showReading(line.isEmpty() ? BalanceReading::none("|........|") : *BalanceFormats::parse(BalanceFormat::AnD, line));
+        auto *display = f.get<QLineEdit>("Edit1");
         if (line.startsWith("US"))
-            QCOMPARE(f.get<QLineEdit>("Edit1")->palette().color(QPalette::Text), QColor(255, 200, 0));
+            QCOMPARE(display->palette().color(QPalette::Text), QColor(255, 200, 0));
+        // The whole reading is in sight, the longest too.
+        for (const QString &shown : {display->text(), QStringLiteral("-12345.678 kg")}) {
+            f.form->showReading(BalanceReading::weight(shown.section(u' ', 0, 0), shown.section(u' ', 1), BalanceReading::State::Stable));
+            QVERIFY2(display->fontMetrics().horizontalAdvance(display->text()) <= display->contentsRect().width(), qPrintable(shown));
+        }
+        f.form->showReading(line.isEmpty() ? BalanceReading::none("|........|") : *BalanceFormats::parse(BalanceFormat::AnD, line));
 
         f.type("abc12345");
         QCOMPARE(f.dialogs.messages(), message.isEmpty() ? QStringList() : QStringList{message});
