@@ -8,6 +8,7 @@
 #include "PdfWriter.h"
 #include "ProgramFolder.h"
 #include "ReportModel.h"
+#include "RawPrinter.h"
 #include "ZplWriter.h"
 
 #include <QCommandLineParser>
@@ -39,7 +40,7 @@ void print(FILE *to, const QString &text)
 }
 
 const QString usageLine = QStringLiteral(
-    "usage: mirant-batch --model strips|harvest|matrix --out FILE.pdf [--order alpha|pages] "
+    "usage: mirant-batch --model MODEL (--out FILE | --printer QUEUE) [--order alpha|pages] "
     "[--format pdf|zpl [--dpi 203|300|600]] [--project FILE.rav] INPUT.csv");
 
 int usage(const QString &why)
@@ -63,7 +64,11 @@ Required:
                         harvest  A4 Laser Film sheets, harvest model, %2 labels a page
                         matrix   label stock for a matrix printer, one label a page;
                                  the CSV file's first line is a heading
-  --out FILE.pdf      the file to write; never one of the input files
+                        thermal  tags for thermal printers, 25.4 x 260 mm
+                        slp-2rle single labels, 36 x 89 mm
+                        slp-srl  single labels, 54 x 101 mm
+                      the roll stocks print one label a page, a page the label's size
+  --out FILE          the file to write; never one of the input files
   INPUT.csv           the plots, one a line: location;trial;plot;treatment;replication;year
 
 Options:
@@ -75,6 +80,9 @@ Options:
                            as a label of its own, in the job's order
   --dpi N             the label printer's resolution for zpl: 203 (the default),
                       300 or 600 dots per inch
+  --printer QUEUE     with zpl, instead of --out: send the labels straight to the
+                      label printer's queue as a raw job (CUPS on Linux, the print
+                      spooler on Windows)
   --project FILE.rav  the report project (default: the model's, in relatorios/ beside
                       the program)
   -h, --help          this text
@@ -173,8 +181,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption projectOption(QStringLiteral("project"), QString(), QStringLiteral("file"));
     const QCommandLineOption formatOption(QStringLiteral("format"), QString(), QStringLiteral("format"), QStringLiteral("pdf"));
     const QCommandLineOption dpiOption(QStringLiteral("dpi"), QString(), QStringLiteral("dpi"), QStringLiteral("203"));
+    const QCommandLineOption printerOption(QStringLiteral("printer"), QString(), QStringLiteral("queue"));
     parser.addOptions({helpOption, versionOption, modelOption, orderOption, outOption, projectOption, formatOption,
-                       dpiOption});
+                       dpiOption, printerOption});
     if (!parser.parse(app.arguments()))
         return usage(parser.errorText());
     if (parser.isSet(helpOption)) {
@@ -188,13 +197,13 @@ int main(int argc, char *argv[])
 
     const LabelModel *model = LabelModels::named(parser.value(modelOption));
     if (!model)
-        return usage(QStringLiteral("--model must be strips, harvest or matrix"));
+        return usage(QStringLiteral("--model must be one of %1").arg(LabelModels::names().join(QStringLiteral(", "))));
     const QString order = parser.value(orderOption);
     if (order != QLatin1String("alpha") && order != QLatin1String("pages"))
         return usage(QStringLiteral("--order must be alpha or pages"));
     const bool pageByPage = order == QLatin1String("pages");
     if (pageByPage && !model->ordersPageByPage())
-        return usage(QStringLiteral("the matrix model orders alphabetically only"));
+        return usage(QStringLiteral("the %1 model orders alphabetically only").arg(model->name));
     const QString format = parser.value(formatOption);
     if (format != QLatin1String("pdf") && format != QLatin1String("zpl"))
         return usage(QStringLiteral("--format must be pdf or zpl"));
@@ -205,7 +214,14 @@ int main(int argc, char *argv[])
         return usage(QStringLiteral("--dpi must be 203, 300 or 600"));
     if (parser.isSet(dpiOption) && !zpl)
         return usage(QStringLiteral("--dpi goes with --format zpl"));
-    if (!parser.isSet(outOption) || parser.value(outOption).isEmpty())
+    const QString printer = parser.value(printerOption);
+    if (parser.isSet(printerOption) && !zpl)
+        return usage(QStringLiteral("--printer goes with --format zpl"));
+    if (parser.isSet(printerOption) && parser.isSet(outOption))
+        return usage(QStringLiteral("give --out or --printer, not both"));
+    if (parser.isSet(printerOption) && printer.isEmpty())
+        return usage(QStringLiteral("--printer names no queue"));
+    if (!parser.isSet(printerOption) && (!parser.isSet(outOption) || parser.value(outOption).isEmpty()))
         return usage(QStringLiteral("--out is missing"));
     if (parser.positionalArguments().size() != 1)
         return usage(QStringLiteral("give one INPUT.csv"));
@@ -217,7 +233,7 @@ int main(int argc, char *argv[])
                                         : programFolder() + QStringLiteral("relatorios/") + model->projectFileName();
         const QString out = parser.value(outOption);
         for (const QString &read : {input, projectPath}) {
-            if (sameFile(out, read))
+            if (!out.isEmpty() && sameFile(out, read))
                 throw AppError(QStringLiteral("The output \"%1\" is the input file \"%2\"; nothing was written.")
                                    .arg(QFileInfo(out).absoluteFilePath(), read));
         }
@@ -247,18 +263,25 @@ int main(int argc, char *argv[])
         {
             PageProgress progress(pages.pageCount());
             const int all = std::numeric_limits<int>::max();
-            written = zpl ? ZplWriter(pages, dpi).write(out, 1, all, std::ref(progress))
-                          : PdfWriter(pages).write(out, 1, all, std::ref(progress));
+            if (!printer.isEmpty()) {
+                RawPrintJob queue(printer, QFileInfo(input).fileName());
+                written = ZplWriter(pages, dpi).write(queue, 1, all, std::ref(progress));
+                queue.finish();
+            } else {
+                written = zpl ? ZplWriter(pages, dpi).write(out, 1, all, std::ref(progress))
+                              : PdfWriter(pages).write(out, 1, all, std::ref(progress));
+            }
         }
         // Only the labels on the pages written: the line must never claim more.
         const int labels = report.connection.isEmpty()
                                ? 0
                                : std::min<qint64>(job.table().recordCount(),
                                                   qint64(written) * report.labelsPerPage());
-        print(stdout, QStringLiteral("%1 label%2 on %3 page%4 written to %5")
+        print(stdout, QStringLiteral("%1 label%2 on %3 page%4 %5")
                           .arg(labels).arg(labels == 1 ? "" : "s")
                           .arg(written).arg(written == 1 ? "" : "s")
-                          .arg(out));
+                          .arg(printer.isEmpty() ? QStringLiteral("written to ") + out
+                                                 : QStringLiteral("sent to the printer ") + printer));
         return Done;
     } catch (const AppError &e) {
         print(stderr, QStringLiteral("mirant-batch: ") + e.message());

@@ -27,6 +27,6 @@ const LabelModel &matrix();  // continuous labels on a dot-matrix printer
 
 // By mirant-batch's name; nullptr for none.
 const LabelModel *named(QStringView name);
-QStringList names(); // "strips", "harvest", "matrix"
+QStringList names(); // "strips", "harvest", "matrix", "thermal", "slp-2rle", "slp-srl"
 
 } // namespace LabelModels

@@ -65,9 +65,10 @@ RawPrintJob::RawPrintJob(const QString &queue, const QString &title)
     if (!m_spool->job)
         refused(queue, lastError());
     StartPagePrinter(m_spool->printer);
+    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
-void RawPrintJob::write(QByteArrayView bytes)
+void RawPrintJob::send(QByteArrayView bytes)
 {
     while (!bytes.isEmpty()) {
         const DWORD chunk = DWORD(std::min<qsizetype>(bytes.size(), 1 << 20));
@@ -82,12 +83,15 @@ void RawPrintJob::write(QByteArrayView bytes)
 
 void RawPrintJob::finish()
 {
+    if (!m_spool)
+        return; // finished before
     EndPagePrinter(m_spool->printer);
     const bool ended = EndDocPrinter(m_spool->printer);
     m_spool->job = 0; // ended or failed, it is the spooler's now
     if (!ended)
         refused(m_queue, lastError());
     m_spool.reset();
+    close();
 }
 
 #else
@@ -124,9 +128,10 @@ RawPrintJob::RawPrintJob(const QString &queue, const QString &title)
                           CUPS_FORMAT_RAW, 1)
         != HTTP_STATUS_CONTINUE)
         refused(queue, QString::fromUtf8(cupsLastErrorString()));
+    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
-void RawPrintJob::write(QByteArrayView bytes)
+void RawPrintJob::send(QByteArrayView bytes)
 {
     while (!bytes.isEmpty()) {
         const qsizetype chunk = std::min<qsizetype>(bytes.size(), 1 << 20);
@@ -138,19 +143,37 @@ void RawPrintJob::write(QByteArrayView bytes)
 
 void RawPrintJob::finish()
 {
+    if (!m_spool)
+        return; // finished before
     if (cupsFinishDocument(m_spool->http, m_spool->queue.constData()) > IPP_STATUS_OK_EVENTS_COMPLETE)
         refused(m_queue, QString::fromUtf8(cupsLastErrorString()));
     m_spool->job = 0; // queued: the printer's now
     m_spool.reset();
+    close();
 }
 
 #endif
 
 RawPrintJob::~RawPrintJob() = default;
 
+qint64 RawPrintJob::writeData(const char *data, qint64 size)
+{
+    if (!m_spool) {
+        setErrorString(QStringLiteral("The job to the printer \"%1\" has ended.").arg(m_queue));
+        return -1;
+    }
+    try {
+        send(QByteArrayView(data, size));
+    } catch (const AppError &e) {
+        setErrorString(e.message());
+        return -1;
+    }
+    return size;
+}
+
 void RawPrintJob::print(const QString &queue, const QString &title, QByteArrayView bytes)
 {
     RawPrintJob job(queue, title);
-    job.write(bytes);
+    job.send(bytes);
     job.finish();
 }

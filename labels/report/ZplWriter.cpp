@@ -148,10 +148,33 @@ void appendGraphic(ZplLabel &zpl, const PageDescription &page, const PageBarcode
     out.append(',').append(data).append("^FS\n");
 }
 
+// QR Code and Data Matrix made by the printer, with whole-dot modules no larger than
+// the layout's, centred where the layout put the symbol. ^BQ draws upright only; a
+// 2-D symbol reads in any direction.
+void appendMatrixSymbol(ZplLabel &zpl, const PageBarcode &barcode, int dotsPerMm)
+{
+    const bool qr = barcode.symbology == Symbology::Qr;
+    // ^BQ magnifies 1 to 10 times.
+    const int module = std::clamp(int(std::floor(barcode.module * dotsPerMm + 1e-6)), 1, qr ? 10 : 1000);
+    const double layoutSide = barcode.module * barcode.modules;
+    const double side = double(module) * barcode.modules / dotsPerMm;
+    const TurnedAxes axes = turnedAxes(barcode.rotation);
+    const QPointF centre = barcode.origin + (axes.across + axes.down) * (layoutSide / 2);
+    zpl.origin(centre - QPointF(side, side) / 2, 0, side, side);
+    QByteArray &out = zpl.field(qr ? "^BQN,2," : "^BXN,");
+    out.append(QByteArray::number(module));
+    // QR's field data opens with its error correction and input mode.
+    out.append(qr ? "^FH^FDMA," : ",200^FH^FD").append(escaped(barcode.data)).append("^FS\n");
+}
+
 void appendBarcode(ZplLabel &zpl, const PageDescription &page, const PageBarcode &barcode, int dotsPerMm)
 {
     if (barcode.modules <= 0)
         return;
+    if (barcode.symbology != Symbology::Code128) {
+        appendMatrixSymbol(zpl, barcode, dotsPerMm);
+        return;
+    }
     // A whole number of dots per module, as near the layout's as the box allows.
     const int fits = int(std::floor(barcode.boxWidth * dotsPerMm / barcode.modules));
     if (fits < 1)
@@ -252,7 +275,7 @@ int ZplWriter::write(QIODevice &device, int firstPage, int lastPage, const PageC
     const int first = std::max(1, firstPage);
     const int last = std::min(m_pages.pageCount(), lastPage);
     const auto *file = qobject_cast<const QFileDevice *>(&device);
-    const QString name = file ? file->fileName() : QStringLiteral("ZPL");
+
     PageDescription page;
     QByteArray bytes;
     int written = 0;
@@ -264,7 +287,9 @@ int ZplWriter::write(QIODevice &device, int firstPage, int lastPage, const PageC
         for (const PageLabel &l : std::as_const(page.labels))
             bytes.append(label(page, l));
         if (device.write(bytes) != bytes.size())
-            throw AppError::cannotCreate(name, device.errorString());
+            // A file names itself; a printer job's reason names its printer.
+            throw file ? AppError::cannotCreate(file->fileName(), device.errorString())
+                       : AppError(device.errorString());
         ++written;
     }
     return written;

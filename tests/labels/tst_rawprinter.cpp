@@ -181,8 +181,10 @@ private slots:
         m_printer.jobs.clear();
         RawPrintJob job(QStringLiteral("zebra"), QStringLiteral("Rave Report"));
         const qsizetype piece = bytes.size() / pieces + 1;
-        for (qsizetype at = 0; at < bytes.size(); at += piece)
-            job.write(QByteArrayView(bytes).sliced(at, std::min(piece, bytes.size() - at)));
+        for (qsizetype at = 0; at < bytes.size(); at += piece) {
+            const qsizetype size = std::min(piece, bytes.size() - at);
+            QCOMPARE(job.write(bytes.constData() + at, size), size);
+        }
         job.finish();
         QTRY_COMPARE_WITH_TIMEOUT(m_printer.jobs.size(), 1, 30000);
         QCOMPARE(m_printer.jobs.constFirst().size(), bytes.size());
@@ -200,6 +202,45 @@ private slots:
         RawPrintJob::print(QStringLiteral("zebra"), QStringLiteral("next"), "^XA^FDnext^FS^XZ");
         QTRY_COMPARE_WITH_TIMEOUT(m_printer.jobs.size(), 1, 30000);
         QCOMPARE(m_printer.jobs.constFirst(), QByteArray("^XA^FDnext^FS^XZ"));
+    }
+
+    // mirant-batch --printer sends the job's ZPL as it would write it to a file.
+    void batchSendsItsZpl()
+    {
+        QTemporaryDir dir;
+        const QString csv = dir.filePath(QStringLiteral("plots.csv"));
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("LDN;ECP;1002;T;1;2026\r\nS\xe3o Jo\xe3o;E^1~;1001;Aduba\xe7\xe3o;2;2026\r\n");
+        file.close();
+        const auto batch = [&](const QStringList &where) {
+            QProcess run;
+            run.start(QStringLiteral(BATCH_PROGRAM),
+                      QStringList{QStringLiteral("--model"), QStringLiteral("thermal"), QStringLiteral("--format"),
+                                  QStringLiteral("zpl"), QStringLiteral("--dpi"), QStringLiteral("300")}
+                          + where + QStringList{csv});
+            run.waitForFinished(120000);
+            return std::make_pair(run.exitCode(), QString::fromUtf8(run.readAllStandardOutput()).trimmed()
+                                                      + QString::fromUtf8(run.readAllStandardError()).trimmed());
+        };
+        const QString zpl = dir.filePath(QStringLiteral("labels.zpl"));
+        QCOMPARE(batch({QStringLiteral("--out"), zpl}).first, 0);
+        QFile written(zpl);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray expected = written.readAll();
+        QVERIFY(expected.startsWith("^XA"));
+
+        m_printer.jobs.clear();
+        const auto [status, output] = batch({QStringLiteral("--printer"), QStringLiteral("zebra")});
+        QCOMPARE(status, 0);
+        QCOMPARE(output, QStringLiteral("2 labels on 2 pages sent to the printer zebra"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_printer.jobs.size(), 1, 30000);
+        QCOMPARE(m_printer.jobs.constFirst(), expected);
+
+        const auto [refused, message] = batch({QStringLiteral("--printer"), QStringLiteral("nosuchprinter")});
+        QCOMPARE(refused, 1);
+        QVERIFY2(message.startsWith(QStringLiteral("mirant-batch: The printer \"nosuchprinter\" did not take the job: ")),
+                 qPrintable(message));
     }
 
     void unknownQueueIsAnError()

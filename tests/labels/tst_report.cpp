@@ -229,6 +229,10 @@ void TestReport::shippedProjects_data()
     QTest::newRow("strips") << "relatorio_etiq_inicio.rav" << "RvDataSetConnection1" << 11 << QSizeF(210, 297);
     QTest::newRow("harvest") << "relatorio_etiqcolheita.rav" << "RvdscColheita" << 12 << QSizeF(210, 297);
     QTest::newRow("matrix") << "relatorio_lenzimatricial.rav" << "RvDataSetConnMatricial" << 1 << QSizeF(110, 38.1);
+    // Roll stocks: the page is the label, its size from the stock's name.
+    QTest::newRow("thermal tag") << "etiqueta_termica.rav" << "RvDataSetConnTermica" << 1 << QSizeF(25.4, 260);
+    QTest::newRow("SLP-2RLE") << "etiqueta_slp_2RLE.rav" << "RvDataSetConn2RLE" << 1 << QSizeF(36, 89);
+    QTest::newRow("SLP-SRL") << "etiqueta_slp_SRL.rav" << "RvDataSetConnSRL" << 1 << QSizeF(54, 101);
 }
 
 void TestReport::shippedProjects()

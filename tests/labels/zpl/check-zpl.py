@@ -54,6 +54,21 @@ def job_order(rows, per_page):
     return [r for page in slots for r in page]
 
 
+# Code 128 made by the printer, or drawn as a graphic.
+LINEAR = r"\^BC|\^GF"
+
+# The matrix label with a QR Code or Data Matrix beside the text.
+MATRIX_CODE_PROJECT = """{"format": "mirant-report-project", "reports": [{"name": "Codes",
+ "connection": "RvDataSetConnMatricial",
+ "page": {"width": 110, "height": 38.1, "margins": {"left": 3, "top": 3, "right": 3, "bottom": 3}},
+ "label": {"width": 104, "height": 32.1}, "places": [{"x": 0, "y": 0}],
+ "labelItems": [
+  {"type": "barcode", "column": "BarCode", "symbology": "SYMBOLOGY", "x": 2, "y": 1, "width": 30, "height": 30,
+   "moduleWidth": 0.8, "align": "center"},
+  {"type": "text", "column": "BarCode", "x": 36, "y": 12, "width": 66, "height": 6, "font": {"size": 10}}]}]}
+"""
+
+
 def fail(message):
     print("FAIL: " + message)
     sys.exit(1)
@@ -78,12 +93,23 @@ def main():
         heading = tmp / "plots-heading.csv"
         heading.write_bytes(b"Local;Ensaio;Parcela;Tratamento;Rep;Ano\r\n" + csv.read_bytes())
         checked = 0
-        for model, per_page, order in [("strips", 11, "pages"), ("harvest", 12, "pages"), ("matrix", 1, "alpha")]:
+        # QR Code and Data Matrix on the matrix model's label, made by the printer.
+        matrix_codes = {}
+        for symbology in ("qr", "datamatrix"):
+            project = tmp / f"{symbology}.rav"
+            project.write_text(MATRIX_CODE_PROJECT.replace("SYMBOLOGY", symbology), "utf-8")
+            matrix_codes[symbology] = project
+        jobs = [("strips", 11, "pages", None, LINEAR), ("harvest", 12, "pages", None, LINEAR),
+                ("matrix", 1, "alpha", None, LINEAR), ("thermal", 1, "alpha", None, LINEAR),
+                ("slp-2rle", 1, "alpha", None, LINEAR), ("slp-srl", 1, "alpha", None, LINEAR),
+                ("matrix", 1, "alpha", "qr", r"\^BQ"), ("matrix", 1, "alpha", "datamatrix", r"\^BX")]
+        for model, per_page, order, symbology, command in jobs:
             for dpi, dots_per_mm in [(203, 8), (300, 12)]:
-                name = f"{model}-{dpi}"
+                name = f"{model}-{symbology or 'code128'}-{dpi}"
                 zpl = tmp / f"{name}.zpl"
+                project = ["--project", str(matrix_codes[symbology])] if symbology else []
                 run = subprocess.run([batch, "--model", model, "--order", order, "--format", "zpl", "--dpi", str(dpi),
-                                      "--out", str(zpl), str(heading if model == "matrix" else csv)],
+                                      "--out", str(zpl)] + project + [str(heading if model == "matrix" else csv)],
                                      capture_output=True, text=True)
                 if run.returncode != 0:
                     fail(f"{name}: mirant-batch: {run.stderr.strip()}")
@@ -101,8 +127,8 @@ def main():
                     fail(f"{name}: the renderer failed: {draw.stderr.strip()[-500:]}")
                 expected = ["-".join(r[:3]) for r in job_order(rows, per_page)]
                 for i, want in enumerate(expected):
-                    if len(re.findall(r"\^BC|\^GF", labels[i])) != 1:
-                        fail(f"{name}: label {i + 1} does not hold one barcode")
+                    if len(re.findall(command, labels[i])) != 1:
+                        fail(f"{name}: label {i + 1} does not hold one barcode made with {command}")
                     # One symbol a label: zxing-cpp 1.4.0's read_barcodes can abort
                     # merging repeated finds on a large label.
                     found = zxingcpp.read_barcode(Image.open(f"{prefix}-{i:03d}.png"))
