@@ -177,8 +177,9 @@ private slots:
         const Run help = run({"--help"});
         QCOMPARE(help.exitCode, 0);
         QCOMPARE(help.err, QString());
-        for (const char *word : {"--model MODEL", "--out FILE.pdf", "INPUT.csv", "Required:", "strips", "harvest",
-                                 "matrix", "--order ORDER", "alpha", "pages", "--project FILE.rav"})
+        for (const char *word : {"--model MODEL", "--out FILE", "--printer QUEUE", "INPUT.csv", "Required:", "strips", "harvest",
+                                 "matrix", "thermal", "slp-2rle", "slp-srl", "--order ORDER", "alpha", "pages",
+                                 "--project FILE.rav"})
             QVERIFY2(help.out.contains(QLatin1String(word)), word);
         QVERIFY(help.out.contains(QStringLiteral("%1 labels a page").arg(LabelModels::harvest().labelsPerPage)));
 

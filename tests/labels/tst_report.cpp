@@ -1080,7 +1080,7 @@ void TestReport::batch_data()
         << 1 << "dataset connection \"RvdscColheita\", which does not exist." << -1;
     QTest::newRow("output not writable")
         << QStringList{"--model", "harvest", "--out", "{out}/x.pdf", "{in}"} << 1 << "mirant-batch: Cannot create file \"" << -1;
-    QTest::newRow("unknown model") << QStringList{"--model", "thermal", "--out", "{out}", "{in}"} << 2 << "--model" << -1;
+    QTest::newRow("unknown model") << QStringList{"--model", "laser", "--out", "{out}", "{in}"} << 2 << "--model" << -1;
     QTest::newRow("matrix by page") << QStringList{"--model", "matrix", "--order", "pages", "--out", "{out}", "{in}"}
                                     << 2 << "alphabetically only" << -1;
     QTest::newRow("no output") << QStringList{"--model", "strips", "{in}"} << 2 << "--out" << -1;
