@@ -72,6 +72,11 @@ public:
             return {};
         return dialog.selectedFiles().constFirst();
     }
+
+    bool accepted(QDialog &dialog) override
+    {
+        return dialog.exec() == QDialog::Accepted;
+    }
 };
 
 Dialogs *&installed()

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QDialog;
 class QFileDialog;
 class QWidget;
 
@@ -22,6 +23,8 @@ public:
     virtual void error(const QString &text) = 0;
     // Runs a file dialog the window has set up; the chosen path, empty when cancelled.
     virtual QString fileName(QFileDialog &dialog) = 0;
+    // Runs any other dialog the window has set up; true when the user accepted it.
+    virtual bool accepted(QDialog &dialog) = 0;
 
     static Dialogs &current();
     // Tests install their own; nullptr goes back to the real boxes.

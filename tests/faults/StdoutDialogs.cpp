@@ -1,6 +1,7 @@
 #include "StdoutDialogs.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QSocketNotifier>
 
 #include <cstdio>
@@ -69,6 +70,14 @@ QString StdoutDialogs::fileName(QFileDialog &)
     if (onFileAnswer)
         onFileAnswer(answer);
     return answer;
+}
+
+// A dialog of the program's own is cancelled: the driver has no way to fill it in.
+bool StdoutDialogs::accepted(QDialog &dialog)
+{
+    ++shownCount;
+    reply({"box", "dialog", dialog.objectName(), "cancel"});
+    return false;
 }
 
 #ifdef Q_OS_WIN

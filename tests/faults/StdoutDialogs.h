@@ -24,6 +24,7 @@ public:
     void information(const QString &text) override;
     void error(const QString &text) override;
     QString fileName(QFileDialog &dialog) override;
+    bool accepted(QDialog &dialog) override;
 
     QList<bool> confirmAnswers; // used in order; then No
     QStringList fileAnswers;    // used in order; then cancel

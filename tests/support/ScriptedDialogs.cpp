@@ -1,5 +1,6 @@
 #include "ScriptedDialogs.h"
 
+#include <QDialog>
 #include <QFileDialog>
 
 ScriptedDialogs::ScriptedDialogs()
@@ -37,6 +38,12 @@ QString ScriptedDialogs::fileName(QFileDialog &dialog)
 {
     shown.append({Kind::File, dialog.objectName()});
     return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+}
+
+bool ScriptedDialogs::accepted(QDialog &dialog)
+{
+    shown.append({Kind::Dialog, dialog.objectName()});
+    return dialogAnswers.isEmpty() ? false : dialogAnswers.takeFirst()(dialog);
 }
 
 QStringList ScriptedDialogs::texts(Kind kind) const

@@ -1,0 +1,271 @@
+#include "XlsxSheet.h"
+
+#include "LayoutError.h"
+
+#include <QXmlStreamReader>
+
+#include <zip.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+
+namespace {
+
+// Parts larger than this are no trial layout but a damaged file or a zip bomb.
+constexpr zip_uint64_t maximumPartSize = 512u * 1024u * 1024u;
+
+class Archive
+{
+public:
+    Archive(QByteArrayView bytes, const QString &fileName)
+        : m_fileName(fileName)
+    {
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t *source = zip_source_buffer_create(bytes.data(), zip_uint64_t(bytes.size()), 0, &error);
+        if (source)
+            m_zip = zip_open_from_source(source, ZIP_RDONLY, &error);
+        if (source && !m_zip)
+            zip_source_free(source);
+        const QString reason = QString::fromUtf8(zip_error_strerror(&error));
+        zip_error_fini(&error);
+        if (!m_zip)
+            throw LayoutError::of(fileName, QStringLiteral("is a damaged zip archive (%1)").arg(reason));
+    }
+    ~Archive() { zip_discard(m_zip); }
+    Archive(const Archive &) = delete;
+    Archive &operator=(const Archive &) = delete;
+
+    bool has(const QString &name) const { return zip_name_locate(m_zip, name.toUtf8().constData(), 0) >= 0; }
+
+    QByteArray part(const QString &name) const
+    {
+        const QByteArray path = name.toUtf8();
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat(m_zip, path.constData(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+            throw LayoutError::of(m_fileName, QStringLiteral("lacks its part %1").arg(name));
+        if (stat.size > maximumPartSize)
+            throw LayoutError::of(m_fileName, QStringLiteral("holds a part %1 too large to read").arg(name));
+        const std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> file(zip_fopen(m_zip, path.constData(), 0),
+                                                                       zip_fclose);
+        QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
+        if (!file || zip_fread(file.get(), bytes.data(), stat.size) != zip_int64_t(stat.size)) {
+            throw LayoutError::of(m_fileName, QStringLiteral("is damaged: its part %1 cannot be read (%2)")
+                                                  .arg(name, QString::fromUtf8(zip_strerror(m_zip))));
+        }
+        return bytes;
+    }
+
+private:
+    QString m_fileName;
+    zip_t *m_zip = nullptr;
+};
+
+void checkXml(const QXmlStreamReader &xml, const QString &fileName, const QString &part)
+{
+    if (xml.hasError())
+        throw LayoutError::of(fileName, QStringLiteral("is damaged: its part %1 is no valid XML (%2)")
+                                            .arg(part, xml.errorString()));
+}
+
+// The first sheet's part: workbook order, resolved through the workbook's relationships.
+QString firstSheetPart(const Archive &archive, const QString &fileName)
+{
+    const QString workbookPart = QStringLiteral("xl/workbook.xml");
+    if (!archive.has(workbookPart))
+        throw LayoutError::of(fileName, QStringLiteral("is a zip archive but no XLSX workbook"));
+    QString relationId;
+    {
+        QXmlStreamReader xml(archive.part(workbookPart));
+        while (relationId.isEmpty() && !xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == u"sheet") {
+                for (const QXmlStreamAttribute &a : xml.attributes()) {
+                    if (a.name() == u"id")
+                        relationId = a.value().toString();
+                }
+            }
+        }
+        checkXml(xml, fileName, workbookPart);
+    }
+    if (relationId.isEmpty())
+        throw LayoutError::of(fileName, QStringLiteral("holds no sheet"));
+    const QString relsPart = QStringLiteral("xl/_rels/workbook.xml.rels");
+    QXmlStreamReader xml(archive.part(relsPart));
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"Relationship"
+            && xml.attributes().value(QStringLiteral("Id")) == relationId) {
+            const QString target = xml.attributes().value(QStringLiteral("Target")).toString();
+            return target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target;
+        }
+    }
+    checkXml(xml, fileName, relsPart);
+    throw LayoutError::of(fileName, QStringLiteral("names a sheet that it does not hold"));
+}
+
+// The text of every shared string, rich runs joined, phonetic hints left out.
+QStringList sharedStrings(const Archive &archive, const QString &fileName)
+{
+    const QString part = QStringLiteral("xl/sharedStrings.xml");
+    QStringList strings;
+    if (!archive.has(part))
+        return strings;
+    QXmlStreamReader xml(archive.part(part));
+    QString current;
+    int phonetic = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            if (xml.name() == u"si")
+                current.clear();
+            else if (xml.name() == u"rPh")
+                ++phonetic;
+            else if (xml.name() == u"t" && phonetic == 0)
+                current += xml.readElementText();
+        } else if (xml.isEndElement()) {
+            if (xml.name() == u"si")
+                strings << current;
+            else if (xml.name() == u"rPh")
+                --phonetic;
+        }
+    }
+    checkXml(xml, fileName, part);
+    return strings;
+}
+
+// "B12" -> 1 (columns count from 0); -1 when the reference has no letters.
+int columnOf(QStringView reference)
+{
+    int column = 0;
+    qsizetype i = 0;
+    for (; i < reference.size() && reference[i].isLetter(); ++i)
+        column = column * 26 + (reference[i].toUpper().unicode() - u'A' + 1);
+    return i == 0 || column > 16384 ? -1 : column - 1;
+}
+
+// A number as General format shows it: integers whole, others with up to 15 digits.
+QString numberText(const QString &value)
+{
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok)
+        return value;
+    if (std::floor(number) == number && std::abs(number) < 1e15)
+        return QString::number(qint64(number));
+    return QString::number(number, 'g', 15);
+}
+
+struct SheetCell
+{
+    int column;
+    QString text;
+};
+
+} // namespace
+
+namespace Xlsx {
+
+TrialLayout firstSheet(QByteArrayView bytes, const QString &fileName)
+{
+    const Archive archive(bytes, fileName);
+    const QString sheetPart = firstSheetPart(archive, fileName);
+    const QStringList strings = sharedStrings(archive, fileName);
+
+    TrialLayout layout;
+    QStringList columns;
+    std::vector<SheetCell> cells;
+    int rowNumber = 0;
+    const auto endRow = [&] {
+        if (columns.isEmpty()) {
+            for (const SheetCell &c : cells) {
+                while (columns.size() < c.column)
+                    columns << QString();
+                columns << c.text.trimmed();
+            }
+            if (std::all_of(columns.cbegin(), columns.cend(), [](const QString &c) { return c.isEmpty(); }))
+                columns.clear();
+            layout.setColumns(columns);
+            return;
+        }
+        layout.beginRow(rowNumber);
+        int next = 0;
+        for (const SheetCell &c : cells) {
+            for (; next < c.column; ++next)
+                layout.addCell({});
+            layout.addCell(c.text);
+            next = c.column + 1;
+        }
+        layout.endRow();
+    };
+
+    QXmlStreamReader xml(archive.part(sheetPart));
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == u"row") {
+            if (rowNumber > 0)
+                endRow();
+            cells.clear();
+            const int numbered = xml.attributes().value(QStringLiteral("r")).toInt();
+            rowNumber = numbered > 0 ? numbered : rowNumber + 1;
+        } else if (xml.name() == u"c") {
+            const QXmlStreamAttributes attributes = xml.attributes();
+            const int given = columnOf(attributes.value(QStringLiteral("r")));
+            const int previous = cells.empty() ? -1 : cells.back().column;
+            const int column = given > previous ? given : previous + 1;
+            const QString type = attributes.value(QStringLiteral("t")).toString();
+            QString value, inlineText;
+            while (xml.readNextStartElement()) {
+                if (xml.name() == u"v")
+                    value = xml.readElementText();
+                else if (xml.name() == u"is") {
+                    while (xml.readNextStartElement()) {
+                        if (xml.name() == u"t")
+                            inlineText += xml.readElementText();
+                        else if (xml.name() == u"r") {
+                            while (xml.readNextStartElement()) {
+                                if (xml.name() == u"t")
+                                    inlineText += xml.readElementText();
+                                else
+                                    xml.skipCurrentElement();
+                            }
+                        } else
+                            xml.skipCurrentElement();
+                    }
+                } else
+                    xml.skipCurrentElement();
+            }
+            QString text;
+            if (type == u"s") {
+                bool ok = false;
+                const int index = value.toInt(&ok);
+                if (!ok || index < 0 || index >= strings.size())
+                    throw LayoutError::of(fileName, QStringLiteral("is damaged: a cell of row %1 refers to a "
+                                                                   "text it does not hold").arg(rowNumber));
+                text = strings[index];
+            } else if (type == u"inlineStr")
+                text = inlineText;
+            else if (type == u"b")
+                text = value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+            else if (type == u"str" || type == u"e")
+                text = value;
+            else
+                text = numberText(value);
+            cells.push_back({column, text});
+        }
+    }
+    checkXml(xml, fileName, sheetPart);
+    if (rowNumber > 0)
+        endRow();
+    if (layout.columns().isEmpty())
+        throw LayoutError::emptySheet(fileName);
+    if (layout.rowCount() == 0)
+        throw LayoutError::noPlots(fileName);
+    return layout;
+}
+
+} // namespace Xlsx
