@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "CodePage.h"
 #include "LabelCollation.h"
+#include "PlotCode.h"
 
 #include <algorithm>
 #include <bit>
@@ -13,7 +14,8 @@
 
 namespace {
 
-constexpr std::array<int, labelFieldCount> sizes = {20, 20, 10, 200, 5, 5, 300, 0};
+constexpr std::array<int, labelFieldCount> sizes = {PlotCode::locationSize, PlotCode::trialSize, PlotCode::plotSize,
+                                                   200, 5, 5, 300, 0};
 
 QByteArray LabelRecord::*bytesOf(LabelField field)
 {
@@ -154,8 +156,7 @@ void LabelTable::appendFields(QByteArrayView local, QByteArrayView ensaio, QByte
     r.Tratamento = cutTo(tratamento, LabelField::Tratamento);
     r.Rep = cutTo(rep, LabelField::Rep);
     r.Ano = cutTo(ano, LabelField::Ano);
-    r.BarCode.reserve(r.Local.size() + r.Ensaio.size() + r.Parcela.size() + 2);
-    r.BarCode.append(r.Local).append('-').append(r.Ensaio).append('-').append(r.Parcela);
+    r.BarCode = PlotCode::of(r.Local, r.Ensaio, r.Parcela);
     append(r);
 }
 

@@ -106,7 +106,7 @@ class TestLayout : public QObject
     Q_OBJECT
 
 private slots:
-    void delimitedText_data()
+    void layouts_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("columns");
@@ -135,23 +135,6 @@ private slots:
                                                << QList<int>{2};
         QTest::newRow("one column") << QByteArray("plot\n7\n") << QStringList{"plot"} << QStringList{"7"}
                                     << QList<int>{2};
-    }
-
-    void delimitedText()
-    {
-        QFETCH(QByteArray, bytes);
-        const TrialLayout layout = LayoutReader::fromBytes(bytes, QStringLiteral("t.csv"));
-        QTEST(layout.columns(), "columns");
-        QTEST(rowsOf(layout), "rows");
-        QTEST(sourceRowsOf(layout), "sourceRows");
-    }
-
-    void workbooks_data()
-    {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QStringList>("columns");
-        QTest::addColumn<QStringList>("rows");
-        QTest::addColumn<QList<int>>("sourceRows");
         QTest::newRow("written by a spreadsheet writer; first sheet only")
             << fileBytes(fixture("breedbase.xlsx"))
             << QStringList{"plot_name", "plot_id", "accession_name", "accession_id", "plot_number", "block_number",
@@ -176,10 +159,11 @@ private slots:
             << QList<int>{2, 3};
     }
 
-    void workbooks()
+    // Text and workbooks alike.
+    void layouts()
     {
         QFETCH(QByteArray, bytes);
-        const TrialLayout layout = LayoutReader::fromBytes(bytes, QStringLiteral("t.xlsx"));
+        const TrialLayout layout = LayoutReader::fromBytes(bytes, QStringLiteral("t"));
         QTEST(layout.columns(), "columns");
         QTEST(rowsOf(layout), "rows");
         QTEST(sourceRowsOf(layout), "sourceRows");
