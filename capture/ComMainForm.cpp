@@ -91,6 +91,7 @@ void TForm1::FormCreate()
         setLastUpdateLabel();
         selectRow(m_registers.table.rowCount() - 1);
     });
+    loadRememberedLayout();
     if (m_registers.memory.recovering()) {
         QString notice;
         if (m_folders.redirected()) {
@@ -230,6 +231,8 @@ int TForm1::currentRow() const
 void TForm1::BitBtn1Click()
 {
     guarded([&] {
+        if (!inLayout(Edit2->text()))
+            return;
         if (!m_askedFor.isEmpty()) {
             Dialogs::current().message(QStringLiteral("The balance has not answered yet for plot %1, "
                                                       "so nothing else was recorded.").arg(m_askedFor));
@@ -266,6 +269,7 @@ void TForm1::record(const QString &code, const QString &weightText)
     case Registers::Refusal::None:
         selectRow(result.row);
         setRegisterCounter();
+        setLayoutCounter();
         setLastUpdateLabel();
         break;
     }
@@ -335,6 +339,7 @@ void TForm1::BitBtn2Click()
         const int removed = m_registers.remove(row);
         Dialogs::current().information(QString::number(removed) + QStringLiteral(" Plot deleted, code -> ") + plot);
         setRegisterCounter();
+        setLayoutCounter();
         setLastUpdateLabel();
         resetField();
     });
@@ -348,6 +353,7 @@ void TForm1::LimparMemria1Click()
             return;
         }
         m_registers.clear();
+        setLayoutCounter();
         resetField();
         Label7->setText(QStringLiteral("N\u00FAmero de registros -> 0"));
         Label7->adjustSize();

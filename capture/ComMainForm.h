@@ -4,6 +4,8 @@
 #include "ProgramFolder.h"
 #include "Registers.h"
 #include "StorageFolders.h"
+#include "TrialPlots.h"
+#include "WeightExport.h"
 
 #include <QMainWindow>
 
@@ -44,6 +46,7 @@ public:
     // The port and balance set-up are read from the store now and kept there at
     // every change in the settings dialog; without one they last for the run.
     void keepSetupIn(std::unique_ptr<QSettings> store);
+    const TrialPlots *trialPlots() const { return m_plots.get(); }
 
 public slots:
     void FormCreate();
@@ -57,6 +60,13 @@ public slots:
     void LimparMemria1Click();
     void Exportardados1Click();
     void Sair1Click();
+
+    // The trial layout the weighing is checked against (ComMainFormLayout.cpp).
+    void LoadLayout1Click();
+    void CloseLayout1Click();
+    void ExportToWeigh1Click();
+    void exportWeights(WeightExport::Format format);
+    void TraitName1Click();
 
     void Button_OpenClick();
     void Button1Click();
@@ -86,6 +96,16 @@ private:
     void setRegisterCounter();
     void setLastUpdateLabel();
     void selectRow(int row);
+    // The layout remembered for the user, read again at start.
+    void loadRememberedLayout();
+    void useLayout(std::unique_ptr<TrialPlots> plots);
+    void setLayoutCounter();
+    // False, after a plain message, for a code the loaded layout does not hold.
+    bool inLayout(const QString &code);
+    // The remembered trait name; asked for the first time it is needed. Empty when cancelled.
+    QString traitName(bool askAgain);
+    // False when the user cancelled the save dialog.
+    bool saveExport(QFileDialog &dialog, const QByteArray &bytes);
     int currentRow() const;
     // Why the reading held now may not be recorded; empty when it may.
     QString weightRefusal() const;
@@ -137,5 +157,17 @@ private:
     QAction *LimparMemria1 = nullptr;
     QAction *Sair1 = nullptr;
     QFileDialog *SaveDialog1 = nullptr;
+    QAction *LoadLayout1 = nullptr;
+    QAction *CloseLayout1 = nullptr;
+    QAction *ExportToWeigh1 = nullptr;
+    QAction *ExportWeightsCsv1 = nullptr;
+    QAction *ExportFieldBook1 = nullptr;
+    QAction *ExportBreedbase1 = nullptr;
+    QAction *TraitName1 = nullptr;
+    QFileDialog *LayoutDialog = nullptr;
+    QFileDialog *CsvSaveDialog = nullptr;
+    QLabel *LayoutCounter = nullptr;
+    QLabel *creditLabel = nullptr;
+    std::unique_ptr<TrialPlots> m_plots;
     ::ComPort *ComPort = nullptr;
 };

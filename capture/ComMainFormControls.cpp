@@ -223,6 +223,13 @@ void TForm1::createControls()
     {
         auto *credit = new QLabel(QStringLiteral(" Developed by the field-trials software team"), StatusBar1);
         credit->setFixedWidth(400);
+        creditLabel = credit;
+        // Takes the credit's place while a trial layout is loaded.
+        LayoutCounter = new QLabel(StatusBar1);
+        LayoutCounter->setObjectName(QStringLiteral("LayoutCounter"));
+        LayoutCounter->setFixedWidth(400);
+        LayoutCounter->hide();
+        StatusBar1->addWidget(LayoutCounter);
         auto *maker = new QLabel(QStringLiteral("BV"), StatusBar1);
         maker->setFixedWidth(30);
         maker->setAlignment(Qt::AlignCenter);
@@ -244,8 +251,37 @@ void TForm1::createControls()
     AbrirDados1->setEnabled(false);
     Exportardados1 = item("Exportardados1", QStringLiteral("Export Data"));
     LimparMemria1 = item("LimparMemria1", QStringLiteral("Clear memory"));
+    Arquivo1->addSeparator();
+    LoadLayout1 = item("LoadLayout1", QStringLiteral("Load trial layout..."));
+    CloseLayout1 = item("CloseLayout1", QStringLiteral("Close trial layout"));
+    ExportToWeigh1 = item("ExportToWeigh1", QStringLiteral("Export plots to weigh..."));
+    ExportWeightsCsv1 = item("ExportWeightsCsv1", QStringLiteral("Export weights for a spreadsheet..."));
+    ExportFieldBook1 = item("ExportFieldBook1", QStringLiteral("Export weights for Field Book..."));
+    ExportBreedbase1 = item("ExportBreedbase1", QStringLiteral("Export weights for Breedbase..."));
+    TraitName1 = item("TraitName1", QStringLiteral("Trait name..."));
+    CloseLayout1->setEnabled(false);
+    ExportToWeigh1->setEnabled(false);
+    Arquivo1->addSeparator();
     Sair1 = item("Sair1", QStringLiteral("Close"));
     setMenuBar(MainMenu1);
+    connect(LoadLayout1, &QAction::triggered, this, &TForm1::LoadLayout1Click);
+    connect(CloseLayout1, &QAction::triggered, this, &TForm1::CloseLayout1Click);
+    connect(ExportToWeigh1, &QAction::triggered, this, &TForm1::ExportToWeigh1Click);
+    connect(ExportWeightsCsv1, &QAction::triggered, this, [this] { exportWeights(WeightExport::Format::Spreadsheet); });
+    connect(ExportFieldBook1, &QAction::triggered, this, [this] { exportWeights(WeightExport::Format::FieldBook); });
+    connect(ExportBreedbase1, &QAction::triggered, this, [this] { exportWeights(WeightExport::Format::Breedbase); });
+    connect(TraitName1, &QAction::triggered, this, &TForm1::TraitName1Click);
+
+    LayoutDialog = new QFileDialog(this);
+    LayoutDialog->setObjectName(QStringLiteral("LayoutDialog"));
+    LayoutDialog->setFileMode(QFileDialog::ExistingFile);
+    LayoutDialog->setNameFilters({QStringLiteral("Trial layouts (*.csv *.tsv *.txt *.xlsx)"),
+                                  QStringLiteral("All files (*)")});
+    CsvSaveDialog = new QFileDialog(this);
+    CsvSaveDialog->setObjectName(QStringLiteral("CsvSaveDialog"));
+    CsvSaveDialog->setAcceptMode(QFileDialog::AcceptSave);
+    CsvSaveDialog->setDefaultSuffix(QStringLiteral("csv"));
+    CsvSaveDialog->setNameFilters({QStringLiteral("CSV files (*.csv)")});
     connect(Exportardados1, &QAction::triggered, this, &TForm1::Exportardados1Click);
     connect(LimparMemria1, &QAction::triggered, this, &TForm1::LimparMemria1Click);
     connect(Sair1, &QAction::triggered, this, &TForm1::Sair1Click);

@@ -13,6 +13,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     ShippedFonts::install();
     QApplication::setApplicationVersion(QStringLiteral(FIELDTRIALS_VERSION));
+    QApplication::setOrganizationName(QStringLiteral("Fieldtrials")); // where QSettings keeps the user's choices
     setApplicationTitle(QStringLiteral("Balvora"));
 
     const StorageFolders folders = StorageFolders::probe(programFolder());
