@@ -1,5 +1,6 @@
 #include "LabelJobWindow.h"
 
+#include "ColumnMappingDialog.h"
 #include "Controls.h"
 #include "DataSetConnection.h"
 #include "Dialogs.h"
@@ -62,6 +63,8 @@ LabelJobWindow::LabelJobWindow(LabelWindows &windows, const LabelJobSetup &setup
         file->menuAction()->setObjectName(QStringLiteral("File1"));
         loadEntry = file->addAction(Pictures::menuIcon(Pictures::Icon::Load), setup.menuLoadText);
         loadEntry->setObjectName(QStringLiteral("LoadCSVFile1"));
+        LoadLayout1 = file->addAction(Pictures::menuIcon(Pictures::Icon::Load), QStringLiteral("-> Load trial layout"));
+        LoadLayout1->setObjectName(QStringLiteral("LoadLayout1"));
         fileModelEntry = file->addAction(Pictures::menuIcon(Pictures::Icon::FileModel),
                                          QStringLiteral("-> File model"));
         fileModelEntry->setObjectName(QStringLiteral("Filemodel1"));
@@ -69,6 +72,7 @@ LabelJobWindow::LabelJobWindow(LabelWindows &windows, const LabelJobSetup &setup
         closeEntry->setObjectName(QStringLiteral("Close1"));
         // The entry presses the button, so it is blocked whenever the button is.
         connect(loadEntry, &QAction::triggered, loadButton, &QPushButton::click);
+        connect(LoadLayout1, &QAction::triggered, this, &LabelJobWindow::LoadLayout1Click);
         connect(fileModelEntry, &QAction::triggered, this, &LabelJobWindow::fileModelCommand);
         connect(closeEntry, &QAction::triggered, this, &LabelJobWindow::BitBtn4Click);
     }
@@ -79,6 +83,12 @@ LabelJobWindow::LabelJobWindow(LabelWindows &windows, const LabelJobSetup &setup
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     if (!setup.fileFilter.isEmpty())
         OpenDialog1->setNameFilters(nameFilters(setup.fileFilter));
+
+    OpenLayoutDialog = new QFileDialog(this);
+    OpenLayoutDialog->setObjectName(QStringLiteral("OpenLayoutDialog"));
+    OpenLayoutDialog->setFileMode(QFileDialog::ExistingFile);
+    OpenLayoutDialog->setNameFilters({QStringLiteral("Trial layouts (*.csv *.tsv *.txt *.xlsx)"),
+                                      QStringLiteral("All files (*)")});
 
     connection = new DataSetConnection(this);
     connection->setObjectName(setup.model.connectionName);
@@ -116,12 +126,35 @@ void LabelJobWindow::loadCommand()
             return;
         m_fileName = fileName;
         ImportaCSV();
-        orderingStep();
-        runReport();
-        if (Gauge1)
-            Gauge1->setProgress(0);
-        BitBtn3->setEnabled(true);
+        showLoadedLabels();
     });
+}
+
+void LabelJobWindow::LoadLayout1Click()
+{
+    if (m_running)
+        return;
+    guarded([&] {
+        const QString fileName = Dialogs::current().fileName(*OpenLayoutDialog);
+        if (fileName.isEmpty())
+            return;
+        const TrialLayout layout = LayoutReader::read(fileName);
+        ColumnMappingDialog dialog(layout.columns(), ColumnMapping::guessed(layout.columns()),
+                                   {labelRoles.begin(), labelRoles.end()}, this);
+        if (!Dialogs::current().accepted(dialog))
+            return;
+        m_job.importLayout(layout, dialog.mapping(), fileName);
+        showLoadedLabels();
+    });
+}
+
+void LabelJobWindow::showLoadedLabels()
+{
+    orderingStep();
+    runReport();
+    if (Gauge1)
+        Gauge1->setProgress(0);
+    BitBtn3->setEnabled(true);
 }
 
 void LabelJobWindow::BitBtn3Click()

@@ -77,6 +77,8 @@ public:
     DataSetConnection *connection;
     ReportSystem *RvSystem1 = nullptr;
     QAction *loadEntry = nullptr;
+    QAction *LoadLayout1 = nullptr;   // a trial layout instead of today's file
+    QFileDialog *OpenLayoutDialog;
     QAction *fileModelEntry = nullptr;
     QAction *closeEntry = nullptr;
 
@@ -85,6 +87,8 @@ public:
 
     // The commands.
     void loadCommand();
+    // A layout download (CSV, TSV, XLSX): its columns confirmed in the mapping dialog.
+    void LoadLayout1Click();
     void BitBtn3Click();            // View: the report on the table as it stands
     void BitBtn4Click();            // Close
     void fileModelCommand();
@@ -99,6 +103,8 @@ protected:
 
 private:
     void runReport();
+    // After either import: order, report, View enabled.
+    void showLoadedLabels();
 
     LabelWindows &m_windows;
     LabelJobSetup m_setup;

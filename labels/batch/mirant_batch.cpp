@@ -41,7 +41,8 @@ void print(FILE *to, const QString &text)
 
 const QString usageLine = QStringLiteral(
     "usage: mirant-batch --model MODEL (--out FILE | --printer QUEUE) [--order alpha|pages] "
-    "[--format pdf|zpl [--dpi 203|300|600]] [--project FILE.rav] INPUT.csv");
+    "[--format pdf|zpl [--dpi 203|300|600]] [--project FILE.rav] [--layout] [--columns ROLE=COLUMN,...] "
+    "INPUT.csv|INPUT.xlsx");
 
 int usage(const QString &why)
 {
@@ -85,6 +86,17 @@ Options:
                       spooler on Windows)
   --project FILE.rav  the report project (default: the model's, in relatorios/ beside
                       the program)
+  --layout            INPUT is a trial layout as breeding databases and field-book
+                      apps export it: CSV or TSV whose first line names the columns
+                      (comma, semicolon or TAB; UTF-8 or Windows-1252), or an XLSX
+                      workbook (always read as a layout). Columns with the usual
+                      names are found: location_name, trial_name, plot_number (or
+                      plot, plot_name), treatment, rep_number (or rep), year
+  --columns MAPPING   the layout's columns by role, e.g.
+                        location=location_name,trial=trial_name,plot=plot_name
+                      roles: location, trial, plot, treatment, replication, year;
+                      "ROLE=" leaves a field empty; roles not given are found by
+                      their usual names. Implies --layout
   -h, --help          this text
   -v, --version       the program's version
 
@@ -182,8 +194,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption formatOption(QStringLiteral("format"), QString(), QStringLiteral("format"), QStringLiteral("pdf"));
     const QCommandLineOption dpiOption(QStringLiteral("dpi"), QString(), QStringLiteral("dpi"), QStringLiteral("203"));
     const QCommandLineOption printerOption(QStringLiteral("printer"), QString(), QStringLiteral("queue"));
+    const QCommandLineOption layoutOption(QStringLiteral("layout"), QString());
+    const QCommandLineOption columnsOption(QStringLiteral("columns"), QString(), QStringLiteral("mapping"));
     parser.addOptions({helpOption, versionOption, modelOption, orderOption, outOption, projectOption, formatOption,
-                       dpiOption, printerOption});
+                       dpiOption, printerOption, layoutOption, columnsOption});
     if (!parser.parse(app.arguments()))
         return usage(parser.errorText());
     if (parser.isSet(helpOption)) {
@@ -225,6 +239,14 @@ int main(int argc, char *argv[])
         return usage(QStringLiteral("--out is missing"));
     if (parser.positionalArguments().size() != 1)
         return usage(QStringLiteral("give one INPUT.csv"));
+    ColumnMapping givenColumns;
+    try {
+        givenColumns = ColumnMapping::parsed(parser.value(columnsOption));
+    } catch (const AppError &e) {
+        return usage(QStringLiteral("--columns: ") + e.message());
+    }
+    const bool layoutInput = parser.isSet(layoutOption) || parser.isSet(columnsOption)
+                             || parser.positionalArguments().constFirst().endsWith(u".xlsx", Qt::CaseInsensitive);
 
     try {
         const QString input = QFileInfo(parser.positionalArguments().constFirst()).absoluteFilePath();
@@ -248,7 +270,12 @@ int main(int argc, char *argv[])
                                .arg(model->labelsPerPage));
 
         LabelJob job(*model);
-        job.import(input);
+        if (layoutInput) {
+            const TrialLayout layout = LayoutReader::read(input);
+            job.importLayout(layout, givenColumns.over(ColumnMapping::guessed(layout.columns())), input);
+        } else {
+            job.import(input);
+        }
         job.order(pageByPage ? LabelJob::Order::PageByPage : LabelJob::Order::Alphabetical);
 
         DataSetConnection connection;

@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "CsvImport.h"
 #include "LabelOrdering.h"
+#include "LayoutImport.h"
 
 LabelJob::LabelJob(const LabelModel &model)
     : m_model(model)
@@ -13,6 +14,11 @@ LabelJob::LabelJob(const LabelModel &model)
 void LabelJob::import(const QString &csvPath)
 {
     ImportaCSV(m_table, csvPath, m_model.firstLineIsHeading);
+}
+
+void LabelJob::importLayout(const TrialLayout &layout, const ColumnMapping &mapping, const QString &layoutPath)
+{
+    ::importLayout(m_table, layout, mapping, layoutPath);
 }
 
 void LabelJob::order(Order order, const std::function<void(int maximum)> &gaugeMaximum,

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "ColumnMapping.h"
 #include "LabelModel.h"
 #include "LabelTable.h"
+#include "TrialLayout.h"
 
 #include <QString>
 
@@ -23,6 +25,9 @@ public:
 
     // Empties the table and fills it from the file (AppError when it cannot be read).
     void import(const QString &csvPath);
+    // Or from a trial layout read from layoutPath, each field from the column the
+    // mapping gives it; AppError, the table unchanged, when the layout is refused.
+    void importLayout(const TrialLayout &layout, const ColumnMapping &mapping, const QString &layoutPath);
 
     // Sorts the rows. Page by page (models that deal labels over pages only)
     // reports its progress: the maximum once, then one step per record.

@@ -24,6 +24,15 @@ QByteArray plots(int count)
     return csv;
 }
 
+// Three plots as a breeding database's layout download lists them.
+QByteArray breedbaseLayout()
+{
+    return "plot_name,plot_id,accession_name,plot_number,rep_number,location_name,trial_name,year\r\n"
+           "ECP_PLOT_1003,40003,IAC 3,1003,1,Londrina,Ensaio Caf\xC3\xA9,2016\r\n"
+           "ECP_PLOT_1001,40001,IAC 1,1001,1,Londrina,Ensaio Caf\xC3\xA9,2016\r\n"
+           "ECP_PLOT_1002,40002,\"IAC 2, early\",1002,2,Londrina,Ensaio Caf\xC3\xA9,2016\r\n";
+}
+
 struct Run
 {
     int exitCode = -1;
@@ -179,7 +188,7 @@ private slots:
         QCOMPARE(help.err, QString());
         for (const char *word : {"--model MODEL", "--out FILE", "--printer QUEUE", "INPUT.csv", "Required:", "strips", "harvest",
                                  "matrix", "thermal", "slp-2rle", "slp-srl", "--order ORDER", "alpha", "pages",
-                                 "--project FILE.rav"})
+                                 "--project FILE.rav", "--layout", "--columns MAPPING"})
             QVERIFY2(help.out.contains(QLatin1String(word)), word);
         QVERIFY(help.out.contains(QStringLiteral("%1 labels a page").arg(LabelModels::harvest().labelsPerPage)));
 
@@ -187,6 +196,79 @@ private slots:
         QCOMPARE(version.exitCode, 0);
         QCOMPARE(version.out, QStringLiteral("mirant-batch " FIELDTRIALS_VERSION) + lineEnd);
         QCOMPARE(version.err, QString());
+    }
+
+    // A layout download prints the labels today's file of the same plots prints.
+    void layoutInput_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("CSV with --layout") << "layout.csv" << breedbaseLayout() << QStringList{"--layout"};
+        QTest::newRow("TSV, columns given")
+            << "layout.txt" << QByteArray(breedbaseLayout()).replace(',', '\t').replace("plot_number", "parcel")
+            << QStringList{"--columns", "plot=parcel,treatment=accession_name"};
+        QFile book(QStringLiteral(LAYOUTS_DIR "/breedbase.xlsx"));
+        QVERIFY(book.open(QIODevice::ReadOnly));
+        QTest::newRow("XLSX, read as a layout") << "layout.xlsx" << book.readAll() << QStringList();
+    }
+
+    void layoutInput()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, options);
+        const QString layout = path(name);
+        QFile file(layout);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        const QString out = path(QStringLiteral("layout.pdf"));
+        const Run result = run(QStringList{"--model", "harvest", "--order", "pages", "--out", out} + options + QStringList{layout});
+        QCOMPARE(result.err, QString());
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY2(result.out.startsWith(QStringLiteral("3 labels on 1 page")), qPrintable(result.out));
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (pdftotext.isEmpty())
+            QSKIP("no pdftotext to read the labels back");
+        QProcess text;
+        text.start(pdftotext, {out, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(60000));
+        const QString labels = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+        QVERIFY2(labels.contains(QStringLiteral("Londrina-Ensaio Caf\u00E9-1001")), qPrintable(labels));
+        QVERIFY2(labels.indexOf(QStringLiteral("-1001")) < labels.indexOf(QStringLiteral("-1003")), qPrintable(labels));
+    }
+
+    void badLayoutColumns_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("unknown role") << QStringList{"--columns", "parcel=plot_number"} << 2
+                                      << "mirant-batch: --columns: \"parcel\" is no column role; the roles are location, "
+                                         "trial, plot, treatment, replication, year, unit";
+        QTest::newRow("no such column") << QStringList{"--columns", "plot=plot_no"} << 1
+                                        << "(given for the plot); its columns are: plot_name, plot_id, accession_name";
+        QTest::newRow("today's file as a layout") << QStringList{"--layout"} << 1
+                                                  << "has no column given for the plot; its columns are: LDN, ECP, 1000";
+    }
+
+    void badLayoutColumns()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(int, exitCode);
+        QFETCH(QString, error);
+        const QString layout = path(QStringLiteral("layout.csv"));
+        QFile file(layout);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(options.contains(u"--layout") ? plots(3) : breedbaseLayout());
+        file.close();
+        const QString out = path(QStringLiteral("refused.pdf"));
+        QFile::remove(out);
+        const Run result = run(QStringList{"--model", "harvest", "--out", out} + options + QStringList{layout});
+        QCOMPARE(result.exitCode, exitCode);
+        QVERIFY2(result.err.contains(error), qPrintable(result.err));
+        QVERIFY(!QFile::exists(out));
     }
 
     // The page-by-page order deals as many labels as the project puts on a page.

@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -634,6 +635,62 @@ private slots:
         QCOMPARE(m_modal->shown, QStringList{"TForm1"});
         QCOMPARE(job->table().recordCount(), 9);
         QVERIFY(job->BitBtn3->isEnabled());
+    }
+
+    // A layout download through the mapping dialog; a cancelled dialog or a refused
+    // layout leaves the last load's labels, order and View as they were.
+    void layoutLoad_data()
+    {
+        QTest::addColumn<QByteArray>("layout");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QStringList>("labels"); // BarCode|Tratamento|OrdemPG in the table's order
+        QTest::addColumn<QString>("error");
+        const QByteArray download = "plot_name,accession_name,plot_number,rep_number,location_name,trial_name\r\n"
+                                    "P3,IAC 3,1003,1,LDN,ECP\r\nP1,IAC 1,1001,1,LDN,ECP\r\nP2,IAC 2,1002,2,LDN,ECP\r\n";
+        QTest::newRow("accepted") << download << true
+                                  << QStringList{"LDN-ECP-1001|IAC 1|1", "LDN-ECP-1002|IAC 2|1", "LDN-ECP-1003|IAC 3|1"}
+                                  << "";
+        QTest::newRow("dialog cancelled") << download << false << QStringList{"A-B-7||1"} << "";
+        QTest::newRow("a code twice") << download + "P4,IAC 4,1003,2,LDN,ECP\r\n" << true << QStringList{"A-B-7||1"}
+                                      << "holds these plot codes more than once: LDN-ECP-1003 (rows 2, 5)";
+    }
+
+    void layoutLoad()
+    {
+        QFETCH(QByteArray, layout);
+        QFETCH(bool, accepted);
+        QFETCH(QStringList, labels);
+        QFETCH(QString, error);
+        TForm4 *job = m_windows->Form4;
+        job->RadioGroup2->setItemIndex(1);
+        load(job, csv(QStringLiteral("today.csv"), "A;B;7;;;\r\n"));
+        m_report->outputCaptions.clear();
+
+        m_dialogs->fileAnswers << csv(QStringLiteral("layout.csv"), layout);
+        m_dialogs->dialogAnswers << [accepted](QDialog &dialog) {
+            auto *plot = dialog.findChild<QComboBox *>(QStringLiteral("plotColumn"));
+            auto *treatment = dialog.findChild<QComboBox *>(QStringLiteral("treatmentColumn"));
+            if (!plot || plot->currentText() != u"plot_number" || !treatment)
+                return false;
+            treatment->setCurrentText(QStringLiteral("accession_name"));
+            return accepted;
+        };
+        m_report->outputAnswers << ScriptedReportDialogs::toPreview();
+        job->LoadLayout1->trigger();
+
+        QCOMPARE(m_dialogs->texts(ScriptedDialogs::Kind::Dialog), QStringList{"ColumnMappingDialog"});
+        QStringList shown;
+        for (int row = 0; row < job->table().recordCount(); ++row) {
+            shown << QStringList{job->table().text(row, LabelField::BarCode), job->table().text(row, LabelField::Tratamento),
+                                 job->table().value(row, LabelField::OrdemPG).toString()}.join(u'|');
+        }
+        QCOMPARE(shown, labels);
+        QCOMPARE(job->table().indexFieldNames(), pageByPageOrder);
+        QCOMPARE(m_report->outputCaptions.size(), accepted && error.isEmpty() ? 1 : 0);
+        QVERIFY(job->BitBtn3->isEnabled());
+        QCOMPARE(m_dialogs->errors().size(), error.isEmpty() ? 0 : 1);
+        if (!error.isEmpty())
+            QVERIFY2(m_dialogs->errors()[0].contains(error), qPrintable(m_dialogs->errors()[0]));
     }
 
     void jobWindowMenus()
