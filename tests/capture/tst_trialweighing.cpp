@@ -1,5 +1,6 @@
 #include "AppError.h"
 #include "ComMainForm.h"
+#include "LayoutRows.h"
 #include "LineList.h"
 #include "RegisterMemory.h"
 #include "RegisterTable.h"
@@ -42,14 +43,7 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
 QStringList readBack(const QString &path)
 {
     const TrialLayout csv = LayoutReader::read(path);
-    QStringList rows{csv.columns().join(u'|')};
-    for (int r = 0; r < csv.rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < csv.columns().size(); ++c)
-            cells << csv.cell(r, c).toString();
-        rows << cells.join(u'|');
-    }
-    return rows;
+    return QStringList{csv.columns().join(u'|')} + layoutRows(csv);
 }
 
 QStringList readBack(const QByteArray &bytes)

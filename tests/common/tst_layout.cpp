@@ -1,6 +1,7 @@
 #include "AppError.h"
 #include "ColumnMapping.h"
 #include "ColumnMappingDialog.h"
+#include "LayoutRows.h"
 #include "PlotCode.h"
 #include "TrialLayout.h"
 
@@ -24,19 +25,6 @@ QByteArray fileBytes(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", qPrintable(path));
     return file.readAll();
-}
-
-// Every row as "cell|cell|...", so a table compares in one go.
-QStringList rowsOf(const TrialLayout &layout)
-{
-    QStringList rows;
-    for (int r = 0; r < layout.rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < layout.columns().size(); ++c)
-            cells << layout.cell(r, c).toString();
-        rows << cells.join(u'|');
-    }
-    return rows;
 }
 
 QList<int> sourceRowsOf(const TrialLayout &layout)
@@ -165,7 +153,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         const TrialLayout layout = LayoutReader::fromBytes(bytes, QStringLiteral("t"));
         QTEST(layout.columns(), "columns");
-        QTEST(rowsOf(layout), "rows");
+        QTEST(layoutRows(layout), "rows");
         QTEST(sourceRowsOf(layout), "sourceRows");
     }
 
