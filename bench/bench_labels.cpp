@@ -1,6 +1,9 @@
+#include "ColumnMapping.h"
 #include "CsvImport.h"
 #include "LabelOrdering.h"
 #include "LabelTable.h"
+#include "LayoutImport.h"
+#include "TrialLayout.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -9,17 +12,31 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
 constexpr int lineCount = 100000;
 
+QString writeLines(const QString &name, QList<QByteArray> lines, const QByteArray &header = {})
+{
+    static QTemporaryDir dir;
+    QRandomGenerator random(42);
+    std::shuffle(lines.begin(), lines.end(), random);
+    if (!header.isEmpty())
+        lines.prepend(header);
+    const QString p = dir.filePath(name);
+    QFile file(p);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write the benchmark file");
+    file.write(lines.join("\r\n") + "\r\n");
+    return p;
+}
+
 // A trial file as breeders write them: few locations and trials, unique plots, shuffled lines.
 const QString &csvFile()
 {
-    static QTemporaryDir dir;
     static const QString path = [] {
-        QRandomGenerator random(42);
         QList<QByteArray> lines;
         lines.reserve(lineCount);
         for (int i = 0; i < lineCount; ++i) {
@@ -27,15 +44,41 @@ const QString &csvFile()
                          + ";" + QByteArray::number(10000 + i) + ";TRAT-" + QByteArray::number(i % 40)
                          + ";" + QByteArray::number(i % 4 + 1) + ";2016";
         }
-        std::shuffle(lines.begin(), lines.end(), random);
-        const QString p = dir.filePath(QStringLiteral("labels.csv"));
-        QFile file(p);
-        if (!file.open(QIODevice::WriteOnly))
-            qFatal("cannot write the benchmark file");
-        file.write(lines.join("\r\n") + "\r\n");
-        return p;
+        return writeLines(QStringLiteral("labels.csv"), lines);
     }();
     return path;
+}
+
+// The same plots as a breeding database's plot layout download: every documented
+// column, the names quoted as its CSV writer quotes them.
+const QString &layoutFile()
+{
+    static const QString path = [] {
+        QList<QByteArray> lines;
+        lines.reserve(lineCount);
+        for (int i = 0; i < lineCount; ++i) {
+            const QByteArray plot = QByteArray::number(10000 + i);
+            const QByteArray trial = "E" + QByteArray::number(i % 53);
+            lines << "\"" + trial + "_PLOT_" + plot + "\"," + QByteArray::number(500000 + i) + ",\"IAC "
+                         + QByteArray::number(i % 300) + "\"," + QByteArray::number(i % 300 + 7000) + ","
+                         + QByteArray::number(i) + "," + plot + ",1,0," + QByteArray::number(i % 4 + 1)
+                         + ",1," + QByteArray::number(i % 20) + "," + QByteArray::number(i % 50)
+                         + ",,,,\"IAC 1/IAC 2\",\"L" + QByteArray::number(i % 7) + "\",\"" + trial
+                         + "\",2016,2016-10-01,,,,";
+        }
+        return writeLines(QStringLiteral("layout.csv"), lines,
+                          "plot_name,plot_id,accession_name,accession_id,plot_order,plot_number,block_number,"
+                          "is_a_control,rep_number,range_number,row_number,col_number,seedlot_name,"
+                          "seed_transaction_operator,num_seed_per_plot,pedigree,location_name,trial_name,year,"
+                          "planting_date,synonyms,variety,tier,plot_geo_json");
+    }();
+    return path;
+}
+
+void importLayoutFile(LabelTable &table, const QString &path)
+{
+    const TrialLayout layout = LayoutReader::read(path);
+    importLayout(table, layout, ColumnMapping::guessed(layout.columns()), path);
 }
 
 void BM_ImportOrderNumber(benchmark::State &state)
@@ -75,6 +118,37 @@ void BM_Import(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * lineCount);
 }
 BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond);
+
+void BM_ImportLayout(benchmark::State &state)
+{
+    const QString &path = layoutFile();
+    LabelTable table(QStringLiteral("cdsEtiqcolheita"));
+    for (auto _ : state)
+        importLayoutFile(table, path);
+    state.SetItemsProcessed(state.iterations() * lineCount);
+}
+BENCHMARK(BM_ImportLayout)->Unit(benchmark::kMillisecond);
+
+// The same plots from a layout download and from today's file, turn about in one
+// run; the counter "ratio" is layout time over today's time (goal: at most 1.5).
+void BM_LayoutOverTodaysImport(benchmark::State &state)
+{
+    const QString &today = csvFile();
+    const QString &layout = layoutFile();
+    LabelTable table(QStringLiteral("cdsEtiqcolheita"));
+    using Clock = std::chrono::steady_clock;
+    Clock::duration todayTime{}, layoutTime{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        ImportaCSV(table, today, false);
+        const auto middle = Clock::now();
+        importLayoutFile(table, layout);
+        layoutTime += Clock::now() - middle;
+        todayTime += middle - start;
+    }
+    state.counters["ratio"] = double(layoutTime.count()) / double(todayTime.count());
+}
+BENCHMARK(BM_LayoutOverTodaysImport)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -236,7 +236,13 @@ private slots:
         for (QAction *a : f.get<QMenu>("Arquivo1")->actions())
             items << a->objectName() + '=' + a->text() + (a->isEnabled() ? "" : " (off)");
         QCOMPARE(items, (QStringList{"AbrirDados1=Open Data (off)", "Exportardados1=Export Data",
-                                     "LimparMemria1=Clear memory", "Sair1=Close"}));
+                                     "LimparMemria1=Clear memory", "=", "LoadLayout1=Load trial layout...",
+                                     "CloseLayout1=Close trial layout (off)",
+                                     "ExportToWeigh1=Export plots to weigh... (off)",
+                                     "ExportWeightsCsv1=Export weights for a spreadsheet...",
+                                     "ExportFieldBook1=Export weights for Field Book...",
+                                     "ExportBreedbase1=Export weights for Breedbase...", "TraitName1=Trait name...",
+                                     "=", "Sair1=Close"}));
 
         QStringList order;
         QWidget *at = f.edit2();
