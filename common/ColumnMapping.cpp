@@ -141,12 +141,13 @@ MappedLayout::MappedLayout(const TrialLayout &layout, const ColumnMapping &mappi
 
 QString MappedLayout::code(int row) const
 {
-    return CodePage::decode(PlotCode::of(CodePage::encode(value(row, LayoutRole::Location)),
-                                         CodePage::encode(value(row, LayoutRole::Trial)),
-                                         CodePage::encode(value(row, LayoutRole::Plot))));
+    QByteArray location, trial, plot;
+    return CodePage::decode(PlotCode::of(codePageValue(row, LayoutRole::Location, location),
+                                         codePageValue(row, LayoutRole::Trial, trial),
+                                         codePageValue(row, LayoutRole::Plot, plot)));
 }
 
-QString codeText(const QByteArray &code)
+QString codeText(QByteArrayView code)
 {
     return CodePage::decode(code);
 }

@@ -65,9 +65,11 @@ public:
     int rowCount() const { return m_layout.rowCount(); }
     bool hasColumn(LayoutRole role) const { return m_indexes[std::size_t(role)] >= 0; }
     // Empty for an unmapped role.
-    QStringView value(int row, LayoutRole role) const
+    QString value(int row, LayoutRole role) const { return m_layout.cell(row, m_indexes[std::size_t(role)]); }
+    // The same in the code page (see TrialLayout::codePageCell).
+    QByteArrayView codePageValue(int row, LayoutRole role, QByteArray &scratch) const
     {
-        return m_layout.cell(row, m_indexes[std::size_t(role)]);
+        return m_layout.codePageCell(row, m_indexes[std::size_t(role)], scratch);
     }
     // The plot's code as its label's barcode holds it.
     QString code(int row) const;
@@ -80,7 +82,7 @@ private:
 // A plot code found on several rows of a layout, with the rows' numbers.
 using RepeatedCode = std::pair<QString, std::vector<int>>;
 inline QString codeText(const QString &code) { return code; }
-QString codeText(const QByteArray &code); // from the code page
+QString codeText(QByteArrayView code); // from the code page
 
 // "The trial layout ... holds these plot codes more than once: CODE (rows 2, 9), ...".
 AppError repeatedCodesError(const QString &fileName, const std::vector<RepeatedCode> &repeated);
@@ -98,15 +100,16 @@ std::vector<RepeatedCode> repeatedCodes(const TrialLayout &layout, CodeOf codeOf
     std::vector<RepeatedCode> repeated;
     for (int row = 0; row < layout.rowCount(); ++row) {
         Code code = codeOf(row);
-        const auto first = firstRow.constFind(code);
-        if (first == firstRow.cend()) {
-            firstRow.insert(std::move(code), row);
+        // One lookup a row: 0 is a code not seen before, else its first row + 1.
+        int &first = firstRow[code];
+        if (first == 0) {
+            first = row + 1;
             continue;
         }
         auto at = repeatedAt.find(code);
         if (at == repeatedAt.end()) {
             at = repeatedAt.insert(code, repeated.size());
-            repeated.push_back({codeText(code), {layout.sourceRow(*first)}});
+            repeated.push_back({codeText(code), {layout.sourceRow(first - 1)}});
         }
         repeated[*at].second.push_back(layout.sourceRow(row));
     }

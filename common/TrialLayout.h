@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
@@ -8,36 +9,56 @@
 #include <vector>
 
 // A trial layout as breeding databases and field-book apps export it: a first
-// row of column names, then one row per plot. The cells of all rows share one
-// text buffer, so a sheet of 100,000 plots costs a handful of allocations.
+// row of column names, then one row per plot. Cells stay the file's own bytes
+// (UTF-8 or the code page) until one is asked for, so a sheet of 100,000 plots
+// costs a handful of allocations and a label table takes its cells as they are.
 class TrialLayout
 {
 public:
+    enum class Encoding { Utf8, CodePage };
+
+    // The cells point into text; cells added as text of their own go after it.
+    TrialLayout(QByteArray text = {}, Encoding encoding = Encoding::Utf8);
+
     const QStringList &columns() const { return m_columns; }
     // The first column of that name, else the first that differs only in case; -1 if none.
     int columnIndex(QStringView name) const;
 
     int rowCount() const { return int(m_rowStarts.size()); }
     // Empty where the row has fewer cells.
-    QStringView cell(int row, int column) const;
+    QString cell(int row, int column) const;
+    // The cell in the code page, as label tables store text: a view of the file's
+    // bytes where they already are code-page text, else converted into scratch.
+    QByteArrayView codePageCell(int row, int column, QByteArray &scratch) const;
     // The row's number in the file or sheet, the column names' row being 1.
     int sourceRow(int row) const { return m_sourceRows[std::size_t(row)]; }
 
-    // Building, row by row; cells are given as text appended to the buffer.
+    // Building, row by row.
     void setColumns(QStringList columns) { m_columns = std::move(columns); }
-    void reserve(qsizetype rows, qsizetype textSize);
+    void reserve(qsizetype rows);
     void beginRow(int sourceRow);
-    void addCell(QStringView text);
+    // A cell that is a run of the text given at construction.
+    void addSlice(qsizetype start, qsizetype size);
+    // A cell of its own, in the layout's encoding.
+    void addCell(QByteArrayView bytes);
     // Removes the row just begun when all its cells are blank; a blank line is no plot.
     void endRow();
 
 private:
+    // Small, as a layout holds millions: start in m_text, or in m_own when own.
     struct Cell
     {
-        qsizetype start, size;
+        quint32 start;
+        quint32 size : 31;
+        quint32 own : 1;
     };
+    QByteArrayView bytes(const Cell &cell) const;
+    QByteArrayView cellBytes(int row, int column) const;
+
+    QByteArray m_text;
+    QByteArray m_own;
+    Encoding m_encoding;
     QStringList m_columns;
-    QString m_text;
     std::vector<Cell> m_cells;
     std::vector<qsizetype> m_rowStarts; // index of each row's first cell
     std::vector<int> m_sourceRows;
@@ -52,8 +73,5 @@ namespace LayoutReader {
 TrialLayout fromBytes(QByteArrayView bytes, const QString &fileName);
 // The same from a file; one that cannot be opened or read throws AppError::cannotOpen.
 TrialLayout read(const QString &path);
-
-// Only the delimited text reader, the text already decoded.
-TrialLayout fromText(QStringView text, const QString &fileName);
 
 } // namespace LayoutReader

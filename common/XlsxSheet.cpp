@@ -195,7 +195,7 @@ TrialLayout firstSheet(QByteArrayView bytes, const QString &fileName)
         for (const SheetCell &c : cells) {
             for (; next < c.column; ++next)
                 layout.addCell({});
-            layout.addCell(c.text);
+            layout.addCell(c.text.toUtf8());
             next = c.column + 1;
         }
         layout.endRow();

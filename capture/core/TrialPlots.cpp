@@ -28,8 +28,8 @@ int TrialPlots::find(const QString &code) const
 
 QString TrialPlots::unitName(int plot) const
 {
-    const QStringView name = m_layout.cell(plot, m_unitColumn).trimmed();
-    return name.isEmpty() ? m_codes[plot] : name.toString();
+    const QString name = m_layout.cell(plot, m_unitColumn).trimmed();
+    return name.isEmpty() ? m_codes[plot] : name;
 }
 
 QList<bool> TrialPlots::weighed(const RegisterTable &table) const

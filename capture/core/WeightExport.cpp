@@ -126,7 +126,7 @@ QByteArray plotsToWeigh(const TrialPlots &plots, const RegisterTable &table)
             continue;
         QStringList fields{plots.code(plot)};
         for (int c = 0; c < layout.columns().size(); ++c)
-            fields << layout.cell(plot, c).toString();
+            fields << layout.cell(plot, c);
         csv.row(fields);
     }
     return csv.bytes(true);

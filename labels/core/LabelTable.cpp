@@ -123,6 +123,15 @@ void LabelTable::emptyTable()
     m_currentIndex = -1;
 }
 
+void LabelTable::takeRecords(LabelTable &other)
+{
+    emptyTable();
+    m_records = std::move(other.m_records);
+    other.emptyTable();
+    m_currentIndex = int(m_records.size()) - 1;
+    invalidateOrder();
+}
+
 void LabelTable::append(const LabelRecord &record)
 {
     LabelRecord stored;

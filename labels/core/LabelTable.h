@@ -54,6 +54,9 @@ public:
     void appendTexts(QStringView local, QStringView ensaio, QStringView parcela,
                      QStringView tratamento, QStringView rep, QStringView ano);
     void reserve(int records);
+    // Empties the table and takes every record of another, made aside; the
+    // other is left empty and this table's ordering setting stays.
+    void takeRecords(LabelTable &other);
     void setOrdemPG(int row, std::optional<int> page);
 
     // "Local;Ensaio;Parcela" or "OrdemPG;Local;Ensaio;Parcela"; empty = insertion order.

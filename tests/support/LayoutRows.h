@@ -11,7 +11,7 @@ inline QStringList layoutRows(const TrialLayout &layout)
     for (int r = 0; r < layout.rowCount(); ++r) {
         QStringList cells;
         for (int c = 0; c < layout.columns().size(); ++c)
-            cells << layout.cell(r, c).toString();
+            cells << layout.cell(r, c);
         rows << cells.join(u'|');
     }
     return rows;
