@@ -1,4 +1,5 @@
 #include "AppError.h"
+#include "BalanceReading.h"
 #include "ComMainForm.h"
 #include "LayoutRows.h"
 #include "LineList.h"
@@ -193,9 +194,8 @@ private slots:
         QCOMPARE(counter->text(), QStringLiteral(" trial.csv: 0 of 3 plots weighed, 3 to weigh"));
 
         auto *code = form->findChild<QLineEdit *>(QStringLiteral("Edit2"));
-        auto *weight = form->findChild<QLineEdit *>(QStringLiteral("Edit1"));
         const auto scan = [&](const QString &text, const QString &reading) {
-            weight->setText(reading);
+            form->showReading(BalanceReading::classic(reading));
             code->setFocus();
             QTest::keyClicks(code, text);
             QTest::keyClick(code, Qt::Key_Return);
