@@ -41,7 +41,7 @@ void print(FILE *to, const QString &text)
 
 const QString usageLine = QStringLiteral(
     "usage: mirant-batch --model MODEL (--out FILE | --printer QUEUE) [--order alpha|pages] "
-    "[--format pdf|zpl [--dpi 203|300|600]] [--project FILE.rav] [--layout] [--columns ROLE=COLUMN,...] "
+    "[--start N] [--format pdf|zpl [--dpi 203|300|600]] [--project FILE.rav] [--layout] [--columns ROLE=COLUMN,...] "
     "INPUT.csv|INPUT.xlsx");
 
 int usage(const QString &why)
@@ -76,6 +76,8 @@ Options:
   --order ORDER       alpha  by location, trial and plot (the default)
                       pages  page by page: once the printed sheets are cut, the strips
                              come out in alphabetical order (strips and harvest only)
+  --start N           the first sheet's places before label N are used already:
+                      they stay empty, and page by page still makes ordered strips
   --format FORMAT     pdf  a PDF file of the model's pages (the default)
                       zpl  ZPL II for a thermal label printer: each label of the pages
                            as a label of its own, in the job's order
@@ -196,8 +198,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption printerOption(QStringLiteral("printer"), QString(), QStringLiteral("queue"));
     const QCommandLineOption layoutOption(QStringLiteral("layout"), QString());
     const QCommandLineOption columnsOption(QStringLiteral("columns"), QString(), QStringLiteral("mapping"));
+    const QCommandLineOption startOption(QStringLiteral("start"), QString(), QStringLiteral("n"), QStringLiteral("1"));
     parser.addOptions({helpOption, versionOption, modelOption, orderOption, outOption, projectOption, formatOption,
-                       dpiOption, printerOption, layoutOption, columnsOption});
+                       dpiOption, printerOption, layoutOption, columnsOption, startOption});
     if (!parser.parse(app.arguments()))
         return usage(parser.errorText());
     if (parser.isSet(helpOption)) {
@@ -228,6 +231,10 @@ int main(int argc, char *argv[])
         return usage(QStringLiteral("--dpi must be 203, 300 or 600"));
     if (parser.isSet(dpiOption) && !zpl)
         return usage(QStringLiteral("--dpi goes with --format zpl"));
+    bool startIsNumber = false;
+    const int start = parser.value(startOption).toInt(&startIsNumber);
+    if (!startIsNumber || start < 1)
+        return usage(QStringLiteral("--start must be a label number from 1"));
     const QString printer = parser.value(printerOption);
     if (parser.isSet(printerOption) && !zpl)
         return usage(QStringLiteral("--printer goes with --format zpl"));
@@ -269,6 +276,9 @@ int main(int argc, char *argv[])
                                .arg(report.name).arg(report.labelsPerPage()).arg(model->name)
                                .arg(model->labelsPerPage));
 
+        if (start > std::max(1, report.labelsPerPage()))
+            throw AppError(QStringLiteral("The report \"%1\" holds %2 labels a page; --start %3 is beyond them.")
+                               .arg(report.name).arg(report.labelsPerPage()).arg(start));
         LabelJob job(*model);
         if (layoutInput) {
             const TrialLayout layout = LayoutReader::read(input);
@@ -276,7 +286,7 @@ int main(int argc, char *argv[])
         } else {
             job.import(input);
         }
-        job.order(pageByPage ? LabelJob::Order::PageByPage : LabelJob::Order::Alphabetical);
+        job.order(pageByPage ? LabelJob::Order::PageByPage : LabelJob::Order::Alphabetical, {}, {}, start);
 
         DataSetConnection connection;
         connection.setObjectName(model->connectionName);
@@ -285,7 +295,7 @@ int main(int argc, char *argv[])
             throw AppError(QStringLiteral("The report \"%1\" takes its rows from the dataset "
                                           "connection \"%2\", which does not exist.")
                                .arg(report.name, report.connection));
-        const LabelRenderer pages(report, report.connection.isEmpty() ? nullptr : &connection);
+        const LabelRenderer pages(report, report.connection.isEmpty() ? nullptr : &connection, start);
         int written = 0;
         {
             PageProgress progress(pages.pageCount());
@@ -303,7 +313,7 @@ int main(int argc, char *argv[])
         const int labels = report.connection.isEmpty()
                                ? 0
                                : std::min<qint64>(job.table().recordCount(),
-                                                  qint64(written) * report.labelsPerPage());
+                                                  qint64(written) * report.labelsPerPage() - (start - 1));
         print(stdout, QStringLiteral("%1 label%2 on %3 page%4 %5")
                           .arg(labels).arg(labels == 1 ? "" : "s")
                           .arg(written).arg(written == 1 ? "" : "s")

@@ -22,7 +22,7 @@ void LabelJob::importLayout(const TrialLayout &layout, const ColumnMapping &mapp
 }
 
 void LabelJob::order(Order order, const std::function<void(int maximum)> &gaugeMaximum,
-                     const std::function<void()> &gaugeStep)
+                     const std::function<void()> &gaugeStep, int firstPlace)
 {
     if (order == Order::Alphabetical) {
         orderAlphabetically(m_table);
@@ -30,5 +30,5 @@ void LabelJob::order(Order order, const std::function<void(int maximum)> &gaugeM
     }
     if (!m_model.ordersPageByPage())
         throw AppError(QStringLiteral("The %1 model orders alphabetically only.").arg(m_model.name));
-    orderPageByPage(m_table, m_model.labelsPerPage, gaugeMaximum, gaugeStep);
+    orderPageByPage(m_table, m_model.labelsPerPage, gaugeMaximum, gaugeStep, firstPlace);
 }

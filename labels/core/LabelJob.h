@@ -32,7 +32,7 @@ public:
     // Sorts the rows. Page by page (models that deal labels over pages only)
     // reports its progress: the maximum once, then one step per record.
     void order(Order order, const std::function<void(int maximum)> &gaugeMaximum = {},
-               const std::function<void()> &gaugeStep = {});
+               const std::function<void()> &gaugeStep = {}, int firstPlace = 1);
 
 private:
     const LabelModel &m_model;

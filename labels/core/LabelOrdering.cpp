@@ -1,63 +1,37 @@
 #include "LabelOrdering.h"
 
+#include <algorithm>
+
 void SequenciaPaginas(LabelTable &table, int EtiquetasPorPagina,
                       const std::function<void(int maximum)> &gaugeMaximum,
-                      const std::function<void()> &gaugeStep)
+                      const std::function<void()> &gaugeStep, int firstPlace)
 {
     const int L = EtiquetasPorPagina;
     Q_ASSERT(L >= 1);
     if (L < 1)
         return;
 
+    // The labels are dealt like cards into the places of the pages, place 1 of every
+    // page, then place 2, ..., so the strips cut from the stacked sheets come out in
+    // order. Places before firstPlace on page 1 are already used; the last page holds
+    // what is left over.
     const int C = table.recordCount();
-    const int P = C / L;
-    int R = C % L;
-    int N = 0;
-    if (P == 0) {
-        N = 1;
-        R = C;
-    } else if (P > 1 && R == 0) {
-        N = P + 1;
-    } else if (P == 1 && R == 0) {
-        N = 1;
-        R = L;
-    } else {
-        N = P + 1;
-    }
+    const int used = std::clamp(firstPlace, 1, L) - 1;
+    const int filled = C + used;
+    const int pageCount = std::max(1, (filled + L - 1) / L);
+    const int lastPlaces = filled % L; // places of the last page; 0: all
 
     table.first();
     if (gaugeMaximum)
         gaugeMaximum(C);
-
-    // Page of the current record, then on to the next.
-    const auto number = [&](int page) {
-        table.setOrdemPG(table.currentRecord(), page);
-        table.next();
-        if (gaugeStep)
-            gaugeStep();
-    };
-
-    if (P == 0) {
-        for (int i = 0; i < R; ++i)
-            number(1);
-    }
-    if (R == L) {
-        for (int round = 0; round < N; ++round) {
-            for (int i = 0; i < L; ++i)
-                number(1);
-        }
-    }
-    if (R != L && P != 0) {
-        for (int round = 0; round < R; ++round) {
-            for (int page = 1; page <= N; ++page)
-                number(page);
-        }
-        // N >= 2 here: P >= 1 with R > 0, or P >= 2 with R = 0.
-        const int K = (C - R * N) / (N - 1);
-        N = N - 1;
-        for (int round = 0; round < K; ++round) {
-            for (int page = 1; page <= N; ++page)
-                number(page);
+    for (int place = 1; place <= L; ++place) {
+        const int pages = pageCount == 1 ? (place <= filled ? 1 : 0)
+                          : (lastPlaces == 0 || place <= lastPlaces ? pageCount : pageCount - 1);
+        for (int page = (place <= used ? 2 : 1); page <= pages; ++page) {
+            table.setOrdemPG(table.currentRecord(), page);
+            table.next();
+            if (gaugeStep)
+                gaugeStep();
         }
     }
 }
@@ -70,10 +44,10 @@ void orderAlphabetically(LabelTable &table)
 
 void orderPageByPage(LabelTable &table, int EtiquetasPorPagina,
                      const std::function<void(int maximum)> &gaugeMaximum,
-                     const std::function<void()> &gaugeStep)
+                     const std::function<void()> &gaugeStep, int firstPlace)
 {
     orderAlphabetically(table);
-    SequenciaPaginas(table, EtiquetasPorPagina, gaugeMaximum, gaugeStep);
+    SequenciaPaginas(table, EtiquetasPorPagina, gaugeMaximum, gaugeStep, firstPlace);
     table.setIndexFieldNames(pageByPageOrder);
     table.applyOrder();
 }

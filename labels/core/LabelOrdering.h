@@ -13,14 +13,15 @@ inline const QString pageByPageOrder = QStringLiteral("OrdemPG;Local;Ensaio;Parc
 // `EtiquetasPorPagina` labels and stores each one's page in OrdemPG, so that the
 // n-th labels of all pages, page after page, follow the alphabetical order.
 // The gauge gets its maximum (the record count; progress back to 0) and then one
-// step per record. Leaves the current record on the last one.
+// step per record. Leaves the current record on the last one. On a first sheet
+// whose places before `firstPlace` are used, the labels start at that place.
 void SequenciaPaginas(LabelTable &table, int EtiquetasPorPagina,
                       const std::function<void(int maximum)> &gaugeMaximum = {},
-                      const std::function<void()> &gaugeStep = {});
+                      const std::function<void()> &gaugeStep = {}, int firstPlace = 1);
 
 // Both orderings sort the table before they return: its rows are final.
 void orderAlphabetically(LabelTable &table);
 // Alphabetical order, page numbers, then the order by page.
 void orderPageByPage(LabelTable &table, int EtiquetasPorPagina,
                      const std::function<void(int maximum)> &gaugeMaximum = {},
-                     const std::function<void()> &gaugeStep = {});
+                     const std::function<void()> &gaugeStep = {}, int firstPlace = 1);

@@ -40,9 +40,10 @@ private:
 
 } // namespace
 
-LabelRenderer::LabelRenderer(const Report &report, const RowSource *rows)
+LabelRenderer::LabelRenderer(const Report &report, const RowSource *rows, int firstPlace)
     : m_report(report)
     , m_rows(rows)
+    , m_skipped(std::clamp(firstPlace - 1, 0, std::max(0, int(report.places.size()) - 1)))
 {
     for (const ReportItem &item : m_report.labelItems) {
         int column = -1;
@@ -87,7 +88,7 @@ int LabelRenderer::pageCount() const
     const int rows = m_rows ? m_rows->rowCount() : 0;
     if (perPage == 0 || rows == 0)
         return 1;
-    return (rows + perPage - 1) / perPage;
+    return (rows + m_skipped + perPage - 1) / perPage;
 }
 
 void LabelRenderer::describeItem(const Binding &binding, const QString &value, QPointF corner,
@@ -163,10 +164,12 @@ void LabelRenderer::describePage(int page, PageDescription &out) const
 
     const int perPage = m_report.labelsPerPage();
     const int rows = m_rows ? m_rows->rowCount() : 0;
-    const int first = page * perPage;
-    const int last = std::min(rows, first + perPage);
+    // Rows fill the places from the first one not skipped, page after page.
+    const int firstSlot = page * perPage;
+    const int first = std::max(0, firstSlot - m_skipped);
+    const int last = std::min(rows, firstSlot + perPage - m_skipped);
     for (int row = first; row < last; ++row) {
-        const QPointF corner = margins + m_report.places[row - first];
+        const QPointF corner = margins + m_report.places[row + m_skipped - firstSlot];
         PageLabel label{corner, out.itemIndex(), {}};
         for (const Binding &b : m_labelBindings)
             describeItem(b, b.column >= 0 ? m_rows->text(row, b.column) : QString(), corner, out);

@@ -19,7 +19,9 @@ class LabelRenderer final : public PageSource
 public:
     // Checks the report against the rows: every bound column must exist.
     // rows may be null when the report binds no connection.
-    LabelRenderer(const Report &report, const RowSource *rows);
+    // The first page's places before `firstPlace` (1-based) stay empty: a sheet
+    // partly used before.
+    LabelRenderer(const Report &report, const RowSource *rows, int firstPlace = 1);
     // Its items are referred to by address.
     LabelRenderer(const LabelRenderer &) = delete;
     LabelRenderer &operator=(const LabelRenderer &) = delete;
@@ -44,6 +46,7 @@ private:
 
     Report m_report;
     const RowSource *m_rows;
+    int m_skipped = 0; // places left empty on the first page
     QList<Binding> m_pageBindings;
     QList<Binding> m_labelBindings;
     QList<const LabelFont *> m_fonts;

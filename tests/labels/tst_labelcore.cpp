@@ -549,6 +549,43 @@ private slots:
         QCOMPARE(printed, pages);
     }
 
+    void partlyUsedSheetMakesOrderedStrips_data()
+    {
+        QTest::addColumn<int>("L");
+        QTest::addColumn<int>("C");
+        QTest::addColumn<int>("start");
+        QTest::newRow("L 11, 30, from 1") << 11 << 30 << 1;
+        QTest::newRow("L 11, 30, from 4") << 11 << 30 << 4;
+        QTest::newRow("L 11, 7, from 6: one label on page 2") << 11 << 7 << 6;
+        QTest::newRow("L 11, 3, from 9: one page") << 11 << 3 << 9;
+        QTest::newRow("L 12, 24, from 12") << 12 << 24 << 12;
+        QTest::newRow("L 12, 1, from 12") << 12 << 1 << 12;
+    }
+
+    // The first sheet's places before `start` stay empty; laid out from there in the
+    // table's order, the strips (place 1 of every page, then place 2, ...) read back
+    // in alphabetical order and every page is where OrdemPG says.
+    void partlyUsedSheetMakesOrderedStrips()
+    {
+        QFETCH(int, L);
+        QFETCH(int, C);
+        QFETCH(int, start);
+        LabelTable table(u"cdsTempDados"_qs);
+        fillNumbered(table, C);
+        orderAlphabetically(table);
+        QStringList alphabetical;
+        for (int row = 0; row < table.recordCount(); ++row)
+            alphabetical << table.text(row, LabelField::Parcela);
+        orderPageByPage(table, L, {}, {}, start);
+        QMap<std::pair<int, int>, QString> strips; // (place, page) -> plot
+        for (int row = 0; row < table.recordCount(); ++row) {
+            const int slot = row + start - 1;
+            QCOMPARE(table.value(row, LabelField::OrdemPG).toInt(), slot / L + 1);
+            strips.insert({slot % L, slot / L}, table.text(row, LabelField::Parcela));
+        }
+        QCOMPARE(strips.values(), alphabetical);
+    }
+
     // The ranks that make sorting fast must give exactly the order of the plain
     // comparison, equal keys in file order, and the pages the closed form gives.
     void largeMixedFileKeepsItsOrder()

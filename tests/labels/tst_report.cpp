@@ -187,6 +187,7 @@ private slots:
     void longestBarcodeTextShown();
     void textFitsItsBox_data();
     void textFitsItsBox();
+    void startAtLabel();
     void twoDimensionalCodesReadBack_data();
     void twoDimensionalCodesReadBack();
     void previewLooksLikeFile();
@@ -469,6 +470,28 @@ void TestReport::textFitsItsBox()
         QVERIFY(fitted.lines.last().endsWith(u'…'));
     else
         QCOMPARE(fitted.lines.join(QString()), text);
+}
+
+// A partly used sheet: the places before the start stay empty on the first page
+// only, and every row still gets a place.
+void TestReport::startAtLabel()
+{
+    const Report report = loadProjectFile(projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav")).reportToRun();
+    LabelTable table(QStringLiteral("cdsEtiqcolheita"));
+    for (int i = 0; i < 20; ++i)
+        table.appendTexts(u"LDN", u"ECP", QString::number(1001 + i), u"T", u"1", u"2026");
+    DataSetConnection connection;
+    connection.setDataSet(&table);
+    const LabelRenderer pages(report, &connection, 5);
+    QCOMPARE(pages.pageCount(), 2); // 4 empty places + 20 labels
+    PageDescription page;
+    pages.describePage(0, page);
+    QCOMPARE(page.labels.size(), 8);
+    const QPointF margins(report.page.marginLeft, report.page.marginTop);
+    QCOMPARE(page.labels.constFirst().corner, margins + report.places[4]);
+    pages.describePage(1, page);
+    QCOMPARE(page.labels.size(), 12);
+    QCOMPARE(page.labels.constFirst().corner, margins + report.places[0]);
 }
 
 void TestReport::twoDimensionalCodesReadBack_data()
