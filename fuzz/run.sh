@@ -21,23 +21,44 @@ export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}
-failed=()
-for t in "${targets[@]}"; do
-  work="$build/corpus/$t" artifacts="$build/artifacts/$t"
+# One target a processor at a time; each writes its own log, reported in order.
+run_target() {
+  local t=$1 work="$build/corpus/$1" artifacts="$build/artifacts/$1"
   mkdir -p "$work" "$artifacts"
-  options=()
+  local options=() extra=()
   [ -f "$here/$t.dict" ] && options+=("-dict=$here/$t.dict")
   [ -f "$here/$t.options" ] && { read -r -a extra < "$here/$t.options" || true; } && options+=("${extra[@]}")
-  echo "== fuzz_$t for ${seconds}s"
-  if ! nice -n 10 "$build/bin/fuzz_$t" "$work" "$here/corpus/$t" -max_total_time="$seconds" \
-      -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$artifacts/" -print_final_stats=1 \
-      "${options[@]}" >"$build/fuzz_$t.log" 2>&1; then
-    failed+=("$t")
-    tail -n 60 "$build/fuzz_$t.log"
+  nice -n 10 "$build/bin/fuzz_$t" "$work" "$here/corpus/$t" -max_total_time="$seconds" \
+    -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$artifacts/" -print_final_stats=1 \
+    "${options[@]}" >"$build/fuzz_$t.log" 2>&1
+}
+declare -A running=()
+failed=()
+report() { # target, status
+  echo "== fuzz_$1 for ${seconds}s"
+  if [ "$2" -ne 0 ]; then
+    failed+=("$1")
+    tail -n 60 "$build/fuzz_$1.log"
   else
-    grep -E '^stat::(number_of_executed_units|peak_rss_mb)|cov: ' "$build/fuzz_$t.log" | tail -n 3
+    grep -E '^stat::(number_of_executed_units|peak_rss_mb)|cov: ' "$build/fuzz_$1.log" | tail -n 3
   fi
+}
+wait_one() {
+  local t
+  for t in "${!running[@]}"; do
+    local status=0
+    wait "${running[$t]}" || status=$?
+    unset "running[$t]"
+    report "$t" "$status"
+    return
+  done
+}
+for t in "${targets[@]}"; do
+  [ ${#running[@]} -lt "$(nproc)" ] || wait_one
+  run_target "$t" &
+  running[$t]=$!
 done
+while [ ${#running[@]} -gt 0 ]; do wait_one; done
 if [ ${#failed[@]} -gt 0 ]; then
   echo "fuzz targets failed: ${failed[*]} (inputs in $build/artifacts/)" >&2
   exit 1

@@ -95,15 +95,17 @@ build_qtbase() {
   [ -f "$cache/qtbase.done" ] && return 0
   local src
   src=$(fetch_source qt6-base 'qt6-base-6.4.2*/')
-  log "building qtbase for Windows (about 40 minutes on 2 cores)"
+  log "building qtbase for Windows (about 25 minutes on 2 cores)"
   rm -rf "$cache/build-qtbase"
+  # Only the modules and plugins the programs and tests load. Direct2D stays: without
+  # it Qt 6.4 leaves out the DirectWrite font engine that its print engine calls.
   build_module qtbase cmake -S "$src" -B "$cache/build-qtbase" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DBUILD_WITH_PCH=OFF \
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
     -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_tabletevent=OFF \
-    -DFEATURE_network=OFF -DFEATURE_opengl=OFF -DFEATURE_direct2d=OFF \
+    -DFEATURE_network=OFF -DFEATURE_opengl=OFF \
     -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_tuiotouch=OFF \
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF \
     -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
