@@ -46,6 +46,8 @@ TForm1::TForm1(const StorageFolders &folders, QWidget *parent)
 {
     if (folders.redirected())
         m_registers.memory.writeInto(folders.write);
+    if (!folders.writable())
+        m_registers.keepNothing(folders.unwritableMessage());
     createControls();
     m_answerWait = new QTimer(this);
     m_answerWait->setSingleShot(true);
@@ -92,14 +94,16 @@ void TForm1::FormCreate()
         selectRow(m_registers.table.rowCount() - 1);
     });
     loadRememberedLayout();
-    if (m_registers.memory.recovering()) {
-        QString notice;
-        if (m_folders.redirected()) {
-            notice = QStringLiteral("Cannot write in the program's folder \"%1\". %2. ")
-                         .arg(QDir::toNativeSeparators(QDir::cleanPath(m_folders.read)), m_folders.refusal);
-        }
-        Dialogs::current().information(notice + QStringLiteral("The registers of this session are kept in \"%1\".")
-                                                    .arg(QDir::toNativeSeparators(m_registers.memory.savePath())));
+    const QString savedIn = QDir::toNativeSeparators(m_registers.memory.savePath());
+    if (!m_registers.unkeptReason().isEmpty()) {
+        Dialogs::current().information(m_registers.unkeptReason());
+    } else if (m_registers.memory.redirected()) {
+        Dialogs::current().information(QStringLiteral("Cannot write in the program's folder \"%1\". %2. "
+                                                      "The registers are kept in \"%3\".")
+                                           .arg(QDir::toNativeSeparators(QDir::cleanPath(m_folders.read)),
+                                                m_folders.refusal, savedIn));
+    } else if (m_registers.memory.recovering()) {
+        Dialogs::current().information(QStringLiteral("The registers of this session are kept in \"%1\".").arg(savedIn));
     }
 }
 
@@ -107,7 +111,7 @@ void TForm1::FormCloseQuery(bool &canClose)
 {
     canClose = false;
     guarded([&] {
-        m_registers.memory.save();
+        m_registers.save();
         canClose = true;
     });
 }
@@ -266,6 +270,14 @@ void TForm1::record(const QString &code, const QString &weightText)
             QStringLiteral("You must insert a CODE of at least %1 DIGITS for the plot or OPEN the communication port!")
                 .arg(Registers::minimumCodeLength));
         break;
+    case Registers::Refusal::NotInCodePage:
+        Dialogs::current().message(QStringLiteral("The code \"%1\" holds characters the register file cannot keep "
+                                                  "(%2). Use letters, digits and signs of Western European text.")
+                                       .arg(code, CodePage::lacking(code)));
+        break;
+    case Registers::Refusal::Unkept:
+        Dialogs::current().message(m_registers.unkeptReason());
+        break;
     case Registers::Refusal::None:
         selectRow(result.row);
         setRegisterCounter();
@@ -362,7 +374,8 @@ void TForm1::LimparMemria1Click()
 
 void TForm1::Exportardados1Click()
 {
-    guarded([&] { RegisterExport::run(*SaveDialog1, m_registers.memory.text(), QStringLiteral("SAVE WITH SUCCESS !")); });
+    guarded([&] { RegisterExport::run(*SaveDialog1, m_registers.memory.text(), QStringLiteral("SAVE WITH SUCCESS !"),
+                                         m_folders.registerFiles() << m_registers.memory.savePath()); });
 }
 
 void TForm1::Button_OpenClick()

@@ -1,7 +1,9 @@
 #include "RegisterExport.h"
 
+#include "AppError.h"
 #include "Dialogs.h"
 #include "LineList.h"
+#include "SameFile.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -21,7 +23,7 @@ QFileDialog *newSaveDialog(QWidget *parent)
     return dialog;
 }
 
-void run(QFileDialog &dialog, const QString &text, const QString &savedWords)
+void run(QFileDialog &dialog, const QString &text, const QString &savedWords, const QStringList &kept)
 {
     QString name = Dialogs::current().fileName(dialog);
     if (name.isEmpty())
@@ -31,6 +33,11 @@ void run(QFileDialog &dialog, const QString &text, const QString &savedWords)
         name += QStringLiteral(".txt");
     name = QFileInfo(name).absoluteFilePath();
     dialog.selectFile(name);
+    for (const QString &register_ : kept) {
+        if (sameFile(name, register_))
+            throw AppError(QStringLiteral("The file \"%1\" holds the registers themselves; export to another file.")
+                               .arg(QDir::toNativeSeparators(name)));
+    }
     LineList::saveText(name, text + QStringLiteral("\r\n"));
     Dialogs::current().message(QStringLiteral("Arquivo ") + QDir::toNativeSeparators(name) + u'\r'
                                + QString(33, u' ') + savedWords);

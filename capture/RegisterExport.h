@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QFileDialog;
 class QWidget;
@@ -14,7 +15,8 @@ QFileDialog *newSaveDialog(QWidget *parent);
 
 // Shows the dialog; on a chosen file writes text and one more CR LF in the code
 // page, then shows "Arquivo <full path>" CR, 33 spaces and savedWords. The next
-// export offers the same file. Throws AppError when the file cannot be written.
-void run(QFileDialog &dialog, const QString &text, const QString &savedWords);
+// export offers the same file. Throws AppError when the file cannot be written or
+// is one of the registers' own files (kept), by any name or link.
+void run(QFileDialog &dialog, const QString &text, const QString &savedWords, const QStringList &kept);
 
 } // namespace RegisterExport

@@ -13,7 +13,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,16 +68,17 @@ QString toMemo(const QString &text)
 } // namespace
 
 TForm2::TForm2(const QString &folder, QWidget *parent)
-    : TForm2(StorageFolders{folder, folder, {}}, parent)
+    : TForm2(StorageFolders{folder, folder, {}, {}}, parent)
 {
 }
 
 TForm2::TForm2(const StorageFolders &folders, QWidget *parent)
     : QMainWindow(parent)
+    , m_folders(folders)
     , m_file(QDir(folders.read).filePath(CaptureFiles::typedWeight))
 {
     if (folders.redirected())
-        m_file.recoverInto(folders.write);
+        m_file.redirectInto(folders.write);
 
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral(".:: Plurado, 2012 - Balanças Shimadzu - via Serimo"));
@@ -169,15 +169,12 @@ TForm2::~TForm2()
 
 void TForm2::FormCreate()
 {
-    bool unreadable = false;
     guarded([&] {
         try {
-            m_register.load(memoryPath());
+            m_register.load(m_file.readPath());
         } catch (const AppError &) {
             // A file we could not read is never replaced in this run.
-            unreadable = true;
-            if (!m_file.recovering())
-                m_file.recoverInto(QFileInfo(memoryPath()).absolutePath());
+            m_file.recoverFromUnreadable();
             throw;
         }
         showRegister();
@@ -188,10 +185,8 @@ void TForm2::FormCreate()
             Label3->setText(m_register.counterText());
         }
     });
-    if (unreadable) {
-        Dialogs::current().information(QStringLiteral("Os registros desta sessão serão gravados em \"%1\".")
-                                           .arg(QDir::toNativeSeparators(savePath())));
-    }
+    // What start-up shows is what the file holds, or stands for a file still to be made.
+    m_written = m_register.text();
 }
 
 void TForm2::Edit1KeyPress(QChar Key)
@@ -213,7 +208,6 @@ void TForm2::SpeedButton1Click()
     guarded([&] {
         readMemo();
         appendToMemo(TypedWeightRegister::recordLine(Edit1->text(), Edit2->text()));
-        m_changed = true;
         Edit2->clear();
         Label3->setText(m_register.counterText());
         Edit1->setFocus();
@@ -236,7 +230,8 @@ void TForm2::Exportar1Click()
 {
     guarded([&] {
         readMemo();
-        RegisterExport::run(*SaveDialog1, m_register.text(), QStringLiteral("SALVO COM SUCESSO !"));
+        RegisterExport::run(*SaveDialog1, m_register.text(), QStringLiteral("SALVO COM SUCESSO !"),
+                            m_folders.registerFiles() << savePath());
     });
 }
 
@@ -248,7 +243,6 @@ void TForm2::LimparMemria1Click()
         // The records being cleared are kept in the file until the next write.
         writeMemory();
         m_register.clear();
-        m_changed = true;
         showRegister();
         Label3->setText(m_register.counterText());
         Edit1->setFocus();
@@ -310,11 +304,13 @@ void TForm2::appendToMemo(const QString &line)
 
 void TForm2::writeMemory()
 {
-    // A recovery file is only made for something this run changed.
-    if (m_file.recovering() && !m_changed && !Memo1->document()->isModified() && !QFileInfo::exists(savePath()))
-        return;
+    // Only a changed register is written, so a run that changes nothing leaves
+    // the file, or its absence, as it found it.
     readMemo();
+    if (m_register.text() == m_written)
+        return;
     m_register.save(savePath());
+    m_written = m_register.text();
 }
 
 void TForm2::saveAtProgramEnd()

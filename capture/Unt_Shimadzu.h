@@ -73,9 +73,10 @@ private:
     void writeMemory();
     void saveAtProgramEnd();
 
+    StorageFolders m_folders;
     RegisterFile m_file;
     TypedWeightRegister m_register;
     bool m_endSaved = false;
-    // A record or a clearing since start; hand edits show in the register's document.
-    bool m_changed = false;
+    // The register as the file last took it (or as start-up found it).
+    QString m_written;
 };

@@ -57,4 +57,17 @@ QString fit(QStringView text)
     return decode(encode(text));
 }
 
+QString lacking(QStringView text)
+{
+    QString found;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype width = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        const QStringView character = text.sliced(i, width);
+        if ((width == 2 || (encodeChar(text[i]) == '?' && text[i] != u'?')) && !found.contains(character))
+            found += character;
+        i += width - 1;
+    }
+    return found;
+}
+
 } // namespace CodePage

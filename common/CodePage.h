@@ -14,5 +14,7 @@ QByteArray encode(QStringView text);
 char encodeChar(QChar c);
 // The text as it survives a round trip through the code page.
 QString fit(QStringView text);
+// The characters of text the code page lacks, each once, in order of appearance.
+QString lacking(QStringView text);
 
 } // namespace CodePage

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
+
 namespace {
 
 const QString plotPrefix = QStringLiteral("PLOT   -   ");
@@ -140,7 +142,7 @@ RegisterMemory::RegisterMemory(const QString &folder)
 
 void RegisterMemory::load()
 {
-    const QString path = filePath();
+    const QString path = m_file.readPath();
     if (!QFileInfo::exists(path)) {
         clear();
         m_modified = true;
@@ -149,11 +151,16 @@ void RegisterMemory::load()
     m_tailValid = false;
     try {
         m_lines = LineList::load(path);
+        // A blank line holds no register: as a row it could never be deleted.
+        const auto blank = [](const QString &line) {
+            return std::all_of(line.begin(), line.end(), [](QChar c) { return c.unicode() <= 32; });
+        };
+        if (m_lines.size() > headerCount)
+            m_lines.erase(std::remove_if(m_lines.begin() + headerCount, m_lines.end(), blank), m_lines.end());
         m_modified = false;
     } catch (const AppError &) {
         // Never let a later write take the place of registers we could not read.
-        if (!m_file.recovering())
-            m_file.recoverInto(QFileInfo(path).absolutePath());
+        m_file.recoverFromUnreadable();
         m_modified = false;
         throw;
     }

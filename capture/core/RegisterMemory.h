@@ -40,10 +40,13 @@ public:
     // memoria.txt, or the recovery file that stands in for it.
     QString savePath() const { return m_file.savePath(); }
     bool recovering() const { return m_file.recovering(); }
-    // Saves go to a recovery file in folder, for a program folder that cannot be written.
-    void writeInto(const QString &folder) { m_file.recoverInto(folder); }
+    bool redirected() const { return m_file.redirected(); }
+    // For a program folder that cannot be written: the memory is read from and saved
+    // to a recovery file in folder, continued by later runs.
+    void writeInto(const QString &folder) { m_file.redirectInto(folder); }
 
-    // A missing file is a first start and leaves the memory empty. A file that
+    // A missing file is a first start and leaves the memory empty; blank lines after
+    // the header are dropped. A file that
     // cannot be read throws and keeps the initial lines; from then on the memory
     // is written to a recovery file beside it so that the unreadable one is never replaced.
     void load();

@@ -1,5 +1,6 @@
 #include "Registers.h"
 
+#include "AppError.h"
 #include "CodePage.h"
 
 Registers::Registers(const QString &folder)
@@ -15,11 +16,8 @@ void Registers::start()
         memory.startFresh();
 }
 
-Registers::Insertion Registers::insert(const QString &typed, const QString &weight)
+Registers::Insertion Registers::insert(const QString &code, const QString &weight)
 {
-    // The code as memoria.txt will keep it: two scans that the code page makes
-    // one are one register.
-    const QString code = CodePage::fit(typed);
     if (const Insertion refused = check(code); refused.refusal != Refusal::None)
         return refused;
     // A short balance reading leaves its CR LF inside the weight text; in a line of
@@ -43,13 +41,16 @@ Registers::Insertion Registers::insert(const QString &typed, const QString &weig
     return {Refusal::None, row};
 }
 
-Registers::Insertion Registers::check(const QString &typed) const
+Registers::Insertion Registers::check(const QString &code) const
 {
-    const QString code = CodePage::fit(typed);
+    if (!CodePage::lacking(code).isEmpty())
+        return {Refusal::NotInCodePage, -1};
     if (const int found = table.locate(code); found >= 0)
         return {Refusal::Duplicate, found};
     if (code.size() < minimumCodeLength)
         return {Refusal::TooShort, -1};
+    if (!m_unkept.isEmpty())
+        return {Refusal::Unkept, -1};
     return {Refusal::None, -1};
 }
 
@@ -57,6 +58,7 @@ int Registers::remove(int row)
 {
     if (row < 0 || row >= table.rowCount())
         return 0;
+    ensureKept();
     const int removed = memory.DeletePlotLines(table.row(row).line);
     memory.setFirstLine(RegisterMemory::lastUpdateLine(u" \u00E0s "));
     table.deleteRow(row);
@@ -66,8 +68,21 @@ int Registers::remove(int row)
 
 void Registers::clear()
 {
+    ensureKept();
     memory.clear();
     memory.startFresh();
     memory.save();
     table.clear();
+}
+
+void Registers::save()
+{
+    if (m_unkept.isEmpty())
+        memory.save();
+}
+
+void Registers::ensureKept() const
+{
+    if (!m_unkept.isEmpty())
+        throw AppError(m_unkept);
 }

@@ -29,6 +29,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <filesystem>
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
@@ -458,6 +459,49 @@ private slots:
         QVERIFY(f.dialogs.messages().isEmpty());
         QCOMPARE(f.dialogs.errors().size(), 1);
         QVERIFY(f.dialogs.errors()[0].startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(QDir::toNativeSeparators(f.dir.filePath("taken.txt")))));
+    }
+
+    void exportOntoARegisterIsRefused_data()
+    {
+        QTest::addColumn<QString>("target"); // {dir}: the memory's folder
+        QTest::addColumn<QString>("link");   // "symbolic" or "hard" link made to memoria.txt first
+        QTest::newRow("the memory") << "{dir}/memoria.txt" << "";
+        QTest::newRow("the memory, another spelling") << "{dir}/./memoria.txt" << "";
+        QTest::newRow("the typed-weight register") << "{dir}/memoria_shimadzu.txt" << "";
+#ifdef Q_OS_UNIX
+        QTest::newRow("a symbolic link to the memory") << "{dir}/link.txt" << "symbolic";
+#endif
+        QTest::newRow("a hard link to the memory") << "{dir}/hard.txt" << "hard";
+    }
+
+    // The export dialog opens in the program's folder: exporting as memoria.txt
+    // would put the memory and an extra line end in place of the live memory.
+    void exportOntoARegisterIsRefused()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, link);
+        Fixture f({header0, RegisterMemory::bannerLine(), reg("ABC12345", "0012.34")});
+        f.open();
+        target.replace("{dir}", f.dir.path());
+        LineList::saveText(f.dir.filePath("memoria_shimadzu.txt"), u"typed\r\n");
+        if (link == "symbolic")
+            QVERIFY(QFile::link(f.path(), target));
+        if (link == "hard") {
+            std::error_code error;
+            std::filesystem::create_hard_link(QFileInfo(f.path()).filesystemFilePath(),
+                                              QFileInfo(target).filesystemFilePath(), error);
+            if (error)
+                QSKIP("no hard links here");
+        }
+        const QByteArray memory = LineList::readFile(f.path());
+        f.dialogs.fileAnswers = {target};
+        f.get<QAction>("Exportardados1")->trigger();
+        QVERIFY(f.dialogs.messages().isEmpty());
+        QCOMPARE(f.dialogs.errors(), QStringList{QStringLiteral("The file \"%1\" holds the registers themselves; "
+                                                                "export to another file.")
+                                                     .arg(QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()))});
+        QCOMPARE(LineList::readFile(f.path()), memory);
+        QCOMPARE(LineList::readFile(f.dir.filePath("memoria_shimadzu.txt")), QByteArray("typed\r\n"));
     }
 
     void missingMemoryIsAFirstStart()

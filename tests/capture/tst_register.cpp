@@ -154,8 +154,16 @@ private slots:
             << fileOf({header0, banner, reg(QString(40, u'K'), "0012.34")})
             << "Number of registers -> 1" << Pairs{{QString(20, u'K'), "0012.34"}} << QByteArray();
         QTest::newRow("malformed lines hide nothing after them")
-            << fileOf({header0, banner, "", "PLOT - ONLY", reg("ABC12345", "0012.34")})
-            << "Number of registers -> 3" << Pairs{{"", ""}, {"ONLY", ""}, {"ABC12345", "0012.34"}} << QByteArray();
+            << fileOf({header0, banner, "PLOT - ONLY", "x", reg("ABC12345", "0012.34")})
+            << "Number of registers -> 3" << Pairs{{"ONLY", ""}, {"", ""}, {"ABC12345", "0012.34"}} << QByteArray();
+        // A blank line would be a row that no delete can take away.
+        QTest::newRow("blank lines make no row")
+            << fileOf({header0, banner, "", reg("ABC12345", "1"), " \t ", reg("XYZ00001", "2"), ""})
+            << "Number of registers -> 2" << Pairs{{"ABC12345", "1"}, {"XYZ00001", "2"}}
+            << fileOf({header0, banner, reg("ABC12345", "1"), reg("XYZ00001", "2")});
+        QTest::newRow("a blank header line stays")
+            << fileOf({header0, "", reg("ABC12345", "1")}) << "Number of registers -> 1" << Pairs{{"ABC12345", "1"}}
+            << fileOf({header0, "", reg("ABC12345", "1")});
         QTest::newRow("a lone header line counts below zero")
             << QByteArray("L0\r\n") << "Number of registers -> -1" << Pairs() << QByteArray();
     }
@@ -235,7 +243,7 @@ private slots:
         QTest::addColumn<int>("refusal");
         QTest::addColumn<int>("row");
         const int none = int(Registers::Refusal::None), dup = int(Registers::Refusal::Duplicate),
-                  shortCode = int(Registers::Refusal::TooShort);
+                  shortCode = int(Registers::Refusal::TooShort), foreign = int(Registers::Refusal::NotInCodePage);
         const QString long21 = QString(20, u'A') + "1";
         QTest::newRow("new code") << QStringList{"XYZ00001"} << "ABC12345" << none << 1;
         QTest::newRow("duplicate") << QStringList{"XYZ00001", "ABC12345"} << "ABC12345" << dup << 1;
@@ -247,10 +255,13 @@ private slots:
         QTest::newRow("21 characters already registered") << QStringList{long21} << long21 << dup << 0;
         QTest::newRow("same first 20 characters") << QStringList{long21} << QString(20, u'A') + "2" << none << 1;
         QTest::newRow("duplicate wins over length") << QStringList{"SHORT"} << "SHORT" << dup << 0;
-        // The file keeps "?" for what the code page lacks, so these two scans are one register.
-        QTest::newRow("outside the code page, new") << QStringList() << QStringLiteral("ŁÓDŹ-123456") << none << 0;
-        QTest::newRow("outside the code page, registered")
-            << QStringList{QStringLiteral("ŻÓDŹ-123456")} << QStringLiteral("ŁÓDŹ-123456") << dup << 0;
+        QTest::newRow("accented letters of the code page") << QStringList() << QStringLiteral("ÁGUA-ECP-1001") << none << 0;
+        QTest::newRow("a question mark of its own") << QStringList() << "ABC?1234" << none << 0;
+        // The file would keep "?" for what the code page lacks, so two codes would become one.
+        QTest::newRow("outside the code page")
+            << QStringList{QStringLiteral("ŻÓDŹ-123456")} << QStringLiteral("ŁÓDŹ-123456") << foreign << -1;
+        QTest::newRow("outside the code page, beyond the basic plane")
+            << QStringList() << QStringLiteral("ABC-😀-1234") << foreign << -1;
     }
 
     void insert()
@@ -276,19 +287,13 @@ private slots:
             QCOMPARE(registers.table.rowCount(), registered.size());
             return;
         }
-        const QString stored = CodePage::fit(code);
         QCOMPARE(registers.table.rowCount(), registered.size() + 1);
-        QCOMPARE(registers.table.plot(row), stored.left(20));
-        QCOMPARE(registers.table.row(row).fullPlot, stored);
+        QCOMPARE(registers.table.plot(row), code.left(20));
+        QCOMPARE(registers.table.row(row).fullPlot, code);
         QCOMPARE(registers.table.yield(row), QStringLiteral("0012.34"));
         QCOMPARE(registers.memory.count(), lines.size() + 1);
         QCOMPARE(registers.memory.lines().last(),
-                 QStringLiteral("PLOT   -   %1\t\tYIELD   -   0012.34").arg(stored));
-        // Within the run too, a scan the code page makes the same is the same register.
-        QString twin = code;
-        twin.replace(QStringLiteral("Ł"), QStringLiteral("Ż"));
-        if (twin != code)
-            QCOMPARE(registers.insert(twin, "1").refusal, Registers::Refusal::Duplicate);
+                 QStringLiteral("PLOT   -   %1\t\tYIELD   -   0012.34").arg(code));
         QVERIFY(registers.memory.line(0).startsWith("Last update in database: "));
         QVERIFY(registers.memory.line(0).contains(" at "));
         QCOMPARE(registers.memory.line(1), banner);
@@ -309,7 +314,7 @@ private slots:
         QTest::newRow("header line containing the code stays")
             << QStringList{"            ABC12345", a} << 0 << 1 << QStringList{"            ABC12345"};
         QTest::newRow("one of two equal lines") << QStringList{banner, a, a} << 1 << 1 << QStringList{banner, a};
-        QTest::newRow("row from a malformed line") << QStringList{banner, "", b} << 0 << 1 << QStringList{banner, b};
+        QTest::newRow("row from a malformed line") << QStringList{banner, "PLOT - X1", b} << 0 << 1 << QStringList{banner, b};
     }
 
     void removeTakesOnlyTheRowsOwnLine()

@@ -153,11 +153,11 @@ private slots:
             QCOMPARE(memoText(w), text);
             QCOMPARE(w.Label3->text(), counterText);
             QCOMPARE(dialogs.shown.size(), 0);
-            // Start-up itself writes nothing.
-            QCOMPARE(QFile::exists(memoryFile()), exists);
+            // Nothing changed, so neither a close nor the program's end writes.
+            QVERIFY(w.close());
         }
-        // The program's end leaves the register in the file.
-        QCOMPARE(readMemory(), ansi(text));
+        QCOMPARE(QFile::exists(memoryFile()), exists);
+        QCOMPARE(readMemory(), file);
         QCOMPARE(dialogs.shown.size(), 0);
     }
 
@@ -224,9 +224,8 @@ private slots:
             QVERIFY(dialogs.errors().at(0).startsWith(
                 QStringLiteral("Cannot open file \"%1\". ").arg(QDir::toNativeSeparators(memoryFile()))));
             QVERIFY(dialogs.errors().at(0).endsWith(u'.'));
-            QCOMPARE(dialogs.texts(ScriptedDialogs::Kind::Information),
-                     QStringList{QStringLiteral("Os registros desta sessão serão gravados em \"%1\".")
-                                     .arg(QDir::toNativeSeparators(recovery))});
+            // The error box is the one box: no command shows this window.
+            QCOMPARE(dialogs.shown.size(), 1);
             QCOMPARE(memoText(w), TypedWeightRegister::initialText());
             QCOMPARE(w.Label3->text(), QStringLiteral("Número de registros -> ---"));
 

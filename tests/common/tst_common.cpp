@@ -41,6 +41,9 @@ private slots:
     {
         QCOMPARE(CodePage::encode(u"a\u0394b\U0001F600c"), QByteArray("a?b?c"));
         QCOMPARE(CodePage::fit(u"Bal\u00E7a \u4E2D"), QStringLiteral("Bal\u00E7a ?"));
+        // Each lacking character once; "?", the euro sign and the C1 gaps are the code page's own.
+        QCOMPARE(CodePage::lacking(u"a\u0394b\U0001F600c\u0394?\u20AC\u0081"), QStringLiteral("\u0394\U0001F600"));
+        QCOMPARE(CodePage::lacking(u"\u00C1GUA-ECP-1001"), QString());
     }
 
     void linesFromBytes_data()

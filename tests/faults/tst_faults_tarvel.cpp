@@ -75,6 +75,13 @@ QStringList asUnprivilegedUser(QString &skip)
     return prefix;
 }
 
+void makeWritableByAll(const QString &folder)
+{
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                      | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                                      | QFile::ExeOther);
+}
+
 void makeReadOnly(const QString &folder)
 {
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
@@ -272,7 +279,8 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), filesBefore); // no temporary left behind
     }
 
-    // Installed where the user may not write: said at start, and nothing typed is lost.
+    // Installed where the user may not write: said at start, nothing typed is lost,
+    // and the next session goes on with the registers of the earlier ones.
     void readOnlyFolderRunsOnARecoveryFile()
     {
         QTemporaryDir dir;
@@ -288,9 +296,77 @@ private slots:
         // The file itself stays writable: only the folder refuses.
         QFile::setPermissions(memory, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
                                           | QFile::ReadOther | QFile::WriteOther);
-        QFile::setPermissions(dataHome.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                                   | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-                                                   | QFile::WriteOther | QFile::ExeOther);
+        makeWritableByAll(dataHome.path());
+        QString skip;
+        const QStringList prefix = asUnprivilegedUser(skip);
+        if (!skip.isEmpty())
+            QSKIP(qPrintable(skip));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
+
+        const QRegularExpression said(
+            QStringLiteral("^Cannot write in the program's folder \"%1\". Permission denied. "
+                           "The registers are kept in \"(%2/.+)\".$")
+                .arg(QRegularExpression::escape(dir.path()), QRegularExpression::escape(dataHome.path())));
+        QString recovery;
+        const QList<QStringList> sessions = {{"NEW12345", "0099.99"}, {"NEW22222", "0001.50"}};
+        for (const QStringList &added : sessions) {
+            DriverProcess tarvel;
+            QVERIFY(tarvel.start(driver, {dir.path()}, prefix));
+            QVERIFY2(!tarvel.expect("ready").isEmpty(), qPrintable(tarvel.standardError()));
+            const QStringList notices = tarvel.boxes("information");
+            QCOMPARE(notices.size(), 1);
+            const QRegularExpressionMatch match = said.match(notices.first());
+            QVERIFY2(match.hasMatch(), qPrintable(notices.first()));
+            if (recovery.isEmpty())
+                recovery = match.captured(1);
+            QCOMPARE(match.captured(1), recovery); // the same file, continued
+
+            // Every register of the earlier sessions is in the grid and counts as registered.
+            const QList<QStringList> rows = rowsOf(tarvel);
+            QCOMPARE(rows.size(), 1 + sessions.indexOf(added));
+            QCOMPARE(rows.first().value(0), QStringLiteral("ABC12345"));
+            tarvel.send({"insert", "ABC12345", "0077.77"});
+            QVERIFY(!tarvel.expect("inserted").isEmpty());
+            if (added != sessions.first()) {
+                tarvel.send({"insert", sessions.first().value(0), "0077.77"});
+                QVERIFY(!tarvel.expect("inserted").isEmpty());
+            }
+            QCOMPARE(tarvel.boxes("message").size(), added == sessions.first() ? 1 : 2);
+            QVERIFY(tarvel.boxes("message").first().startsWith("This plot has already been added!"));
+
+            tarvel.send({"insert", added.value(0), added.value(1)});
+            QVERIFY(!tarvel.expect("inserted").isEmpty());
+            tarvel.send({"close"});
+            QCOMPARE(tarvel.expect("closed").value(1), QStringLiteral("1"));
+            QVERIFY(tarvel.finish());
+            QCOMPARE(tarvel.boxes("error"), QStringList());
+            QVERIFY2(!tarvel.sanitizerSpoke(), qPrintable(tarvel.standardError()));
+        }
+
+        QCOMPARE(fileBytes(memory), before);
+        const QByteArray kept = fileBytes(recovery);
+        QVERIFY2(kept.endsWith("\r\n" + registerLine("ABC12345", "0012.34") + registerLine("NEW12345", "0099.99")
+                               + registerLine("NEW22222", "0001.50")),
+                 kept.constData());
+        QCOMPARE(QDir(QFileInfo(recovery).path()).entryList({"memoria*.txt"}), QStringList{"memoria-recovered.txt"});
+    }
+
+    // Neither the program's folder nor the data folder takes a file: said once at
+    // start, and an insert is refused with the same words instead of failing to save.
+    void noWritableFolderRefusesInserts()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir dataHome;
+        const QByteArray before = header + registerLine("ABC12345", "0012.34");
+        const QString memory = QDir(dir.path()).filePath("memoria.txt");
+        QVERIFY(writeFile(memory, before));
+        auto restore = qScopeGuard([&] {
+            QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QFile::setPermissions(dataHome.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            qunsetenv("XDG_DATA_HOME");
+        });
+        makeReadOnly(dir.path());
+        makeReadOnly(dataHome.path());
         QString skip;
         const QStringList prefix = asUnprivilegedUser(skip);
         if (!skip.isEmpty())
@@ -302,28 +378,23 @@ private slots:
         QVERIFY2(!tarvel.expect("ready").isEmpty(), qPrintable(tarvel.standardError()));
         const QStringList notices = tarvel.boxes("information");
         QCOMPARE(notices.size(), 1);
-        qInfo() << notices;
-        const QRegularExpression said(
-            QStringLiteral("^Cannot write in the program's folder \"%1\". Permission denied. "
-                           "The registers of this session are kept in \"(%2/.+)\".$")
-                .arg(QRegularExpression::escape(dir.path()), QRegularExpression::escape(dataHome.path())));
-        const QRegularExpressionMatch match = said.match(notices.first());
-        QVERIFY2(match.hasMatch(), qPrintable(notices.first()));
-        const QString recovery = match.captured(1);
-
+        QVERIFY2(notices.first().startsWith(QStringLiteral("Neither the program's folder \"%1\" (Permission denied) "
+                                                           "nor the data folder \"%2/")
+                                                .arg(dir.path(), dataHome.path())),
+                 qPrintable(notices.first()));
+        QVERIFY2(notices.first().endsWith("can be written, so no register can be kept."), qPrintable(notices.first()));
         QCOMPARE(rowsOf(tarvel).size(), 1);
+
         tarvel.send({"insert", "NEW12345", "0099.99"});
         QVERIFY(!tarvel.expect("inserted").isEmpty());
+        QCOMPARE(tarvel.boxes("message"), notices);
+        QCOMPARE(rowsOf(tarvel).size(), 1);
         tarvel.send({"close"});
         QCOMPARE(tarvel.expect("closed").value(1), QStringLiteral("1"));
         QVERIFY(tarvel.finish());
         QCOMPARE(tarvel.boxes("error"), QStringList());
         QVERIFY2(!tarvel.sanitizerSpoke(), qPrintable(tarvel.standardError()));
-
         QCOMPARE(fileBytes(memory), before);
-        const QByteArray kept = fileBytes(recovery);
-        QVERIFY2(kept.endsWith("\r\n" + registerLine("ABC12345", "0012.34") + registerLine("NEW12345", "0099.99")),
-                 kept.constData());
     }
 };
 
