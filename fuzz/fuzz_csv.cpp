@@ -1,6 +1,7 @@
 // CSV import: any bytes import without a crash, every value fits its field,
 // the barcode is made of the stored values, and both orderings hold.
 // The first byte chooses the window (heading line or not) and the labels per page.
+#include "AppError.h"
 #include "CsvImport.h"
 #include "LabelOrdering.h"
 #include "LabelTable.h"
@@ -28,9 +29,12 @@ static void checkFields(QByteArrayView line)
     qsizetype position = 0;
     for (int i = 0; i < 8; ++i) {
         const qsizetype before = position;
-        const QByteArrayView field = ProximoCampo(line, position);
+        const QByteArray field = ProximoCampo(line, position);
         if (position <= before)
             fail("ProximoCampo did not move on");
+        // A quoted field may hold its separators.
+        if (before < line.size() && line[before] == '"')
+            continue;
         for (const char c : field) {
             if (c == ';' || static_cast<unsigned char>(c) < 32)
                 fail("a field holds its separator");
@@ -56,7 +60,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     LabelTable table(QStringLiteral("cdsTempDados"));
     table.appendTexts(u"old", u"old", u"old", u"", u"", u""); // replaced by the import
-    importCsv(table, bytes, heading);
+    try {
+        importCsv(table, bytes, heading);
+    } catch (const AppError &) {
+        // A file without separators is refused before the table is touched.
+        if (table.recordCount() != 1 || table.text(0, LabelField::Local) != u"old")
+            fail("a refused file changed the table");
+        const bool separatorLine = QByteArrayView(text).first(qMin<qsizetype>(5, text.size())).compare("sep=;", Qt::CaseInsensitive) == 0;
+        if (text.count(';') > (separatorLine ? 1 : 0))
+            fail("a file with separators refused");
+        return 0;
+    }
     const int count = table.recordCount();
     if (count > lines)
         fail("more labels than lines");

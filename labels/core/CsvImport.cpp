@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -31,14 +33,47 @@ void forEachLine(QByteArrayView text, OnLine onLine)
         onLine(text.sliced(start));
 }
 
-// What a user sees as an empty line; a blank label is never wanted.
-bool isBlank(QByteArrayView line)
+// A field of nothing but spaces (or, quoted, control characters) holds no value.
+bool isBlank(QByteArrayView field)
 {
-    for (const char c : line) {
-        if (c != ' ' && c != '\t')
-            return false;
+    return std::all_of(field.begin(), field.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+}
+
+bool endsField(QByteArrayView line, qsizetype i)
+{
+    return i >= line.size() || line[i] == ';' || static_cast<unsigned char>(line[i]) < 32;
+}
+
+// Spreadsheets write "sep=;" as a first line to name the separator; it is no label.
+QByteArrayView withoutSeparatorLine(QByteArrayView text)
+{
+    if (text.size() < 5 || text.first(4).compare("sep=", Qt::CaseInsensitive) != 0)
+        return text;
+    qsizetype next = 5;
+    if (next < text.size() && text[next] == '\r')
+        ++next;
+    if (next < text.size() && text[next] == '\n')
+        ++next;
+    return next == 5 && next < text.size() ? text : text.sliced(next);
+}
+
+// A file whose lines hold no ";" (nor a TAB or other control character, which also
+// separate fields) would make one label of every whole line.
+void refuseWithoutSeparator(QByteArrayView text)
+{
+    bool value = false;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == ';' || (u < 32 && c != '\r' && c != '\n'))
+            return;
+        value = value || u > ' ';
     }
-    return true;
+    if (!value)
+        return;
+    const QString other = text.contains(',') ? QStringLiteral(" (\",\")") : QString();
+    throw AppError(QStringLiteral("The file has no \";\" between its fields: it seems to use another separator%1. "
+                                  "Save it as CSV with \";\" as the separator.")
+                       .arg(other));
 }
 
 // Stateless: a sequence cut off at the end is an error, not a wait for more.
@@ -48,19 +83,46 @@ QByteArray fromUnicode(QStringConverter::Encoding encoding, QByteArrayView bytes
     return CodePage::encode(QString(decoder.decode(bytes)));
 }
 
+// A field a spreadsheet quoted, from its opening quote at start: the value and the
+// 0-based index of the character that ends it, or nothing when the quote is not
+// closed right before a separator or the line's end.
+std::optional<std::pair<QByteArray, qsizetype>> quotedField(QByteArrayView line, qsizetype start)
+{
+    QByteArray value;
+    for (qsizetype i = start + 1; i < line.size(); ++i) {
+        if (line[i] != '"') {
+            value += line[i];
+        } else if (i + 1 < line.size() && line[i + 1] == '"') {
+            value += '"';
+            ++i;
+        } else {
+            if (!endsField(line, i + 1))
+                return std::nullopt;
+            return std::pair{value, i + 1};
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
-QByteArrayView ProximoCampo(QByteArrayView line, qsizetype &position)
+QByteArray ProximoCampo(QByteArrayView line, qsizetype &position)
 {
     ++position;
     const qsizetype start = position - 1; // 0-based
     if (start >= line.size())
         return {};
+    if (line[start] == '"') {
+        if (auto quoted = quotedField(line, start)) {
+            position = quoted->second + 1;
+            return std::move(quoted->first);
+        }
+    }
     qsizetype end = start;
     while (end < line.size() && static_cast<unsigned char>(line[end]) >= 32 && line[end] != ';')
         ++end;
     position = end + 1;
-    return line.sliced(start, end - start);
+    return line.sliced(start, end - start).toByteArray();
 }
 
 QByteArray csvCodePageText(QByteArrayView bytes)
@@ -82,16 +144,21 @@ QByteArray csvCodePageText(QByteArrayView bytes)
 void importCsv(LabelTable &table, QByteArrayView bytes, bool firstLineIsHeading)
 {
     const QByteArray text = csvCodePageText(bytes);
+    const QByteArrayView body = withoutSeparatorLine(text);
+    refuseWithoutSeparator(body);
     table.emptyTable();
-    table.reserve(int(text.count('\n')) + 1); // a guess: lone CRs are rare
+    table.reserve(int(body.count('\n')) + 1); // a guess: lone CRs are rare
     bool heading = firstLineIsHeading;
-    forEachLine(text, [&](QByteArrayView line) {
-        if (std::exchange(heading, false) || isBlank(line))
+    forEachLine(body, [&](QByteArrayView line) {
+        if (std::exchange(heading, false))
             return;
         qsizetype position = 0;
-        std::array<QByteArrayView, 6> fields;
-        for (QByteArrayView &field : fields)
+        std::array<QByteArray, 6> fields;
+        for (QByteArray &field : fields)
             field = ProximoCampo(line, position);
+        // A row of separators or blanks would be a blank label, sorted first.
+        if (std::all_of(fields.begin(), fields.end(), [](const QByteArray &f) { return isBlank(f); }))
+            return;
         table.appendFields(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]);
     });
 }

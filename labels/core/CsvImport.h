@@ -11,7 +11,10 @@ class QIODevice;
 // The next field of a line of code-page text: ";" or any character below 32 ends
 // it. `position` counts characters from 1, is 0 before the first field and is left
 // on the character that ended the field (past the end when the line ran out).
-QByteArrayView ProximoCampo(QByteArrayView line, qsizetype &position);
+// A field that starts with a double quote closed right before a separator or the
+// line's end is read as a spreadsheet writes it: without the quotes, separators
+// kept, a doubled quote standing for one; any other quote is a character.
+QByteArray ProximoCampo(QByteArrayView line, qsizetype &position);
 
 // The file's text in the code page, one byte a character. A byte-order mark selects
 // UTF-8 (EF BB BF), UTF-16 little-endian (FF FE) or big-endian (FE FF); without one,
@@ -20,8 +23,9 @@ QByteArrayView ProximoCampo(QByteArrayView line, qsizetype &position);
 QByteArray csvCodePageText(QByteArrayView bytes);
 
 // Empties the table and fills it with one label per line; with `firstLineIsHeading`
-// the first line makes no label. A blank line (nothing, or only spaces and TABs)
-// makes no label either.
+// the first line makes no label. A first line "sep=X" is skipped, and a line whose
+// six fields are all empty or blank makes no label either. A text with no ";" nor
+// other separator between fields throws AppError and leaves the table as it was.
 void importCsv(LabelTable &table, QByteArrayView bytes, bool firstLineIsHeading);
 // The whole device is read before the table is emptied; a file that cannot be
 // read throws AppError::cannotOpen and leaves the table as it was.

@@ -286,17 +286,39 @@ private slots:
             << "\r\n" + ldnLine + "\r\n\r\n\n" + ldnLine + "\r\n\r\n" << false << Rows{ldn, ldn};
         QTest::newRow("lines of spaces and TABs make no label")
             << " \r\n" + ldnLine + "\r\n\t\t\t\t\t\r\n \t \n" + ldnLine + "\r\n   " << false << Rows{ldn, ldn};
-        QTest::newRow("a space beside a separator is a label")
-            << QByteArray(" ;\r\n") << false << Rows{label(" ", "", "", "", "", "", " --")};
+        QTest::newRow("a space beside a separator makes no label") << " ;\r\n" + ldnLine << false << Rows{ldn};
         QTest::newRow("a blank first line is still the heading")
             << " \t\r\n" + ldnLine << true << Rows{ldn};
-        QTest::newRow("a line of separators is a label")
-            << QByteArray(";;;;;\r\n") << false << Rows{label("", "", "", "", "", "", "--")};
+        // Spreadsheets save empty rows as separators: no blank label with the barcode "--".
+        QTest::newRow("lines of separators make no label")
+            << ";;;;;\r\n" + ldnLine + "\r\n;;;;;;;;\r\n\"\";\"\";;;;\r\n" << false << Rows{ldn};
+        QTest::newRow("a value past the sixth field is no label") << ";;;;;;x\r\n" + ldnLine << false << Rows{ldn};
+        QTest::newRow("one value is a label")
+            << QByteArray(";;;;;2016\r\n") << false << Rows{label("", "", "", "", "", "2016", "--")};
+        QTest::newRow("a line of separators is still the heading") << ";;;;;\r\n" + ldnLine << true << Rows{ldn};
         QTest::newRow("LF, lone CR and no final break")
             << ldnLine + "\n" + ldnLine + "\r" + ldnLine << false << Rows{ldn, ldn, ldn};
-        QTest::newRow("quotes are ordinary characters")
-            << QByteArray("\"LDN\";ECP;1001;T;1;2016") << false
-            << Rows{label("\"LDN\"", "ECP", "1001", "T", "1", "2016", "\"LDN\"-ECP-1001")};
+        // A spreadsheet quotes a field holding ";" or a quote and doubles the quotes inside.
+        QTest::newRow("quoted field holding the separator")
+            << QByteArray("LDN;ECP;1001;\"TRAT-1; irrigated\";2;2016\r\n") << false
+            << Rows{label("LDN", "ECP", "1001", "TRAT-1; irrigated", "2", "2016", "LDN-ECP-1001")};
+        QTest::newRow("doubled quotes, empty and last quoted fields")
+            << QByteArray("\"LDN\";\"\";\"10\"\"01\";\"T\tA\";1;\"2016\"") << false
+            << Rows{label("LDN", "", "10\"01", "T\tA", "1", "2016", "LDN--10\"01")};
+        QTest::newRow("quoted fields, TAB separated")
+            << QByteArray("\"L;DN\"\tECP\t1001\tT\t1\t2016") << false
+            << Rows{label("L;DN", "ECP", "1001", "T", "1", "2016", "L;DN-ECP-1001")};
+        QTest::newRow("quotes not around a whole field are characters")
+            << QByteArray("\"LDN\" ;E\"C\"P;\"1001;T;1;2016\"x") << false
+            << Rows{label("\"LDN\" ", "E\"C\"P", "\"1001", "T", "1", "2016\"", "\"LDN\" -E\"C\"P-\"1001")};
+        QTest::newRow("a quote never closed is a character")
+            << QByteArray("\"LDN;ECP;1001;T;1;2016") << false
+            << Rows{label("\"LDN", "ECP", "1001", "T", "1", "2016", "\"LDN-ECP-1001")};
+        QTest::newRow("sep= line is skipped") << "sep=;\r\n" + ldnLine << false << Rows{ldn};
+        QTest::newRow("SEP= line, then the heading") << "SEP=;\n" + head + ldnLine << true << Rows{ldn};
+        QTest::newRow("sep= line after a mark") << "\xEF\xBB\xBFsep=;\r\n" + ldnLine << false << Rows{ldn};
+        QTest::newRow("sep= only on the first line")
+            << ldnLine + "\r\nsep=;" << false << Rows{ldn, label("sep=", "", "", "", "", "", "sep=--")};
 
         // Encodings: the stored values are the same code-page text either way.
         const QStringList sao = label(u"S\u00E3o"_qs, "ECP", "1", "T", "1", "2016", u"S\u00E3o-ECP-1"_qs);
@@ -347,6 +369,33 @@ private slots:
         LabelTable fromBytes(u"cdsTempDados"_qs);
         importCsv(fromBytes, content, heading);
         QCOMPARE(rowsOf(fromBytes), rows);
+    }
+
+    void fileWithoutSemicolonsIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("separator");
+        QTest::newRow("comma separated") << QByteArray("LDN,ECP,1001,T,1,2016\r\nLDN,ECP,1002,T,1,2016\r\n") << " (\",\")";
+        QTest::newRow("comma separated after sep=,") << QByteArray("sep=,\r\nLDN,ECP,1001,T,1,2016\r\n") << " (\",\")";
+        QTest::newRow("one value a line") << QByteArray("LDN-ECP-1001\nLDN-ECP-1002\n") << "";
+    }
+
+    // One label per whole line would be wrong without a word: the table is left as it was.
+    void fileWithoutSemicolonsIsRefused()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, separator);
+        LabelTable table(u"cdsTempDados"_qs);
+        ImportaCSV(table, writeFile(u"kept.csv"_qs, "A;1;1;T;1;1\r\n"), false);
+        try {
+            ImportaCSV(table, writeFile(u"commas.csv"_qs, content), false);
+            QFAIL("no error");
+        } catch (const AppError &e) {
+            QCOMPARE(e.message(), QStringLiteral("The file has no \";\" between its fields: it seems to use another "
+                                                 "separator%1. Save it as CSV with \";\" as the separator.")
+                                      .arg(separator));
+        }
+        QCOMPARE(column(table, LabelField::Local), QStringList{"A"});
     }
 
     void secondImportReplacesFirstAndKeepsOrdering()
