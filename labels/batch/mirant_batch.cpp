@@ -9,6 +9,7 @@
 #include "ProgramFolder.h"
 #include "ReportModel.h"
 #include "RawPrinter.h"
+#include "SameFile.h"
 #include "ZplWriter.h"
 
 #include <QCommandLineParser>
@@ -18,7 +19,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <limits>
 
@@ -108,15 +108,6 @@ be used, 2 for a wrong command line.)")
         .arg(strips.labelsPerPage).arg(harvest.labelsPerPage);
 }
 
-// Writing the output over an input would destroy it, whatever the two names
-// (another spelling of the path, a symbolic or a hard link).
-bool sameFile(const QString &a, const QString &b)
-{
-    std::error_code error;
-    return std::filesystem::equivalent(QFileInfo(a).filesystemAbsoluteFilePath(),
-                                       QFileInfo(b).filesystemAbsoluteFilePath(), error);
-}
-
 bool standardErrorIsTerminal()
 {
 #if defined(Q_OS_WIN)
@@ -199,10 +190,21 @@ int main(int argc, char *argv[])
     const QCommandLineOption layoutOption(QStringLiteral("layout"), QString());
     const QCommandLineOption columnsOption(QStringLiteral("columns"), QString(), QStringLiteral("mapping"));
     const QCommandLineOption startOption(QStringLiteral("start"), QString(), QStringLiteral("n"), QStringLiteral("1"));
-    parser.addOptions({helpOption, versionOption, modelOption, orderOption, outOption, projectOption, formatOption,
-                       dpiOption, printerOption, layoutOption, columnsOption, startOption});
+    const QList<QCommandLineOption> options{helpOption,    versionOption, modelOption,   orderOption,
+                                            outOption,     projectOption, formatOption,  dpiOption,
+                                            printerOption, layoutOption,  columnsOption, startOption};
+    parser.addOptions(options);
     if (!parser.parse(app.arguments()))
         return usage(parser.errorText());
+    // The last of two values would win unseen: a pipeline that builds the command
+    // line wrongly is told so.
+    const QStringList given = parser.optionNames();
+    for (const QCommandLineOption &option : options) {
+        const QStringList names = option.names();
+        const auto times = std::count_if(given.cbegin(), given.cend(), [&](const QString &name) { return names.contains(name); });
+        if (times > 1)
+            return usage(QStringLiteral("--%1 is given twice").arg(names.constLast()));
+    }
     if (parser.isSet(helpOption)) {
         print(stdout, helpText());
         return Done;
@@ -322,6 +324,13 @@ int main(int argc, char *argv[])
         return Done;
     } catch (const AppError &e) {
         print(stderr, QStringLiteral("mirant-batch: ") + e.message());
+        return BadInput;
+    } catch (const std::exception &e) {
+        // Any other failure, a page thread's included, ends the same way, never in an abort.
+        print(stderr, QStringLiteral("mirant-batch: ") + QString::fromLocal8Bit(e.what()));
+        return BadInput;
+    } catch (...) {
+        print(stderr, QStringLiteral("mirant-batch: an unknown error ended the job"));
         return BadInput;
     }
 }

@@ -161,23 +161,46 @@ private slots:
                  qPrintable(screen));
     }
 
-    void zplOptionsAreChecked_data()
+    // A command line a pipeline got wrong is refused (exit 2) before anything is written.
+    void wrongCommandLine_data()
     {
-        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QStringList>("arguments"); // {out}, {csv}
         QTest::addColumn<QString>("why");
-        QTest::newRow("another format") << QStringList{"--format", "png"} << "--format must be pdf or zpl";
-        QTest::newRow("another resolution") << QStringList{"--format", "zpl", "--dpi", "250"}
-                                            << "--dpi must be 203, 300 or 600";
-        QTest::newRow("resolution of a PDF") << QStringList{"--dpi", "300"} << "--dpi goes with --format zpl";
+        QTest::newRow("--model twice") << QStringList{"--model", "strips", "--model", "harvest", "--out", "{out}", "{csv}"}
+                                       << "--model is given twice";
+        QTest::newRow("--out twice, same value") << QStringList{"--out", "{out}", "--model", "strips", "--out", "{out}", "{csv}"}
+                                                 << "--out is given twice";
+        QTest::newRow("--order twice") << QStringList{"--model", "strips", "--order", "alpha", "--order=pages", "--out", "{out}", "{csv}"}
+                                       << "--order is given twice";
+        QTest::newRow("--project twice") << QStringList{"--model", "strips", "--project", "a.rav", "--project", "b.rav", "--out", "{out}", "{csv}"}
+                                         << "--project is given twice";
+        QTest::newRow("-h and --help") << QStringList{"-h", "--help"} << "--help is given twice";
+        QTest::newRow("no --out") << QStringList{"--model", "strips", "{csv}"} << "--out is missing";
+        QTest::newRow("unknown model") << QStringList{"--model", "sheets", "--out", "{out}", "{csv}"}
+                                       << "--model must be strips, harvest or matrix";
+        QTest::newRow("another format") << QStringList{"--model", "harvest", "--out", "{out}", "--format", "png", "{csv}"}
+                                        << "--format must be pdf or zpl";
+        QTest::newRow("another resolution")
+            << QStringList{"--model", "harvest", "--out", "{out}", "--format", "zpl", "--dpi", "250", "{csv}"}
+            << "--dpi must be 203, 300 or 600";
+        QTest::newRow("resolution of a PDF") << QStringList{"--model", "harvest", "--out", "{out}", "--dpi", "300", "{csv}"}
+                                             << "--dpi goes with --format zpl";
+        QTest::newRow("--dpi twice")
+            << QStringList{"--model", "harvest", "--out", "{out}", "--format", "zpl", "--dpi", "203", "--dpi", "300", "{csv}"}
+            << "--dpi is given twice";
     }
-    void zplOptionsAreChecked()
+
+    void wrongCommandLine()
     {
-        QFETCH(QStringList, options);
+        QFETCH(QStringList, arguments);
         QFETCH(QString, why);
-        const QString out = path(QStringLiteral("labels.out"));
-        const Run result = run(QStringList{"--model", "harvest", "--out", out} + options + QStringList{m_csv});
+        const QString out = path(QStringLiteral("labels.pdf"));
+        QFile::remove(out);
+        arguments.replaceInStrings(QStringLiteral("{out}"), out).replaceInStrings(QStringLiteral("{csv}"), m_csv);
+        const Run result = run(arguments);
         QCOMPARE(result.exitCode, 2);
         QVERIFY2(result.err.startsWith(QStringLiteral("mirant-batch: ") + why), qPrintable(result.err));
+        QVERIFY(result.out.isEmpty());
         QVERIFY(!QFile::exists(out));
     }
 
