@@ -4,12 +4,14 @@
 #include "Dialogs.h"
 #include "ErrorBox.h"
 #include "LabelRenderer.h"
+#include "PageChoice.h"
 #include "PagePainter.h"
 #include "ReportOutput.h"
 #include "Units.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
@@ -17,6 +19,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -26,8 +29,21 @@ QPushButton *toolButton(const QString &text, const char *name, QHBoxLayout *bar)
     auto *b = new QPushButton(text);
     b->setObjectName(QLatin1String(name));
     b->setAutoDefault(false);
+    // The keys belong to the pages, not to the button last clicked.
+    b->setFocusPolicy(Qt::NoFocus);
     bar->addWidget(b);
     return b;
+}
+
+// A label as wide as the widest text it will hold, so the buttons beside it never move.
+QLabel *steadyLabel(const char *name, const QString &widest, QHBoxLayout *bar)
+{
+    auto *label = new QLabel;
+    label->setObjectName(QLatin1String(name));
+    label->setAlignment(Qt::AlignCenter);
+    label->setFixedWidth(label->fontMetrics().horizontalAdvance(widest) + 8);
+    bar->addWidget(label);
+    return label;
 }
 
 } // namespace
@@ -47,15 +63,18 @@ ReportPreview::ReportPreview(const LabelRenderer &pages, const ReportSettings &s
     auto *bar = new QHBoxLayout;
     QPushButton *first = toolButton(QStringLiteral("|<"), "firstPage", bar);
     QPushButton *prior = toolButton(QStringLiteral("<"), "priorPage", bar);
-    m_pageLabel = new QLabel;
-    m_pageLabel->setObjectName(QStringLiteral("pageLabel"));
-    bar->addWidget(m_pageLabel);
+    const int count = m_pages.pageCount();
+    m_pageLabel = steadyLabel("pageLabel", QStringLiteral("Page %1 of %1").arg(QString(QString::number(count).size(), u'8')), bar);
     QPushButton *next = toolButton(QStringLiteral(">"), "nextPage", bar);
     QPushButton *last = toolButton(QStringLiteral(">|"), "lastPage", bar);
+    m_goToPage = new QSpinBox;
+    m_goToPage->setObjectName(QStringLiteral("goToPage"));
+    m_goToPage->setToolTip(QStringLiteral("Go to page"));
+    m_goToPage->setRange(1, count);
+    m_goToPage->setKeyboardTracking(false); // the page typed, not each digit
+    bar->addWidget(m_goToPage);
     QPushButton *zoomOut = toolButton(QStringLiteral("-"), "zoomOut", bar);
-    m_zoomLabel = new QLabel;
-    m_zoomLabel->setObjectName(QStringLiteral("zoomLabel"));
-    bar->addWidget(m_zoomLabel);
+    m_zoomLabel = steadyLabel("zoomLabel", QStringLiteral("888%"), bar);
     QPushButton *zoomIn = toolButton(QStringLiteral("+"), "zoomIn", bar);
     QPushButton *print = toolButton(QStringLiteral("&Print"), "print", bar);
     QPushButton *save = toolButton(QStringLiteral("&Save"), "save", bar);
@@ -86,7 +105,49 @@ ReportPreview::ReportPreview(const LabelRenderer &pages, const ReportSettings &s
     connect(print, &QPushButton::clicked, this, [this] { guarded([this] { printPages(); }); });
     connect(save, &QPushButton::clicked, this, [this] { guarded([this] { savePages(); }); });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_goToPage, &QSpinBox::valueChanged, this, [this](int page) { showPage(page - 1); });
+    m_scroll->installEventFilter(this);
+    m_scroll->setFocus();
     refresh();
+}
+
+bool ReportPreview::navigate(int key)
+{
+    switch (key) {
+    case Qt::Key_PageDown:
+    case Qt::Key_Right:
+        showPage(m_page + 1);
+        return true;
+    case Qt::Key_PageUp:
+    case Qt::Key_Left:
+        showPage(m_page - 1);
+        return true;
+    case Qt::Key_Home:
+        showPage(0);
+        return true;
+    case Qt::Key_End:
+        showPage(m_pages.pageCount() - 1);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The scroll area would take these keys to scroll the page shown.
+bool ReportPreview::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scroll && event->type() == QEvent::KeyPress
+        && navigate(static_cast<QKeyEvent *>(event)->key()))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void ReportPreview::keyPressEvent(QKeyEvent *event)
+{
+    if (navigate(event->key()))
+        event->accept();
+    else
+        QDialog::keyPressEvent(event);
 }
 
 void ReportPreview::showPage(int page)
@@ -127,6 +188,8 @@ QImage ReportPreview::pageImage() const
 void ReportPreview::refresh()
 {
     m_pageLabel->setText(QStringLiteral("Page %1 of %2").arg(m_page + 1).arg(m_pages.pageCount()));
+    const QSignalBlocker quiet(m_goToPage);
+    m_goToPage->setValue(m_page + 1);
     m_zoomLabel->setText(QStringLiteral("%1%").arg(m_zoom));
     const QImage page = pageImage();
     // The page on a dark ground, with its margin and shadow.
@@ -161,10 +224,8 @@ void ReportPreview::printPages()
     options.duplex = printer.duplex() == QPrinter::DuplexLongSide    ? OutputOptions::Duplex::LongSide
                      : printer.duplex() == QPrinter::DuplexShortSide ? OutputOptions::Duplex::ShortSide
                                                                       : OutputOptions::Duplex::None;
-    if (printer.printRange() == QPrinter::PageRange) {
-        options.firstPage = printer.fromPage();
-        options.lastPage = printer.toPage();
-    }
+    // The page list, page set and Reverse as the dialog offered them.
+    options.pages = PageChoice::of(printer, true).pages(m_pages.pageCount());
     printReport(m_pages, m_settings, options);
 }
 

@@ -11,7 +11,8 @@ class QScrollArea;
 class QSpinBox;
 
 // The modal preview: one page at a time, drawn when shown, at the settings' zoom
-// (100 = actual size); print and save as PDF from it.
+// (100 = actual size); print and save as PDF from it. PgDn/Right, PgUp/Left,
+// Home and End move through the pages, and a field goes to the page typed.
 class ReportPreview : public QDialog
 {
     Q_OBJECT
@@ -30,8 +31,14 @@ public:
     void printPages();   // printer dialog, then prints
     void savePages();    // file dialog, then PDF
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void refresh();
+    // True when key is one of the page keys; then the page is shown.
+    bool navigate(int key);
 
     const LabelRenderer &m_pages;
     ReportSettings m_settings;
@@ -40,5 +47,6 @@ private:
     QScrollArea *m_scroll = nullptr;
     QLabel *m_image = nullptr;
     QLabel *m_pageLabel = nullptr;
+    QSpinBox *m_goToPage = nullptr;
     QLabel *m_zoomLabel = nullptr;
 };
