@@ -56,17 +56,26 @@ void paint(QPainter &painter, const PageDescription &page)
 int paint(QPagedPaintDevice &device, const PageSource &pages, int firstPage, int lastPage,
           const PageCallback &onPage)
 {
-    const int first = std::max(1, firstPage);
-    const int last = std::min(pages.pageCount(), lastPage);
+    QList<int> pageList;
+    for (int page = std::max(1, firstPage); page <= std::min(pages.pageCount(), lastPage); ++page)
+        pageList.append(page);
+    return paint(device, pages, pageList, onPage);
+}
+
+int paint(QPagedPaintDevice &device, const PageSource &pages, const QList<int> &pageList,
+          const PageCallback &onPage)
+{
     QPainter painter;
     if (!painter.begin(&device))
         throw AppError(QStringLiteral("Cannot start drawing the report's pages."));
     PageDescription description;
     int drawn = 0;
-    for (int page = first; page <= last; ++page) {
+    for (const int page : pageList) {
+        if (page < 1 || page > pages.pageCount())
+            continue;
         if (onPage && !onPage(page))
             break;
-        if (page > first)
+        if (drawn > 0)
             device.newPage();
         pages.describePage(page - 1, description);
         paint(painter, description);

@@ -2,6 +2,8 @@
 
 #include "PageDescription.h"
 
+#include <QList>
+
 class QPagedPaintDevice;
 class QPainter;
 
@@ -16,6 +18,9 @@ void paint(QPainter &painter, const PageDescription &page);
 // Paints pages first..last (1-based, clamped) onto the device, a new page between
 // them. Returns the number of pages drawn; stops early if onPage says so.
 int paint(QPagedPaintDevice &device, const PageSource &pages, int firstPage, int lastPage,
+          const PageCallback &onPage = {});
+// The same for the pages listed (1-based, in the order given; others skipped).
+int paint(QPagedPaintDevice &device, const PageSource &pages, const QList<int> &pageList,
           const PageCallback &onPage = {});
 
 } // namespace PagePainter

@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "LabelRenderer.h"
+#include "PageChoice.h"
 #include "ReportPreview.h"
 
 #include <QApplication>
@@ -33,6 +34,7 @@ class OutputDialog final : public QDialog
 public:
     OutputDialog(const ReportSettings &settings, int pageCount, QWidget *parent)
         : QDialog(parent)
+        , m_pageCount(pageCount)
     {
         setWindowTitle(settings.TitleSetup);
         setObjectName(QStringLiteral("OutputDialog"));
@@ -191,6 +193,19 @@ public:
             o.firstPage = m_firstPage->value();
             o.lastPage = std::max(m_firstPage->value(), m_lastPage->value());
         }
+        // The page set and Reverse of the printer setup on this dialog's range, or
+        // the setup's own page list while the range still shows it.
+        if (o.destination == ReportSettings::Destination::Printer && !m_setupChoice.everyPageInOrder()) {
+            PageChoice choice = m_setupChoice;
+            if (!m_somePages->isChecked())
+                choice.ranges.clear();
+            else if (choice.ranges.isEmpty() || choice.ranges.firstPage() != o.firstPage
+                     || choice.ranges.lastPage() != o.lastPage) {
+                choice.ranges.clear();
+                choice.ranges.addRange(o.firstPage, o.lastPage);
+            }
+            o.pages = choice.pages(m_pageCount);
+        }
         return o;
     }
 
@@ -204,10 +219,18 @@ private:
             printer.setPrinterName(m_printerName->currentText());
         printer.setCopyCount(m_copies->value());
         printer.setCollateCopies(m_collate->isChecked());
+        printer.setFromTo(1, m_pageCount);
         QPrintDialog dialog(&printer, this);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange);
         if (dialog.exec() != QDialog::Accepted)
             return;
         m_printerName->setCurrentText(printer.printerName());
+        m_setupChoice = PageChoice::of(printer, true);
+        if (!m_setupChoice.ranges.isEmpty()) {
+            m_somePages->setChecked(true);
+            m_firstPage->setValue(m_setupChoice.ranges.firstPage());
+            m_lastPage->setValue(m_setupChoice.ranges.lastPage());
+        }
         m_copies->setValue(printer.copyCount());
         m_collate->setChecked(printer.collateCopies());
         m_duplex->setCurrentIndex(printer.duplex() == QPrinter::DuplexLongSide    ? 1
@@ -221,6 +244,8 @@ private:
     QComboBox *m_printerName, *m_duplex, *m_fileFormat, *m_dpi;
     QSpinBox *m_copies, *m_firstPage, *m_lastPage;
     QCheckBox *m_collate;
+    int m_pageCount;
+    PageChoice m_setupChoice;
 };
 
 // Not modal: the job window stays as it is while pages are made.

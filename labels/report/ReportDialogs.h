@@ -2,6 +2,7 @@
 
 #include "ReportSystem.h"
 
+#include <QList>
 #include <QString>
 
 #include <limits>
@@ -22,6 +23,9 @@ struct OutputOptions
     enum class Duplex { None, LongSide, ShortSide } duplex = Duplex::None;
     // Pages first..last, 1-based; the default is every page, however many.
     int firstPage = 1, lastPage = std::numeric_limits<int>::max();
+    // Printer: the pages to print in their order, as a print dialog chose them
+    // ("2,5", odd pages, reversed); empty = first..last.
+    QList<int> pages;
 };
 
 // Every window a report run shows goes through here, so tests answer in its place

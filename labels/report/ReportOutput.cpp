@@ -4,6 +4,7 @@
 #include "LabelRenderer.h"
 #include "PagePainter.h"
 #include "PdfWriter.h"
+#include "SpooledPrint.h"
 #include "ZplWriter.h"
 
 #include <QPageLayout>
@@ -71,11 +72,21 @@ void printReport(QPrinter &printer, const LabelRenderer &pages, const ReportSett
                                                                  : QPageLayout::Landscape);
     printer.setPageMargins(QMarginsF());
 
+    SpooledPrint job(printer);
     Status status(settings, settings.PrinterStatusFormat);
-    PagePainter::paint(printer, pages, options.firstPage, options.lastPage,
-                       [&](int p) { return status.page(p); });
-    if (status.cancelled)
-        printer.abort();
+    // Cancel takes the document away while it is still open.
+    const auto onPage = [&](int p) {
+        if (status.page(p))
+            return true;
+        job.abort();
+        return false;
+    };
+    if (options.pages.isEmpty())
+        PagePainter::paint(printer, pages, options.firstPage, options.lastPage, onPage);
+    else
+        PagePainter::paint(printer, pages, options.pages, onPage);
+    if (!status.cancelled)
+        job.finish();
 }
 
 void fileReport(const LabelRenderer &pages, const ReportSettings &settings,

@@ -2,6 +2,7 @@
 #include "LabelRenderer.h"
 #include "LabelTable.h"
 #include "ReportModel.h"
+#include "PageChoice.h"
 #include "ReportOutput.h"
 #include "ReportSystem.h"
 #include "ScriptedReportDialogs.h"
@@ -46,6 +47,14 @@ PdfInfo pdfInfo(const QString &path)
                           .match(text);
     result.pageSize = QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble());
     return result;
+}
+
+QString pdfPageText(const QString &path, int page)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {"-f", QString::number(page), "-l", QString::number(page), path, "-"});
+    text.waitForFinished();
+    return QString::fromUtf8(text.readAllStandardOutput());
 }
 
 QSizeF points(QSizeF millimetres)
@@ -136,6 +145,75 @@ private slots:
         QVERIFY2(qAbs(info.pageSize.width() - expected.width()) < 1
                      && qAbs(info.pageSize.height() - expected.height()) < 1,
                  qPrintable(QStringLiteral("%1 x %2 pts").arg(info.pageSize.width()).arg(info.pageSize.height())));
+    }
+
+    void pageChoice_data()
+    {
+        QTest::addColumn<QString>("ranges");
+        QTest::addColumn<int>("set");
+        QTest::addColumn<bool>("reverse");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QList<int>>("pages");
+        const int all = int(PageChoice::Set::All), odd = int(PageChoice::Set::Odd), even = int(PageChoice::Set::Even);
+        QTest::newRow("every page") << "" << all << false << 4 << QList<int>{1, 2, 3, 4};
+        QTest::newRow("a list skips pages") << "2,5" << all << false << 6 << QList<int>{2, 5};
+        QTest::newRow("odd pages, reversed") << "" << odd << true << 4 << QList<int>{3, 1};
+        QTest::newRow("even pages of a range") << "2-6" << even << false << 10 << QList<int>{2, 4, 6};
+        QTest::newRow("a range past the end") << "3-99" << all << false << 4 << QList<int>{3, 4};
+        QTest::newRow("odd pages of a list, reversed") << "2,5,7-9" << odd << true << 9 << QList<int>{9, 7, 5};
+    }
+
+    void pageChoice()
+    {
+        QFETCH(QString, ranges);
+        QFETCH(int, set);
+        QFETCH(bool, reverse);
+        QFETCH(int, count);
+        QFETCH(QList<int>, pages);
+        const PageChoice choice{QPageRanges::fromString(ranges), PageChoice::Set(set), reverse};
+        QCOMPARE(choice.pages(count), pages);
+    }
+
+    // What the print dialog leaves on the printer: its list and Reverse.
+    void pageChoiceOfADialogsPrinter()
+    {
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        QCOMPARE(PageChoice::of(printer, true).pages(3), (QList<int>{1, 2, 3}));
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setPageRanges(QPageRanges::fromString(QStringLiteral("2,5")));
+        printer.setPageOrder(QPrinter::LastPageFirst);
+        QCOMPARE(PageChoice::of(printer, true).pages(6), (QList<int>{5, 2}));
+    }
+
+    // Pages "3,1" print sheet 3, then sheet 1, and nothing else.
+    void chosenPagesPrintInTheirOrder()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext is needed");
+        const Report report = loadProjectFile(projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav")).reportToRun();
+        LabelTable table(QStringLiteral("cds"));
+        for (int i = 0; i < 30; ++i)
+            table.appendTexts(u"SLV", u"MLT", QString::number(1001 + i), u"TRAT-A", u"1", u"2016");
+        DataSetConnection connection;
+        connection.setDataSet(&table);
+        const LabelRenderer renderer(report, &connection);
+        OutputOptions options;
+        options.destination = ReportSettings::Destination::Printer;
+        options.pages = {3, 1};
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("queue.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        ScriptedReportDialogs dialogs;
+        printReport(printer, renderer, ReportSettings(), options);
+        QCOMPARE(dialogs.statusLines, (QStringList{"Printing page 3", "Printing page 1"}));
+        QCOMPARE(pdfInfo(pdf).pages, 2);
+        QVERIFY2(pdfPageText(pdf, 1).contains(QStringLiteral("1030")), qPrintable(pdfPageText(pdf, 1)));
+        QVERIFY(!pdfPageText(pdf, 1).contains(QStringLiteral("1001")));
+        QVERIFY2(pdfPageText(pdf, 2).contains(QStringLiteral("1001")), qPrintable(pdfPageText(pdf, 2)));
     }
 };
 

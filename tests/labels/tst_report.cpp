@@ -32,6 +32,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -203,6 +205,7 @@ private slots:
     void engineSettingsAndStatus();
     void cancelledOutputDialog();
     void cancelledStatusKeepsOldFile();
+    void pageThreadErrorReachesTheCaller();
     void ownerBlockedWhileGenerating();
     void emptyTableGivesOnePage();
     void currentRecordKept();
@@ -210,6 +213,9 @@ private slots:
     void outputDialogOffersEveryPage_data();
     void outputDialogOffersEveryPage();
     void previewWindow();
+    void previewNavigation_data();
+    void previewNavigation();
+    void previewToolbarKeepsItsPlaces();
     void previewSavesAndPrints();
     void statusWindow();
     void batch_data();
@@ -853,6 +859,44 @@ void TestReport::cancelledOutputDialog()
     QCOMPARE(job.table.recordCount(), 1);
 }
 
+// An error of any kind on a page thread comes back to the caller as itself (mirant-batch
+// then ends with its message and exit 1); the old file stays.
+void TestReport::pageThreadErrorReachesTheCaller()
+{
+    struct FailingRows : RowSource
+    {
+        QList<ConnectionColumn> cols{{QStringLiteral("BarCode"), ConnectionColumn::Type::Text, 301}};
+        int rowCount() const override { return 200; }
+        const QList<ConnectionColumn> &columns() const override { return cols; }
+        QString text(int row, int) const override
+        {
+            if (row == 150)
+                throw std::length_error("row 150 went wrong");
+            return QString::number(row);
+        }
+    } rows;
+    Report report;
+    report.name = QStringLiteral("r");
+    report.connection = QStringLiteral("c");
+    report.places = {QPointF(10, 10)};
+    ReportItem barcode;
+    barcode.kind = ItemKind::Barcode;
+    barcode.column = QStringLiteral("BarCode");
+    barcode.width = 60;
+    barcode.height = 10;
+    report.labelItems = {barcode};
+    const LabelRenderer pages(report, &rows);
+    const QString pdf = m_tmp->filePath(QStringLiteral("old.pdf"));
+    writeFile(pdf, "the labels of yesterday");
+    try {
+        pages.writePdf(pdf);
+        QFAIL("no error");
+    } catch (const std::length_error &e) {
+        QCOMPARE(QByteArray(e.what()), QByteArray("row 150 went wrong"));
+    }
+    QCOMPARE(readAll(pdf), QByteArray("the labels of yesterday"));
+}
+
 void TestReport::cancelledStatusKeepsOldFile()
 {
     writeFile(m_tmp->filePath(QStringLiteral("p.rav")), readAll(projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav")));
@@ -1029,6 +1073,86 @@ void TestReport::previewWindow()
     QVERIFY(dark > 100);
     preview.findChild<QPushButton *>(QStringLiteral("zoomIn"))->click();
     QCOMPARE(preview.zoom(), 110);
+}
+
+void TestReport::previewNavigation_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("page"); // 0-based, from page 2 of 4
+    QTest::newRow("PgDn") << int(Qt::Key_PageDown) << 2;
+    QTest::newRow("Right") << int(Qt::Key_Right) << 2;
+    QTest::newRow("PgUp") << int(Qt::Key_PageUp) << 0;
+    QTest::newRow("Left") << int(Qt::Key_Left) << 0;
+    QTest::newRow("Home") << int(Qt::Key_Home) << 0;
+    QTest::newRow("End") << int(Qt::Key_End) << 3;
+}
+
+// The keys move through the pages wherever the focus is, the page itself included
+// (which would otherwise scroll with them); the field goes to the page typed.
+void TestReport::previewNavigation()
+{
+    QFETCH(int, key);
+    QFETCH(int, page);
+    const Report report = loadProjectFile(projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav")).reportToRun();
+    LabelTable table(QStringLiteral("cdsEtiqcolheita"));
+    for (int i = 0; i < 40; ++i)
+        table.appendTexts(u"LDN", u"ECP", QString::number(1000 + i), u"T", u"1", u"2026");
+    DataSetConnection connection;
+    connection.setDataSet(&table);
+    const LabelRenderer pages(report, &connection);
+    ReportPreview preview(pages, ReportSettings());
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    auto *goTo = preview.findChild<QSpinBox *>(QStringLiteral("goToPage"));
+    QVERIFY(goTo);
+    QCOMPARE(goTo->maximum(), 4);
+    auto *scroll = preview.findChild<QScrollArea *>();
+    QCOMPARE(preview.focusWidget(), scroll);
+    for (QWidget *target : {static_cast<QWidget *>(scroll), static_cast<QWidget *>(&preview)}) {
+        preview.showPage(1);
+        QTest::keyClick(target, Qt::Key(key));
+        QCOMPARE(preview.currentPage(), page);
+        QCOMPARE(goTo->value(), page + 1);
+    }
+    QCOMPARE(scroll->verticalScrollBar()->value(), 0);
+
+    goTo->setFocus();
+    goTo->selectAll();
+    QTest::keyClicks(goTo, QStringLiteral("3"));
+    QTest::keyClick(goTo, Qt::Key_Return);
+    QCOMPARE(preview.currentPage(), 2);
+    QCOMPARE(preview.findChild<QLabel *>(QStringLiteral("pageLabel"))->text(), QStringLiteral("Page 3 of 4"));
+}
+
+// From "Page 9 of 11" to "Page 10 of 11", or from 90 % to 100 %, nothing on the bar moves.
+void TestReport::previewToolbarKeepsItsPlaces()
+{
+    const Report report = loadProjectFile(projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav")).reportToRun();
+    LabelTable table(QStringLiteral("cdsEtiqcolheita"));
+    for (int i = 0; i < 130; ++i)
+        table.appendTexts(u"LDN", u"ECP", QString::number(1000 + i), u"T", u"1", u"2026");
+    DataSetConnection connection;
+    connection.setDataSet(&table);
+    const LabelRenderer pages(report, &connection);
+    ReportPreview preview(pages, ReportSettings());
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    const auto places = [&] {
+        QList<int> x;
+        for (const QWidget *w : preview.findChildren<QWidget *>())
+            if (w->parentWidget() == &preview && !qobject_cast<const QScrollArea *>(w))
+                x << w->x();
+        return x;
+    };
+    preview.showPage(8);
+    preview.setZoom(90);
+    QCoreApplication::processEvents();
+    const QList<int> before = places();
+    QVERIFY(before.size() >= 12);
+    preview.showPage(9);
+    preview.setZoom(100);
+    QCoreApplication::processEvents();
+    QCOMPARE(places(), before);
 }
 
 void TestReport::previewSavesAndPrints()
