@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "CodePage.h"
+#include "FileWrite.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -107,19 +108,9 @@ void saveBytes(const QString &path, const QByteArray &bytes)
 {
     for (int attempt = 1;; ++attempt) {
         QSaveFile file(path);
-        // Unbuffered: a short write (disk full, size limit) must show here; through the
-        // buffer it is lost at flush and commit would put a cut file in place of the old.
         if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             throw AppError::cannotCreate(path, file.errorString());
-        qint64 written = file.write(bytes);
-        // A write cut short by a full disk or a size limit leaves no reason; trying the
-        // rest once more fails with the system's own.
-        if (written >= 0 && written < bytes.size()) {
-            const qint64 more = file.write(bytes.constData() + written, bytes.size() - written);
-            written += qMax<qint64>(more, 0);
-        }
-        if (written != bytes.size())
-            throw AppError::cannotCreate(path, file.errorString());
+        writeAll(file, bytes, path);
         if (file.commit())
             return;
         if (file.error() != QFileDevice::RenameError || attempt == replaceAttempts)

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "CodePage.h"
+#include "FileWrite.h"
 #include "LabelFont.h"
 #include "Units.h"
 
@@ -254,7 +255,8 @@ private:
     static constexpr qsizetype blockSize = 1 << 20;
     void flush()
     {
-        m_file.write(m_buffer);
+        // A short write (full disk, size limit) throws here, so the old file stays.
+        writeAll(m_file, m_buffer, m_file.fileName());
         m_written += m_buffer.size();
         m_buffer.clear();
     }
@@ -404,7 +406,8 @@ int PdfWriter::write(const QString &path, int firstPage, int lastPage,
     const int count = std::max(0, last - first + 1);
 
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: the writer keeps its own blocks, and every short write must show.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw AppError::cannotCreate(path, file.errorString());
 
     // 1 catalog, 2 page tree, 3 resources, three objects per font, two per page.

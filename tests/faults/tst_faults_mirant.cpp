@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+
 namespace {
 
 const QString driver = QStringLiteral(MIRANT_DRIVER);
@@ -156,6 +160,59 @@ private slots:
         QVERIFY2(tool.exitStatus() == QProcess::NormalExit && tool.exitCode() != 0, qPrintable(said));
         QVERIFY2(said.contains(named) && !sanitizerSpoke(said), qPrintable(said));
         QVERIFY(!QFile::exists(dir.filePath("out.pdf")));
+    }
+
+    // A PDF cut short by a full disk is never reported as written: the old file
+    // stays whole, the message gives the system's reason, mirant-batch exits 1.
+    void fullDiskKeepsTheOldPdf()
+    {
+        QTemporaryDir dir;
+        QVERIFY(prepare(dir));
+        QByteArray many;
+        for (int i = 0; i < 3000; ++i)
+            many += "LDN;ECP;" + QByteArray::number(10000 + i) + ";TRAT-A;1;2024\r\n";
+        const QString csv = dir.filePath("many.csv");
+        QVERIFY(writeFile(csv, many));
+        const QString full = dir.filePath("full");
+        QVERIFY(QDir(dir.path()).mkdir("full"));
+        if (mount("tmpfs", QFile::encodeName(full).constData(), "tmpfs", 0, "size=64k") != 0)
+            QSKIP(qPrintable("cannot mount a small tmpfs here (" + QString::fromLocal8Bit(strerror(errno))
+                             + "); mounting needs CAP_SYS_ADMIN"));
+        auto unmount = qScopeGuard([&] { umount2(QFile::encodeName(full).constData(), MNT_DETACH); });
+        // The windows run in the full folder: their project lies there too.
+        QVERIFY(QDir(full).mkdir("relatorios"));
+        QVERIFY(QFile::copy(dir.filePath("relatorios/relatorio_etiqcolheita.rav"),
+                            QDir(full).filePath("relatorios/relatorio_etiqcolheita.rav")));
+        const QString out = QDir(full).filePath("x.pdf");
+        const QByteArray old = "%PDF-1.4 the labels of yesterday";
+        QVERIFY(writeFile(out, old));
+
+        QProcess tool;
+        tool.start(batch, {"--model", "harvest", "--out", out, "--project",
+                           dir.filePath("relatorios/relatorio_etiqcolheita.rav"), csv});
+        QVERIFY(tool.waitForFinished(120000));
+        const QString said = QString::fromLocal8Bit(tool.readAllStandardError());
+        QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tool.exitCode(), 1);
+        QCOMPARE(tool.readAllStandardOutput(), QByteArray());
+        QCOMPARE(said.trimmed(), QStringLiteral("mirant-batch: Cannot create file \"%1\". No space left on device.").arg(out));
+        QCOMPARE(fileBytes(out), old);
+        QCOMPARE(QDir(full).entryList(QDir::Files | QDir::Hidden), QStringList{"x.pdf"}); // no temporary left
+
+        // The windows say the same in their error box.
+        DriverProcess mirant;
+        QVERIFY(mirant.start(driver, {full}));
+        QVERIFY2(!mirant.expect("ready").isEmpty(), qPrintable(mirant.standardError()));
+        mirant.send({"load", "Form4", csv});
+        const QStringList loaded = mirant.expect("loaded", 120000);
+        QCOMPARE(loaded.value(1), QStringLiteral("3000"));
+        QVERIFY(loaded.value(3).isEmpty());
+        QCOMPARE(mirant.boxes("error"), QStringList{QStringLiteral("Cannot create file \"%1\". No space left on device.")
+                                                        .arg(QDir(full).filePath("run1.pdf"))});
+        mirant.send({"quit"});
+        QVERIFY(mirant.finish());
+        QVERIFY2(!mirant.sanitizerSpoke(), qPrintable(mirant.standardError()));
+        QCOMPARE(QDir(full).entryList(QDir::Files | QDir::Hidden), QStringList{"x.pdf"});
     }
 };
 
