@@ -152,8 +152,6 @@ void LabelJobWindow::showLoadedLabels()
 {
     orderingStep();
     runReport();
-    if (Gauge1)
-        Gauge1->setProgress(0);
     BitBtn3->setEnabled(true);
 }
 

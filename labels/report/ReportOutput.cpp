@@ -7,6 +7,8 @@
 #include "SpooledPrint.h"
 #include "ZplWriter.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
@@ -92,11 +94,20 @@ void printReport(QPrinter &printer, const LabelRenderer &pages, const ReportSett
 void fileReport(const LabelRenderer &pages, const ReportSettings &settings,
                 const OutputOptions &options)
 {
-    Status status(settings, settings.FilerStatusFormat);
-    const auto onPage = [&](int p) { return status.page(p); };
-    if (options.fileFormat == OutputOptions::FileFormat::Zpl)
-        ZplWriter(pages, options.dpi, options.copies)
-            .write(options.fileName, options.firstPage, options.lastPage, onPage);
-    else
-        PdfWriter(pages).write(options.fileName, options.firstPage, options.lastPage, onPage);
+    // A name typed without an extension gets the file type's own.
+    const bool zpl = options.fileFormat == OutputOptions::FileFormat::Zpl;
+    QString path = QFileInfo(options.fileName).absoluteFilePath();
+    if (QFileInfo(path).suffix().isEmpty())
+        path += zpl ? QStringLiteral(".zpl") : QStringLiteral(".pdf");
+    int written = 0;
+    {
+        Status status(settings, settings.FilerStatusFormat);
+        const auto onPage = [&](int p) { return status.page(p); };
+        written = zpl ? ZplWriter(pages, options.dpi, options.copies).write(path, options.firstPage, options.lastPage, onPage)
+                      : PdfWriter(pages).write(path, options.firstPage, options.lastPage, onPage);
+    }
+    if (written > 0)
+        ReportDialogs::current().fileWritten(QStringLiteral("%1 page%2 written to \"%3\".")
+                                                 .arg(written).arg(written == 1 ? "" : "s")
+                                                 .arg(QDir::toNativeSeparators(path)));
 }

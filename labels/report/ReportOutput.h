@@ -12,6 +12,8 @@ void printReport(const LabelRenderer &pages, const ReportSettings &settings,
 // The same onto a printer already chosen (tests hand it a PDF-writing one).
 void printReport(QPrinter &printer, const LabelRenderer &pages, const ReportSettings &settings,
                  const OutputOptions &options);
-// A PDF, or ZPL with a label printer's copies of each label.
+// A PDF, or ZPL with a label printer's copies of each label; a name without an
+// extension gets the format's (".pdf", ".zpl"). A message then says how many
+// pages went where.
 void fileReport(const LabelRenderer &pages, const ReportSettings &settings,
                 const OutputOptions &options);

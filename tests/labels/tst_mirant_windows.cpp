@@ -518,8 +518,9 @@ private slots:
         QVERIFY(job->isVisible());
         QCOMPARE(job->table().indexFieldNames(), pageByPageOrder);
         QVERIFY(!job->Gauge1->isHidden());
+        // The numbering's gauge stays full after the run.
         QCOMPARE(job->Gauge1->maxValue(), 13);
-        QCOMPARE(job->Gauge1->progress(), 0);
+        QCOMPARE(job->Gauge1->percentDone(), 100);
         QVERIFY(job->BitBtn3->isEnabled() && job->loadButton->isEnabled() && job->orderChoice->isEnabled());
         int pageTwo = 0;
         for (int row = 0; row < 13; ++row)

@@ -1177,6 +1177,14 @@ void TestReport::previewSavesAndPrints()
     preview.findChild<QPushButton *>(QStringLiteral("save"))->click(); // file dialog cancelled
     QCOMPARE(dialogs.statusCaptions.size(), 1);
     QVERIFY(messages.errors().isEmpty());
+    // A name without an extension gets ".pdf"; each file written is confirmed.
+    messages.fileAnswers = {m_tmp->filePath(QStringLiteral("no-extension"))};
+    preview.findChild<QPushButton *>(QStringLiteral("save"))->click();
+    QCOMPARE(pdfPageCount(m_tmp->filePath(QStringLiteral("no-extension.pdf"))), 2);
+    QCOMPARE(messages.texts(ScriptedDialogs::Kind::Information),
+             (QStringList{QStringLiteral("2 pages written to \"%1\".").arg(QDir::toNativeSeparators(pdf)),
+                          QStringLiteral("2 pages written to \"%1\".")
+                              .arg(QDir::toNativeSeparators(m_tmp->filePath(QStringLiteral("no-extension.pdf"))))}));
 
     if (!QPrinterInfo::availablePrinterNames().isEmpty())
         QSKIP("a printer is installed here");
