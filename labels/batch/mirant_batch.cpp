@@ -298,6 +298,8 @@ int main(int argc, char *argv[])
                                           "connection \"%2\", which does not exist.")
                                .arg(report.name, report.connection));
         const LabelRenderer pages(report, report.connection.isEmpty() ? nullptr : &connection, start);
+        if (const QString warning = pages.nonAsciiWarning(); !warning.isEmpty())
+            print(stderr, QStringLiteral("mirant-batch: warning: ") + warning);
         int written = 0;
         {
             PageProgress progress(pages.pageCount());

@@ -149,7 +149,10 @@ void importCsv(LabelTable &table, QByteArrayView bytes, bool firstLineIsHeading)
     table.emptyTable();
     table.reserve(int(body.count('\n')) + 1); // a guess: lone CRs are rare
     bool heading = firstLineIsHeading;
+    // Numbered as an editor shows the file, a sep= line included.
+    int number = body.data() == text.constData() ? 0 : 1;
     forEachLine(body, [&](QByteArrayView line) {
+        ++number;
         if (std::exchange(heading, false))
             return;
         qsizetype position = 0;
@@ -159,7 +162,7 @@ void importCsv(LabelTable &table, QByteArrayView bytes, bool firstLineIsHeading)
         // A row of separators or blanks would be a blank label, sorted first.
         if (std::all_of(fields.begin(), fields.end(), [](const QByteArray &f) { return isBlank(f); }))
             return;
-        table.appendFields(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]);
+        table.appendFields(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], number);
     });
 }
 

@@ -41,3 +41,8 @@ QString DataSetConnection::text(int row, int column) const
     }
     return m_table->text(row, field);
 }
+
+int DataSetConnection::sourceLine(int row) const
+{
+    return m_table->record(row).line;
+}

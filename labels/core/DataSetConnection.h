@@ -27,6 +27,8 @@ public:
     virtual const QList<ConnectionColumn> &columns() const = 0;
     // Index of a column by name, without regard to case.
     std::optional<int> columnIndex(const QString &name) const;
+    // The line of the input file a row came from (1-based), 0 when it has none.
+    virtual int sourceLine(int) const { return 0; }
 };
 
 // The dataset connection component of a job window (objectName
@@ -49,6 +51,7 @@ public:
     const QList<ConnectionColumn> &columns() const override;
     int rowCount() const override;                       // 0 without a table
     QString text(int row, int column) const override;   // empty for a null OrdemPG
+    int sourceLine(int row) const override;             // the record's CSV line
 
 private:
     LabelTable *m_table = nullptr;

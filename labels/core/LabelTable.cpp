@@ -141,6 +141,7 @@ void LabelTable::append(const LabelRecord &record)
             stored.*member = cut(record.*member, field);
     }
     stored.OrdemPG = record.OrdemPG;
+    stored.line = record.line;
     m_records.push_back(std::move(stored));
     m_currentIndex = int(m_records.size()) - 1;
     m_keysValid = {};
@@ -153,7 +154,7 @@ void LabelTable::append(const LabelRecord &record)
 }
 
 void LabelTable::appendFields(QByteArrayView local, QByteArrayView ensaio, QByteArrayView parcela,
-                              QByteArrayView tratamento, QByteArrayView rep, QByteArrayView ano)
+                              QByteArrayView tratamento, QByteArrayView rep, QByteArrayView ano, int line)
 {
     const auto cutTo = [](QByteArrayView value, LabelField field) {
         return value.first(std::min<qsizetype>(value.size(), sizes[indexOf(field)])).toByteArray();
@@ -166,6 +167,7 @@ void LabelTable::appendFields(QByteArrayView local, QByteArrayView ensaio, QByte
     r.Rep = cutTo(rep, LabelField::Rep);
     r.Ano = cutTo(ano, LabelField::Ano);
     r.BarCode = PlotCode::of(r.Local, r.Ensaio, r.Parcela);
+    r.line = line;
     append(r);
 }
 

@@ -19,6 +19,7 @@ struct LabelRecord
 {
     QByteArray Local, Ensaio, Parcela, Tratamento, Rep, Ano, BarCode;
     std::optional<int> OrdemPG; // page of the page-by-page order; null after import
+    int line = 0;               // the CSV line it was read from (1-based); 0 when made otherwise
 };
 
 // A job window's in-memory label table: eight fields with their sizes, silent
@@ -49,7 +50,7 @@ public:
     // A record of six field values in the code page; the barcode is made of the
     // cut values, as they are stored.
     void appendFields(QByteArrayView local, QByteArrayView ensaio, QByteArrayView parcela,
-                      QByteArrayView tratamento, QByteArrayView rep, QByteArrayView ano);
+                      QByteArrayView tratamento, QByteArrayView rep, QByteArrayView ano, int line = 0);
     // The same from text: converted to the code page first.
     void appendTexts(QStringView local, QStringView ensaio, QStringView parcela,
                      QStringView tratamento, QStringView rep, QStringView ano);

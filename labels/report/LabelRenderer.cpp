@@ -69,6 +69,46 @@ LabelRenderer::LabelRenderer(const Report &report, const RowSource *rows, int fi
                                .arg(m_report.name, item.column));
         m_pageBindings.append(bind(item, -1));
     }
+    checkBarcodes();
+}
+
+QString LabelRenderer::nonAsciiWarning() const
+{
+    if (m_nonAsciiBarcodes == 0)
+        return {};
+    return QStringLiteral("%1 label%2 a barcode with characters outside ASCII, such as accented letters. "
+                          "A scanner that ignores the extended mode of Code 128 reads them without those "
+                          "characters (\"\u00C1GUA\" as \"AGUA\"), and the weighing program will not find such a code.")
+        .arg(m_nonAsciiBarcodes)
+        .arg(m_nonAsciiBarcodes == 1 ? QStringLiteral(" has") : QStringLiteral("s have"));
+}
+
+void LabelRenderer::checkBarcodes()
+{
+    QList<const Binding *> barcodes;
+    for (const Binding &b : std::as_const(m_labelBindings))
+        if (b.item->kind == ItemKind::Barcode && b.column >= 0)
+            barcodes.append(&b);
+    if (barcodes.isEmpty() || !m_rows)
+        return;
+    BarcodeEncoder encoder;
+    for (int row = 0; row < m_rows->rowCount(); ++row) {
+        bool nonAscii = false;
+        for (const Binding *b : std::as_const(barcodes)) {
+            const QString value = m_rows->text(row, b->column);
+            // Only Code 128 takes such characters in a mode of its own.
+            nonAscii = nonAscii || (b->item->symbology == Symbology::Code128
+                                    && std::any_of(value.begin(), value.end(), [](QChar c) { return c.unicode() >= 0x80; }));
+            try {
+                encoder.encode(b->item->symbology, value);
+            } catch (const AppError &e) {
+                const int line = m_rows->sourceLine(row);
+                throw AppError((line > 0 ? QStringLiteral("line %1: ").arg(line) : QStringLiteral("label %1: ").arg(row + 1))
+                               + e.message());
+            }
+        }
+        m_nonAsciiBarcodes += nonAscii;
+    }
 }
 
 LabelRenderer::Binding LabelRenderer::bind(const ReportItem &item, int column)

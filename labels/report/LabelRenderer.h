@@ -17,10 +17,11 @@ class RowSource;
 class LabelRenderer final : public PageSource
 {
 public:
-    // Checks the report against the rows: every bound column must exist.
-    // rows may be null when the report binds no connection.
-    // The first page's places before `firstPlace` (1-based) stay empty: a sheet
-    // partly used before.
+    // Checks the report against the rows: every bound column must exist, and every
+    // label's barcode must encode, so a job fails before anything is printed,
+    // written or shown ("line 4: Cannot encode ..."). rows may be null when the
+    // report binds no connection. The first page's places before `firstPlace`
+    // (1-based) stay empty: a sheet partly used before.
     LabelRenderer(const Report &report, const RowSource *rows, int firstPlace = 1);
     // Its items are referred to by address.
     LabelRenderer(const LabelRenderer &) = delete;
@@ -32,6 +33,11 @@ public:
     const QList<const LabelFont *> &fonts() const override { return m_fonts; }
     // Safe on several threads at once while the rows do not change.
     void describePage(int page, PageDescription &out) const override;
+    // Labels whose barcode holds characters outside ASCII: Code 128 carries them in
+    // its extended mode, which some scanners ignore.
+    int labelsWithNonAsciiBarcodes() const { return m_nonAsciiBarcodes; }
+    // What a job says about them, once; empty when there are none.
+    QString nonAsciiWarning() const;
 
 private:
     struct Binding
@@ -43,6 +49,7 @@ private:
     void describeItem(const Binding &binding, const QString &value, QPointF corner,
                       PageDescription &out) const;
     Binding bind(const ReportItem &item, int column);
+    void checkBarcodes();
 
     Report m_report;
     const RowSource *m_rows;
@@ -50,4 +57,5 @@ private:
     QList<Binding> m_pageBindings;
     QList<Binding> m_labelBindings;
     QList<const LabelFont *> m_fonts;
+    int m_nonAsciiBarcodes = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "DataSetConnection.h"
+#include "Dialogs.h"
 #include "LabelRenderer.h"
 #include "ReportDialogs.h"
 #include "ReportOutput.h"
@@ -74,6 +75,8 @@ void ReportProject::Execute()
                                .arg(report.name, report.connection));
     }
     const LabelRenderer pages(report, rows);
+    if (const QString warning = pages.nonAsciiWarning(); !warning.isEmpty())
+        Dialogs::current().message(warning);
 
     ReportDialogs &dialogs = ReportDialogs::current();
     const std::optional<OutputOptions> options = dialogs.outputOptions(settings, pages.pageCount());

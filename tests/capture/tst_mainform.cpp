@@ -28,8 +28,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <functional>
 #include <filesystem>
+#include <functional>
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h>

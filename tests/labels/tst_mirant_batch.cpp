@@ -204,6 +204,38 @@ private slots:
         QVERIFY(!QFile::exists(out));
     }
 
+    // Every barcode is checked before the file is begun: the CSV line is named, and
+    // nothing is written; barcodes outside ASCII only earn a warning.
+    void barcodesCheckedFirst_data()
+    {
+        QTest::addColumn<QByteArray>("line3");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("too long for Code 128") << QByteArray(20, '\xC1') + ";" + QByteArray(20, '\xC9') + ";1234567890;T;1;2026"
+                                               << 1 << "mirant-batch: line 3: Cannot encode ";
+        QTest::newRow("accented") << QByteArray("\xC1GUA;ECP;1001;T;1;2026") << 0
+                                  << "mirant-batch: warning: 1 label has a barcode with characters outside ASCII";
+    }
+
+    void barcodesCheckedFirst()
+    {
+        QFETCH(QByteArray, line3);
+        QFETCH(int, exitCode);
+        QFETCH(QString, said);
+        QFile csv(m_csv);
+        QVERIFY(csv.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        csv.write("LDN;ECP;1;T;1;2026\r\nLDN;ECP;2;T;1;2026\r\n" + line3 + "\r\nLDN;ECP;4;T;1;2026\r\n");
+        csv.close();
+        const QString out = path(QStringLiteral("labels.pdf"));
+        QFile::remove(out);
+        const Run result = run({"--model", "harvest", "--out", out, m_csv});
+        QCOMPARE(result.exitCode, exitCode);
+        QVERIFY2(result.err.startsWith(said), qPrintable(result.err));
+        QCOMPARE(result.err.count(QStringLiteral("mirant-batch:")), 1);
+        QCOMPARE(QFile::exists(out), exitCode == 0);
+        QCOMPARE(result.out.isEmpty(), exitCode != 0);
+    }
+
     void helpAndVersion()
     {
         const Run help = run({"--help"});

@@ -1,6 +1,7 @@
 #include "AppError.h"
 #include "Barcode.h"
 #include "BarcodeReader.h"
+#include "CodePage.h"
 #include "CsvImport.h"
 #include "DataSetConnection.h"
 #include "ErrorBox.h"
@@ -206,6 +207,8 @@ private slots:
     void cancelledOutputDialog();
     void cancelledStatusKeepsOldFile();
     void pageThreadErrorReachesTheCaller();
+    void unencodableBarcodeStopsTheJobFirst();
+    void nonAsciiBarcodesWarnOncePerRun();
     void ownerBlockedWhileGenerating();
     void emptyTableGivesOnePage();
     void currentRecordKept();
@@ -857,6 +860,49 @@ void TestReport::cancelledOutputDialog()
     QVERIFY(dialogs.statusCaptions.isEmpty());
     QVERIFY(dialogs.previewCaptions.isEmpty());
     QCOMPARE(job.table.recordCount(), 1);
+}
+
+// One barcode too long for Code 128 (accented letters take two symbol characters)
+// stops the job before the output dialog, naming its CSV line.
+void TestReport::unencodableBarcodeStopsTheJobFirst()
+{
+    writeFile(m_tmp->filePath(QStringLiteral("p.rav")), readAll(projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav")));
+    const QByteArray accented(20, '\xC1');
+    writeFile(m_tmp->filePath(QStringLiteral("plots.csv")),
+              "sep=;\r\nLDN;ECP;1001;T;1;2026\r\n\r\n" + accented + ";" + QByteArray(20, '\xC9') + ";1234567890;T;1;2026\r\n"
+              "LDN;ECP;1002;T;1;2026\r\n");
+    JobWindow job(QStringLiteral("cdsEtiqcolheita"), QStringLiteral("RvdscColheita"), QStringLiteral("p.rav"));
+    ImportaCSV(job.table, m_tmp->filePath(QStringLiteral("plots.csv")), false);
+    QCOMPARE(job.table.recordCount(), 3);
+    ScriptedReportDialogs dialogs;
+    dialogs.outputAnswers = {ScriptedReportDialogs::toPreview()};
+    try {
+        job.project->Execute();
+        QFAIL("the run should have failed");
+    } catch (const AppError &e) {
+        QVERIFY2(e.message().startsWith(QStringLiteral("line 4: Cannot encode \"%1-").arg(CodePage::decode(accented))),
+                 qPrintable(e.message()));
+    }
+    QVERIFY(dialogs.outputCaptions.isEmpty());
+    QVERIFY(dialogs.statusLines.isEmpty());
+}
+
+void TestReport::nonAsciiBarcodesWarnOncePerRun()
+{
+    writeFile(m_tmp->filePath(QStringLiteral("p.rav")), readAll(projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav")));
+    JobWindow job(QStringLiteral("cdsEtiqcolheita"), QStringLiteral("RvdscColheita"), QStringLiteral("p.rav"));
+    for (int i = 0; i < 30; ++i)
+        job.table.appendTexts(i % 10 ? u"LDN" : u"\u00C1GUA", u"ECP", QString::number(1001 + i), u"T", u"1", u"2026");
+    ScriptedDialogs messages;
+    ScriptedReportDialogs dialogs;
+    dialogs.outputAnswers = {ScriptedReportDialogs::toPreview()};
+    job.project->Execute();
+    QCOMPARE(messages.messages(),
+             QStringList{QStringLiteral("3 labels have a barcode with characters outside ASCII, such as accented letters. "
+                                        "A scanner that ignores the extended mode of Code 128 reads them without those "
+                                        "characters (\"\u00C1GUA\" as \"AGUA\"), and the weighing program will not find "
+                                        "such a code.")});
+    QCOMPARE(dialogs.previewCaptions.size(), 1);
 }
 
 // An error of any kind on a page thread comes back to the caller as itself (mirant-batch
