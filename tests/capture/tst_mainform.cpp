@@ -461,6 +461,28 @@ private slots:
         QVERIFY(f.dialogs.errors()[0].startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(QDir::toNativeSeparators(f.dir.filePath("taken.txt")))));
     }
 
+    // Stored with "?", "ŁÓDŹ-1" and "ŻÓDŹ-1" would be one code: refused with a plain message.
+    void codeOutsideTheCodePageIsRefused()
+    {
+        Fixture f({header0, RegisterMemory::bannerLine(), reg("ABC12345", "0012.34")});
+        f.open();
+        const QByteArray before = LineList::readFile(f.path());
+        // Typed as a scanner of another keyboard layout would give it.
+        f.edit2()->setText(QStringLiteral("ŁÓDŹ-123456"));
+        QTest::keyClick(f.edit2(), Qt::Key_Return);
+        QCOMPARE(f.dialogs.messages(), QStringList{QStringLiteral("The code \"ŁÓDŹ-123456\" holds characters the register "
+                                                                  "file cannot keep (ŁŹ). Use letters, digits and signs "
+                                                                  "of Western European text.")});
+        QCOMPARE(f.grid()->model()->rowCount(), 1);
+        QCOMPARE(f.edit2()->text(), QString());
+        QCOMPARE(LineList::readFile(f.path()), before);
+        f.dialogs.clear();
+        f.edit2()->setText(QStringLiteral("ÁGUA-ECP-1001"));
+        QTest::keyClick(f.edit2(), Qt::Key_Return);
+        QVERIFY(f.dialogs.messages().isEmpty());
+        QCOMPARE(f.grid()->model()->rowCount(), 2);
+    }
+
     void exportOntoARegisterIsRefused_data()
     {
         QTest::addColumn<QString>("target"); // {dir}: the memory's folder
