@@ -88,6 +88,44 @@ void makeReadOnly(const QString &folder)
                                       | QFile::ReadOther | QFile::ExeOther);
 }
 
+// Installed where the user may not write: a program folder that refuses new files
+// (memoria.txt in it stays writable) holding one register, and a data folder of
+// its own (XDG_DATA_HOME) that all or nobody may write. Skips with a reason when
+// this machine cannot run the program as a user the permissions bind.
+struct ReadOnlyInstall
+{
+    explicit ReadOnlyInstall(bool dataFolderWritable)
+    {
+        memory = QDir(dir.path()).filePath("memoria.txt");
+        if (!writeFile(memory, before)) {
+            skip = "cannot write the memory";
+            return;
+        }
+        makeReadOnly(dir.path());
+        QFile::setPermissions(memory, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
+                                          | QFile::ReadOther | QFile::WriteOther);
+        if (dataFolderWritable)
+            makeWritableByAll(dataHome.path());
+        else
+            makeReadOnly(dataHome.path());
+        prefix = asUnprivilegedUser(skip);
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
+    }
+    ~ReadOnlyInstall()
+    {
+        for (const QTemporaryDir *d : {&dir, &dataHome})
+            QFile::setPermissions(d->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qunsetenv("XDG_DATA_HOME");
+    }
+
+    QTemporaryDir dir;
+    QTemporaryDir dataHome;
+    const QByteArray before = header + registerLine("ABC12345", "0012.34");
+    QString memory;
+    QStringList prefix;
+    QString skip;
+};
+
 } // namespace
 
 class TestFaultsTarvel : public QObject
@@ -283,25 +321,13 @@ private slots:
     // and the next session goes on with the registers of the earlier ones.
     void readOnlyFolderRunsOnARecoveryFile()
     {
-        QTemporaryDir dir;
-        QTemporaryDir dataHome;
-        const QByteArray before = header + registerLine("ABC12345", "0012.34");
-        const QString memory = QDir(dir.path()).filePath("memoria.txt");
-        QVERIFY(writeFile(memory, before));
-        auto restore = qScopeGuard([&] {
-            QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            qunsetenv("XDG_DATA_HOME");
-        });
-        makeReadOnly(dir.path());
-        // The file itself stays writable: only the folder refuses.
-        QFile::setPermissions(memory, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
-                                          | QFile::ReadOther | QFile::WriteOther);
-        makeWritableByAll(dataHome.path());
-        QString skip;
-        const QStringList prefix = asUnprivilegedUser(skip);
-        if (!skip.isEmpty())
-            QSKIP(qPrintable(skip));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
+        ReadOnlyInstall install(true);
+        if (!install.skip.isEmpty())
+            QSKIP(qPrintable(install.skip));
+        const QTemporaryDir &dir = install.dir, &dataHome = install.dataHome;
+        const QString &memory = install.memory;
+        const QByteArray &before = install.before;
+        const QStringList &prefix = install.prefix;
 
         const QRegularExpression said(
             QStringLiteral("^Cannot write in the program's folder \"%1\". Permission denied. "
@@ -355,23 +381,11 @@ private slots:
     // start, and an insert is refused with the same words instead of failing to save.
     void noWritableFolderRefusesInserts()
     {
-        QTemporaryDir dir;
-        QTemporaryDir dataHome;
-        const QByteArray before = header + registerLine("ABC12345", "0012.34");
-        const QString memory = QDir(dir.path()).filePath("memoria.txt");
-        QVERIFY(writeFile(memory, before));
-        auto restore = qScopeGuard([&] {
-            QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            QFile::setPermissions(dataHome.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            qunsetenv("XDG_DATA_HOME");
-        });
-        makeReadOnly(dir.path());
-        makeReadOnly(dataHome.path());
-        QString skip;
-        const QStringList prefix = asUnprivilegedUser(skip);
-        if (!skip.isEmpty())
-            QSKIP(qPrintable(skip));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
+        ReadOnlyInstall install(false);
+        if (!install.skip.isEmpty())
+            QSKIP(qPrintable(install.skip));
+        const QTemporaryDir &dir = install.dir, &dataHome = install.dataHome;
+        const QStringList &prefix = install.prefix;
 
         DriverProcess tarvel;
         QVERIFY(tarvel.start(driver, {dir.path()}, prefix));
@@ -394,7 +408,7 @@ private slots:
         QVERIFY(tarvel.finish());
         QCOMPARE(tarvel.boxes("error"), QStringList());
         QVERIFY2(!tarvel.sanitizerSpoke(), qPrintable(tarvel.standardError()));
-        QCOMPARE(fileBytes(memory), before);
+        QCOMPARE(fileBytes(install.memory), install.before);
     }
 };
 

@@ -49,6 +49,31 @@ PdfInfo pdfInfo(const QString &path)
     return result;
 }
 
+// 30 plots, 1001 and on, as a shipped project lays them out.
+struct Plots
+{
+    Plots(const QString &project, bool landscape = false)
+        : report(loadProjectFile(projectsDir + u'/' + project).reportToRun())
+    {
+        report.page.landscape = landscape;
+        for (int i = 0; i < 30; ++i)
+            table.appendTexts(u"SLV", u"MLT", QString::number(1001 + i), u"TRAT-A", u"1", u"2016");
+        connection.setDataSet(&table);
+        renderer.emplace(report, &connection);
+    }
+    // Prints through printer, which writes what a queue would receive into pdf.
+    void print(QPrinter &printer, const QString &pdf, const ReportSettings &settings, const OutputOptions &options) const
+    {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printReport(printer, *renderer, settings, options);
+    }
+    Report report;
+    LabelTable table{QStringLiteral("cds")};
+    DataSetConnection connection;
+    std::optional<LabelRenderer> renderer;
+};
+
 QString pdfPageText(const QString &path, int page)
 {
     QProcess text;
@@ -106,14 +131,7 @@ private slots:
         QFETCH(QSizeF, pageMm);
         QFETCH(int, pages);
 
-        Report report = loadProjectFile(projectsDir + u'/' + project).reportToRun();
-        report.page.landscape = landscape;
-        LabelTable table(QStringLiteral("cds"));
-        for (int i = 0; i < 30; ++i)
-            table.appendTexts(u"SLV", u"MLT", QString::number(1001 + i), u"TRAT-A", u"1", u"2016");
-        DataSetConnection connection;
-        connection.setDataSet(&table);
-        const LabelRenderer renderer(report, &connection);
+        const Plots plots(project, landscape);
 
         const ReportSettings settings = stripsEngine ? ReportSystem::stripsModelSettings() : ReportSettings();
         OutputOptions options;
@@ -124,10 +142,8 @@ private slots:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("queue.pdf"));
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
         ScriptedReportDialogs dialogs;
-        printReport(printer, renderer, settings, options);
+        plots.print(printer, pdf, settings, options);
 
         // The job as the queue lists it, and how many of it.
         QCOMPARE(printer.docName(), QStringLiteral("Rave Report"));
@@ -191,13 +207,7 @@ private slots:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             QSKIP("pdftotext is needed");
-        const Report report = loadProjectFile(projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav")).reportToRun();
-        LabelTable table(QStringLiteral("cds"));
-        for (int i = 0; i < 30; ++i)
-            table.appendTexts(u"SLV", u"MLT", QString::number(1001 + i), u"TRAT-A", u"1", u"2016");
-        DataSetConnection connection;
-        connection.setDataSet(&table);
-        const LabelRenderer renderer(report, &connection);
+        const Plots plots(QStringLiteral("relatorio_etiqcolheita.rav"));
         OutputOptions options;
         options.destination = ReportSettings::Destination::Printer;
         options.pages = {3, 1};
@@ -205,10 +215,8 @@ private slots:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("queue.pdf"));
         QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
         ScriptedReportDialogs dialogs;
-        printReport(printer, renderer, ReportSettings(), options);
+        plots.print(printer, pdf, ReportSettings(), options);
         QCOMPARE(dialogs.statusLines, (QStringList{"Printing page 3", "Printing page 1"}));
         QCOMPARE(pdfInfo(pdf).pages, 2);
         QVERIFY2(pdfPageText(pdf, 1).contains(QStringLiteral("1030")), qPrintable(pdfPageText(pdf, 1)));

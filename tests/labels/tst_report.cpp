@@ -157,6 +157,22 @@ QString withoutSpaces(QString text)
     return text.remove(space);
 }
 
+// Harvest labels of plots 1000 and on, over a table of their own.
+struct HarvestLabels
+{
+    explicit HarvestLabels(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            table.appendTexts(u"LDN", u"ECP", QString::number(1000 + i), u"T", u"1", u"2026");
+        connection.setDataSet(&table);
+        pages.emplace(report, &connection);
+    }
+    const Report report = loadProjectFile(projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav")).reportToRun();
+    LabelTable table{QStringLiteral("cdsEtiqcolheita")};
+    DataSetConnection connection;
+    std::optional<LabelRenderer> pages;
+};
+
 bool haveTools()
 {
     return !QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty()
@@ -1091,14 +1107,8 @@ void TestReport::outputDialogOffersEveryPage()
 
 void TestReport::previewWindow()
 {
-    const Report report = loadProjectFile(projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav")).reportToRun();
-    LabelTable table(QStringLiteral("cdsEtiqcolheita"));
-    for (int i = 0; i < 25; ++i)
-        table.appendTexts(u"LDN", u"ECP", QString::number(1000 + i), u"T", u"1", u"2026");
-    DataSetConnection connection;
-    connection.setDataSet(&table);
-    const LabelRenderer pages(report, &connection);
-    ReportPreview preview(pages, ReportSettings());
+    const HarvestLabels labels(25);
+    ReportPreview preview(*labels.pages, ReportSettings());
     QCOMPARE(preview.windowTitle(), QStringLiteral("Report Preview"));
     QCOMPARE(preview.size(), QSize(615, 450));
     QVERIFY(preview.isModal());
@@ -1139,14 +1149,8 @@ void TestReport::previewNavigation()
 {
     QFETCH(int, key);
     QFETCH(int, page);
-    const Report report = loadProjectFile(projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav")).reportToRun();
-    LabelTable table(QStringLiteral("cdsEtiqcolheita"));
-    for (int i = 0; i < 40; ++i)
-        table.appendTexts(u"LDN", u"ECP", QString::number(1000 + i), u"T", u"1", u"2026");
-    DataSetConnection connection;
-    connection.setDataSet(&table);
-    const LabelRenderer pages(report, &connection);
-    ReportPreview preview(pages, ReportSettings());
+    const HarvestLabels labels(40);
+    ReportPreview preview(*labels.pages, ReportSettings());
     preview.show();
     QVERIFY(QTest::qWaitForWindowExposed(&preview));
     auto *goTo = preview.findChild<QSpinBox *>(QStringLiteral("goToPage"));
@@ -1173,14 +1177,8 @@ void TestReport::previewNavigation()
 // From "Page 9 of 11" to "Page 10 of 11", or from 90 % to 100 %, nothing on the bar moves.
 void TestReport::previewToolbarKeepsItsPlaces()
 {
-    const Report report = loadProjectFile(projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav")).reportToRun();
-    LabelTable table(QStringLiteral("cdsEtiqcolheita"));
-    for (int i = 0; i < 130; ++i)
-        table.appendTexts(u"LDN", u"ECP", QString::number(1000 + i), u"T", u"1", u"2026");
-    DataSetConnection connection;
-    connection.setDataSet(&table);
-    const LabelRenderer pages(report, &connection);
-    ReportPreview preview(pages, ReportSettings());
+    const HarvestLabels labels(130);
+    ReportPreview preview(*labels.pages, ReportSettings());
     preview.show();
     QVERIFY(QTest::qWaitForWindowExposed(&preview));
     const auto places = [&] {
