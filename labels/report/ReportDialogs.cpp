@@ -331,6 +331,11 @@ ReportDialogs *&installed()
 
 } // namespace
 
+void ReportDialogs::fileWritten(const QString &message)
+{
+    Dialogs::current().information(message);
+}
+
 ReportDialogs &ReportDialogs::current()
 {
     static QtReportDialogs real;

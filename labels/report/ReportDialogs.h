@@ -53,6 +53,9 @@ public:
     // The modal preview captioned settings.TitlePreview; returns when it is closed.
     virtual void preview(const LabelRenderer &pages, const ReportSettings &settings) = 0;
 
+    // Says where a file of pages went once it is written (an information message).
+    virtual void fileWritten(const QString &message);
+
     static ReportDialogs &current();
     // nullptr goes back to the real windows.
     static void install(ReportDialogs *dialogs);

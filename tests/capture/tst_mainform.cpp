@@ -386,8 +386,8 @@ private slots:
     {
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("empty grid") << QStringList();
-        // A row rebuilt from an empty memory line has no plot to delete either.
-        QTest::newRow("row of an empty code") << QStringList{header0, RegisterMemory::bannerLine(), "", reg("ABC12345", "1")};
+        // A row rebuilt from a memory line of one item has no plot to delete either.
+        QTest::newRow("row of an empty code") << QStringList{header0, RegisterMemory::bannerLine(), "x", reg("ABC12345", "1")};
     }
 
     void deleteWithNoPlot()

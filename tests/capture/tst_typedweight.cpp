@@ -462,6 +462,8 @@ private slots:
         showActive(w);
         // A folder in the file's place cannot be replaced, whoever runs the test.
         QVERIFY(QDir().mkdir(memoryFile()));
+        if (step != "record")
+            typeAtEnd(w, QStringLiteral("x")); // an unchanged register is not written at all
         const QString before = memoText(w);
 
         if (step == "close") {

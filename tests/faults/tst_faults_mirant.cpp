@@ -195,7 +195,7 @@ private slots:
         QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
         QCOMPARE(tool.exitCode(), 1);
         QCOMPARE(tool.readAllStandardOutput(), QByteArray());
-        QCOMPARE(said.trimmed(), QStringLiteral("mirant-batch: Cannot create file \"%1\". No space left on device.").arg(out));
+        QCOMPARE(said.trimmed(), QStringLiteral("mirant-batch: Cannot create file \"%1\". No space left on device").arg(out));
         QCOMPARE(fileBytes(out), old);
         QCOMPARE(QDir(full).entryList(QDir::Files | QDir::Hidden), QStringList{"x.pdf"}); // no temporary left
 

@@ -397,12 +397,13 @@ private slots:
                                                 .arg(dir.path(), dataHome.path())),
                  qPrintable(notices.first()));
         QVERIFY2(notices.first().endsWith("can be written, so no register can be kept."), qPrintable(notices.first()));
-        QCOMPARE(rowsOf(tarvel).size(), 1);
 
         tarvel.send({"insert", "NEW12345", "0099.99"});
         QVERIFY(!tarvel.expect("inserted").isEmpty());
         QCOMPARE(tarvel.boxes("message"), notices);
         QCOMPARE(rowsOf(tarvel).size(), 1);
+        tarvel.send({"counter"});
+        QCOMPARE(tarvel.expect("counter").value(1), QStringLiteral("Number of registers -> 1"));
         tarvel.send({"close"});
         QCOMPARE(tarvel.expect("closed").value(1), QStringLiteral("1"));
         QVERIFY(tarvel.finish());

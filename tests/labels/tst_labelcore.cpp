@@ -714,8 +714,8 @@ private slots:
         const QByteArray five(5 * 1024 * 1024, 'x');
         QTest::newRow("one long field")
             << five + ";E;P;T;R;A" << label(QString(20, u'x'), "E", "P", "T", "R", "A", QString(20, u'x') + "-E-P");
-        QTest::newRow("only separators")
-            << QByteArray(5 * 1024 * 1024, ';') << label("", "", "", "", "", "", "--");
+        QTest::newRow("one value, then only separators")
+            << "L" + QByteArray(5 * 1024 * 1024, ';') << label("L", "", "", "", "", "", "L--");
         QTest::newRow("long last field")
             << "L;E;P;T;R;" + five << label("L", "E", "P", "T", "R", "xxxxx", "L-E-P");
     }

@@ -211,7 +211,9 @@ private slots:
         QTest::addColumn<QByteArray>("line3");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("said");
-        QTest::newRow("too long for Code 128") << QByteArray(20, '\xC1') + ";" + QByteArray(20, '\xC9') + ";1234567890;T;1;2026"
+        // Accented letters between plain ones take two symbol characters each.
+        const QByteArray mixed = QByteArray("\xC1" "A").repeated(10);
+        QTest::newRow("too long for Code 128") << mixed + ";" + mixed + ";1234567890;T;1;2026"
                                                << 1 << "mirant-batch: line 3: Cannot encode ";
         QTest::newRow("accented") << QByteArray("\xC1GUA;ECP;1001;T;1;2026") << 0
                                   << "mirant-batch: warning: 1 label has a barcode with characters outside ASCII";

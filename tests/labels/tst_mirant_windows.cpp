@@ -542,8 +542,9 @@ private slots:
         QSignalSpy changes(job->Gauge1, &QProgressBar::valueChanged);
         load(job, csv(QStringLiteral("many.csv"), plots(5000)));
         QCOMPARE(job->table().recordCount(), 5000);
-        // 1% .. 100%, then back to 0.
-        QCOMPARE(changes.size(), 101);
+        // 1% .. 100%, where it stays after the run.
+        QCOMPARE(changes.size(), 100);
+        QCOMPARE(job->Gauge1->percentDone(), 100);
     }
 
     void orderChangeDisablesView()

@@ -883,9 +883,10 @@ void TestReport::cancelledOutputDialog()
 void TestReport::unencodableBarcodeStopsTheJobFirst()
 {
     writeFile(m_tmp->filePath(QStringLiteral("p.rav")), readAll(projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav")));
-    const QByteArray accented(20, '\xC1');
+    // Accented letters between plain ones take two symbol characters each.
+    const QByteArray accented = QByteArray("\xC1" "A").repeated(10);
     writeFile(m_tmp->filePath(QStringLiteral("plots.csv")),
-              "sep=;\r\nLDN;ECP;1001;T;1;2026\r\n\r\n" + accented + ";" + QByteArray(20, '\xC9') + ";1234567890;T;1;2026\r\n"
+              "sep=;\r\nLDN;ECP;1001;T;1;2026\r\n\r\n" + accented + ";" + accented + ";1234567890;T;1;2026\r\n"
               "LDN;ECP;1002;T;1;2026\r\n");
     JobWindow job(QStringLiteral("cdsEtiqcolheita"), QStringLiteral("RvdscColheita"), QStringLiteral("p.rav"));
     ImportaCSV(job.table, m_tmp->filePath(QStringLiteral("plots.csv")), false);
@@ -1225,7 +1226,7 @@ void TestReport::previewSavesAndPrints()
     messages.fileAnswers = {m_tmp->filePath(QStringLiteral("no-extension"))};
     preview.findChild<QPushButton *>(QStringLiteral("save"))->click();
     QCOMPARE(pdfPageCount(m_tmp->filePath(QStringLiteral("no-extension.pdf"))), 2);
-    QCOMPARE(messages.texts(ScriptedDialogs::Kind::Information),
+    QCOMPARE(dialogs.writtenMessages,
              (QStringList{QStringLiteral("2 pages written to \"%1\".").arg(QDir::toNativeSeparators(pdf)),
                           QStringLiteral("2 pages written to \"%1\".")
                               .arg(QDir::toNativeSeparators(m_tmp->filePath(QStringLiteral("no-extension.pdf"))))}));

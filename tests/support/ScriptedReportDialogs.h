@@ -28,6 +28,7 @@ public:
     bool statusLine(const QString &line) override;
     void statusEnd() override;
     void preview(const LabelRenderer &pages, const ReportSettings &settings) override;
+    void fileWritten(const QString &message) override { writtenMessages << message; }
 
     // Answers in order; nullopt = Cancel.
     QList<std::optional<OutputOptions>> outputAnswers;
@@ -43,4 +44,5 @@ public:
     QStringList statusLines;
     QStringList previewCaptions;
     QList<int> previewPageCounts;
+    QStringList writtenMessages;
 };
