@@ -928,7 +928,7 @@ void TestReport::pageThreadErrorReachesTheCaller()
 {
     struct FailingRows : RowSource
     {
-        QList<ConnectionColumn> cols{{QStringLiteral("BarCode"), ConnectionColumn::Type::Text, 301}};
+        QList<ConnectionColumn> cols{{QStringLiteral("BarCode")}};
         int rowCount() const override { return 200; }
         const QList<ConnectionColumn> &columns() const override { return cols; }
         QString text(int row, int) const override
@@ -942,17 +942,18 @@ void TestReport::pageThreadErrorReachesTheCaller()
     report.name = QStringLiteral("r");
     report.connection = QStringLiteral("c");
     report.places = {QPointF(10, 10)};
-    ReportItem barcode;
-    barcode.kind = ItemKind::Barcode;
-    barcode.column = QStringLiteral("BarCode");
-    barcode.width = 60;
-    barcode.height = 10;
-    report.labelItems = {barcode};
+    // A text item: the rows are first read on the page threads.
+    ReportItem text;
+    text.kind = ItemKind::Text;
+    text.column = QStringLiteral("BarCode");
+    text.width = 60;
+    text.height = 10;
+    report.labelItems = {text};
     const LabelRenderer pages(report, &rows);
     const QString pdf = m_tmp->filePath(QStringLiteral("old.pdf"));
     writeFile(pdf, "the labels of yesterday");
     try {
-        pages.writePdf(pdf);
+        PdfWriter(pages).write(pdf, 1, pages.pageCount());
         QFAIL("no error");
     } catch (const std::length_error &e) {
         QCOMPARE(QByteArray(e.what()), QByteArray("row 150 went wrong"));
