@@ -2,9 +2,9 @@
 
 #include "AppError.h"
 
-#include <QFileDevice>
+#include <QIODevice>
 
-void writeAll(QFileDevice &file, QByteArrayView bytes, const QString &path)
+void writeAll(QIODevice &file, QByteArrayView bytes, const QString &path)
 {
     qint64 written = file.write(bytes.data(), bytes.size());
     if (written >= 0 && written < bytes.size()) {

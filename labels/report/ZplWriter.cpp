@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "CodePage.h"
+#include "FileWrite.h"
 #include "LabelFont.h"
 #include "Units.h"
 
@@ -275,7 +276,6 @@ int ZplWriter::write(QIODevice &device, int firstPage, int lastPage, const PageC
     const int first = std::max(1, firstPage);
     const int last = std::min(m_pages.pageCount(), lastPage);
     const auto *file = qobject_cast<const QFileDevice *>(&device);
-
     PageDescription page;
     QByteArray bytes;
     int written = 0;
@@ -286,10 +286,12 @@ int ZplWriter::write(QIODevice &device, int firstPage, int lastPage, const PageC
         bytes.resize(0);
         for (const PageLabel &l : std::as_const(page.labels))
             bytes.append(label(page, l));
-        if (device.write(bytes) != bytes.size())
-            // A file names itself; a printer job's reason names its printer.
-            throw file ? AppError::cannotCreate(file->fileName(), device.errorString())
-                       : AppError(device.errorString());
+        // A file names itself (a short write tried once more for the system's reason);
+        // a printer job's reason names its printer.
+        if (file)
+            writeAll(device, bytes, file->fileName());
+        else if (device.write(bytes) != bytes.size())
+            throw AppError(device.errorString());
         ++written;
     }
     return written;
@@ -298,7 +300,8 @@ int ZplWriter::write(QIODevice &device, int firstPage, int lastPage, const PageC
 int ZplWriter::write(const QString &path, int firstPage, int lastPage, const PageCallback &onPage) const
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: every short write (a full disk) must show while the old file stays.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw AppError::cannotCreate(path, file.errorString());
     bool abandoned = false;
     const int written = write(file, firstPage, lastPage, [&](int page) {

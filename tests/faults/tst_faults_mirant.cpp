@@ -199,6 +199,18 @@ private slots:
         QCOMPARE(fileBytes(out), old);
         QCOMPARE(QDir(full).entryList(QDir::Files | QDir::Hidden), QStringList{"x.pdf"}); // no temporary left
 
+        // ZPL for a label printer the same way.
+        const QString zpl = QDir(full).filePath("x.zpl");
+        QProcess zplTool;
+        zplTool.start(batch, {"--model", "harvest", "--format", "zpl", "--out", zpl, "--project",
+                              dir.filePath("relatorios/relatorio_etiqcolheita.rav"), csv});
+        QVERIFY(zplTool.waitForFinished(120000));
+        QCOMPARE(zplTool.exitCode(), 1);
+        QCOMPARE(zplTool.readAllStandardOutput(), QByteArray());
+        QCOMPARE(QString::fromLocal8Bit(zplTool.readAllStandardError()).trimmed(),
+                 QStringLiteral("mirant-batch: Cannot create file \"%1\". No space left on device").arg(zpl));
+        QCOMPARE(QDir(full).entryList(QDir::Files | QDir::Hidden), QStringList{"x.pdf"});
+
         // The windows say the same in their error box.
         DriverProcess mirant;
         QVERIFY(mirant.start(driver, {full}));
