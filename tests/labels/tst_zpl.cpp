@@ -7,10 +7,12 @@
 #include "ReportModel.h"
 #include "ReportOutput.h"
 #include "ReportSystem.h"
+#include "ScriptedDialogs.h"
 #include "ZplWriter.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -289,7 +291,10 @@ private slots:
         Job job;
         job.table.appendTexts(u"L", u"E", u"1", u"T", u"1", u"2026");
         const LabelRenderer pages(oneLabel(Alignment::Left), &job.connection);
+        ScriptedDialogs messages; // the confirmation of where the file went
         fileReport(pages, settings, *options);
+        QCOMPARE(messages.texts(ScriptedDialogs::Kind::Information),
+                 QStringList{QStringLiteral("1 page written to \"%1\".").arg(QDir::toNativeSeparators(path))});
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray zpl = file.readAll();
