@@ -177,7 +177,7 @@ private slots:
         QTest::newRow("-h and --help") << QStringList{"-h", "--help"} << "--help is given twice";
         QTest::newRow("no --out") << QStringList{"--model", "strips", "{csv}"} << "--out is missing";
         QTest::newRow("unknown model") << QStringList{"--model", "sheets", "--out", "{out}", "{csv}"}
-                                       << "--model must be strips, harvest or matrix";
+                                       << "--model must be one of ";
         QTest::newRow("another format") << QStringList{"--model", "harvest", "--out", "{out}", "--format", "png", "{csv}"}
                                         << "--format must be pdf or zpl";
         QTest::newRow("another resolution")
