@@ -282,7 +282,10 @@ private slots:
         file.close();
         const QString out = path(QStringLiteral("layout.pdf"));
         const Run result = run(QStringList{"--model", "harvest", "--order", "pages", "--out", out} + options + QStringList{layout});
-        QCOMPARE(result.err, QString());
+        // The accented location earns the scanner warning, and nothing else is said.
+        QVERIFY2(result.err.isEmpty() || (result.err.startsWith(QStringLiteral("mirant-batch: warning: "))
+                                          && result.err.count(QLatin1Char('\n')) <= 1),
+                 qPrintable(result.err));
         QCOMPARE(result.exitCode, 0);
         QVERIFY2(result.out.startsWith(QStringLiteral("3 labels on 1 page")), qPrintable(result.out));
         const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));

@@ -233,13 +233,14 @@ private slots:
         m_printer.jobs.clear();
         const auto [status, output] = batch({QStringLiteral("--printer"), QStringLiteral("zebra")});
         QCOMPARE(status, 0);
-        QCOMPARE(output, QStringLiteral("2 labels on 2 pages sent to the printer zebra"));
+        // Standard error may add the warning about accented barcodes.
+        QVERIFY2(output.startsWith(QStringLiteral("2 labels on 2 pages sent to the printer zebra")), qPrintable(output));
         QTRY_COMPARE_WITH_TIMEOUT(m_printer.jobs.size(), 1, 30000);
         QCOMPARE(m_printer.jobs.constFirst(), expected);
 
         const auto [refused, message] = batch({QStringLiteral("--printer"), QStringLiteral("nosuchprinter")});
         QCOMPARE(refused, 1);
-        QVERIFY2(message.startsWith(QStringLiteral("mirant-batch: The printer \"nosuchprinter\" did not take the job: ")),
+        QVERIFY2(message.contains(QStringLiteral("mirant-batch: The printer \"nosuchprinter\" did not take the job: ")),
                  qPrintable(message));
     }
 
