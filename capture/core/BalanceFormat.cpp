@@ -101,8 +101,10 @@ std::optional<BalanceReading> sartorius16(QStringView line)
     const auto unit = unitOf(line.mid(11), 3);
     if (!rightJustified(field) || !unit)
         return std::nullopt;
-    const QString number = *tidyNumber(field);
-    return BalanceReading::weight(line[0] == u'-' ? u'-' + number : number, *unit,
+    const auto number = tidyNumber(field);
+    if (!number)
+        return std::nullopt;
+    return BalanceReading::weight(line[0] == u'-' ? u'-' + *number : *number, *unit,
                                   unit->isEmpty() ? State::Unstable : State::Stable);
 }
 
@@ -124,8 +126,10 @@ std::optional<BalanceReading> kern(QStringView line)
     const auto unit = unitOf(line.mid(13), 3);
     if (!rightJustified(field) || !unit)
         return std::nullopt;
-    const QString number = *tidyNumber(field);
-    return BalanceReading::weight(line[1] == u'-' ? u'-' + number : number, *unit,
+    const auto number = tidyNumber(field);
+    if (!number)
+        return std::nullopt;
+    return BalanceReading::weight(line[1] == u'-' ? u'-' + *number : *number, *unit,
                                   unit->isEmpty() ? State::Unstable : State::Stable);
 }
 
@@ -138,8 +142,10 @@ std::optional<BalanceReading> adam(QStringView line)
     const auto unit = unitOf(line.mid(13), 3);
     if (!rightJustified(field) || !unit)
         return std::nullopt;
-    const QString number = *tidyNumber(field);
-    return BalanceReading::weight(line[0] == u'-' ? u'-' + number : number, *unit, State::Stable);
+    const auto number = tidyNumber(field);
+    if (!number)
+        return std::nullopt;
+    return BalanceReading::weight(line[0] == u'-' ? u'-' + *number : *number, *unit, State::Stable);
 }
 
 // An optional S or U, then sign, 8 characters of weight and a 1 to 3 letter unit.
@@ -156,8 +162,10 @@ std::optional<BalanceReading> shimadzu(QStringView line)
     const auto unit = unitOf(line.mid(9), 3);
     if (!rightJustified(field) || !unit || unit->isEmpty())
         return std::nullopt;
-    const QString number = *tidyNumber(field);
-    return BalanceReading::weight(line[0] == u'-' ? u'-' + number : number, *unit, state);
+    const auto number = tidyNumber(field);
+    if (!number)
+        return std::nullopt;
+    return BalanceReading::weight(line[0] == u'-' ? u'-' + *number : *number, *unit, state);
 }
 
 // 12 characters of weight (a minus inside), space, unit, then "?" while unstable.
@@ -170,8 +178,11 @@ std::optional<BalanceReading> ohaus(QStringView line)
     const auto unit = unitOf(rest.value(0), 5);
     if (!unit || unit->isEmpty())
         return std::nullopt;
+    const auto number = tidyNumber(line.left(12));
+    if (!number)
+        return std::nullopt;
     const bool unstable = rest.indexOf(u"?") > 0;
-    return BalanceReading::weight(*tidyNumber(line.left(12)), *unit, unstable ? State::Unstable : State::Stable);
+    return BalanceReading::weight(*number, *unit, unstable ? State::Unstable : State::Stable);
 }
 
 } // namespace
