@@ -25,6 +25,15 @@ std::optional<QString> tidyNumber(QStringView field)
     return sign + whole + m.captured(3);
 }
 
+// A weight field whose sign stands apart from it.
+std::optional<BalanceReading> signedWeight(QChar sign, QStringView field, const QString &unit, State state)
+{
+    const auto number = tidyNumber(field);
+    if (!number)
+        return std::nullopt;
+    return BalanceReading::weight(sign == u'-' ? u'-' + *number : *number, unit, state);
+}
+
 // A right-justified field of digits and a point, nothing after the last digit.
 bool rightJustified(QStringView field)
 {
@@ -101,11 +110,7 @@ std::optional<BalanceReading> sartorius16(QStringView line)
     const auto unit = unitOf(line.mid(11), 3);
     if (!rightJustified(field) || !unit)
         return std::nullopt;
-    const auto number = tidyNumber(field);
-    if (!number)
-        return std::nullopt;
-    return BalanceReading::weight(line[0] == u'-' ? u'-' + *number : *number, *unit,
-                                  unit->isEmpty() ? State::Unstable : State::Stable);
+    return signedWeight(line[0], field, *unit, unit->isEmpty() ? State::Unstable : State::Stable);
 }
 
 // A 6-character identification in front of the 16-character line.
@@ -126,11 +131,7 @@ std::optional<BalanceReading> kern(QStringView line)
     const auto unit = unitOf(line.mid(13), 3);
     if (!rightJustified(field) || !unit)
         return std::nullopt;
-    const auto number = tidyNumber(field);
-    if (!number)
-        return std::nullopt;
-    return BalanceReading::weight(line[1] == u'-' ? u'-' + *number : *number, *unit,
-                                  unit->isEmpty() ? State::Unstable : State::Stable);
+    return signedWeight(line[1], field, *unit, unit->isEmpty() ? State::Unstable : State::Stable);
 }
 
 // Sign, 12 characters of weight, 3 of unit; no stability in this layout.
@@ -142,10 +143,7 @@ std::optional<BalanceReading> adam(QStringView line)
     const auto unit = unitOf(line.mid(13), 3);
     if (!rightJustified(field) || !unit)
         return std::nullopt;
-    const auto number = tidyNumber(field);
-    if (!number)
-        return std::nullopt;
-    return BalanceReading::weight(line[0] == u'-' ? u'-' + *number : *number, *unit, State::Stable);
+    return signedWeight(line[0], field, *unit, State::Stable);
 }
 
 // An optional S or U, then sign, 8 characters of weight and a 1 to 3 letter unit.
@@ -162,10 +160,7 @@ std::optional<BalanceReading> shimadzu(QStringView line)
     const auto unit = unitOf(line.mid(9), 3);
     if (!rightJustified(field) || !unit || unit->isEmpty())
         return std::nullopt;
-    const auto number = tidyNumber(field);
-    if (!number)
-        return std::nullopt;
-    return BalanceReading::weight(line[0] == u'-' ? u'-' + *number : *number, *unit, state);
+    return signedWeight(line[0], field, *unit, state);
 }
 
 // 12 characters of weight (a minus inside), space, unit, then "?" while unstable.
