@@ -91,17 +91,24 @@ build_module() { # name, configure command...
   touch "$cache/$name.done"
 }
 
-build_qtbase() {
-  [ -f "$cache/qtbase.done" ] && return 0
+# A module from the machine's Debian source packages, configured for Windows.
+build_debian_source() { # name, source package, folder glob, cmake options...
+  local name=$1 package=$2 pattern=$3; shift 3
+  [ -f "$cache/$name.done" ] && return 0
   local src
-  src=$(fetch_source qt6-base 'qt6-base-6.4.2*/')
-  log "building qtbase for Windows (about 25 minutes on 2 cores)"
-  rm -rf "$cache/build-qtbase"
-  # Only the modules and plugins the programs and tests load. Direct2D stays: without
-  # it Qt 6.4 leaves out the DirectWrite font engine that its print engine calls.
-  build_module qtbase cmake -S "$src" -B "$cache/build-qtbase" -G Ninja \
+  src=$(fetch_source "$package" "$pattern")
+  log "building $name for Windows"
+  rm -rf "$cache/build-$name"
+  build_module "$name" cmake -S "$src" -B "$cache/build-$name" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DCMAKE_INSTALL_PREFIX="$prefix" "$@"
+}
+
+# Only the modules and plugins the programs and tests load (about 25 minutes on
+# 2 cores). Direct2D stays: without it Qt 6.4 leaves out the DirectWrite font
+# engine that its print engine calls.
+build_qtbase() {
+  build_debian_source qtbase qt6-base 'qt6-base-6.4.2*/' \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
     -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_tabletevent=OFF \
@@ -127,26 +134,12 @@ build_qtserialport() {
 }
 
 build_zint() {
-  [ -f "$cache/zint.done" ] && return 0
-  local src
-  src=$(fetch_source zint 'zint-2.*/')
-  log "building zint for Windows"
-  rm -rf "$cache/build-zint"
-  build_module zint cmake -S "$src" -B "$cache/build-zint" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix" \
+  build_debian_source zint zint 'zint-2.*/' \
     -DZINT_USE_PNG=OFF -DZINT_USE_QT=OFF -DZINT_FRONTEND=OFF -DZINT_STATIC=OFF
 }
 
 build_libzip() {
-  [ -f "$cache/libzip.done" ] && return 0
-  local src
-  src=$(fetch_source libzip 'libzip-1.*/')
-  log "building libzip for Windows"
-  rm -rf "$cache/build-libzip"
-  build_module libzip cmake -S "$src" -B "$cache/build-libzip" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix" \
+  build_debian_source libzip libzip 'libzip-1.*/' \
     -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF \
     -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF -DENABLE_COMMONCRYPTO=OFF \
     -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF -DENABLE_WINDOWS_CRYPTO=OFF
