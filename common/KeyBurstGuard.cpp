@@ -12,11 +12,18 @@ KeyBurstGuard &KeyBurstGuard::instance()
 KeyBurstGuard::KeyBurstGuard()
     : QObject(qApp)
 {
-    m_clock.start();
+    m_elapsed.start();
+    setClock({});
     m_hold.setSingleShot(true);
     m_hold.setInterval(burstMs);
     connect(&m_hold, &QTimer::timeout, this, &KeyBurstGuard::release);
     qApp->installEventFilter(this);
+}
+
+void KeyBurstGuard::setClock(Clock clock)
+{
+    m_clock = clock ? std::move(clock) : Clock([this] { return m_elapsed.elapsed(); });
+    m_lastKey = m_clock() - quietMs;
 }
 
 void KeyBurstGuard::guard(QWidget *box)
@@ -44,7 +51,7 @@ bool KeyBurstGuard::eventFilter(QObject *watched, QEvent *event)
         return false;
     qint64 gap = 0;
     if (type == QEvent::KeyPress) {
-        const qint64 now = m_clock.elapsed();
+        const qint64 now = m_clock();
         gap = now - m_lastKey;
         m_lastKey = now;
     }

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,10 @@ public:
     static KeyBurstGuard &instance();
     // Guards the box while it lives.
     void guard(QWidget *box);
+    // Milliseconds since some fixed moment (empty: the real one). Tests step their
+    // own, since a loaded machine delivers keys late.
+    using Clock = std::function<qint64()>;
+    void setClock(Clock clock);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -42,8 +47,9 @@ private:
     bool inBox(QObject *watched) const;
     void release();
 
-    QElapsedTimer m_clock;
-    qint64 m_lastKey = -quietMs;
+    QElapsedTimer m_elapsed;
+    Clock m_clock;
+    qint64 m_lastKey = 0;
     bool m_dropping = false;
     bool m_replaying = false;
     QPointer<QWidget> m_box;

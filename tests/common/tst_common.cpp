@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRawFont>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -284,12 +285,17 @@ private slots:
         QFETCH(bool, keyJustBefore);
         QFETCH(QString, keys);
         QFETCH(QString, outcome);
+        // Key times come from a clock the test steps: a scanner's 6 ms a key and a
+        // person's pauses stay what they are however late a busy machine delivers them.
+        qint64 now = 0;
+        KeyBurstGuard::instance().setClock([&now] { return now; });
+        const auto realClock = qScopeGuard([] { KeyBurstGuard::instance().setClock({}); });
         Dialogs::install(nullptr);
         QLineEdit field;
         field.show();
         field.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&field));
-        QTest::qWait(KeyBurstGuard::quietMs + 100);
+        now += KeyBurstGuard::quietMs + 100;
         if (keyJustBefore)
             QTest::keyClick(&field, Qt::Key_A);
 
@@ -299,18 +305,19 @@ private slots:
             QVERIFY(box);
             QTRY_VERIFY(QApplication::focusWidget() && box->isAncestorOf(QApplication::focusWidget()));
             if (!keyJustBefore)
-                QTest::qWait(KeyBurstGuard::quietMs + 100);
+                now += KeyBurstGuard::quietMs + 100;
             for (QChar c : keys) {
                 if (c == u'\n')
                     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
                 else
                     QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+                now += 6;
             }
             QTest::qWait(KeyBurstGuard::burstMs * 3);
             if (box->isVisible()) {
                 seen = "open";
                 // The person answers once the keys have stopped.
-                QTest::qWait(KeyBurstGuard::quietMs + 100);
+                now += KeyBurstGuard::quietMs + 100;
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             }
         });
