@@ -8,47 +8,11 @@
 #include <QTemporaryFile>
 
 #if defined(Q_OS_WIN)
+#include <QtPrintSupport/private/qprintengine_win_p.h>
 #include <qt_windows.h>
-#include <winspool.h>
-#include <vector>
 #elif defined(FIELDTRIALS_CUPS)
 #include <cups/cups.h>
 #endif
-
-namespace {
-
-#if defined(Q_OS_WIN)
-// The newest document of this user by that name that the printer is still spooling.
-void deleteSpoolingDocument(const QString &printerName, const QString &documentName)
-{
-    HANDLE printer = nullptr;
-    PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ACCESS_USE};
-    if (!OpenPrinterW(reinterpret_cast<LPWSTR>(const_cast<ushort *>(printerName.utf16())), &printer, &access))
-        return;
-    wchar_t user[256];
-    DWORD userSize = 256;
-    const QString me = GetUserNameW(user, &userSize) ? QString::fromWCharArray(user) : QString();
-    DWORD needed = 0, count = 0;
-    EnumJobsW(printer, 0, 0xFFFFFFFF, 1, nullptr, 0, &needed, &count);
-    std::vector<BYTE> buffer(needed);
-    DWORD newest = 0;
-    if (needed > 0 && EnumJobsW(printer, 0, 0xFFFFFFFF, 1, buffer.data(), needed, &needed, &count)) {
-        const auto *jobs = reinterpret_cast<const JOB_INFO_1W *>(buffer.data());
-        for (DWORD i = 0; i < count; ++i) {
-            const JOB_INFO_1W &job = jobs[i];
-            if (job.pDocument && QString::fromWCharArray(job.pDocument) == documentName
-                && (me.isEmpty() || !job.pUserName || QString::fromWCharArray(job.pUserName).compare(me, Qt::CaseInsensitive) == 0)
-                && (job.Status & JOB_STATUS_SPOOLING) && job.JobId > newest)
-                newest = job.JobId;
-        }
-    }
-    if (newest)
-        SetJobW(printer, newest, 0, nullptr, JOB_CONTROL_DELETE);
-    ClosePrinter(printer);
-}
-#endif
-
-} // namespace
 
 SpooledPrint::SpooledPrint(QPrinter &printer)
     : m_printer(printer)
@@ -75,8 +39,10 @@ SpooledPrint::~SpooledPrint() = default;
 void SpooledPrint::abort()
 {
 #if defined(Q_OS_WIN)
-    if (m_printer.outputFormat() == QPrinter::NativeFormat)
-        deleteSpoolingDocument(m_printer.printerName(), m_printer.docName());
+    // Qt's engine can only end the document; its device context aborts it, and
+    // the spooler drops what it had.
+    if (auto *engine = dynamic_cast<QWin32PrintEngine *>(m_printer.printEngine()))
+        AbortDoc(engine->getDC());
 #endif
     m_spool.reset();
 }

@@ -21,9 +21,9 @@ public:
     SpooledPrint(const SpooledPrint &) = delete;
     SpooledPrint &operator=(const SpooledPrint &) = delete;
 
-    // Cancelled while the document is still open: on Windows the document this
-    // program is spooling is deleted through the printer's own handle; on CUPS
-    // systems nothing was sent and nothing will be.
+    // Cancelled while the document is still open: on Windows the document is
+    // aborted through the printer's device context; on CUPS systems nothing was
+    // sent and nothing will be.
     void abort();
     // Every page drawn and the painter ended: the document goes to the queue
     // (AppError when the queue refuses it).
