@@ -379,8 +379,9 @@ void TestSerial::scaleSim_data()
     QTest::newRow("weights in turn") << QStringList {"-i", "250", "-w", "-1.5,3", "-n", "3"}
                                      << QStringList {"-0001.50\r\n", "+0003.00\r\n", "-0001.50\r\n"};
     QTest::newRow("random in range") << QStringList {"-i", "250", "-r", "2:2.5", "-n", "2"} << QStringList {"random", "random"};
-    // Back to back at 2400 baud: a burst gathers several readings.
-    QTest::newRow("stream") << QStringList {"-s", "-w", "7", "-n", "20"} << QStringList {"stream"};
+    // Back to back at 2400 baud: a burst gathers several readings. 2.5 s of them, so
+    // a loaded machine that opens the port late still sees ten.
+    QTest::newRow("stream") << QStringList {"-s", "-w", "7", "-n", "60"} << QStringList {"stream"};
 }
 
 void TestSerial::scaleSim()
