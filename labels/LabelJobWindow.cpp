@@ -102,6 +102,7 @@ LabelJobWindow::LabelJobWindow(LabelWindows &windows, const LabelJobSetup &setup
     project->setObjectName(setup.projectName);
     project->setProjectFile(setup.model.projectFile);
     project->setEngine(RvSystem1);
+    project->setReorderForStart([this](int firstPlace) { m_job.startAt(firstPlace); });
 
     connect(loadButton, &QPushButton::clicked, this, &LabelJobWindow::loadCommand);
     connect(BitBtn3, &QPushButton::clicked, this, &LabelJobWindow::BitBtn3Click);

@@ -26,9 +26,18 @@ void LabelJob::order(Order order, const std::function<void(int maximum)> &gaugeM
 {
     if (order == Order::Alphabetical) {
         orderAlphabetically(m_table);
-        return;
+    } else {
+        if (!m_model.ordersPageByPage())
+            throw AppError(QStringLiteral("The %1 model orders alphabetically only.").arg(m_model.name));
+        orderPageByPage(m_table, m_model.labelsPerPage, gaugeMaximum, gaugeStep, firstPlace);
     }
-    if (!m_model.ordersPageByPage())
-        throw AppError(QStringLiteral("The %1 model orders alphabetically only.").arg(m_model.name));
-    orderPageByPage(m_table, m_model.labelsPerPage, gaugeMaximum, gaugeStep, firstPlace);
+    m_order = order;
+    m_firstPlace = firstPlace;
+}
+
+void LabelJob::startAt(int firstPlace)
+{
+    // Alphabetical rows fill the places in their order from wherever they start.
+    if (m_order == Order::PageByPage && firstPlace != m_firstPlace)
+        order(Order::PageByPage, {}, {}, firstPlace);
 }

@@ -33,8 +33,13 @@ public:
     // reports its progress: the maximum once, then one step per record.
     void order(Order order, const std::function<void(int maximum)> &gaugeMaximum = {},
                const std::function<void()> &gaugeStep = {}, int firstPlace = 1);
+    // The labels go onto a first sheet whose places before `firstPlace` are used:
+    // a job ordered page by page is dealt again from there, as order() deals it.
+    void startAt(int firstPlace);
 
 private:
     const LabelModel &m_model;
     LabelTable m_table;
+    Order m_order = Order::Alphabetical;
+    int m_firstPlace = 1; // of the last dealing
 };

@@ -43,8 +43,8 @@ private:
 LabelRenderer::LabelRenderer(const Report &report, const RowSource *rows, int firstPlace)
     : m_report(report)
     , m_rows(rows)
-    , m_skipped(std::clamp(firstPlace - 1, 0, std::max(0, int(report.places.size()) - 1)))
 {
+    setFirstPlace(firstPlace);
     for (const ReportItem &item : m_report.labelItems) {
         int column = -1;
         if (!item.column.isEmpty()) {
@@ -122,13 +122,19 @@ LabelRenderer::Binding LabelRenderer::bind(const ReportItem &item, int column)
     return {&item, column, font};
 }
 
+void LabelRenderer::setFirstPlace(int firstPlace)
+{
+    m_skipped = std::clamp(firstPlace - 1, 0, std::max(0, m_report.labelsPerPage() - 1));
+}
+
+LabelCount LabelRenderer::labelCount() const
+{
+    return {m_rows ? m_rows->rowCount() : 0, m_report.labelsPerPage()};
+}
+
 int LabelRenderer::pageCount() const
 {
-    const int perPage = m_report.labelsPerPage();
-    const int rows = m_rows ? m_rows->rowCount() : 0;
-    if (perPage == 0 || rows == 0)
-        return 1;
-    return (rows + m_skipped + perPage - 1) / perPage;
+    return labelCount().pages(firstPlace());
 }
 
 void LabelRenderer::describeItem(const Binding &binding, const QString &value, QPointF corner,

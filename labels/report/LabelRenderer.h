@@ -28,6 +28,10 @@ public:
     LabelRenderer &operator=(const LabelRenderer &) = delete;
 
     const Report &report() const { return m_report; }
+    // Changes where the labels start, before any page is described.
+    void setFirstPlace(int firstPlace);
+    int firstPlace() const { return m_skipped + 1; }
+    LabelCount labelCount() const;
     int pageCount() const override;
     QSizeF pageSize() const override { return m_report.page.size(); }
     const QList<const LabelFont *> &fonts() const override { return m_fonts; }

@@ -11,7 +11,7 @@
 
 namespace PagePainter {
 
-void paint(QPainter &painter, const PageDescription &page)
+void paint(QPainter &painter, const PageDescription &page, QPointF shift)
 {
     static const QColor ink(Qt::black);
     // Fonts are sized by the device's resolution: texts are drawn in device units.
@@ -19,6 +19,7 @@ void paint(QPainter &painter, const PageDescription &page)
     const double ky = Units::perMm(painter.device()->logicalDpiY());
     painter.save();
     painter.scale(kx, ky);
+    painter.translate(shift);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(Qt::NoPen);
     painter.setBrush(ink);
@@ -54,16 +55,16 @@ void paint(QPainter &painter, const PageDescription &page)
 }
 
 int paint(QPagedPaintDevice &device, const PageSource &pages, int firstPage, int lastPage,
-          const PageCallback &onPage)
+          const PageCallback &onPage, QPointF shift)
 {
     QList<int> pageList;
     for (int page = std::max(1, firstPage); page <= std::min(pages.pageCount(), lastPage); ++page)
         pageList.append(page);
-    return paint(device, pages, pageList, onPage);
+    return paint(device, pages, pageList, onPage, shift);
 }
 
 int paint(QPagedPaintDevice &device, const PageSource &pages, const QList<int> &pageList,
-          const PageCallback &onPage)
+          const PageCallback &onPage, QPointF shift)
 {
     QPainter painter;
     if (!painter.begin(&device))
@@ -78,7 +79,7 @@ int paint(QPagedPaintDevice &device, const PageSource &pages, const QList<int> &
         if (drawn > 0)
             device.newPage();
         pages.describePage(page - 1, description);
-        paint(painter, description);
+        paint(painter, description, shift);
         ++drawn;
     }
     painter.end();

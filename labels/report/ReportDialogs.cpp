@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "LabelRenderer.h"
 #include "PageChoice.h"
+#include "PrinterOffsets.h"
 #include "ReportPreview.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -32,9 +34,10 @@ namespace {
 class OutputDialog final : public QDialog
 {
 public:
-    OutputDialog(const ReportSettings &settings, int pageCount, QWidget *parent)
+    OutputDialog(const ReportSettings &settings, const LabelCount &labels, QWidget *parent)
         : QDialog(parent)
-        , m_pageCount(pageCount)
+        , m_labels(labels)
+        , m_pageCount(labels.pages())
     {
         setWindowTitle(settings.TitleSetup);
         setObjectName(QStringLiteral("OutputDialog"));
@@ -42,9 +45,12 @@ public:
         auto *destinationBox = new QGroupBox(QStringLiteral("Destination"));
         m_preview = new QRadioButton(QStringLiteral("&Preview"));
         m_printer = new QRadioButton(QStringLiteral("P&rinter"));
+        m_labelPrinter = new QRadioButton(QStringLiteral("&Label printer (ZPL)"));
         m_file = new QRadioButton(QStringLiteral("&File"));
         m_preview->setObjectName(QStringLiteral("destPreview"));
         m_printer->setObjectName(QStringLiteral("destPrinter"));
+        m_labelPrinter->setObjectName(QStringLiteral("destLabelPrinter"));
+        m_labelPrinter->setToolTip(QStringLiteral("ZPL straight to the printer chosen below, as a raw job"));
         m_file->setObjectName(QStringLiteral("destFile"));
         m_fileName = new QLineEdit;
         m_fileName->setObjectName(QStringLiteral("fileName"));
@@ -69,6 +75,7 @@ public:
         auto *destinationLayout = new QVBoxLayout(destinationBox);
         destinationLayout->addWidget(m_preview);
         destinationLayout->addWidget(m_printer);
+        destinationLayout->addWidget(m_labelPrinter);
         destinationLayout->addLayout(fileRow);
         destinationLayout->addLayout(formatRow);
         switch (settings.DefaultDest) {
@@ -92,6 +99,25 @@ public:
             m_printerName->setCurrentText(defaultPrinter);
         auto *setup = new QPushButton(QStringLiteral("&Setup..."));
         setup->setObjectName(QStringLiteral("printerSetup"));
+        // What this printer prints off from where it should, set once and kept for it.
+        m_offsetX = new QDoubleSpinBox;
+        m_offsetY = new QDoubleSpinBox;
+        m_offsetX->setObjectName(QStringLiteral("printerOffsetX"));
+        m_offsetY->setObjectName(QStringLiteral("printerOffsetY"));
+        for (QDoubleSpinBox *box : {m_offsetX, m_offsetY}) {
+            box->setRange(-50, 50);
+            box->setDecimals(1);
+            box->setSingleStep(0.5);
+            box->setSuffix(QStringLiteral(" mm"));
+        }
+        m_offsetX->setToolTip(QStringLiteral("Moves what this printer prints to the right (negative: to the left)"));
+        m_offsetY->setToolTip(QStringLiteral("Moves what this printer prints down (negative: up)"));
+        auto *offsetRow = new QHBoxLayout;
+        offsetRow->addWidget(new QLabel(QStringLiteral("x")));
+        offsetRow->addWidget(m_offsetX);
+        offsetRow->addWidget(new QLabel(QStringLiteral("y")));
+        offsetRow->addWidget(m_offsetY);
+        offsetRow->addStretch();
         m_copies = new QSpinBox;
         m_copies->setObjectName(QStringLiteral("copies"));
         m_copies->setRange(1, 999);
@@ -107,12 +133,13 @@ public:
         printerRow->addWidget(setup);
         auto *printerLayout = new QFormLayout(printerBox);
         printerLayout->addRow(QStringLiteral("Name:"), printerRow);
+        printerLayout->addRow(QStringLiteral("Offset:"), offsetRow);
         printerLayout->addRow(QStringLiteral("Copies:"), m_copies);
         printerLayout->addRow(QString(), m_collate);
         printerLayout->addRow(QStringLiteral("Duplex:"), m_duplex);
 
         auto *rangeBox = new QGroupBox(QStringLiteral("Page range"));
-        m_allPages = new QRadioButton(QStringLiteral("&All pages (%1)").arg(pageCount));
+        m_allPages = new QRadioButton;
         m_somePages = new QRadioButton(QStringLiteral("Pa&ges"));
         m_allPages->setObjectName(QStringLiteral("allPages"));
         m_somePages->setObjectName(QStringLiteral("somePages"));
@@ -120,21 +147,32 @@ public:
         m_lastPage = new QSpinBox;
         m_firstPage->setObjectName(QStringLiteral("firstPage"));
         m_lastPage->setObjectName(QStringLiteral("lastPage"));
-        // Any page of the report, however many it has.
-        for (QSpinBox *box : {m_firstPage, m_lastPage})
-            box->setRange(1, std::max(1, pageCount));
-        const bool toEnd = settings.LastPage >= pageCount
+        setPageCount(m_pageCount);
+        const bool toEnd = settings.LastPage >= m_pageCount
                            || settings.LastPage == ReportSettings::ToLastPage;
         m_firstPage->setValue(std::max(1, settings.FirstPage));
-        m_lastPage->setValue(toEnd ? pageCount : std::max(1, settings.LastPage));
+        m_lastPage->setValue(toEnd ? m_pageCount : std::max(1, settings.LastPage));
         const bool all = settings.FirstPage <= 1 && toEnd;
         (all ? m_allPages : m_somePages)->setChecked(true);
-        auto *rangeRow = new QHBoxLayout(rangeBox);
+        auto *rangeRow = new QHBoxLayout;
         rangeRow->addWidget(m_allPages);
         rangeRow->addWidget(m_somePages);
         rangeRow->addWidget(m_firstPage);
         rangeRow->addWidget(new QLabel(QStringLiteral("to")));
         rangeRow->addWidget(m_lastPage);
+        // A sheet used in part before: its first places stay empty.
+        m_startLabel = new QSpinBox;
+        m_startLabel->setObjectName(QStringLiteral("startLabel"));
+        m_startLabel->setRange(1, std::max(1, labels.perPage));
+        m_startLabel->setEnabled(labels.perPage > 1);
+        auto *startRow = new QHBoxLayout;
+        startRow->addWidget(new QLabel(QStringLiteral("Start at label")));
+        startRow->addWidget(m_startLabel);
+        startRow->addWidget(new QLabel(QStringLiteral("of the first sheet's %1").arg(labels.perPage)));
+        startRow->addStretch();
+        auto *rangeLayout = new QVBoxLayout(rangeBox);
+        rangeLayout->addLayout(rangeRow);
+        rangeLayout->addLayout(startRow);
 
         auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
         auto *layout = new QVBoxLayout(this);
@@ -144,16 +182,31 @@ public:
         layout->addWidget(buttons);
 
         const auto update = [this] {
+            const bool toPrinter = m_printer->isChecked() || m_labelPrinter->isChecked();
             m_fileName->setEnabled(m_file->isChecked());
             m_fileFormat->setEnabled(m_file->isChecked());
-            m_dpi->setEnabled(m_file->isChecked() && isZpl());
+            m_dpi->setEnabled(m_labelPrinter->isChecked() || (m_file->isChecked() && isZpl()));
+            m_offsetX->setEnabled(toPrinter);
+            m_offsetY->setEnabled(toPrinter);
+            // A label printer makes copies itself, one label after the other.
+            m_collate->setEnabled(!m_labelPrinter->isChecked());
+            m_duplex->setEnabled(!m_labelPrinter->isChecked());
             m_firstPage->setEnabled(m_somePages->isChecked());
             m_lastPage->setEnabled(m_somePages->isChecked());
         };
-        for (QRadioButton *b : {m_preview, m_printer, m_file, m_allPages, m_somePages})
+        for (QRadioButton *b : {m_preview, m_printer, m_labelPrinter, m_file, m_allPages, m_somePages})
             connect(b, &QRadioButton::toggled, this, update);
         connect(m_fileFormat, &QComboBox::currentIndexChanged, this, update);
         update();
+        const auto showOffset = [this] {
+            const QPointF offset = m_offsets.of(m_printerName->currentText());
+            m_offsetX->setValue(offset.x());
+            m_offsetY->setValue(offset.y());
+        };
+        connect(m_printerName, &QComboBox::currentTextChanged, this, showOffset);
+        showOffset();
+        connect(m_startLabel, &QSpinBox::valueChanged, this,
+                [this](int start) { setPageCount(m_labels.pages(start)); });
         connect(browse, &QPushButton::clicked, this, [this] {
             const QString suffix = isZpl() ? QStringLiteral("zpl") : QStringLiteral("pdf");
             QFileDialog dialog(this, QStringLiteral("Save as"), m_fileName->text(),
@@ -171,6 +224,8 @@ public:
                 m_fileName->setFocus();
                 return; // a file needs a name
             }
+            if (!m_printerName->currentText().isEmpty())
+                m_offsets.set(m_printerName->currentText(), printerOffset());
             accept();
         });
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -179,16 +234,20 @@ public:
     OutputOptions options() const
     {
         OutputOptions o;
-        o.destination = m_file->isChecked()      ? ReportSettings::Destination::File
-                        : m_printer->isChecked() ? ReportSettings::Destination::Printer
-                                                 : ReportSettings::Destination::Preview;
+        o.destination = m_file->isChecked() ? ReportSettings::Destination::File
+                        : m_printer->isChecked() || m_labelPrinter->isChecked()
+                            ? ReportSettings::Destination::Printer
+                            : ReportSettings::Destination::Preview;
+        o.labelPrinter = m_labelPrinter->isChecked();
         o.fileName = m_fileName->text().trimmed();
         o.fileFormat = isZpl() ? OutputOptions::FileFormat::Zpl : OutputOptions::FileFormat::Pdf;
         o.dpi = m_dpi->currentData().toInt();
         o.printerName = m_printerName->currentText();
+        o.printerOffset = printerOffset();
         o.copies = m_copies->value();
         o.collate = m_collate->isChecked();
         o.duplex = OutputOptions::Duplex(m_duplex->currentIndex());
+        o.firstPlace = m_startLabel->value();
         if (m_somePages->isChecked()) {
             o.firstPage = m_firstPage->value();
             o.lastPage = std::max(m_firstPage->value(), m_lastPage->value());
@@ -211,6 +270,16 @@ public:
 
 private:
     bool isZpl() const { return m_fileFormat->currentIndex() == 1; }
+    QPointF printerOffset() const { return QPointF(m_offsetX->value(), m_offsetY->value()); }
+
+    // Any page of the report, however many it has.
+    void setPageCount(int pageCount)
+    {
+        m_pageCount = pageCount;
+        m_allPages->setText(QStringLiteral("&All pages (%1)").arg(pageCount));
+        for (QSpinBox *box : {m_firstPage, m_lastPage})
+            box->setRange(1, std::max(1, pageCount));
+    }
 
     void printerSetup()
     {
@@ -239,13 +308,16 @@ private:
         m_printer->setChecked(true);
     }
 
-    QRadioButton *m_preview, *m_printer, *m_file, *m_allPages, *m_somePages;
+    QRadioButton *m_preview, *m_printer, *m_labelPrinter, *m_file, *m_allPages, *m_somePages;
     QLineEdit *m_fileName;
     QComboBox *m_printerName, *m_duplex, *m_fileFormat, *m_dpi;
-    QSpinBox *m_copies, *m_firstPage, *m_lastPage;
+    QSpinBox *m_copies, *m_firstPage, *m_lastPage, *m_startLabel;
+    QDoubleSpinBox *m_offsetX, *m_offsetY;
     QCheckBox *m_collate;
+    LabelCount m_labels;
     int m_pageCount;
     PageChoice m_setupChoice;
+    PrinterOffsets m_offsets;
 };
 
 // Not modal: the job window stays as it is while pages are made.
@@ -278,9 +350,9 @@ class QtReportDialogs final : public ReportDialogs
 {
 public:
     std::optional<OutputOptions> outputOptions(const ReportSettings &settings,
-                                               int pageCount) override
+                                               const LabelCount &labels) override
     {
-        OutputDialog dialog(settings, pageCount, activeParent());
+        OutputDialog dialog(settings, labels, activeParent());
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         return dialog.options();

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "ReportModel.h"
 #include "ReportSystem.h"
 
 #include <QList>
+#include <QPointF>
 #include <QString>
 
 #include <limits>
@@ -16,8 +18,15 @@ struct OutputOptions
     ReportSettings::Destination destination = ReportSettings::Destination::Preview;
     QString fileName;           // File: the file to write
     enum class FileFormat { Pdf, Zpl } fileFormat = FileFormat::Pdf;
-    int dpi = 203;              // File in ZPL: the label printer's resolution
+    int dpi = 203;              // ZPL: the label printer's resolution
     QString printerName;        // Printer: empty = the default printer
+    // Printer: ZPL for a label printer, as a raw job its driver does not touch,
+    // instead of pages drawn through the driver.
+    bool labelPrinter = false;
+    // Printer: mm right and down that make good this printer's drift.
+    QPointF printerOffset;
+    // The first sheet's places before this label's (1-based) are used already.
+    int firstPlace = 1;
     int copies = 1;
     bool collate = false;
     enum class Duplex { None, LongSide, ShortSide } duplex = Duplex::None;
@@ -38,10 +47,10 @@ class ReportDialogs
 public:
     virtual ~ReportDialogs() = default;
 
-    // The output dialog captioned settings.TitleSetup, preset from the settings;
-    // nullopt when cancelled.
+    // The output dialog captioned settings.TitleSetup, preset from the settings,
+    // for a job of `labels`; nullopt when cancelled.
     virtual std::optional<OutputOptions> outputOptions(const ReportSettings &settings,
-                                                       int pageCount) = 0;
+                                                       const LabelCount &labels) = 0;
 
     // The status window captioned settings.TitleStatus: shown by statusBegin, one
     // line per page, gone after statusEnd. statusLine returns false once the user

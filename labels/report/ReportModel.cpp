@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace {
 
 [[noreturn]] void damaged(const QString &path, const QString &why)
@@ -249,4 +251,12 @@ ProjectModel loadProjectFile(const QString &absolutePath)
     if (file.error() != QFileDevice::NoError)
         throw AppError::cannotOpen(absolutePath, file.errorString());
     return parseProject(bytes, absolutePath);
+}
+
+int LabelCount::pages(int firstPlace) const
+{
+    if (perPage <= 0 || labels <= 0)
+        return 1;
+    const int used = std::clamp(firstPlace, 1, perPage) - 1;
+    return (labels + used + perPage - 1) / perPage;
 }

@@ -58,6 +58,17 @@ struct Report
     int labelsPerPage() const { return int(places.size()); }
 };
 
+// A job's labels against the places of a sheet.
+struct LabelCount
+{
+    int labels = 0;
+    int perPage = 0; // 0: a report without label places
+
+    // The pages they fill when the first sheet's places before `firstPlace`
+    // (1-based, clamped to the sheet) are used already; at least 1.
+    int pages(int firstPlace = 1) const;
+};
+
 struct ProjectModel
 {
     QList<Report> reports;

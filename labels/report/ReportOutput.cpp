@@ -4,6 +4,7 @@
 #include "LabelRenderer.h"
 #include "PagePainter.h"
 #include "PdfWriter.h"
+#include "RawPrinter.h"
 #include "SpooledPrint.h"
 #include "ZplWriter.h"
 
@@ -42,11 +43,40 @@ private:
     QString m_format;
 };
 
+// ZPL to a label printer's queue, untouched by its driver. A job cancelled or
+// failed midway is taken back whole.
+void labelPrinterReport(const LabelRenderer &pages, const ReportSettings &settings,
+                        const OutputOptions &options)
+{
+    const QString queue = options.printerName.isEmpty() ? QPrinterInfo::defaultPrinterName()
+                                                        : options.printerName;
+    if (queue.isEmpty())
+        throw AppError(QStringLiteral("No printer is available."));
+    const ZplWriter zpl(pages, options.dpi, options.copies, options.printerOffset);
+    RawPrintJob job(queue, settings.PrinterTitle);
+    Status status(settings, settings.PrinterStatusFormat);
+    const auto onPage = [&](int p) { return status.page(p); };
+    if (options.pages.isEmpty()) {
+        zpl.write(job, options.firstPage, options.lastPage, onPage);
+    } else {
+        for (const int page : options.pages) {
+            if (page >= 1 && page <= pages.pageCount() && !zpl.write(job, page, page, onPage))
+                break;
+        }
+    }
+    if (!status.cancelled)
+        job.finish();
+}
+
 } // namespace
 
 void printReport(const LabelRenderer &pages, const ReportSettings &settings,
                  const OutputOptions &options)
 {
+    if (options.labelPrinter) {
+        labelPrinterReport(pages, settings, options);
+        return;
+    }
     QPrinter printer(QPrinter::HighResolution);
     if (!options.printerName.isEmpty())
         printer.setPrinterName(options.printerName);
@@ -84,9 +114,9 @@ void printReport(QPrinter &printer, const LabelRenderer &pages, const ReportSett
         return false;
     };
     if (options.pages.isEmpty())
-        PagePainter::paint(printer, pages, options.firstPage, options.lastPage, onPage);
+        PagePainter::paint(printer, pages, options.firstPage, options.lastPage, onPage, options.printerOffset);
     else
-        PagePainter::paint(printer, pages, options.pages, onPage);
+        PagePainter::paint(printer, pages, options.pages, onPage, options.printerOffset);
     if (!status.cancelled)
         job.finish();
 }

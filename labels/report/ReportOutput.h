@@ -6,10 +6,12 @@ class LabelRenderer;
 class QPrinter;
 
 // Delivering pages, shared by a run and its preview. Both show the status window
-// and stop quietly when its Cancel is pressed.
+// and stop quietly when its Cancel is pressed. Printing moves everything by the
+// options' printer offset; files are never moved.
+// To the printer named, through its driver, or as ZPL in a raw job to a label printer.
 void printReport(const LabelRenderer &pages, const ReportSettings &settings,
                  const OutputOptions &options);
-// The same onto a printer already chosen (tests hand it a PDF-writing one).
+// Through the driver of a printer already chosen (tests hand it a PDF-writing one).
 void printReport(QPrinter &printer, const LabelRenderer &pages, const ReportSettings &settings,
                  const OutputOptions &options);
 // A PDF, or ZPL with a label printer's copies of each label; a name without an

@@ -6,6 +6,7 @@
 #include "LabelRenderer.h"
 #include "PageChoice.h"
 #include "PagePainter.h"
+#include "PrinterOffsets.h"
 #include "ReportOutput.h"
 #include "Units.h"
 
@@ -219,6 +220,7 @@ void ReportPreview::printPages()
     OutputOptions options;
     options.destination = ReportSettings::Destination::Printer;
     options.printerName = printer.printerName();
+    options.printerOffset = PrinterOffsets().of(options.printerName);
     options.copies = printer.copyCount();
     options.collate = printer.collateCopies();
     options.duplex = printer.duplex() == QPrinter::DuplexLongSide    ? OutputOptions::Duplex::LongSide

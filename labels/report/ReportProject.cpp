@@ -74,14 +74,17 @@ void ReportProject::Execute()
                                           "connection \"%2\", which does not exist.")
                                .arg(report.name, report.connection));
     }
-    const LabelRenderer pages(report, rows);
+    LabelRenderer pages(report, rows);
     if (const QString warning = pages.nonAsciiWarning(); !warning.isEmpty())
         Dialogs::current().message(warning);
 
     ReportDialogs &dialogs = ReportDialogs::current();
-    const std::optional<OutputOptions> options = dialogs.outputOptions(settings, pages.pageCount());
+    const std::optional<OutputOptions> options = dialogs.outputOptions(settings, pages.labelCount());
     if (!options)
         return;
+    if (m_reorder)
+        m_reorder(options->firstPlace);
+    pages.setFirstPlace(options->firstPlace);
     switch (options->destination) {
     case ReportSettings::Destination::Preview:
         dialogs.preview(pages, settings);

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class ReportSystem;
@@ -37,6 +38,10 @@ public:
     ReportSystem *engine() const { return m_engine; }
     void setEngine(ReportSystem *engine) { m_engine = engine; }
 
+    // Called before pages are made with the label the output dialog starts at on
+    // the first sheet, so a job dealt over pages deals its rows again from there.
+    void setReorderForStart(std::function<void(int firstPlace)> reorder) { m_reorder = std::move(reorder); }
+
     bool isOpen() const { return m_project.has_value(); }
     // The file's full path against the current directory now.
     QString fullPath() const;
@@ -51,5 +56,6 @@ private:
 
     QString m_projectFile;
     ReportSystem *m_engine = nullptr;
+    std::function<void(int firstPlace)> m_reorder;
     std::optional<ProjectModel> m_project;
 };

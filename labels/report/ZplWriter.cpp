@@ -241,10 +241,11 @@ void appendLine(ZplLabel &zpl, const PageLine &line)
 
 } // namespace
 
-ZplWriter::ZplWriter(const PageSource &pages, int dpi, int copies)
+ZplWriter::ZplWriter(const PageSource &pages, int dpi, int copies, QPointF offset)
     : m_pages(pages)
     , m_dotsPerMm(Units::printerDotsPerMm(dpi))
     , m_copies(std::max(1, copies))
+    , m_offset(offset)
 {
     if (!isResolution(dpi))
         throw AppError(QStringLiteral("A label printer prints at 203, 300 or 600 dpi, not %1.").arg(dpi));
@@ -257,7 +258,7 @@ bool ZplWriter::isResolution(int dpi)
 
 QByteArray ZplWriter::label(const PageDescription &page, const PageLabel &label) const
 {
-    ZplLabel zpl(label.corner, m_dotsPerMm);
+    ZplLabel zpl(label.corner - m_offset, m_dotsPerMm);
     QByteArray &head = zpl.field("^XA\n^CI28\n^PW");
     head.append(QByteArray::number(zpl.dots(page.labelSize.width()))).append("\n^LL")
         .append(QByteArray::number(zpl.dots(page.labelSize.height()))).append("\n^LH0,0\n");

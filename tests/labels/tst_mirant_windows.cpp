@@ -1,8 +1,11 @@
+#include "BarcodeReader.h"
 #include "Controls.h"
 #include "Dialogs.h"
 #include "LayoutCheck.h"
 #include "LabelOrdering.h"
+#include "LabelRenderer.h"
 #include "LabelWindows.h"
+#include "ReportModel.h"
 #include "ReportProject.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedReportDialogs.h"
@@ -19,12 +22,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTemporaryDir>
@@ -693,6 +702,92 @@ private slots:
         QCOMPARE(m_dialogs->errors().size(), error.isEmpty() ? 0 : 1);
         if (!error.isEmpty())
             QVERIFY2(m_dialogs->errors()[0].contains(error), qPrintable(m_dialogs->errors()[0]));
+    }
+
+    // A sheet whose first 7 places are used: the job window's output dialog starts
+    // at label 8 and deals the page-by-page job again, so the PDF's labels, read
+    // back place by place and page by page, still make ordered strips; the
+    // preview lays the same pages out.
+    void startAtLabel()
+    {
+        if (!haveBarcodeReader() || QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+            QSKIP("zxing-cpp for python3 and pdftoppm are needed");
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir->path()); // no user's offsets
+        const QString project = QStringLiteral("relatorios/relatorio_etiqcolheita.rav");
+        QFile::remove(m_dir->filePath(project));
+        QVERIFY(QFile::copy(QStringLiteral(PROJECTS_DIR "/relatorio_etiqcolheita.rav"), m_dir->filePath(project)));
+        const Report report = loadProjectFile(m_dir->filePath(project)).reportToRun();
+        const int perPage = report.labelsPerPage();
+        QCOMPARE(perPage, 12);
+
+        TForm4 *job = m_windows->Form4;
+        job->RadioGroup2->setItemIndex(1);
+        const QString pdf = m_dir->filePath(QStringLiteral("labels.pdf"));
+        m_report.reset(); // the real output dialog
+        QString offered;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog || dialog->objectName() != u"OutputDialog")
+                return;
+            answer.stop();
+            auto *start = dialog->findChild<QSpinBox *>(QStringLiteral("startLabel"));
+            offered = QStringLiteral("%1-%2").arg(start->minimum()).arg(start->maximum());
+            start->setValue(8);
+            offered += u' ' + dialog->findChild<QRadioButton *>(QStringLiteral("allPages"))->text();
+            dialog->findChild<QRadioButton *>(QStringLiteral("destFile"))->setChecked(true);
+            dialog->findChild<QLineEdit *>(QStringLiteral("fileName"))->setText(pdf);
+            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+        answer.start(20);
+        m_dialogs->fileAnswers << csv(QStringLiteral("plots.csv"), plots(30));
+        job->loadButton->click();
+        QVERIFY2(m_dialogs->errors().isEmpty(), qPrintable(m_dialogs->errors().join(u'\n')));
+        // 7 used places and 30 labels fill four pages.
+        QCOMPARE(offered, QStringLiteral("1-12 &All pages (4)"));
+
+        QProcess raster;
+        raster.start(QStringLiteral("pdftoppm"), {"-r", "100", "-gray", "-png", pdf, m_dir->filePath(QStringLiteral("page"))});
+        QVERIFY(raster.waitForFinished(60000) && raster.exitCode() == 0);
+        QStringList images;
+        for (int page = 1; page <= 4; ++page)
+            images << m_dir->filePath(QStringLiteral("page-%1.png").arg(page));
+        const QList<QList<ReadBarcode>> found = readBarcodesWithZxing(images);
+        QCOMPARE(found.size(), 4);
+        // Each code by its place, then its page: the strips' order once cut.
+        QMap<std::pair<int, int>, QString> byPlaceThenPage;
+        const QPointF margins(report.page.marginLeft, report.page.marginTop);
+        for (int page = 0; page < 4; ++page) {
+            for (const ReadBarcode &code : found[page]) {
+                const QPointF mm = code.corner * 25.4 / 100;
+                int place = -1;
+                for (int p = 0; p < perPage && place < 0; ++p)
+                    if (QRectF(margins + report.places[p], report.labelSize).contains(mm))
+                        place = p;
+                QVERIFY2(place >= 0, qPrintable(code.text));
+                QVERIFY2(page > 0 || place >= 7, qPrintable(code.text)); // the used places stay empty
+                byPlaceThenPage.insert({place, page}, code.text);
+            }
+        }
+        QStringList expected;
+        for (int i = 0; i < 30; ++i)
+            expected << QStringLiteral("SLV-MLT-%1").arg(1001 + i);
+        QCOMPARE(byPlaceThenPage.values(), expected);
+
+        // The preview shows the same pages: the first label in place 8.
+        m_report = std::make_unique<ScriptedReportDialogs>();
+        OutputOptions preview = ScriptedReportDialogs::toPreview();
+        preview.firstPlace = 8;
+        m_report->outputAnswers << preview;
+        QPointF firstCorner;
+        m_report->onPreview = [&](const LabelRenderer &pages) {
+            PageDescription page;
+            pages.describePage(0, page);
+            firstCorner = page.labels.constFirst().corner;
+        };
+        job->BitBtn3->click();
+        QCOMPARE(m_report->previewPageCounts, QList<int>{4});
+        QCOMPARE(firstCorner, margins + report.places[7]);
     }
 
     void jobWindowMenus()

@@ -1,22 +1,30 @@
-// Printing to a real CUPS queue: what the printer receives after Cancel, and
-// which pages, in which order, the preview's print dialog sends.
+// Printing to a real CUPS queue: what the printer receives after Cancel, which
+// pages, in which order, the preview's print dialog sends, and the raw ZPL job a
+// label printer gets from the output dialog.
 #include "DataSetConnection.h"
 #include "LabelRenderer.h"
 #include "LabelTable.h"
 #include "PrintQueue.h"
 #include "ReportModel.h"
 #include "ReportOutput.h"
+#include "ReportProject.h"
 #include "ReportPreview.h"
 #include "ScriptedReportDialogs.h"
+#include "ZplWriter.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -64,6 +72,7 @@ class PrintQueueTest : public QObject
     Q_OBJECT
 
     PrintQueue m_queue;
+    QTemporaryDir m_settings;
     LabelTable m_table{QStringLiteral("cdsEtiqcolheita")};
     DataSetConnection m_connection;
     Report m_report;
@@ -76,6 +85,8 @@ private slots:
         const QString why = m_queue.start();
         if (!why.isEmpty())
             QSKIP(qPrintable(why));
+        // The user's own printer offsets stay out of the tests.
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
         QVERIFY(QPrinterInfo::availablePrinterNames().contains(m_queue.name()));
         m_report = loadProjectFile(projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav")).reportToRun();
         for (int i = 0; i < 60; ++i) // five pages
@@ -149,6 +160,60 @@ private slots:
         QVERIFY(answered);
         QVERIFY(m_queue.waitForJobs(before + 1));
         QCOMPARE(firstPlots(pageTexts(m_queue.jobs().last())), plots);
+    }
+
+    // The output dialog's label printer: the job's ZPL, at the resolution, start
+    // label, copies and printer offset chosen there, reaches the queue's device
+    // byte for byte; the offset is the printer's from then on.
+    void labelPrinterGetsTheJobsZpl()
+    {
+        QWidget window; // owns the connection and the project, as a job window does
+        auto *connection = new DataSetConnection(&window);
+        connection->setObjectName(m_report.connection);
+        connection->setDataSet(&m_table);
+        auto *project = new ReportProject(&window);
+        project->setProjectFile(projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav"));
+        QPointF offsetShown(-1, -1);
+        const auto answer = [&](const std::function<void(QDialog &)> &choose) {
+            auto *poll = new QTimer(this);
+            connect(poll, &QTimer::timeout, this, [=, &offsetShown] {
+                auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                if (!dialog || dialog->objectName() != u"OutputDialog")
+                    return;
+                poll->deleteLater();
+                poll->stop();
+                auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printerName"));
+                printers->setCurrentText(m_queue.name());
+                offsetShown = QPointF(dialog->findChild<QDoubleSpinBox *>(QStringLiteral("printerOffsetX"))->value(),
+                                      dialog->findChild<QDoubleSpinBox *>(QStringLiteral("printerOffsetY"))->value());
+                choose(*dialog);
+            });
+            poll->start(20);
+        };
+        answer([](QDialog &dialog) {
+            dialog.findChild<QRadioButton *>(QStringLiteral("destLabelPrinter"))->setChecked(true);
+            dialog.findChild<QComboBox *>(QStringLiteral("printerDpi"))->setCurrentIndex(1);
+            dialog.findChild<QSpinBox *>(QStringLiteral("startLabel"))->setValue(3);
+            dialog.findChild<QSpinBox *>(QStringLiteral("copies"))->setValue(2);
+            dialog.findChild<QDoubleSpinBox *>(QStringLiteral("printerOffsetX"))->setValue(1.5);
+            dialog.findChild<QDoubleSpinBox *>(QStringLiteral("printerOffsetY"))->setValue(-0.5);
+            dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+        const int before = int(m_queue.jobs().size());
+        project->Execute();
+        QCOMPARE(offsetShown, QPointF(0, 0));
+        QVERIFY(m_queue.waitForJobs(before + 1));
+
+        const LabelRenderer pages(m_report, connection, 3);
+        QBuffer expected;
+        expected.open(QIODevice::WriteOnly);
+        QCOMPARE(ZplWriter(pages, 300, 2, QPointF(1.5, -0.5)).write(expected, 1, pages.pageCount()), 6);
+        QCOMPARE(m_queue.jobs().last(), expected.data());
+
+        // The next run shows the queue's offset as it was set.
+        answer([](QDialog &dialog) { dialog.reject(); });
+        project->Execute();
+        QCOMPARE(offsetShown, QPointF(1.5, -0.5));
     }
 };
 

@@ -3,14 +3,17 @@
 #include "LabelTable.h"
 #include "ReportModel.h"
 #include "PageChoice.h"
+#include "PrinterOffsets.h"
 #include "ReportOutput.h"
 #include "ReportSystem.h"
 #include "ScriptedReportDialogs.h"
 
 #include <QFile>
+#include <QImage>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -87,6 +90,24 @@ QSizeF points(QSizeF millimetres)
     return millimetres * 72.0 / 25.4;
 }
 
+// The box of everything drawn on a PDF's first page, in pixels at 100 dpi.
+QRect inkOfFirstPage(const QString &pdf)
+{
+    QProcess raster;
+    raster.start(QStringLiteral("pdftoppm"), {"-r", "100", "-gray", "-png", "-singlefile", "-f", "1", "-l", "1", pdf, pdf});
+    if (!raster.waitForFinished(60000) || raster.exitCode() != 0)
+        return {};
+    const QImage page = QImage(pdf + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
+    QRect ink;
+    for (int y = 0; y < page.height(); ++y) {
+        const uchar *row = page.constScanLine(y);
+        for (int x = 0; x < page.width(); ++x)
+            if (row[x] < 128)
+                ink |= QRect(x, y, 1, 1);
+    }
+    return ink;
+}
+
 } // namespace
 
 // What a print queue receives from a print run, read back from a PDF-writing printer.
@@ -94,11 +115,86 @@ class PrinterTest : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir m_settings;
+
 private slots:
     void initTestCase()
     {
         if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
             QSKIP("pdfinfo is needed");
+        // The user's own printer offsets stay out of the tests.
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+    }
+
+    void printerOffsetMovesPrintedPagesOnly_data()
+    {
+        QTest::addColumn<QPointF>("offset"); // mm
+        QTest::newRow("right and down") << QPointF(4, 3);
+        QTest::newRow("left and down") << QPointF(-2.5, 1.5);
+        QTest::newRow("up") << QPointF(0, -6);
+    }
+
+    // The printer path moves every page by the printer's offset; a PDF file of the
+    // same options is where the layout puts it.
+    void printerOffsetMovesPrintedPagesOnly()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+            QSKIP("pdftoppm is needed");
+        QFETCH(QPointF, offset);
+        const Plots plots(QStringLiteral("relatorio_etiqcolheita.rav"));
+        QTemporaryDir dir;
+        ScriptedReportDialogs dialogs;
+        OutputOptions options;
+        options.destination = ReportSettings::Destination::Printer;
+        const QString unmoved = dir.filePath(QStringLiteral("unmoved.pdf"));
+        QPrinter first(QPrinter::HighResolution);
+        plots.print(first, unmoved, ReportSettings(), options);
+
+        options.printerOffset = offset;
+        const QString moved = dir.filePath(QStringLiteral("moved.pdf"));
+        QPrinter second(QPrinter::HighResolution);
+        plots.print(second, moved, ReportSettings(), options);
+
+        options.destination = ReportSettings::Destination::File;
+        options.fileName = dir.filePath(QStringLiteral("file.pdf"));
+        fileReport(*plots.renderer, ReportSettings(), options);
+
+        const QRect before = inkOfFirstPage(unmoved);
+        const QRect after = inkOfFirstPage(moved);
+        const QRect file = inkOfFirstPage(options.fileName);
+        QVERIFY(!before.isEmpty());
+        const QPointF expected = offset * 100 / 25.4;
+        const QPoint shift = after.topLeft() - before.topLeft();
+        QVERIFY2(qAbs(shift.x() - expected.x()) <= 1.5 && qAbs(shift.y() - expected.y()) <= 1.5,
+                 qPrintable(QStringLiteral("moved by %1, %2 px").arg(shift.x()).arg(shift.y())));
+        QVERIFY(qAbs(after.width() - before.width()) <= 1 && qAbs(after.height() - before.height()) <= 1);
+        QVERIFY2((file.topLeft() - before.topLeft()).manhattanLength() <= 1 && qAbs(file.width() - before.width()) <= 1
+                     && qAbs(file.height() - before.height()) <= 1,
+                 qPrintable(QStringLiteral("file ink at %1, %2").arg(file.x()).arg(file.y())));
+    }
+
+    // Set once per printer, found again by a later run under the same name only;
+    // names with the separators of shared printers and paths stay apart.
+    void printerOffsetsAreKeptPerPrinter()
+    {
+        const QString shared = QStringLiteral("\\\\station\\labels");
+        {
+            PrinterOffsets offsets;
+            offsets.set(QStringLiteral("labels"), QPointF(1.5, -0.5));
+            offsets.set(shared, QPointF(-2, 3));
+            offsets.set(QStringLiteral("station/labels"), QPointF(0.5, 0));
+        }
+        PrinterOffsets later;
+        QCOMPARE(later.of(QStringLiteral("labels")), QPointF(1.5, -0.5));
+        QCOMPARE(later.of(shared), QPointF(-2, 3));
+        QCOMPARE(later.of(QStringLiteral("station/labels")), QPointF(0.5, 0));
+        QCOMPARE(later.of(QStringLiteral("Labels")), QPointF());
+        QCOMPARE(later.of(QStringLiteral("station")), QPointF());
+        // Back to none: the printer leaves the settings.
+        later.set(QStringLiteral("labels"), QPointF());
+        QCOMPARE(PrinterOffsets().of(QStringLiteral("labels")), QPointF());
+        const QSettings file(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("fieldtrials"), QStringLiteral("mirant"));
+        QCOMPARE(file.allKeys().size(), 2);
     }
 
     void printRun_data()

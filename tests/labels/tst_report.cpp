@@ -1059,7 +1059,7 @@ void TestReport::outputDialogPresetAndCancel()
         dialog->reject();
     });
     poll.start(20);
-    const std::optional<OutputOptions> answer = ReportDialogs::current().outputOptions(settings, 3);
+    const std::optional<OutputOptions> answer = ReportDialogs::current().outputOptions(settings, LabelCount{3, 1});
     QVERIFY(!answer);
     QCOMPARE(caption, QStringLiteral("Opções de impressão"));
     QVERIFY(previewChecked);
@@ -1099,7 +1099,7 @@ void TestReport::outputDialogOffersEveryPage()
         dialog->accept();
     });
     poll.start(20);
-    const std::optional<OutputOptions> answer = ReportDialogs::current().outputOptions(ReportSettings(), 12000);
+    const std::optional<OutputOptions> answer = ReportDialogs::current().outputOptions(ReportSettings(), LabelCount{12000, 1});
     QVERIFY(answer);
     QVERIFY(allPreset);
     QCOMPARE(lastOffered, 12000);

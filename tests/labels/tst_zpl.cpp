@@ -253,6 +253,42 @@ private slots:
         }
     }
 
+    void offsetMovesEveryField_data()
+    {
+        QTest::addColumn<QPointF>("offset"); // mm
+        QTest::newRow("right and down") << QPointF(1, 2.5);
+        // Fields 2 mm from the edge: 3 mm to the left starts them at the edge.
+        QTest::newRow("left, past the edge") << QPointF(-3, 0);
+    }
+
+    // A printer's offset moves every field by whole dots and leaves the label's
+    // size as it is.
+    void offsetMovesEveryField()
+    {
+        QFETCH(QPointF, offset);
+        Job job;
+        job.table.appendTexts(u"L", u"E", u"1", u"T", u"1", u"2026");
+        const LabelRenderer pages(oneLabel(Alignment::Left), &job.connection);
+        const QByteArray plain = zplOf(pages, 203);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        ZplWriter(pages, 203, 1, offset).write(buffer, 1, 1);
+        const QByteArray moved = buffer.data();
+        const QRegularExpression fieldOrigin(QStringLiteral("\\^FO(\\d+),(\\d+)"));
+        QList<QPoint> before, after;
+        for (const QRegularExpressionMatch &m : fieldOrigin.globalMatch(QString::fromUtf8(plain)))
+            before << QPoint(m.captured(1).toInt(), m.captured(2).toInt());
+        for (const QRegularExpressionMatch &m : fieldOrigin.globalMatch(QString::fromUtf8(moved)))
+            after << QPoint(m.captured(1).toInt(), m.captured(2).toInt());
+        QCOMPARE(after.size(), before.size());
+        QVERIFY(!before.isEmpty());
+        const QPoint dots = (offset * 8).toPoint();
+        for (qsizetype i = 0; i < before.size(); ++i)
+            QCOMPARE(after[i], QPoint(std::max(0, before[i].x() + dots.x()), std::max(0, before[i].y() + dots.y())));
+        QCOMPARE(number(moved, R"(\^PW(\d+))"), number(plain, R"(\^PW(\d+))"));
+        QCOMPARE(number(moved, R"(\^LL(\d+))"), number(plain, R"(\^LL(\d+))"));
+    }
+
     void unknownResolutionIsRefused()
     {
         Job job;
@@ -283,7 +319,7 @@ private slots:
         });
         answer.start(20);
         const ReportSettings settings;
-        const std::optional<OutputOptions> options = ReportDialogs::current().outputOptions(settings, 1);
+        const std::optional<OutputOptions> options = ReportDialogs::current().outputOptions(settings, LabelCount{1, 1});
         QVERIFY(options);
         QCOMPARE(options->fileFormat, OutputOptions::FileFormat::Zpl);
         QCOMPARE(options->dpi, 300);

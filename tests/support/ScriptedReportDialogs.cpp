@@ -26,7 +26,7 @@ OutputOptions ScriptedReportDialogs::toPreview()
 }
 
 std::optional<OutputOptions> ScriptedReportDialogs::outputOptions(const ReportSettings &settings,
-                                                                  int)
+                                                                  const LabelCount &)
 {
     outputCaptions.append(settings.TitleSetup);
     return outputAnswers.isEmpty() ? std::nullopt : outputAnswers.takeFirst();

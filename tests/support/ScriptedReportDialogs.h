@@ -23,7 +23,7 @@ public:
     static OutputOptions toPreview();
 
     std::optional<OutputOptions> outputOptions(const ReportSettings &settings,
-                                               int pageCount) override;
+                                               const LabelCount &labels) override;
     void statusBegin(const ReportSettings &settings) override;
     bool statusLine(const QString &line) override;
     void statusEnd() override;

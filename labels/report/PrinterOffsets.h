@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QPointF>
+#include <QSettings>
+#include <QString>
+
+// Where a printer puts what it is sent, off from where it should be: measured once
+// by the user, kept per printer in the user's settings, and applied to every page
+// printed there. Millimetres, x to the right and y down.
+class PrinterOffsets
+{
+public:
+    // The user's own, in mirant's settings file.
+    PrinterOffsets();
+
+    // (0, 0) for a printer never set.
+    QPointF of(const QString &printer) const;
+    void set(const QString &printer, QPointF offset);
+
+private:
+    QSettings m_settings;
+};
