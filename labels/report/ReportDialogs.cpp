@@ -71,13 +71,18 @@ public:
         formatRow->addSpacing(20);
         formatRow->addWidget(new QLabel(QStringLiteral("Format:")));
         formatRow->addWidget(m_fileFormat, 1);
-        formatRow->addWidget(m_dpi);
+        // For ZPL, to the label printer or into a file.
+        auto *dpiRow = new QHBoxLayout;
+        dpiRow->addWidget(new QLabel(QStringLiteral("Label printer's resolution:")));
+        dpiRow->addWidget(m_dpi);
+        dpiRow->addStretch();
         auto *destinationLayout = new QVBoxLayout(destinationBox);
         destinationLayout->addWidget(m_preview);
         destinationLayout->addWidget(m_printer);
         destinationLayout->addWidget(m_labelPrinter);
         destinationLayout->addLayout(fileRow);
         destinationLayout->addLayout(formatRow);
+        destinationLayout->addLayout(dpiRow);
         switch (settings.DefaultDest) {
         case ReportSettings::Destination::Preview:
             m_preview->setChecked(true);
@@ -164,15 +169,17 @@ public:
         m_startLabel = new QSpinBox;
         m_startLabel->setObjectName(QStringLiteral("startLabel"));
         m_startLabel->setRange(1, std::max(1, labels.perPage));
-        m_startLabel->setEnabled(labels.perPage > 1);
-        auto *startRow = new QHBoxLayout;
-        startRow->addWidget(new QLabel(QStringLiteral("Start at label")));
-        startRow->addWidget(m_startLabel);
-        startRow->addWidget(new QLabel(QStringLiteral("of the first sheet's %1").arg(labels.perPage)));
-        startRow->addStretch();
+        auto *startRow = new QWidget;
+        auto *startLayout = new QHBoxLayout(startRow);
+        startLayout->setContentsMargins(QMargins());
+        startLayout->addWidget(new QLabel(QStringLiteral("Start at label")));
+        startLayout->addWidget(m_startLabel);
+        startLayout->addWidget(new QLabel(QStringLiteral("of %1 on the first sheet").arg(labels.perPage)));
+        startLayout->addStretch();
+        startRow->setVisible(labels.perPage > 1); // a page of one label is never used in part
         auto *rangeLayout = new QVBoxLayout(rangeBox);
         rangeLayout->addLayout(rangeRow);
-        rangeLayout->addLayout(startRow);
+        rangeLayout->addWidget(startRow);
 
         auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
         auto *layout = new QVBoxLayout(this);
