@@ -115,6 +115,31 @@ private slots:
         QCOMPARE(firstPlots(pageTexts(m_queue.jobs().last())), (QList<int>{1001, 1013, 1025, 1037, 1049}));
     }
 
+    // The same for a label printer's raw job: taken back whole when cancelled.
+    void labelPrinterCancelSendsNothing()
+    {
+        const LabelRenderer pages(m_report, &m_connection);
+        OutputOptions options;
+        options.destination = ReportSettings::Destination::Printer;
+        options.labelPrinter = true;
+        options.printerName = m_queue.name();
+        const int before = int(m_queue.jobs().size());
+        ScriptedReportDialogs dialogs;
+        dialogs.cancelStatusAtLine = 3;
+        printReport(pages, ReportSettings(), options);
+        QCOMPARE(dialogs.statusLines.size(), 3);
+
+        dialogs.cancelStatusAtLine = 0;
+        printReport(pages, ReportSettings(), options);
+        QVERIFY(m_queue.waitForJobs(before + 1));
+        QTest::qWait(2000); // time for a stray job to come after it
+        QCOMPARE(m_queue.jobs().size(), before + 1);
+        QBuffer whole;
+        whole.open(QIODevice::WriteOnly);
+        ZplWriter(pages, options.dpi).write(whole, 1, pages.pageCount());
+        QCOMPARE(m_queue.jobs().last(), whole.data());
+    }
+
     void previewPrintsWhatTheDialogChose_data()
     {
         QTest::addColumn<QString>("list"); // empty: all pages
