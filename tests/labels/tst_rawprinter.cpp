@@ -161,7 +161,7 @@ private slots:
         qputenv("CUPS_SERVER", m_cups.start().toLocal8Bit());
         QTRY_VERIFY_WITH_TIMEOUT(m_cups.ready(), 20000);
         QVERIFY(m_printer.listen());
-        const QString failure = m_cups.addRawQueue(QStringLiteral("zebra"), m_printer.port());
+        const QString failure = m_cups.addRawQueue(QStringLiteral("labels"), m_printer.port());
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
@@ -179,7 +179,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(int, pieces);
         m_printer.jobs.clear();
-        RawPrintJob job(QStringLiteral("zebra"), QStringLiteral("Rave Report"));
+        RawPrintJob job(QStringLiteral("labels"), QStringLiteral("Rave Report"));
         const qsizetype piece = bytes.size() / pieces + 1;
         for (qsizetype at = 0; at < bytes.size(); at += piece) {
             const qsizetype size = std::min(piece, bytes.size() - at);
@@ -196,10 +196,10 @@ private slots:
     {
         m_printer.jobs.clear();
         {
-            RawPrintJob abandoned(QStringLiteral("zebra"), QStringLiteral("abandoned"));
+            RawPrintJob abandoned(QStringLiteral("labels"), QStringLiteral("abandoned"));
             abandoned.write("^XA^FDhalf a label");
         }
-        RawPrintJob::print(QStringLiteral("zebra"), QStringLiteral("next"), "^XA^FDnext^FS^XZ");
+        RawPrintJob::print(QStringLiteral("labels"), QStringLiteral("next"), "^XA^FDnext^FS^XZ");
         QTRY_COMPARE_WITH_TIMEOUT(m_printer.jobs.size(), 1, 30000);
         QCOMPARE(m_printer.jobs.constFirst(), QByteArray("^XA^FDnext^FS^XZ"));
     }
@@ -231,10 +231,10 @@ private slots:
         QVERIFY(expected.startsWith("^XA"));
 
         m_printer.jobs.clear();
-        const auto [status, output] = batch({QStringLiteral("--printer"), QStringLiteral("zebra")});
+        const auto [status, output] = batch({QStringLiteral("--printer"), QStringLiteral("labels")});
         QCOMPARE(status, 0);
         // Standard error may add the warning about accented barcodes.
-        QVERIFY2(output.startsWith(QStringLiteral("2 labels on 2 pages sent to the printer zebra")), qPrintable(output));
+        QVERIFY2(output.startsWith(QStringLiteral("2 labels on 2 pages sent to the printer labels")), qPrintable(output));
         QTRY_COMPARE_WITH_TIMEOUT(m_printer.jobs.size(), 1, 30000);
         QCOMPARE(m_printer.jobs.constFirst(), expected);
 
