@@ -2,13 +2,14 @@
 #include "AppError.h"
 #include "ConsoleText.h"
 #include "DataSetConnection.h"
+#include "LabelPrinter.h"
 #include "LabelJob.h"
 #include "LabelModel.h"
 #include "LabelRenderer.h"
 #include "PdfWriter.h"
+#include "PrinterOffsets.h"
 #include "ProgramFolder.h"
 #include "ReportModel.h"
-#include "RawPrinter.h"
 #include "SameFile.h"
 #include "ZplWriter.h"
 
@@ -20,7 +21,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <cmath>
 #include <limits>
+#include <optional>
 
 #if defined(Q_OS_WIN)
 #include <io.h>
@@ -41,7 +44,7 @@ void print(FILE *to, const QString &text)
 
 const QString usageLine = QStringLiteral(
     "usage: mirant-batch --model MODEL (--out FILE | --printer QUEUE) [--order alpha|pages] "
-    "[--start N] [--format pdf|zpl [--dpi 203|300|600]] [--project FILE.rav] [--layout] [--columns ROLE=COLUMN,...] "
+    "[--start N] [--format pdf|zpl [--dpi 203|300|600]] [--offset X,Y] [--project FILE.rav] [--layout] [--columns ROLE=COLUMN,...] "
     "INPUT.csv|INPUT.xlsx");
 
 int usage(const QString &why)
@@ -85,7 +88,11 @@ Options:
                       300 or 600 dots per inch
   --printer QUEUE     with zpl, instead of --out: send the labels straight to the
                       label printer's queue as a raw job (CUPS on Linux, the print
-                      spooler on Windows)
+                      spooler on Windows), every field moved by the offset
+                      kept for that printer (set in mirant's output dialog)
+  --offset X,Y        with --printer, this offset instead of the kept one, in
+                      millimetres to the right and down (negative: left, up),
+                      e.g. 1.5,-0.5; files are never moved
   --project FILE.rav  the report project (default: the model's, in relatorios/ beside
                       the program)
   --layout            INPUT is a trial layout as breeding databases and field-book
@@ -155,6 +162,21 @@ private:
     QElapsedTimer m_clock;
 };
 
+// "X,Y" in millimetres, each within the offsets a printer may have.
+std::optional<QPointF> offsetArgument(const QString &text)
+{
+    const QStringList parts = text.split(u',');
+    if (parts.size() != 2)
+        return std::nullopt;
+    bool xIsNumber = false, yIsNumber = false;
+    const QPointF offset(parts[0].toDouble(&xIsNumber), parts[1].toDouble(&yIsNumber));
+    // "nan" and "inf" pass toDouble; the comparisons refuse them.
+    const auto within = [](double mm) { return std::abs(mm) <= PrinterOffsets::limit; };
+    if (!xIsNumber || !yIsNumber || !within(offset.x()) || !within(offset.y()))
+        return std::nullopt;
+    return offset;
+}
+
 // Starting Qt's GUI side notes what a desktop session would have (XDG_RUNTIME_DIR
 // under a service account); a command-line tool has no desktop, so those notes
 // are not the user's business. Critical messages still go through.
@@ -190,9 +212,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption layoutOption(QStringLiteral("layout"), QString());
     const QCommandLineOption columnsOption(QStringLiteral("columns"), QString(), QStringLiteral("mapping"));
     const QCommandLineOption startOption(QStringLiteral("start"), QString(), QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption offsetOption(QStringLiteral("offset"), QString(), QStringLiteral("x,y"));
     const QList<QCommandLineOption> options{helpOption,    versionOption, modelOption,   orderOption,
                                             outOption,     projectOption, formatOption,  dpiOption,
-                                            printerOption, layoutOption,  columnsOption, startOption};
+                                            printerOption, layoutOption,  columnsOption, startOption,
+                                            offsetOption};
     parser.addOptions(options);
     if (!parser.parse(app.arguments()))
         return usage(parser.errorText());
@@ -244,6 +268,10 @@ int main(int argc, char *argv[])
         return usage(QStringLiteral("give --out or --printer, not both"));
     if (parser.isSet(printerOption) && printer.isEmpty())
         return usage(QStringLiteral("--printer names no queue"));
+    const std::optional<QPointF> offset = offsetArgument(parser.value(offsetOption));
+    if (parser.isSet(offsetOption) && !offset)
+        return usage(QStringLiteral("--offset must be X,Y in millimetres, each from %1 to %2, e.g. 1.5,-0.5")
+                         .arg(-PrinterOffsets::limit).arg(PrinterOffsets::limit));
     if (!parser.isSet(printerOption) && (!parser.isSet(outOption) || parser.value(outOption).isEmpty()))
         return usage(QStringLiteral("--out is missing"));
     if (parser.positionalArguments().size() != 1)
@@ -305,9 +333,9 @@ int main(int argc, char *argv[])
             PageProgress progress(pages.pageCount());
             const int all = std::numeric_limits<int>::max();
             if (!printer.isEmpty()) {
-                RawPrintJob queue(printer, QFileInfo(input).fileName());
-                written = ZplWriter(pages, dpi).write(queue, 1, all, std::ref(progress));
-                queue.finish();
+                const QPointF drift = offset ? *offset : PrinterOffsets().of(printer);
+                written = sendToLabelPrinter({printer, QFileInfo(input).fileName(), dpi, 1, drift}, pages, 1, all,
+                                             std::ref(progress));
             } else {
                 written = zpl ? ZplWriter(pages, dpi).write(out, 1, all, std::ref(progress))
                               : PdfWriter(pages).write(out, 1, all, std::ref(progress));

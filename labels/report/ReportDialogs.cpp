@@ -110,7 +110,7 @@ public:
         m_offsetX->setObjectName(QStringLiteral("printerOffsetX"));
         m_offsetY->setObjectName(QStringLiteral("printerOffsetY"));
         for (QDoubleSpinBox *box : {m_offsetX, m_offsetY}) {
-            box->setRange(-50, 50);
+            box->setRange(-PrinterOffsets::limit, PrinterOffsets::limit);
             box->setDecimals(1);
             box->setSingleStep(0.5);
             box->setSuffix(QStringLiteral(" mm"));

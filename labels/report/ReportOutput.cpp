@@ -1,10 +1,10 @@
 #include "ReportOutput.h"
 
 #include "AppError.h"
+#include "LabelPrinter.h"
 #include "LabelRenderer.h"
 #include "PagePainter.h"
 #include "PdfWriter.h"
-#include "RawPrinter.h"
 #include "SpooledPrint.h"
 #include "ZplWriter.h"
 
@@ -52,20 +52,13 @@ void labelPrinterReport(const LabelRenderer &pages, const ReportSettings &settin
                                                         : options.printerName;
     if (queue.isEmpty())
         throw AppError(QStringLiteral("No printer is available."));
-    const ZplWriter zpl(pages, options.dpi, options.copies, options.printerOffset);
-    RawPrintJob job(queue, settings.PrinterTitle);
+    const LabelPrinterJob job{queue, settings.PrinterTitle, options.dpi, options.copies, options.printerOffset};
     Status status(settings, settings.PrinterStatusFormat);
     const auto onPage = [&](int p) { return status.page(p); };
-    if (options.pages.isEmpty()) {
-        zpl.write(job, options.firstPage, options.lastPage, onPage);
-    } else {
-        for (const int page : options.pages) {
-            if (page >= 1 && page <= pages.pageCount() && !zpl.write(job, page, page, onPage))
-                break;
-        }
-    }
-    if (!status.cancelled)
-        job.finish();
+    if (options.pages.isEmpty())
+        sendToLabelPrinter(job, pages, options.firstPage, options.lastPage, onPage);
+    else
+        sendToLabelPrinter(job, pages, options.pages, onPage);
 }
 
 } // namespace

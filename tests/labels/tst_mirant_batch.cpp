@@ -188,6 +188,16 @@ private slots:
         QTest::newRow("--dpi twice")
             << QStringList{"--model", "harvest", "--out", "{out}", "--format", "zpl", "--dpi", "203", "--dpi", "300", "{csv}"}
             << "--dpi is given twice";
+        const QStringList toPrinter{"--model", "thermal", "--format", "zpl", "--printer", "labels", "{csv}"};
+        const QString offsetWhy = QStringLiteral("--offset must be X,Y in millimetres, each from -50 to 50");
+        QTest::newRow("--offset of one value") << toPrinter + QStringList{"--offset", "1.5"} << offsetWhy;
+        QTest::newRow("--offset of three values") << toPrinter + QStringList{"--offset", "1,2,3"} << offsetWhy;
+        QTest::newRow("--offset with a decimal comma") << toPrinter + QStringList{"--offset", "1,5;0"} << offsetWhy;
+        QTest::newRow("--offset not a number") << toPrinter + QStringList{"--offset", "nan,0"} << offsetWhy;
+        QTest::newRow("--offset empty") << toPrinter + QStringList{"--offset="} << offsetWhy;
+        QTest::newRow("--offset beyond a label") << toPrinter + QStringList{"--offset", "0,-50.5"} << offsetWhy;
+        QTest::newRow("--offset twice") << toPrinter + QStringList{"--offset", "1,1", "--offset", "1,1"}
+                                        << "--offset is given twice";
     }
 
     void wrongCommandLine()

@@ -10,6 +10,9 @@
 class PrinterOffsets
 {
 public:
+    // Either way, in mm: more is no drift but a wrong label stock.
+    static constexpr double limit = 50;
+
     // The user's own, in mirant's settings file.
     PrinterOffsets();
 
