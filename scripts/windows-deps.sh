@@ -106,13 +106,14 @@ build_debian_source() { # name, source package, folder glob, cmake options...
 
 # Only the modules and plugins the programs and tests load (about 25 minutes on
 # 2 cores). Direct2D stays: without it Qt 6.4 leaves out the DirectWrite font
-# engine that its print engine calls.
+# engine that its print engine calls. Dynamic OpenGL is not implied off by OpenGL
+# off in Qt 6.4, and the Windows platform plugin fails to compile with it on.
 build_qtbase() {
   build_debian_source qtbase qt6-base 'qt6-base-6.4.2*/' \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
     -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_tabletevent=OFF \
-    -DFEATURE_network=OFF -DFEATURE_opengl=OFF \
+    -DFEATURE_network=OFF -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF \
     -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_tuiotouch=OFF \
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF \
     -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
