@@ -130,7 +130,8 @@ void BM_ImportLayout(benchmark::State &state)
 BENCHMARK(BM_ImportLayout)->Unit(benchmark::kMillisecond);
 
 // The same plots from a layout download and from today's file, turn about in one
-// run; the counter "ratio" is layout time over today's time (goal: at most 1.5).
+// run; the counter "ratio" is layout time over today's time (goal: at most 1.5),
+// "today" and "layout" each one's milliseconds an import.
 void BM_LayoutOverTodaysImport(benchmark::State &state)
 {
     const QString &today = csvFile();
@@ -147,6 +148,11 @@ void BM_LayoutOverTodaysImport(benchmark::State &state)
         todayTime += middle - start;
     }
     state.counters["ratio"] = double(layoutTime.count()) / double(todayTime.count());
+    const auto milliseconds = [&](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() / double(state.iterations());
+    };
+    state.counters["today"] = milliseconds(todayTime);
+    state.counters["layout"] = milliseconds(layoutTime);
 }
 BENCHMARK(BM_LayoutOverTodaysImport)->Unit(benchmark::kMillisecond);
 

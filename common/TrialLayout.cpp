@@ -74,22 +74,11 @@ QByteArrayView TrialLayout::codePageCell(int row, int column, QByteArray &scratc
     return scratch;
 }
 
-void TrialLayout::reserve(qsizetype rows)
+void TrialLayout::reserve(qsizetype rows, qsizetype cells)
 {
     m_rowStarts.reserve(std::size_t(rows));
     m_sourceRows.reserve(std::size_t(rows));
-    m_cells.reserve(std::size_t(rows * std::max<qsizetype>(m_columns.size(), 1)));
-}
-
-void TrialLayout::beginRow(int sourceRow)
-{
-    m_rowStarts.push_back(qsizetype(m_cells.size()));
-    m_sourceRows.push_back(sourceRow);
-}
-
-void TrialLayout::addSlice(qsizetype start, qsizetype size)
-{
-    m_cells.push_back({quint32(start), quint32(size), 0});
+    m_cells.reserve(std::size_t(cells));
 }
 
 void TrialLayout::addCell(QByteArrayView bytes)
@@ -261,6 +250,8 @@ private:
     QByteArray m_own;
 };
 
+constexpr int sampleRows = 256;
+
 TrialLayout delimited(QByteArray text, qsizetype start, TrialLayout::Encoding encoding, const QString &fileName)
 {
     const QByteArrayView view(text);
@@ -279,9 +270,14 @@ TrialLayout delimited(QByteArray text, qsizetype start, TrialLayout::Encoding en
     if (columns.isEmpty())
         throw LayoutError::emptySheet(fileName);
     layout.setColumns(columns);
-    // A guess from the header's length: counting the lines would cost a pass of its own.
-    layout.reserve(view.size() / std::max<qsizetype>(16, parser.position() - start));
+    const qsizetype dataStart = parser.position();
     while (!parser.atEnd()) {
+        // Room for the whole file, guessed from its first rows: growing the
+        // tables of a large layout as it goes would copy them several times.
+        if (layout.rowCount() == sampleRows) {
+            const double scale = 1.05 * double(view.size() - dataStart) / double(parser.position() - dataStart);
+            layout.reserve(qsizetype(sampleRows * scale) + 1, qsizetype(double(layout.cellCount()) * scale) + 1);
+        }
         layout.beginRow(parser.line());
         parser.record([&](const DelimitedParser::Field &f) {
             if (f.own)

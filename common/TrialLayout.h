@@ -35,10 +35,15 @@ public:
 
     // Building, row by row.
     void setColumns(QStringList columns) { m_columns = std::move(columns); }
-    void reserve(qsizetype rows);
-    void beginRow(int sourceRow);
+    void reserve(qsizetype rows, qsizetype cells);
+    qsizetype cellCount() const { return qsizetype(m_cells.size()); }
+    void beginRow(int sourceRow)
+    {
+        m_rowStarts.push_back(qsizetype(m_cells.size()));
+        m_sourceRows.push_back(sourceRow);
+    }
     // A cell that is a run of the text given at construction.
-    void addSlice(qsizetype start, qsizetype size);
+    void addSlice(qsizetype start, qsizetype size) { m_cells.push_back({quint32(start), quint32(size), 0}); }
     // A cell of its own, in the layout's encoding.
     void addCell(QByteArrayView bytes);
     // Removes the row just begun when all its cells are blank; a blank line is no plot.
