@@ -19,9 +19,13 @@ bool isBlank(QByteArrayView bytes)
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == ' ' || c == '\t'; });
 }
 
+// No early exit, so the compiler takes many bytes a step: a whole file costs little.
 bool isAscii(QByteArrayView bytes)
 {
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    unsigned char all = 0;
+    for (const char c : bytes)
+        all |= static_cast<unsigned char>(c);
+    return all < 0x80;
 }
 
 } // namespace
@@ -300,17 +304,20 @@ QByteArray utf16AsUtf8(QStringConverter::Encoding encoding, QByteArrayView bytes
 }
 
 // A byte-order mark decides; without one, valid UTF-8 is UTF-8 and anything else
-// is the code page a Windows spreadsheet saves in.
+// is the code page a Windows spreadsheet saves in. Plain ASCII reads the same
+// either way; taken as the code page, its cells reach label tables unchecked.
 TrialLayout fromText(QByteArray bytes, const QString &fileName)
 {
     using Encoding = TrialLayout::Encoding;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return delimited(std::move(bytes), 3, Encoding::Utf8, fileName);
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        const Encoding encoding = isAscii(QByteArrayView(bytes).sliced(3)) ? Encoding::CodePage : Encoding::Utf8;
+        return delimited(std::move(bytes), 3, encoding, fileName);
+    }
     if (bytes.startsWith("\xFF\xFE"))
         return delimited(utf16AsUtf8(QStringConverter::Utf16LE, QByteArrayView(bytes).sliced(2)), 0, Encoding::Utf8, fileName);
     if (bytes.startsWith("\xFE\xFF"))
         return delimited(utf16AsUtf8(QStringConverter::Utf16BE, QByteArrayView(bytes).sliced(2)), 0, Encoding::Utf8, fileName);
-    const Encoding encoding = QByteArrayView(bytes).isValidUtf8() ? Encoding::Utf8 : Encoding::CodePage;
+    const Encoding encoding = !isAscii(bytes) && QByteArrayView(bytes).isValidUtf8() ? Encoding::Utf8 : Encoding::CodePage;
     return delimited(std::move(bytes), 0, encoding, fileName);
 }
 
