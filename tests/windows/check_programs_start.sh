@@ -21,8 +21,14 @@ for program in "tarvel:.:: Balvora Module" "mirant:.:: Vanta Labrix  - Label pri
   caption=${program#*:}
   (cd "$tmp/app" && exec "$run" "$exe.exe") >/dev/null 2>&1 &
   pids+=($!)
-  window=$(timeout 90 xdotool search --sync --onlyvisible --name "^${caption//./\\.}\$" | head -n 1) \
-    || fail "$exe.exe showed no window captioned \"$caption\""
+  window=
+  for _ in $(seq 180); do
+    # A window that closes during a search (the last test's) fails it: search again.
+    window=$(xdotool search --onlyvisible --name "^${caption//./\\.}\$" 2>/dev/null | head -n 1) || true
+    [ -n "$window" ] && break
+    sleep 0.5
+  done
+  [ -n "$window" ] || fail "$exe.exe showed no window captioned \"$caption\""
   sleep 1 # let it finish painting before the picture
   if command -v import >/dev/null; then
     import -window root "$shots/$exe.png" || true
