@@ -7,6 +7,8 @@
 #include "TextFit.h"
 #include "Units.h"
 
+#include <QThreadStorage>
+
 #include <algorithm>
 
 namespace {
@@ -14,10 +16,14 @@ namespace {
 using Units::mmPerPoint;
 
 // One symbol encoder per thread that lays pages out: its libzint symbol is reused.
+// Qt's thread storage, not thread_local: MinGW ran thread_local destructors as
+// pool threads ended and crashed in them.
 BarcodeEncoder &encoder()
 {
-    thread_local BarcodeEncoder barcodes;
-    return barcodes;
+    static QThreadStorage<BarcodeEncoder *> barcodes;
+    if (!barcodes.hasLocalData())
+        barcodes.setLocalData(new BarcodeEncoder);
+    return *barcodes.localData();
 }
 
 // An item's box on the page: u along its width, v along its height, turned
