@@ -104,20 +104,37 @@ build_debian_source() { # name, source package, folder glob, cmake options...
     -DCMAKE_INSTALL_PREFIX="$prefix" "$@"
 }
 
-# Only the modules and plugins the programs and tests load (about 25 minutes on
-# 2 cores). Direct2D stays: without it Qt 6.4 leaves out the DirectWrite font
-# engine that its print engine calls. Dynamic OpenGL is not implied off by OpenGL
-# off in Qt 6.4, and the Windows platform plugin fails to compile with it on.
+# Only the modules, plugins and features the programs and tests use (about 30
+# CPU-minutes). Direct2D stays: without it Qt 6.4 leaves out the DirectWrite font
+# engine that its print engine calls; only its platform plugin (Direct2D 1.1) goes.
+# Dynamic OpenGL is not implied off by OpenGL off in Qt 6.4, and the Windows
+# platform plugin fails to compile with it on.
+qtbase_options=(
+  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+  -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
+  -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_tabletevent=OFF
+  -DFEATURE_network=OFF -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF
+  -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_tuiotouch=OFF
+  -DFEATURE_direct2d1_1=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_graphicsview=OFF
+  -DFEATURE_textodfwriter=OFF -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF
+  -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF
+  -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
+  -DFEATURE_system_doubleconversion=OFF
+)
+
+# A cache built with other Qt options is built again whole, as the other
+# libraries were built against that Qt.
+forget_cache_of_other_qt_options() {
+  local stamp=$cache/qtbase.options
+  [ -f "$cache/qtbase.done" ] && [ "$(cat "$stamp" 2>/dev/null)" = "${qtbase_options[*]}" ] && return 0
+  [ -f "$cache/qtbase.done" ] && log "Qt's options changed: building the Windows libraries again"
+  rm -rf "$prefix" "$cache"/*.done
+  mkdir -p "$prefix"
+  printf '%s' "${qtbase_options[*]}" >"$stamp"
+}
+
 build_qtbase() {
-  build_debian_source qtbase qt6-base 'qt6-base-6.4.2*/' \
-    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
-    -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_tabletevent=OFF \
-    -DFEATURE_network=OFF -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF \
-    -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_tuiotouch=OFF \
-    -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF \
-    -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
-    -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_md4c=OFF
+  build_debian_source qtbase qt6-base 'qt6-base-6.4.2*/' "${qtbase_options[@]}"
 }
 
 build_qtserialport() {
@@ -146,6 +163,7 @@ build_libzip() {
     -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF -DENABLE_WINDOWS_CRYPTO=OFF
 }
 
+forget_cache_of_other_qt_options
 build_qtbase
 build_qtserialport
 build_zint

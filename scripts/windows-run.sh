@@ -17,6 +17,14 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   "$wine" wineboot -i >/dev/null 2>&1
   /usr/lib/wine/wineserver -w
 fi
+# Wine waits up to 2 s for a window manager to confirm each window it hides, and
+# the test display has none: windows are left unmanaged, as a manager would leave them.
+unmanaged=$WINEPREFIX/fieldtrials-unmanaged
+if [ ! -f "$unmanaged" ]; then
+  "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  /usr/lib/wine/wineserver -w
+  touch "$unmanaged"
+fi
 # Windows paths of the DLL folders, worked out once per prefix.
 paths_file=$WINEPREFIX/fieldtrials-winepath
 if [ ! -f "$paths_file" ]; then
