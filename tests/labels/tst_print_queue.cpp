@@ -94,34 +94,22 @@ private slots:
         m_connection.setDataSet(&m_table);
     }
 
-    // Cancel at page 3 sends nothing; the next, whole run arrives alone and whole.
-    void cancelSendsNothing()
+    // Cancel at page 3 sends nothing; the next, whole run arrives alone and whole,
+    // on a sheet printer as on a label printer's raw job.
+    void cancelSendsNothing_data()
     {
-        const LabelRenderer pages(m_report, &m_connection);
-        OutputOptions options;
-        options.destination = ReportSettings::Destination::Printer;
-        options.printerName = m_queue.name();
-        const int before = int(m_queue.jobs().size());
-        ScriptedReportDialogs dialogs;
-        dialogs.cancelStatusAtLine = 3;
-        printReport(pages, ReportSettings(), options);
-        QCOMPARE(dialogs.statusLines.size(), 3);
-
-        dialogs.cancelStatusAtLine = 0;
-        printReport(pages, ReportSettings(), options);
-        QVERIFY(m_queue.waitForJobs(before + 1));
-        QTest::qWait(2000); // time for a stray job to come after it
-        QCOMPARE(m_queue.jobs().size(), before + 1);
-        QCOMPARE(firstPlots(pageTexts(m_queue.jobs().last())), (QList<int>{1001, 1013, 1025, 1037, 1049}));
+        QTest::addColumn<bool>("labelPrinter");
+        QTest::newRow("sheet printer") << false;
+        QTest::newRow("label printer") << true;
     }
 
-    // The same for a label printer's raw job: taken back whole when cancelled.
-    void labelPrinterCancelSendsNothing()
+    void cancelSendsNothing()
     {
+        QFETCH(bool, labelPrinter);
         const LabelRenderer pages(m_report, &m_connection);
         OutputOptions options;
         options.destination = ReportSettings::Destination::Printer;
-        options.labelPrinter = true;
+        options.labelPrinter = labelPrinter;
         options.printerName = m_queue.name();
         const int before = int(m_queue.jobs().size());
         ScriptedReportDialogs dialogs;
@@ -134,6 +122,10 @@ private slots:
         QVERIFY(m_queue.waitForJobs(before + 1));
         QTest::qWait(2000); // time for a stray job to come after it
         QCOMPARE(m_queue.jobs().size(), before + 1);
+        if (!labelPrinter) {
+            QCOMPARE(firstPlots(pageTexts(m_queue.jobs().last())), (QList<int>{1001, 1013, 1025, 1037, 1049}));
+            return;
+        }
         QBuffer whole;
         whole.open(QIODevice::WriteOnly);
         ZplWriter(pages, options.dpi).write(whole, 1, pages.pageCount());

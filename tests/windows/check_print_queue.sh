@@ -19,14 +19,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 [ -x /usr/sbin/cupsd ] || { echo "SKIP: cupsd is needed"; exit 0; }
 
 # A Wine folder of its own: Wine reads the CUPS printers once per server, in the
-# first program it starts, so a server that another test started knows no test
-# queue. Clones on this machine share the folder: one at a time.
-export WINEPREFIX=${FIELDTRIALS_WIN_CACHE:-$HOME/.cache/fieldtrials-windows}/wine-print
-mkdir -p "$WINEPREFIX"
-exec 9>"$WINEPREFIX.lock"
-flock 9
-"$run" # the Wine prefix is ready
-/usr/lib/wine/wineserver -w
+# first program it starts, so a server that another test started knows no test queue.
+. "$here/own_wine_prefix.sh"
+use_own_wine_prefix wine-print
 . "$here/print_queue.sh"
 start_print_queue "$tmp/queue" labels
 trap '/usr/lib/wine/wineserver -w; stop_print_queue; rm -rf "$tmp"' EXIT

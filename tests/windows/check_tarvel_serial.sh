@@ -15,13 +15,9 @@ done
 [ -n "${DISPLAY:-}" ] || fail "no X display (run under xvfb-run)"
 
 # A Wine folder of its own: mapping COM1 restarts its server, which would end
-# whatever ran in a shared one. Clones on this machine share it: one at a time.
-export WINEPREFIX=${FIELDTRIALS_WIN_CACHE:-$HOME/.cache/fieldtrials-windows}/wine-serial
-mkdir -p "$WINEPREFIX"
-exec 9>"$WINEPREFIX.lock"
-flock 9
-"$run" # the Wine prefix is ready
-/usr/lib/wine/wineserver -w
+# whatever ran in a shared one.
+. "$(dirname "$0")/own_wine_prefix.sh"
+use_own_wine_prefix wine-serial
 tmp=$(mktemp -d)
 sim=
 # Wine's server may hold the pseudo-terminal as its terminal: let it end before the
