@@ -16,15 +16,14 @@ run=$here/../../scripts/windows-run.sh
 tmp=$(mktemp -d)
 chmod 0755 "$tmp" # the daemon's filters run as user lp
 fail() { echo "FAIL: $*" >&2; exit 1; }
-[ -x /usr/sbin/cupsd ] || { echo "SKIP: cupsd is needed"; exit 0; }
 
 # A Wine folder of its own: Wine reads the CUPS printers once per server, in the
 # first program it starts, so a server that another test started knows no test queue.
 . "$here/own_wine_prefix.sh"
 use_own_wine_prefix wine-print
 . "$here/print_queue.sh"
-start_print_queue "$tmp/queue" labels
 trap '/usr/lib/wine/wineserver -w; stop_print_queue; rm -rf "$tmp"' EXIT
+start_print_queue "$tmp/queue" labels || exit 1
 
 for i in $(seq 1 30); do printf 'LDN;ECP;%d;T;%d;2026\r\n' $((1000 + i)) $((i % 4 + 1)); done >"$tmp/plots.csv"
 (cd "$win" && "$run" mirant-batch.exe --model thermal --format zpl --dpi 300 --printer labels "$tmp/plots.csv" >/dev/null) \
