@@ -1,6 +1,5 @@
 #include "ComMainForm.h"
 
-#include "AppError.h"
 #include "CodePage.h"
 #include "ComPort.h"
 #include "Dialogs.h"
@@ -12,7 +11,6 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QFile>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,13 +22,10 @@
 #include <QTableView>
 #include <QTimer>
 
-#include <utility>
 
 namespace {
 
 constexpr int closeWaitMs = 200;
-// A balance asked for a stable reading answers once it settles; past this it is not coming.
-constexpr int answerWaitMs = 3000;
 
 } // namespace
 
@@ -43,7 +38,9 @@ TForm1::TForm1(const StorageFolders &folders, QWidget *parent)
     : QMainWindow(parent)
     , m_folders(folders)
     , m_registers(folders.read)
+    , m_weighing(m_registers, [this] { return m_clock.elapsed(); })
 {
+    m_clock.start();
     if (folders.redirected())
         m_registers.memory.writeInto(folders.write);
     if (!folders.writable())
@@ -51,18 +48,10 @@ TForm1::TForm1(const StorageFolders &folders, QWidget *parent)
     createControls();
     m_answerWait = new QTimer(this);
     m_answerWait->setSingleShot(true);
-    m_answerWait->setInterval(answerWaitMs);
-    connect(m_answerWait, &QTimer::timeout, this, [this] {
-        const QString code = std::exchange(m_askedFor, QString());
-        StatusBar1->clearMessage();
-        guarded([&] {
-            Dialogs::current().message(QStringLiteral("The balance did not answer within %1 seconds, "
-                                                      "so nothing was recorded for plot %2.")
-                                           .arg(answerWaitMs / 1000)
-                                           .arg(code));
-        });
-        resetField();
-    });
+    // Never early, so the weighing's own clock has run out too.
+    m_answerWait->setTimerType(Qt::PreciseTimer);
+    m_answerWait->setInterval(int(Weighing::answerWaitMs));
+    connect(m_answerWait, &QTimer::timeout, this, &TForm1::answerOverdue);
     FormCreate();
 }
 
@@ -235,23 +224,26 @@ int TForm1::currentRow() const
 void TForm1::BitBtn1Click()
 {
     guarded([&] {
-        if (!inLayout(Edit2->text()))
+        const QString code = Edit2->text();
+        if (!inLayout(code))
             return;
-        if (!m_askedFor.isEmpty()) {
-            Dialogs::current().message(QStringLiteral("The balance has not answered yet for plot %1, "
-                                                      "so nothing else was recorded.").arg(m_askedFor));
-            return;
+        const Weighing::Decision decision = m_weighing.enter(code);
+        switch (decision.kind) {
+        case Weighing::Decision::Kind::Record:
+            record(code, decision.text);
+            break;
+        case Weighing::Decision::Kind::Refuse:
+            selectRow(decision.row);
+            showReading();
+            Dialogs::current().message(decision.text);
+            break;
+        case Weighing::Decision::Kind::Ask:
+            // Started first: a request the port refuses is given up like an unanswered one.
+            m_answerWait->start();
+            StatusBar1->showMessage(QStringLiteral("Asking the balance for plot %1 ...").arg(CodePage::fit(code)));
+            ComPort->write(decision.request);
+            break;
         }
-        const BalanceFormatInfo &format = BalanceFormats::info(m_reader.effectiveFormat());
-        if (m_choice.askOnEnter && !format.stableRequest.isEmpty() && ComPort->connected()) {
-            askBalance(Edit2->text());
-            return;
-        }
-        if (const QString refusal = weightRefusal(); !refusal.isEmpty()) {
-            Dialogs::current().message(refusal);
-            return;
-        }
-        record(Edit2->text(), m_reading.weightText);
     });
     // Whatever became of it, the next scan starts in an empty field.
     resetField();
@@ -260,78 +252,26 @@ void TForm1::BitBtn1Click()
 void TForm1::record(const QString &code, const QString &weightText)
 {
     const Registers::Insertion result = m_registers.insert(code, weightText);
-    switch (result.refusal) {
-    case Registers::Refusal::Duplicate:
-        selectRow(result.row);
-        Dialogs::current().message(QStringLiteral("This plot has already been added!"));
-        break;
-    case Registers::Refusal::TooShort:
-        Dialogs::current().message(
-            QStringLiteral("You must insert a CODE of at least %1 DIGITS for the plot or OPEN the communication port!")
-                .arg(Registers::minimumCodeLength));
-        break;
-    case Registers::Refusal::NotInCodePage:
-        Dialogs::current().message(QStringLiteral("The code \"%1\" holds characters the register file cannot keep "
-                                                  "(%2). Use letters, digits and signs of Western European text.")
-                                       .arg(code, CodePage::lacking(code)));
-        break;
-    case Registers::Refusal::Unkept:
-        Dialogs::current().message(m_registers.unkeptReason());
-        break;
-    case Registers::Refusal::None:
-        selectRow(result.row);
-        setRegisterCounter();
-        setLayoutCounter();
-        setLastUpdateLabel();
-        break;
-    }
-}
-
-void TForm1::askBalance(const QString &code)
-{
-    const Registers::Insertion refused = m_registers.check(code);
-    if (refused.refusal != Registers::Refusal::None) {
-        // The same messages as without asking.
-        record(code, QString());
+    selectRow(result.row);
+    if (result.refusal != Registers::Refusal::None) {
+        Dialogs::current().message(m_registers.why(result, code));
         return;
     }
-    ComPort->write(BalanceFormats::info(m_reader.effectiveFormat()).stableRequest);
-    m_askedFor = CodePage::fit(code);
-    m_answerWait->start();
-    StatusBar1->showMessage(QStringLiteral("Asking the balance for plot %1 ...").arg(m_askedFor));
+    m_weighing.recorded(code);
+    showReading();
+    setRegisterCounter();
+    setLayoutCounter();
+    setLastUpdateLabel();
 }
 
-void TForm1::answerArrived(const BalanceReading &reading)
+void TForm1::answerOverdue()
 {
-    if (m_askedFor.isEmpty() || reading.state != BalanceReading::State::Stable)
+    const QString overdue = m_weighing.giveUpAsking();
+    if (overdue.isEmpty())
         return;
-    const QString code = m_askedFor;
-    m_askedFor.clear();
-    m_answerWait->stop();
     StatusBar1->clearMessage();
-    guarded([&] { record(code, reading.weightText); });
-}
-
-QString TForm1::weightRefusal() const
-{
-    const BalanceFormat format = m_reader.effectiveFormat();
-    if (format == BalanceFormat::Classic)
-        return {};
-    switch (m_reading.state) {
-    case BalanceReading::State::Stable:
-        return {};
-    case BalanceReading::State::Unstable:
-        if (!m_choice.stableOnly || !BalanceFormats::info(format).reportsStability)
-            return {};
-        return QStringLiteral("The weight is not stable yet, so nothing was recorded. "
-                              "Wait until the balance settles and press Enter again.");
-    case BalanceReading::State::Overload:
-        return QStringLiteral("The balance is overloaded, so nothing was recorded.");
-    case BalanceReading::State::None:
-        break;
-    }
-    return QStringLiteral("There is no weight from the balance, so nothing was recorded. "
-                          "Open the port and check the balance format in the settings.");
+    guarded([&] { Dialogs::current().message(overdue); });
+    resetField();
 }
 
 void TForm1::BitBtn2Click()
@@ -339,7 +279,9 @@ void TForm1::BitBtn2Click()
     guarded([&] {
         const int row = currentRow();
         const QString plot = m_registers.table.plot(row);
-        if (!Dialogs::current().confirm(QStringLiteral("Do you want to delete the plot? ") + plot + QStringLiteral(" ?"))) {
+        // No preselected: Enter after Esc on a typo must not delete the last register.
+        if (!Dialogs::current().confirm(QStringLiteral("Do you want to delete the plot? ") + plot + QStringLiteral(" ?"),
+                                        Dialogs::Preselect::No)) {
             resetField();
             return;
         }
@@ -382,7 +324,8 @@ void TForm1::Button_OpenClick()
 {
     guarded([&] {
         ComPort->open();
-        m_reader.reset();
+        m_weighing.portOpened();
+        showReading();
         Edit2->clear();
         Edit2->setFocus();
         Button_Open->setEnabled(false);
@@ -424,6 +367,8 @@ void TForm1::ComPortClose()
 
 void TForm1::showPortClosed()
 {
+    m_weighing.portClosed();
+    showReading();
     Button_Open->setEnabled(true);
     Button1->setEnabled(false);
     Button_Settings->setEnabled(true);
@@ -434,16 +379,16 @@ void TForm1::Button_SettingsClick()
 {
     guarded([&] {
         SetupDialog dialog(ComPort->settings, this);
-        dialog.setBalance(m_choice);
-        dialog.setLines(m_lastLines);
-        dialog.setSaveLinesTo(m_saveLinesTo);
+        dialog.setBalance(m_weighing.choice());
+        dialog.setLines(m_weighing.lastLines());
+        dialog.setSaveLinesTo(m_weighing.saveLinesTo());
         if (dialog.exec() != QDialog::Accepted)
             return;
         ComPort->settings = dialog.value();
-        m_saveLinesTo = dialog.saveLinesTo();
+        m_weighing.setSaveLinesTo(dialog.saveLinesTo());
         chooseBalance(dialog.balance());
         if (m_setupStore)
-            SetupMemory::save(*m_setupStore, ComPort->settings, m_choice);
+            SetupMemory::save(*m_setupStore, ComPort->settings, m_weighing.choice());
     });
 }
 
@@ -453,7 +398,6 @@ void TForm1::ComPortDeviceGone(const QString &reason)
 {
     ComPort->close();
     showPortClosed();
-    showReading(BalanceReading::none(noWeightText()));
     // Half a scan typed before the box is no code: the next scan starts clean.
     resetField();
     showErrorBox(QStringLiteral("The com port %1 stopped answering (%2)").arg(ComPort->settings.port, reason));
@@ -461,42 +405,32 @@ void TForm1::ComPortDeviceGone(const QString &reason)
 
 void TForm1::ComPortRxChar(int)
 {
+    received(ComPort->readBytes(ComPort->inputCount()));
+}
+
+void TForm1::received(QByteArrayView bytes)
+{
     guarded([&] {
-        const bool searching = m_choice.format == BalanceFormat::Automatic && !m_reader.found();
-        const QByteArray bytes = ComPort->readBytes(ComPort->inputCount());
-        const BalanceReader::Received received = m_reader.feed(bytes);
-        if (searching && m_reader.found())
-            StatusBar1->showMessage(QStringLiteral("Balance format found: ")
-                                    + BalanceFormats::info(m_reader.effectiveFormat()).name);
-        if (received.latest) {
-            showReading(*received.latest);
-            answerArrived(*received.latest);
-        }
-        keepReceived(bytes, received.lines);
+        const Weighing::Arrival arrival = m_weighing.receive(bytes, ComPort::burstMs);
+        if (arrival.formatFound)
+            StatusBar1->showMessage(QStringLiteral("Balance format found: ") + BalanceFormats::info(m_weighing.format()).name);
+        if (arrival.reading)
+            showReading();
+        if (!arrival.answer)
+            return;
+        m_answerWait->stop();
+        StatusBar1->clearMessage();
+        if (arrival.answer->kind == Weighing::Decision::Kind::Record)
+            record(arrival.answeredFor, arrival.answer->text);
+        else
+            Dialogs::current().message(arrival.answer->text);
     });
 }
 
-void TForm1::keepReceived(QByteArrayView bytes, const QList<BalanceReader::Line> &lines)
+void TForm1::showReading()
 {
-    constexpr qsizetype kept = 20;
-    for (const BalanceReader::Line &line : lines)
-        m_lastLines.append(BalanceReader::describe(line));
-    if (m_lastLines.size() > kept)
-        m_lastLines.remove(0, m_lastLines.size() - kept);
-    if (m_saveLinesTo.isEmpty())
-        return;
-    QFile file(m_saveLinesTo);
-    if (!file.open(QIODevice::Append) || file.write(bytes.data(), bytes.size()) != bytes.size()) {
-        // Said once: the next burst would only say it again.
-        const QString path = std::exchange(m_saveLinesTo, QString());
-        throw AppError(QStringLiteral("Cannot save what the balance sends to \"%1\". %2")
-                           .arg(QDir::toNativeSeparators(path), file.errorString()));
-    }
-}
-
-void TForm1::showReading(const BalanceReading &reading)
-{
-    m_reading = reading;
+    using State = BalanceReading::State;
+    const BalanceReading &reading = m_weighing.reading();
     // A long reading ("-1234.567 kg") shrinks rather than scroll out of sight.
     QFont font = Edit1->font();
     font.setPixelSize(weightPixels);
@@ -506,31 +440,32 @@ void TForm1::showReading(const BalanceReading &reading)
         font.setPixelSize(font.pixelSize() - 2);
     Edit1->setFont(font);
     Edit1->setText(reading.shown);
-    // A moving weight is told apart at a glance; an overload stands out.
+    // A moving weight is told apart at a glance, a weight out of range or unreadable
+    // stands out, and one already recorded (or from a balance gone quiet) is greyed.
     QColor colour = Qt::white;
-    if (reading.state == BalanceReading::State::Unstable)
+    if (reading.state != State::None && !m_weighing.current())
+        colour = QColor(128, 128, 128);
+    else if (reading.state == State::Unstable)
         colour = QColor(255, 200, 0);
-    else if (reading.state == BalanceReading::State::Overload)
+    else if (reading.state == State::Overload || reading.state == State::Underload || reading.state == State::Unreadable)
         colour = QColor(255, 64, 64);
     setEnabledTextColor(Edit1, QPalette::Text, colour);
-    Edit1->setToolTip(reading.state == BalanceReading::State::Unstable ? QStringLiteral("Not stable yet") : QString());
+    Edit1->setToolTip(reading.state == State::Unstable ? QStringLiteral("Not stable yet") : QString());
 }
 
 void TForm1::chooseBalance(const BalanceChoice &choice)
 {
-    const bool newFormat = choice.format != m_choice.format;
-    m_choice = choice;
+    const bool newFormat = choice.format != m_weighing.choice().format;
+    m_weighing.choose(choice);
     if (!newFormat)
         return;
-    m_reader.setFormat(choice.format);
     StatusBar1->clearMessage();
-    // A reading of the old format says nothing in the new one.
-    showReading(BalanceReading::none(noWeightText()));
+    showReading();
 }
 
 void TForm1::keepSetupIn(std::unique_ptr<QSettings> store)
 {
-    BalanceChoice choice = m_choice;
+    BalanceChoice choice = m_weighing.choice();
     SetupMemory::load(*store, ComPort->settings, choice);
     chooseBalance(choice);
     m_setupStore = std::move(store);

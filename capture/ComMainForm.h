@@ -1,12 +1,13 @@
 #pragma once
 
-#include "BalanceReader.h"
 #include "ProgramFolder.h"
 #include "Registers.h"
 #include "StorageFolders.h"
 #include "TrialPlots.h"
 #include "WeightExport.h"
+#include "Weighing.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <memory>
@@ -21,7 +22,6 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
-class QPlainTextEdit;
 class QPushButton;
 class QSettings;
 class QStatusBar;
@@ -40,9 +40,10 @@ public:
     ~TForm1() override;
 
     Registers &registers() { return m_registers; }
-    // The reading the insert command records, shown in the weight display.
-    const BalanceReading &reading() const { return m_reading; }
-    void showReading(const BalanceReading &reading);
+    // The reading in the weight display.
+    const BalanceReading &reading() const { return m_weighing.reading(); }
+    // One burst from the port, as the receive handler reads it.
+    void received(QByteArrayView bytes);
     // The port and balance set-up are read from the store now and kept there at
     // every change in the settings dialog; without one they last for the run.
     void keepSetupIn(std::unique_ptr<QSettings> store);
@@ -84,8 +85,6 @@ protected:
 
 private:
     static QColor focusedFieldColor() { return {0, 128, 128}; }
-    // What the weight display shows until a reading arrives.
-    static QString noWeightText() { return QStringLiteral("|........|"); }
     // The weight display's type size as designed; a longer reading gets a smaller one.
     static constexpr int weightPixels = 48;
 
@@ -107,28 +106,19 @@ private:
     // False when the user cancelled the save dialog.
     bool saveExport(QFileDialog &dialog, const QByteArray &bytes);
     int currentRow() const;
-    // Why the reading held now may not be recorded; empty when it may.
-    QString weightRefusal() const;
-    // Checks the code, records it with the weight text and updates the labels.
+    // Records the code with the weight text and updates the labels, or says why not.
     void record(const QString &code, const QString &weightText);
-    // Asks the balance for a stable reading for the code; its answer is recorded.
-    void askBalance(const QString &code);
-    void answerArrived(const BalanceReading &reading);
-    void keepReceived(QByteArrayView bytes, const QList<BalanceReader::Line> &lines);
+    void answerOverdue();
+    // The weighing's reading in the weight display: greyed once it may not be recorded.
+    void showReading();
     void chooseBalance(const BalanceChoice &choice);
 
     StorageFolders m_folders;
     Registers m_registers;
-    BalanceReader m_reader;
-    BalanceChoice m_choice;
+    QElapsedTimer m_clock;
+    Weighing m_weighing;
     std::unique_ptr<QSettings> m_setupStore;
-    // The code waiting for the balance's answer, and how long it may wait.
-    QString m_askedFor;
-    // The last lines received for the raw view, and the file that keeps every byte.
-    QStringList m_lastLines;
-    QString m_saveLinesTo;
     QTimer *m_answerWait = nullptr;
-    BalanceReading m_reading = BalanceReading::none(noWeightText());
     bool m_closePending = false;
     bool m_placed = false;
 
@@ -138,7 +128,6 @@ private:
     QFrame *Panel1 = nullptr;
     QLineEdit *Edit1 = nullptr;
     QPushButton *Button1 = nullptr;
-    QPlainTextEdit *Memo1 = nullptr; // never shown: it only carries the register memory
     QPushButton *BitBtn1 = nullptr;
     QTableView *DBGrid1 = nullptr;
     QPushButton *BitBtn2 = nullptr;

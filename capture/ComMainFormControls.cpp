@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
@@ -115,7 +114,7 @@ void TForm1::createControls()
         }
     }
 
-    Edit1 = new QLineEdit(noWeightText(), client);
+    Edit1 = new QLineEdit(Weighing::noWeightText(), client);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(292, 15, 263, 76);
     Edit1->setReadOnly(true);
@@ -135,12 +134,6 @@ void TForm1::createControls()
     Button1->setFont(pixelFont(11, true));
     Button1->setCursor(Qt::PointingHandCursor);
     Button1->setEnabled(false);
-
-    Memo1 = new QPlainTextEdit(client);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setGeometry(17, 340, 475, 81);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->hide();
 
     BitBtn1 = new QPushButton(QIcon(LogoArt::yesGlyph()), QStringLiteral(".:: INSERT REGISTER ::. "), client);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
@@ -308,8 +301,7 @@ void TForm1::createControls()
     setTabOrder(Button_Open, Button_Settings);
     setTabOrder(Button_Settings, Edit1);
     setTabOrder(Edit1, Button1);
-    setTabOrder(Button1, Memo1);
-    setTabOrder(Memo1, BitBtn1);
+    setTabOrder(Button1, BitBtn1);
     setTabOrder(BitBtn1, DBGrid1);
     setTabOrder(DBGrid1, BitBtn2);
 

@@ -44,13 +44,13 @@ public:
         showBox(QMessageBox::NoIcon, applicationTitle(), text);
     }
 
-    bool confirm(const QString &question) override
+    bool confirm(const QString &question, Preselect preselect) override
     {
         QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), question,
                         QMessageBox::NoButton, activeParent());
         QPushButton *yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
-        box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
-        box.setDefaultButton(yes);
+        QPushButton *no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+        box.setDefaultButton(preselect == Preselect::Yes ? yes : no);
         KeyBurstGuard::instance().guard(&box);
         box.exec();
         return box.clickedButton() == yes;

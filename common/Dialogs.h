@@ -15,8 +15,10 @@ public:
 
     // Plain message box: the application title, no icon, "OK".
     virtual void message(const QString &text) = 0;
-    // "Confirm", "&Yes"/"&No" with Yes preselected; true only for an explicit Yes.
-    virtual bool confirm(const QString &question) = 0;
+    enum class Preselect { Yes, No };
+    // "Confirm", "&Yes"/"&No" with Yes preselected (or No, where a stray Enter must
+    // not say yes); true only for an explicit Yes.
+    virtual bool confirm(const QString &question, Preselect preselect = Preselect::Yes) = 0;
     // "Information", "OK".
     virtual void information(const QString &text) = 0;
     // The error box: the application title, error icon, "OK"; the text is shown as given.

@@ -2,7 +2,7 @@
 // how the readers are written:
 // - any bytes, in any format: framing on the line end gives the same lines and
 //   reading whether the bytes come in one burst or two; a weight text is one item
-//   (no white space); the classic slice is at most 7 characters taken from the burst;
+//   (no white space); a classic reading is at most 7 characters taken from the burst;
 // - a reading laid out as its maker documents it (BalanceLine, written apart from
 //   the readers) reads back with its value, sign, decimals, unit and stability, and
 //   Automatic names its family.
@@ -47,7 +47,9 @@ void anyBytes(BalanceFormat format, QByteArrayView bytes, qsizetype cut)
         }
     }
     if (format == BalanceFormat::Classic) {
-        check(once.latest.has_value(), "a burst gave no classic reading");
+        // Only a whole line (or a burst from a balance without line ends) is a reading.
+        if (!once.latest || once.latest->state != BalanceReading::State::Stable)
+            return;
         const QString slice = once.latest->shown;
         check(slice.size() <= 7, "the classic slice is longer than 7 characters");
         check(QByteArrayView(bytes).indexOf(CodePage::encode(slice)) >= 0, "the classic slice is not from the burst");
@@ -90,8 +92,9 @@ void documentedLine(const uint8_t *data, size_t size)
     if (line.isEmpty())
         return;
     for (const BalanceFormat as : {format, BalanceFormat::Automatic}) {
+        // Automatic settles on a format that reads two lines in a row.
         BalanceReader reader(as);
-        const auto got = reader.feed(line).latest;
+        const auto got = reader.feed(line + line).latest;
         check(got.has_value(), "a documented line was not read");
         check(reader.effectiveFormat() == format, "Automatic named another family");
         using State = BalanceReading::State;

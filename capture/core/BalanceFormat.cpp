@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 using State = BalanceReading::State;
@@ -90,7 +92,7 @@ std::optional<BalanceReading> mtSics(QStringView line)
         const QStringView kind = m.capturedView(1);
         if (kind == u"I")
             return BalanceReading::none(QStringLiteral("Busy"));
-        return BalanceReading::overload(kind == u"+" ? QStringLiteral("Overload") : QStringLiteral("Underload"));
+        return kind == u"+" ? BalanceReading::overload(QStringLiteral("Overload")) : BalanceReading::underload(QStringLiteral("Underload"));
     }
     return std::nullopt;
 }
@@ -106,7 +108,7 @@ std::optional<BalanceReading> sartorius16(QStringView line)
     if (word == u"H" || word == u"High")
         return BalanceReading::overload(QStringLiteral("Overload"));
     if (word == u"L" || word == u"Low")
-        return BalanceReading::overload(QStringLiteral("Underload"));
+        return BalanceReading::underload(QStringLiteral("Underload"));
     const auto unit = unitOf(line.mid(11), 3);
     if (!rightJustified(field) || !unit)
         return std::nullopt;
@@ -234,13 +236,13 @@ std::optional<BalanceReading> parse(BalanceFormat format, QStringView line)
     return std::nullopt;
 }
 
-std::optional<BalanceFormat> recognise(QStringView line)
+std::optional<BalanceFormat> recognise(std::initializer_list<QStringView> lines)
 {
     static const BalanceFormat order[] = {BalanceFormat::AnD, BalanceFormat::MtSics, BalanceFormat::Sartorius22,
                                           BalanceFormat::Sartorius16, BalanceFormat::Kern, BalanceFormat::Adam,
                                           BalanceFormat::Shimadzu, BalanceFormat::Ohaus};
     for (BalanceFormat f : order) {
-        if (parse(f, line))
+        if (std::all_of(lines.begin(), lines.end(), [f](QStringView line) { return parse(f, line).has_value(); }))
             return f;
     }
     return std::nullopt;

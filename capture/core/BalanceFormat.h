@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <initializer_list>
 #include <optional>
 
 // The balance output formats tarvel reads. Classic is the original rule
@@ -53,7 +54,7 @@ std::optional<BalanceFormat> byKey(QStringView key);
 // One complete line of the format, without its line end; nothing when the line
 // is not one of the format's readings. Never for Classic or Automatic.
 std::optional<BalanceReading> parse(BalanceFormat format, QStringView line);
-// The first format, in a fixed order, that reads the line.
-std::optional<BalanceFormat> recognise(QStringView line);
+// The first format, in a fixed order, that reads every one of the lines.
+std::optional<BalanceFormat> recognise(std::initializer_list<QStringView> lines);
 
 } // namespace BalanceFormats

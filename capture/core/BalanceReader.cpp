@@ -2,11 +2,17 @@
 
 #include "CodePage.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
-bool lineEnd(char c)
+constexpr char stx = 0x02;
+constexpr char etx = 0x03;
+
+bool printable(char c)
 {
-    return c == '\r' || c == '\n';
+    return c >= 0x20 && c < 0x7F;
 }
 
 } // namespace
@@ -19,7 +25,6 @@ BalanceReader::BalanceReader(BalanceFormat format)
 void BalanceReader::setFormat(BalanceFormat format)
 {
     m_format = format;
-    m_found.reset();
     reset();
 }
 
@@ -30,7 +35,19 @@ BalanceFormat BalanceReader::effectiveFormat() const
 
 void BalanceReader::reset()
 {
+    m_found.reset();
+    m_previousLine.clear();
     m_partial.clear();
+    m_partialWhole = false;
+    m_afterCr = false;
+    m_lineEndSeen = false;
+    m_unit.clear();
+}
+
+void BalanceReader::startLine()
+{
+    m_partial.clear();
+    m_partialWhole = true;
     m_afterCr = false;
 }
 
@@ -59,63 +76,67 @@ QString BalanceReader::describe(const Line &line)
 {
     QString read = QStringLiteral("not a reading");
     if (line.reading) {
-        static const char *const states[] = {"no reading", "stable", "unstable", "overload"};
+        static const char *const states[] = {"no reading", "stable", "unstable", "overload", "underload", "unreadable"};
         read = QStringLiteral("\"%1\" %2").arg(line.reading->shown, QLatin1String(states[int(line.reading->state)]));
     }
     return visible(line.raw) + QStringLiteral("  ->  ") + read;
 }
 
-QString BalanceReader::classicSlice(QByteArrayView burst)
+BalanceReading BalanceReader::classicSlice(QByteArrayView line)
 {
-    QByteArrayView line = burst;
-    qsizetype stop = burst.size();
-    // What follows the last line end is an incomplete line.
-    while (stop > 0 && !lineEnd(burst[stop - 1]))
-        --stop;
-    while (stop > 0) {
-        while (stop > 0 && lineEnd(burst[stop - 1]))
-            --stop;
-        qsizetype start = stop;
-        while (start > 0 && !lineEnd(burst[start - 1]))
-            --start;
-        if (stop > start) {
-            line = burst.sliced(start, stop - start);
-            break;
-        }
-    }
     const qsizetype from = qMin<qsizetype>(1, line.size());
-    return CodePage::decode(line.sliced(from, qMin<qsizetype>(7, line.size() - from)));
+    const QByteArrayView slice = line.sliced(from, qMin<qsizetype>(7, line.size() - from));
+    if (!std::all_of(slice.begin(), slice.end(), printable))
+        return BalanceReading::unreadable(visible(slice));
+    return BalanceReading::classic(CodePage::decode(slice));
 }
 
-BalanceReader::Received BalanceReader::feed(QByteArrayView burst)
+BalanceReader::Received BalanceReader::feed(QByteArrayView burst, bool afterQuiet)
 {
     Received received;
-    if (m_format == BalanceFormat::Classic) {
-        received.latest = BalanceReading::classic(classicSlice(burst));
-        received.lines.append({burst.toByteArray(), received.latest});
-        return received;
-    }
+    const bool classic = m_format == BalanceFormat::Classic;
+    if (afterQuiet)
+        startLine();
+    bool lineEnd = false;
     for (const char c : burst) {
-        if (!lineEnd(c)) {
+        if (c != '\r' && c != '\n' && !(classic && c == etx)) {
             m_afterCr = false;
             m_partial.append(c);
             // Noise without line ends: keep only what could still end a line.
-            if (m_partial.size() > longestLine)
+            if (m_partial.size() > longestLine) {
                 m_partial.remove(0, m_partial.size() - longestLine);
+                m_partialWhole = false;
+            }
             continue;
         }
+        lineEnd = true;
         // CR LF is one line end.
         const bool secondHalf = c == '\n' && m_afterCr;
         m_afterCr = c == '\r';
         if (secondHalf)
             continue;
-        Line line{m_partial, parseLine(m_partial)};
-        m_partial.clear();
-        if (line.raw.isEmpty())
+        QByteArray raw = std::exchange(m_partial, QByteArray());
+        bool whole = std::exchange(m_partialWhole, true);
+        // An indicator's STX ... ETX frame: its content, whole wherever it began.
+        if (const qsizetype start = raw.lastIndexOf(stx); c == etx && start >= 0) {
+            raw.remove(0, start + 1);
+            whole = true;
+        }
+        if (raw.isEmpty())
             continue;
+        Line line{raw, std::nullopt};
+        if (whole)
+            line.reading = classic ? classicSlice(raw) : parseLine(raw);
         if (line.reading)
             received.latest = line.reading;
         received.lines.append(line);
+    }
+    m_lineEndSeen = m_lineEndSeen || lineEnd;
+    if (classic && !m_lineEndSeen) {
+        // A balance that sends no line end: each burst is one reading, as it always was.
+        startLine();
+        received.latest = classicSlice(burst);
+        received.lines.append({burst.toByteArray(), received.latest});
     }
     return received;
 }
@@ -124,9 +145,19 @@ std::optional<BalanceReading> BalanceReader::parseLine(const QByteArray &bytes)
 {
     const QString line = CodePage::decode(bytes);
     if (m_format == BalanceFormat::Automatic && !m_found) {
-        m_found = BalanceFormats::recognise(line);
+        const QString previous = CodePage::decode(std::exchange(m_previousLine, bytes));
+        if (previous.isEmpty())
+            return std::nullopt;
+        m_found = BalanceFormats::recognise({previous, line});
         if (!m_found)
             return std::nullopt;
     }
-    return BalanceFormats::parse(effectiveFormat(), line);
+    std::optional<BalanceReading> reading = BalanceFormats::parse(effectiveFormat(), line);
+    if (reading && reading->hasWeight()) {
+        if (!reading->unit.isEmpty())
+            m_unit = reading->unit;
+        else if (!m_unit.isEmpty())
+            reading = reading->inUnit(m_unit);
+    }
+    return reading;
 }

@@ -29,10 +29,38 @@ BalanceReading BalanceReading::overload(const QString &shown)
     return r;
 }
 
+BalanceReading BalanceReading::underload(const QString &shown)
+{
+    BalanceReading r = overload(shown);
+    r.state = State::Underload;
+    return r;
+}
+
+BalanceReading BalanceReading::unreadable(const QString &visible)
+{
+    BalanceReading r;
+    r.state = State::Unreadable;
+    r.shown = visible;
+    return r;
+}
+
 BalanceReading BalanceReading::none(const QString &shown)
 {
     BalanceReading r;
     r.shown = shown;
     r.weightText = shown;
+    return r;
+}
+
+bool BalanceReading::notMass() const
+{
+    return unit.compare(u"PC", Qt::CaseInsensitive) == 0 || unit.compare(u"PCS", Qt::CaseInsensitive) == 0
+        || unit == u"%";
+}
+
+BalanceReading BalanceReading::inUnit(const QString &newUnit) const
+{
+    BalanceReading r = weight(weightText.left(weightText.size() - unit.size()), newUnit, state);
+    r.value = value;
     return r;
 }

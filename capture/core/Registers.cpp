@@ -54,6 +54,26 @@ Registers::Insertion Registers::check(const QString &code) const
     return {Refusal::None, -1};
 }
 
+QString Registers::why(const Insertion &refused, const QString &code) const
+{
+    switch (refused.refusal) {
+    case Refusal::Duplicate:
+        return QStringLiteral("This plot has already been added!");
+    case Refusal::TooShort:
+        return QStringLiteral("You must insert a CODE of at least %1 DIGITS for the plot or OPEN the communication port!")
+            .arg(minimumCodeLength);
+    case Refusal::NotInCodePage:
+        return QStringLiteral("The code \"%1\" holds characters the register file cannot keep "
+                              "(%2). Use letters, digits and signs of Western European text.")
+            .arg(code, CodePage::lacking(code));
+    case Refusal::Unkept:
+        return m_unkept;
+    case Refusal::None:
+        break;
+    }
+    return {};
+}
+
 int Registers::remove(int row)
 {
     if (row < 0 || row >= table.rowCount())

@@ -31,6 +31,8 @@ public:
     Insertion insert(const QString &code, const QString &weight);
     // What insert would refuse the code for, without inserting: row -1 when nothing.
     Insertion check(const QString &code) const;
+    // The message for a refused insertion of the code.
+    QString why(const Insertion &refused, const QString &code) const;
     // Removes the row and its own register line, stamps line 0 with " às " and
     // saves (throws); returns the number of lines removed.
     int remove(int row);

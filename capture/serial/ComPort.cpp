@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int burstMs = 150;
 // The driver's receive queue: past this the balance waits in the kernel's buffer.
 constexpr qsizetype queueSize = 1024;
 
@@ -184,7 +183,9 @@ void ComPort::open()
     if (!ok) {
         const auto kind = serial->error();
         serial->clearError();
-        throw AppError(QStringLiteral("Unable to open com port (Error: %1)").arg(openErrorCode(device, kind, errorAfterOpen)));
+        const int code = openErrorCode(device, kind, errorAfterOpen);
+        const QString port = device == settings.port ? device : QStringLiteral("%1 (%2)").arg(settings.port, device);
+        throw AppError(QStringLiteral("Unable to open com port (Error: %1) %2: %3").arg(code).arg(port, qt_error_string(code)));
     }
     // A pseudo-terminal has no modem lines; a port that cannot set them still reads.
     serial->setDataTerminalReady(true);

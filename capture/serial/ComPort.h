@@ -27,12 +27,16 @@ class ComPort : public QObject
     Q_OBJECT
 
 public:
+    // A burst is reported this long after its first byte.
+    static constexpr int burstMs = 150;
+
     explicit ComPort(QObject *parent = nullptr);
     ~ComPort() override;
 
     PortSettings settings;
 
-    // Throws AppError "Unable to open com port (Error: %d)"; afterOpen is emitted before it returns.
+    // Throws AppError "Unable to open com port (Error: %d)" followed by the port and the
+    // system's reason; afterOpen is emitted before it returns.
     void open();
     // afterClose is emitted before it returns (not when the port goes with its window).
     void close();

@@ -27,35 +27,42 @@ private slots:
     void classicSlice_data()
     {
         QTest::addColumn<QByteArray>("burst");
-        QTest::addColumn<QString>("slice");
+        QTest::addColumn<State>("state"); // None: no reading
+        QTest::addColumn<QString>("shown");
         // One reading per burst: characters 2 to 8, as they always were.
-        QTest::newRow("10 characters") << QByteArray("+0012.34\r\n") << "0012.34";
-        QTest::newRow("5 characters") << QByteArray("+0012") << "0012";
-        QTest::newRow("1 character") << QByteArray("+") << "";
-        QTest::newRow("empty") << QByteArray() << "";
-        QTest::newRow("no line end, long") << QByteArray("\x02" "0012.345X") << "0012.34";
-        // A streaming balance: the burst starts mid-line; its last complete line is whole.
-        QTest::newRow("starts mid-line") << QByteArray("50+0012.34\r\n+0012.34\r\n+00") << "0012.34";
-        QTest::newRow("two readings") << QByteArray("+0001.00\r\n-0002.50\r\n") << "0002.50";
-        QTest::newRow("LF only") << QByteArray("+0001.00\n+0003.00\n+0") << "0003.00";
-        QTest::newRow("CR only") << QByteArray("+0001.00\r+0004.00\r") << "0004.00";
-        QTest::newRow("empty lines skipped") << QByteArray("+0005.00\r\n\r\n\n") << "0005.00";
-        // No complete line with text: the burst as a whole, as before.
-        QTest::newRow("only a line end") << QByteArray("\r\n") << "\n";
-        // Windows-1252, so the byte comes back as the same byte in memoria.txt.
-        QTest::newRow("code page") << QByteArray("+12\x80\xff") << QStringLiteral("12\u20AC\u00FF");
+        QTest::newRow("10 characters") << QByteArray("+0012.34\r\n") << State::Stable << "0012.34";
+        QTest::newRow("5 characters") << QByteArray("+0012") << State::Stable << "0012";
+        QTest::newRow("1 character") << QByteArray("+") << State::Stable << "";
+        QTest::newRow("empty") << QByteArray() << State::Stable << "";
+        QTest::newRow("no line end, long") << QByteArray("\x02" "0012.345X") << State::Stable << "0012.34";
+        // A streaming balance: the burst's last complete line is whole.
+        QTest::newRow("three lines") << QByteArray("50+0012.34\r\n+0012.34\r\n+00") << State::Stable << "0012.34";
+        QTest::newRow("two readings") << QByteArray("+0001.00\r\n-0002.50\r\n") << State::Stable << "0002.50";
+        QTest::newRow("LF only") << QByteArray("+0001.00\n+0003.00\n+0") << State::Stable << "0003.00";
+        QTest::newRow("CR only") << QByteArray("+0001.00\r+0004.00\r") << State::Stable << "0004.00";
+        QTest::newRow("empty lines skipped") << QByteArray("+0005.00\r\n\r\n\n") << State::Stable << "0005.00";
+        // An indicator's frame: its content without STX and ETX.
+        QTest::newRow("STX ETX frame") << QByteArray("\x02+0012.34G\x03") << State::Stable << "0012.34";
+        // A line end and nothing else holds no weight.
+        QTest::newRow("only a line end") << QByteArray("\r\n") << State::None << "";
+        // Bytes beyond printable ASCII: a speed, parity or format the balance is not set to.
+        QTest::newRow("beyond ASCII") << QByteArray("+12\x80\xff") << State::Unreadable << QStringLiteral("12\u20AC\u00FF");
+        QTest::newRow("control byte") << QByteArray("+00\x01" "2.34\r\n") << State::Unreadable << "00<x01>2.34";
     }
 
     void classicSlice()
     {
         QFETCH(QByteArray, burst);
-        QFETCH(QString, slice);
-        QCOMPARE(BalanceReader::classicSlice(burst), slice);
+        QFETCH(State, state);
+        QFETCH(QString, shown);
         BalanceReader reader;
         const BalanceReader::Received got = reader.feed(burst);
-        QVERIFY(got.latest);
-        QCOMPARE(got.latest->shown, slice);
-        QCOMPARE(got.latest->weightText, slice);
+        QCOMPARE(got.latest.has_value(), state != State::None);
+        if (!got.latest)
+            return;
+        QCOMPARE(got.latest->state, state);
+        QCOMPARE(got.latest->shown, shown);
+        QCOMPARE(got.latest->weightText, state == State::Stable ? shown : QString());
     }
 
     // Lines laid out as each maker's manual documents them (123.45 g and friends).
@@ -76,7 +83,7 @@ private slots:
         QTest::newRow("MT-SICS dynamic negative") << "mt-sics" << "S D      -0.250 kg" << State::Unstable << "-0.250 kg"
                                                   << "-0.250kg";
         QTest::newRow("MT-SICS overload") << "mt-sics" << "S +" << State::Overload << "Overload" << "";
-        QTest::newRow("MT-SICS underload") << "mt-sics" << "S -" << State::Overload << "Underload" << "";
+        QTest::newRow("MT-SICS underload") << "mt-sics" << "S -" << State::Underload << "Underload" << "";
         QTest::newRow("MT-SICS cannot execute") << "mt-sics" << "S I" << State::None << "Busy" << "Busy";
 
         QTest::newRow("Sartorius 16 stable") << "sartorius16" << "+   123.45 g  " << State::Stable << "123.45 g" << "123.45g";
@@ -121,7 +128,7 @@ private slots:
             QCOMPARE(reading->value, weightText.left(weightText.size() - reading->unit.size()).toDouble());
 
         // Automatic tells the family from the line alone.
-        QCOMPARE(BalanceFormats::recognise(line), std::optional(formatOf(format)));
+        QCOMPARE(BalanceFormats::recognise({line}), std::optional(formatOf(format)));
 
         // Streamed at any cut, with any line end, the line comes out whole.
         for (const QByteArray end : {"\r\n", "\r", "\n"}) {
@@ -170,6 +177,9 @@ private slots:
         QCOMPARE(noise.lines.size(), 1);
         QVERIFY(!noise.latest);
         QVERIFY(!reader.found());
+        // One line is not enough: it must read the same way twice in a row.
+        QVERIFY(!reader.feed("S S     1.00 g\r\n").latest);
+        QVERIFY(!reader.found());
         QVERIFY(reader.feed("S S     1.00 g\r\n").latest);
         QVERIFY(reader.found());
         QCOMPARE(reader.effectiveFormat(), BalanceFormat::MtSics);
@@ -183,9 +193,12 @@ private slots:
     {
         BalanceReader reader(BalanceFormat::AnD);
         QVERIFY(!reader.feed("ST,+00001.00  g").latest);
-        // A new session forgets half a line of the last one.
+        // A new session forgets half a line of the last one; its first line counts
+        // only after a quiet line, as it may be the tail of a line under way.
         reader.reset();
-        QCOMPARE(reader.feed("ST,+00002.00  g\r\n").latest->shown, QStringLiteral("2.00 g"));
+        QVERIFY(!reader.feed("ST,+00002.00  g\r\n").latest);
+        reader.reset();
+        QCOMPARE(reader.feed("ST,+00002.00  g\r\n", true).latest->shown, QStringLiteral("2.00 g"));
         // A line end never comes: the bytes kept stay bounded, the next line still reads.
         reader.feed(QByteArray(100000, 'x'));
         const BalanceReader::Received got = reader.feed("\r\nST,+00003.00  g\r\n");

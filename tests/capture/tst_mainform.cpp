@@ -204,7 +204,6 @@ private slots:
         QCOMPARE(f.get<QLineEdit>("Edit1")->text(), QStringLiteral("|........|"));
         QVERIFY(f.get<QLineEdit>("Edit1")->isReadOnly());
         QCOMPARE(f.label("Label8")->text(), QStringLiteral(":: Status ::"));
-        QVERIFY(!f.get<QWidget>("Memo1")->isVisible());
         QVERIFY(f.get<QWidget>("ComLed6")->isVisible());
         QCOMPARE(f.label("Label6")->text(), QStringLiteral("Rx"));
         for (const char *hidden : {"ComLed1", "ComLed2", "ComLed3", "ComLed4", "ComLed5", "Label1", "Label5"})
@@ -327,8 +326,16 @@ private slots:
         QCOMPARE(f.label("Label9")->text(), header0);
 
         f.type("BEFORE01");
-        f.form->showReading(BalanceReading::classic("0012.34"));
+        f.form->received("+0012.34\r\n");
         f.type("abc12345");
+        // The reading is recorded once: the next plot waits for a new one.
+        QCOMPARE(f.get<QLineEdit>("Edit1")->palette().color(QPalette::Text), QColor(128, 128, 128));
+        f.type("LONG" + QString(20, u'9'));
+        QCOMPARE(f.dialogs.messages(), QStringList{"No new weight has arrived since plot ABC12345, so nothing was recorded. "
+                                                   "Put the bag on the balance, or press the balance's print key."});
+        f.dialogs.clear();
+        f.form->received("+0012.34\r\n");
+        QCOMPARE(f.get<QLineEdit>("Edit1")->palette().color(QPalette::Text), QColor(Qt::white));
         f.type("LONG" + QString(20, u'9'));
         QVERIFY(f.dialogs.shown.isEmpty());
         QCOMPARE(f.plots(), (QStringList{"XYZ00001", "BEFORE01", "ABC12345", "LONG" + QString(16, u'9')}));
@@ -608,7 +615,9 @@ private slots:
 #endif
         f.edit2()->setText("KEEP");
         f.get<QPushButton>("Button_Open")->click();
-        QCOMPARE(f.dialogs.errors(), QStringList{QStringLiteral("Unable to open com port (Error: 2)")});
+        // The text's words first, then the port and the system's reason.
+        const QString port = f.form->findChild<ComPort *>("ComPort")->settings.port;
+        QCOMPARE(f.dialogs.errors(), QStringList{"Unable to open com port (Error: 2) " + port + ": " + qt_error_string(2) + "."});
         QCOMPARE(f.get<QPushButton>("Button_Open")->text(), QStringLiteral("ON !"));
         QVERIFY(f.get<QPushButton>("Button_Open")->isEnabled());
         QVERIFY(!f.get<QPushButton>("Button1")->isEnabled());
@@ -651,16 +660,20 @@ private slots:
         }
         f.form->keepSetupIn(std::make_unique<QSettings>(ini, QSettings::IniFormat));
         QCOMPARE(f.get<QLineEdit>("Edit1")->text(), QStringLiteral("|........|"));
-        f.form->showReading(line.isEmpty() ? BalanceReading::none("|........|") : *BalanceFormats::parse(BalanceFormat::AnD, line));
+        const auto receive = [&](const QString &sent) {
+            if (!sent.isEmpty())
+                f.form->received(sent.toLatin1() + "\r\n");
+        };
         auto *display = f.get<QLineEdit>("Edit1");
+        // The whole reading is in sight, the longest too.
+        for (const QString &sent : {QStringLiteral("ST,-1234.567 kg"), line}) {
+            if (line.isEmpty())
+                break;
+            receive(sent);
+            QVERIFY2(display->fontMetrics().horizontalAdvance(display->text()) <= display->contentsRect().width(), qPrintable(sent));
+        }
         if (line.startsWith("US"))
             QCOMPARE(display->palette().color(QPalette::Text), QColor(255, 200, 0));
-        // The whole reading is in sight, the longest too.
-        for (const QString &shown : {display->text(), QStringLiteral("-12345.678 kg")}) {
-            f.form->showReading(BalanceReading::weight(shown.section(u' ', 0, 0), shown.section(u' ', 1), BalanceReading::State::Stable));
-            QVERIFY2(display->fontMetrics().horizontalAdvance(display->text()) <= display->contentsRect().width(), qPrintable(shown));
-        }
-        f.form->showReading(line.isEmpty() ? BalanceReading::none("|........|") : *BalanceFormats::parse(BalanceFormat::AnD, line));
 
         f.type("abc12345");
         QCOMPARE(f.dialogs.messages(), message.isEmpty() ? QStringList() : QStringList{message});

@@ -163,9 +163,12 @@ void TestSerial::openFails_data()
     QTest::addColumn<QString>("port");
     QTest::addColumn<bool>("holdIt");
     QTest::addColumn<QString>("message");
-    QTest::newRow("missing device") << "/dev/no-such-tty" << false << "Unable to open com port (Error: 2)";
-    QTest::newRow("missing COM port") << "COM199" << false << "Unable to open com port (Error: 2)";
-    QTest::newRow("in use by another") << QString() << true << "Unable to open com port (Error: 16)";
+    // The text's words, then the port (with the device a COM name stands for) and the system's reason.
+    QTest::newRow("missing device") << "/dev/no-such-tty" << false
+                                    << "Unable to open com port (Error: 2) /dev/no-such-tty: No such file or directory";
+    QTest::newRow("missing COM port") << "COM199" << false
+                                      << "Unable to open com port (Error: 2) COM199 (/dev/ttyS198): No such file or directory";
+    QTest::newRow("in use by another") << QString() << true << "Unable to open com port (Error: 16) %1: Device or resource busy";
 }
 
 void TestSerial::openFails()
@@ -184,7 +187,7 @@ void TestSerial::openFails()
         comPort.open();
         QFAIL("open succeeded");
     } catch (const AppError &e) {
-        QCOMPARE(e.message(), message);
+        QCOMPARE(e.message(), message.arg(comPort.settings.port));
     }
     QCOMPARE(opened.count(), 0);
     QVERIFY(!comPort.connected());

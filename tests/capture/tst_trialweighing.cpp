@@ -195,7 +195,7 @@ private slots:
 
         auto *code = form->findChild<QLineEdit *>(QStringLiteral("Edit2"));
         const auto scan = [&](const QString &text, const QString &reading) {
-            form->showReading(BalanceReading::classic(reading));
+            form->received(reading.toLatin1() + "\r\n");
             code->setFocus();
             QTest::keyClicks(code, text);
             QTest::keyClick(code, Qt::Key_Return);

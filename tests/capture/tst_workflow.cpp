@@ -76,9 +76,12 @@ struct Bench
         QTRY_COMPARE_WITH_TIMEOUT(weight(), shown, 3000);
     }
 
+    // The balance then quiet for a moment, as a station's is while the operator reaches for a bag:
+    // what comes next starts a line, not the tail of one under way.
     void clickOpen()
     {
         QTest::mouseClick(button("Button_Open"), Qt::LeftButton);
+        QTest::qWait(int(Weighing::quietMs) + 50);
     }
 
     ScriptedDialogs dialogs;
@@ -116,7 +119,8 @@ private slots:
         QTest::mouseClick(b.button("Button1"), Qt::LeftButton);
         QTRY_COMPARE(b.buttonStates(), QStringLiteral("Open on, --COM Closed-- off, settings on"));
         QVERIFY(b.dialogs.shown.isEmpty());
-        QCOMPARE(b.weight(), QStringLiteral("2.34"));
+        // A closed port's last reading is no weight for the next plot.
+        QCOMPARE(b.weight(), QStringLiteral("|........|"));
 
         b.clickOpen();
         QCOMPARE(b.buttonStates(), QStringLiteral("--COM Open-- off, Close on, settings off"));

@@ -54,7 +54,7 @@ void StdoutDialogs::error(const QString &text)
     reply({"box", "error", text});
 }
 
-bool StdoutDialogs::confirm(const QString &question)
+bool StdoutDialogs::confirm(const QString &question, Preselect)
 {
     ++shownCount;
     const bool yes = !confirmAnswers.isEmpty() && confirmAnswers.takeFirst();

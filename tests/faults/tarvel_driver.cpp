@@ -41,7 +41,7 @@ void run(QWidget *window, const QStringList &cmd)
     if (verb == u"insert") {
         child<QLineEdit>(window, "Edit2")->setText(cmd.value(1));
         if (cmd.size() > 2)
-            static_cast<TForm1 *>(window)->showReading(BalanceReading::classic(cmd.value(2)));
+            static_cast<TForm1 *>(window)->received("+" + cmd.value(2).toLatin1() + "\r\n");
         child<QAbstractButton>(window, "BitBtn1")->click();
         reply({"inserted", cmd.value(1)});
     } else if (verb == u"rows") {

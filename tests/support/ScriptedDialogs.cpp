@@ -18,7 +18,7 @@ void ScriptedDialogs::message(const QString &text)
     shown.append({Kind::Message, text});
 }
 
-bool ScriptedDialogs::confirm(const QString &question)
+bool ScriptedDialogs::confirm(const QString &question, Preselect)
 {
     shown.append({Kind::Confirm, question});
     return confirmAnswers.isEmpty() ? false : confirmAnswers.takeFirst();

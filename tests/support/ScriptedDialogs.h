@@ -24,7 +24,7 @@ public:
     ~ScriptedDialogs() override;
 
     void message(const QString &text) override;
-    bool confirm(const QString &question) override;
+    bool confirm(const QString &question, Preselect preselect) override;
     void information(const QString &text) override;
     void error(const QString &text) override;
     QString fileName(QFileDialog &dialog) override;
