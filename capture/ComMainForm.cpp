@@ -144,6 +144,18 @@ bool TForm1::Edit2KeyPress(QKeyEvent *event)
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
+    // A status message keeps the status bar: the credit or layout counter shown again
+    // meanwhile (by a register) would be drawn under its text. Asking for the message
+    // again hides them, as the status bar does, and shows them once it goes.
+    if ((watched == creditLabel || watched == LayoutCounter) && event->type() == QEvent::Show
+        && !StatusBar1->currentMessage().isEmpty()) {
+        QTimer::singleShot(0, StatusBar1, [bar = StatusBar1] {
+            const QString message = bar->currentMessage();
+            // The same message again would change nothing.
+            bar->clearMessage();
+            bar->showMessage(message);
+        });
+    }
     if (watched == Edit2) {
         switch (event->type()) {
         case QEvent::FocusIn:

@@ -228,6 +228,8 @@ void TForm1::createControls()
         maker->setAlignment(Qt::AlignCenter);
         StatusBar1->addWidget(credit);
         StatusBar1->addWidget(maker);
+        credit->installEventFilter(this);
+        LayoutCounter->installEventFilter(this);
     }
     setStatusBar(StatusBar1);
 

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
@@ -389,6 +390,30 @@ private slots:
                  (QStringList{RegisterMemory::bannerLine(), reg("ABC123456", "1"), reg("XYZ00001", "3")}));
     }
 
+    // Esc on a typo, then a person's Enter a moment later: the real box has No
+    // preselected, so the register stays.
+    void deleteConfirmationPreselectsNo()
+    {
+        Fixture f({header0, RegisterMemory::bannerLine(), reg("XYZ00001", "0100.00")});
+        f.open();
+        Dialogs::install(nullptr);
+        auto scripted = qScopeGuard([&] { Dialogs::install(&f.dialogs); });
+        QString preselected;
+        QTimer::singleShot(700, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            preselected = box->defaultButton()->text();
+            QTest::keyClick(box, Qt::Key_Return);
+            // Should Enter not close it, the test ends anyway.
+            QTimer::singleShot(500, box, &QMessageBox::reject);
+        });
+        QTest::keyClick(f.edit2(), Qt::Key_Escape);
+        QCOMPARE(preselected, QStringLiteral("&No"));
+        QCOMPARE(f.plots(), QStringList{"XYZ00001"});
+        QCOMPARE(LineList::load(f.path()).size(), 3);
+    }
+
     void deleteWithNoPlot_data()
     {
         QTest::addColumn<QStringList>("lines");
@@ -686,6 +711,37 @@ private slots:
             QCOMPARE(f.grid()->model()->index(0, 1).data().toString(), recorded);
             QCOMPARE(LineList::load(f.path()).last(), reg("ABC12345", recorded));
         }
+    }
+
+    // "Balance format found" keeps its room in the status bar: a register does not
+    // bring the credit back under it.
+    void formatFoundStaysReadable()
+    {
+        Fixture f({header0, RegisterMemory::bannerLine()});
+        f.open();
+        const QString ini = f.dir.filePath("setup.ini");
+        {
+            QSettings store(ini, QSettings::IniFormat);
+            store.setValue("balance/format", "auto");
+        }
+        f.form->keepSetupIn(std::make_unique<QSettings>(ini, QSettings::IniFormat));
+        f.form->received("ST,+00001.00  g\r\nST,+00001.00  g\r\n");
+        auto *bar = f.get<QStatusBar>("StatusBar1");
+        QCOMPARE(bar->currentMessage(), QStringLiteral("Balance format found: A&D standard format"));
+        const auto credit = [&] {
+            for (QLabel *label : bar->findChildren<QLabel *>()) {
+                if (label->text().contains("Developed by"))
+                    return label;
+            }
+            qFatal("no credit");
+        };
+        QVERIFY(!credit()->isVisible());
+        f.type("PLOT0001");
+        QCOMPARE(f.grid()->model()->rowCount(), 1);
+        QTRY_VERIFY(!credit()->isVisible());
+        QCOMPARE(bar->currentMessage(), QStringLiteral("Balance format found: A&D standard format"));
+        bar->clearMessage();
+        QVERIFY(credit()->isVisible());
     }
 
     // The set-up chosen in the dialog is what the next start reads; the first start has the old defaults.
