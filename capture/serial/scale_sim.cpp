@@ -9,11 +9,14 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSerialPort>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <cmath>
 #include <cstdio>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -63,12 +66,13 @@ int main(int argc, char *argv[])
     const QCommandLineOption unstable({QStringLiteral("u"), QStringLiteral("unstable")}, QStringLiteral("Unstable readings before each stable one (default 0)."), QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption overload({QStringLiteral("o"), QStringLiteral("overload")}, QStringLiteral("Send overload readings (formats that have one)."));
     const QCommandLineOption answer({QStringLiteral("a"), QStringLiteral("answer")}, QStringLiteral("Send a stable reading only when asked (the format's request)."));
+    const QCommandLineOption printKey({QStringLiteral("k"), QStringLiteral("print-key")}, QStringLiteral("Send one stable reading for each line on standard input, as a balance's print key."));
     const QCommandLineOption stream({QStringLiteral("s"), QStringLiteral("stream")}, QStringLiteral("Continuous stream: readings back to back at line speed, ignoring --interval."));
     const QCommandLineOption bytewise({QStringLiteral("p"), QStringLiteral("paced")}, QStringLiteral("With --stream, send each byte on its own at line speed, as a real line does."));
     const QCommandLineOption baud({QStringLiteral("b"), QStringLiteral("baud")}, QStringLiteral("Line speed for --stream and DEVICE (default: the format's documented one, else 2400)."), QStringLiteral("rate"));
     const QCommandLineOption count({QStringLiteral("n"), QStringLiteral("count")}, QStringLiteral("Stop after N readings (default 0: never)."), QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")}, QStringLiteral("Print only the device path."));
-    parser.addOptions({format, interval, weight, random, decimals, unit, unstable, overload, answer, stream, bytewise, baud, count, quiet});
+    parser.addOptions({format, interval, weight, random, decimals, unit, unstable, overload, answer, printKey, stream, bytewise, baud, count, quiet});
     parser.process(app);
 
     const auto chosen = BalanceFormats::byKey(parser.value(format));
@@ -230,7 +234,25 @@ int main(int argc, char *argv[])
             report(bytes, send(bytes));
         }
     });
+    // Each line typed (or written by a bench) presses the print key.
+    QSocketNotifier pressed(STDIN_FILENO, QSocketNotifier::Read);
+    pressed.setEnabled(parser.isSet(printKey));
+    QObject::connect(&pressed, &QSocketNotifier::activated, &app, [&] {
+        char typed[64];
+        const ssize_t got = ::read(STDIN_FILENO, typed, sizeof typed);
+        if (got <= 0) {
+            pressed.setEnabled(false);
+            return;
+        }
+        for (ssize_t i = 0; i < got; ++i) {
+            if (typed[i] == '\n') {
+                const QByteArray bytes = nextLine(true);
+                report(bytes, send(bytes));
+            }
+        }
+    });
     clock.start();
-    timer.start(parser.isSet(answer) || parser.isSet(stream) ? 2 : every);
+    if (!parser.isSet(printKey))
+        timer.start(parser.isSet(answer) || parser.isSet(stream) ? 2 : every);
     return app.exec();
 }
