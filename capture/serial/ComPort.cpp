@@ -1,109 +1,16 @@
 #include "ComPort.h"
 
 #include "AppError.h"
+#include "PortSystem.h"
 
-#include <QFile>
-#include <QRegularExpression>
 #include <QTimer>
-
-#ifdef Q_OS_WIN
-#include <qt_windows.h>
-#else
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
 // The driver's receive queue: past this the balance waits in the kernel's buffer.
 constexpr qsizetype queueSize = 1024;
 
-// The system's error number right after a failed call.
-int lastSystemError()
-{
-#ifdef Q_OS_WIN
-    return int(GetLastError());
-#else
-    return errno;
-#endif
-}
-
-void clearSystemError()
-{
-#ifdef Q_OS_WIN
-    SetLastError(ERROR_SUCCESS);
-#else
-    errno = 0;
-#endif
-}
-
-// The number the error box shows: QSerialPort only gives its own error kinds,
-// so ask the system directly.
-int openErrorCode(const QString &device, QSerialPort::SerialPortError kind, int errorAfterOpen)
-{
-#ifdef Q_OS_WIN
-    // COM10 and above only open in the device namespace.
-    const QString path = device.startsWith(QLatin1String("\\\\.\\")) ? device : QStringLiteral("\\\\.\\") + device;
-    const HANDLE handle = CreateFileW(reinterpret_cast<const wchar_t *>(path.utf16()), GENERIC_READ | GENERIC_WRITE,
-                                      0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return int(GetLastError());
-    CloseHandle(handle);
-    const int busy = ERROR_ACCESS_DENIED;
-    const int refused = ERROR_GEN_FAILURE;
-#else
-    const QString path = device.startsWith(u'/') ? device : QStringLiteral("/dev/") + device;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        return errno;
-    ::close(fd);
-    const int busy = EBUSY;
-    const int refused = EIO;
-#endif
-    // The device opens, so something beyond the open refused it: another program's
-    // lock, or the driver turning down the settings.
-    if (kind == QSerialPort::PermissionError)
-        return busy;
-    return errorAfterOpen != 0 ? errorAfterOpen : refused;
-}
-
-// Why a port that was open stopped: QSerialPort's own text for a hang-up is the
-// system error of whatever call came last, so ask the device itself.
-QString goneReason(QSerialPort &serial)
-{
-#ifdef Q_OS_UNIX
-    const QByteArray path = QFile::encodeName(serial.portName().startsWith(u'/') ? serial.portName()
-                                                                                 : QStringLiteral("/dev/") + serial.portName());
-    if (::access(path.constData(), F_OK) != 0)
-        return qt_error_string(errno);
-    char byte;
-    errno = 0;
-    if (::read(int(serial.handle()), &byte, 1) < 0 && errno != EAGAIN)
-        return qt_error_string(errno);
-#endif
-    return serial.errorString();
-}
-
 } // namespace
-
-QString deviceForPort(const QString &port)
-{
-#ifdef Q_OS_WIN
-    // QSerialPort puts the device namespace in front of a COM name itself.
-    return port;
-#else
-    static const QRegularExpression com(QStringLiteral("^COM([1-9][0-9]*)$"), QRegularExpression::CaseInsensitiveOption);
-    const auto match = com.match(port);
-    if (match.hasMatch()) {
-        bool ok = false;
-        const int n = match.captured(1).toInt(&ok);
-        if (ok)
-            return QStringLiteral("/dev/ttyS%1").arg(n - 1);
-    }
-    return port;
-#endif
-}
 
 class ComPort::Private
 {
@@ -143,7 +50,7 @@ ComPort::ComPort(QObject *parent)
         case QSerialPort::ResourceError:
         case QSerialPort::DeviceNotFoundError:
         case QSerialPort::PermissionError:
-            loseDevice(goneReason(*d->serial));
+            loseDevice(PortSystem::goneReason(*d->serial));
             break;
         default:
             break;
@@ -177,13 +84,13 @@ void ComPort::open()
     serial->setReadBufferSize(queueSize);
 
     // Errors raised until d->open is set belong to the open, not to a running port.
-    clearSystemError();
+    PortSystem::clearError();
     const bool ok = serial->open(QIODevice::ReadWrite);
-    const int errorAfterOpen = lastSystemError();
+    const int errorAfterOpen = PortSystem::lastError();
     if (!ok) {
         const auto kind = serial->error();
         serial->clearError();
-        const int code = openErrorCode(device, kind, errorAfterOpen);
+        const int code = PortSystem::openErrorCode(device, kind, errorAfterOpen);
         const QString port = device == settings.port ? device : QStringLiteral("%1 (%2)").arg(settings.port, device);
         throw AppError(QStringLiteral("Unable to open com port (Error: %1) %2: %3").arg(code).arg(port, qt_error_string(code)));
     }
