@@ -1,3 +1,4 @@
+// The main window: plot code, balance reading and the register grid.
 #include "ComMainForm.h"
 
 #include "CodePage.h"
@@ -21,6 +22,8 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
+
+namespace tarvel {
 
 
 namespace {
@@ -482,3 +485,5 @@ void TForm1::keepSetupIn(std::unique_ptr<QSettings> store)
     chooseBalance(choice);
     m_setupStore = std::move(store);
 }
+
+} // namespace tarvel

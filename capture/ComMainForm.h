@@ -1,3 +1,4 @@
+// The main window: plot code, balance reading and the register grid.
 #pragma once
 
 #include "ProgramFolder.h"
@@ -27,6 +28,8 @@ class QSettings;
 class QStatusBar;
 class QTableView;
 class QTimer;
+
+namespace tarvel {
 
 // The capture main window: plot code, weight from the balance, the register grid
 // and the register memory kept in memoria.txt.
@@ -160,3 +163,5 @@ private:
     std::unique_ptr<TrialPlots> m_plots;
     ::ComPort *ComPort = nullptr;
 };
+
+} // namespace tarvel

@@ -23,6 +23,8 @@
 #include <QStyle>
 #include <QTableView>
 
+namespace tarvel {
+
 namespace {
 
 const QColor red(255, 0, 0);
@@ -310,3 +312,5 @@ void TForm1::createControls()
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     Edit2->setFocus();
 }
+
+} // namespace tarvel

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 
+namespace tarvel {
+
 namespace {
 
 const QString layoutFileKey = QStringLiteral("trialLayout/file");
@@ -156,3 +158,5 @@ bool TForm1::saveExport(QFileDialog &dialog, const QByteArray &bytes)
     Dialogs::current().message(QStringLiteral("Saved to %1.").arg(QDir::toNativeSeparators(QFileInfo(name).absoluteFilePath())));
     return true;
 }
+
+} // namespace tarvel

@@ -1,3 +1,4 @@
+// The serial setup dialog: the port's settings and the balance's format.
 #include "SetupDialog.h"
 
 #include <QCheckBox>
@@ -11,6 +12,8 @@
 #include <QPushButton>
 #include <QSerialPortInfo>
 #include <QVBoxLayout>
+
+namespace tarvel {
 
 namespace {
 
@@ -211,3 +214,5 @@ QString SetupDialog::saveLinesTo() const
 {
     return m_saveLinesTo->text().trimmed();
 }
+
+} // namespace tarvel

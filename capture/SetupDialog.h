@@ -1,3 +1,4 @@
+// The serial setup dialog: the port's settings and the balance's format.
 #pragma once
 
 #include "BalanceFormat.h"
@@ -9,6 +10,8 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
+
+namespace tarvel {
 
 // The "Setup" dialog: six lists filled from the settings it was given; value()
 // reads them back. The port list offers what the system finds and takes a typed path.
@@ -55,3 +58,5 @@ private:
     void offerFactorySettings();
     void enableOptions();
 };
+
+} // namespace tarvel

@@ -1,3 +1,4 @@
+// The typed-weight window: a balance that types its weight as keys, and the register kept for it.
 #include "Unt_Shimadzu.h"
 
 #include "AppError.h"
@@ -22,6 +23,8 @@
 #include <QTextBlock>
 #include <QToolButton>
 #include <QValidator>
+
+namespace tarvel {
 
 namespace {
 
@@ -320,3 +323,5 @@ void TForm2::saveAtProgramEnd()
     m_endSaved = true;
     guarded([&] { writeMemory(); });
 }
+
+} // namespace tarvel

@@ -1,3 +1,4 @@
+// The typed-weight window: a balance that types its weight as keys, and the register kept for it.
 #pragma once
 
 #include "ProgramFolder.h"
@@ -16,6 +17,8 @@ class QMenuBar;
 class QPlainTextEdit;
 class QStatusBar;
 class QToolButton;
+
+namespace tarvel {
 
 // The typed-weight capture window: the weight arrives as keystrokes in Edit2,
 // Enter there records a line into the register kept in Memo1 and in
@@ -80,3 +83,5 @@ private:
     // The register as the file last took it (or as start-up found it).
     QString m_written;
 };
+
+} // namespace tarvel

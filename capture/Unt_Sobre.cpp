@@ -1,3 +1,4 @@
+// The about window: what the program is and who made it.
 #include "Unt_Sobre.h"
 
 #include "FormStyle.h"
@@ -10,6 +11,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+
+namespace tarvel {
 
 namespace {
 
@@ -160,3 +163,5 @@ bool TForm3::eventFilter(QObject *watched, QEvent *event)
     }
     return QMainWindow::eventFilter(watched, event);
 }
+
+} // namespace tarvel

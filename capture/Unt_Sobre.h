@@ -1,3 +1,4 @@
+// The about window: what the program is and who made it.
 #pragma once
 
 #include <QMainWindow>
@@ -10,6 +11,8 @@ class QGroupBox;
 class QLabel;
 class QMenuBar;
 class QPlainTextEdit;
+
+namespace tarvel {
 
 // The about window: fixed texts about the software and its author, and two links.
 // Created at start-up and never shown: no command opens it.
@@ -54,3 +57,5 @@ protected:
 private:
     void openHint(QObject *sender);
 };
+
+} // namespace tarvel

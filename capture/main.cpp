@@ -8,6 +8,10 @@
 #include <QApplication>
 #include <QSettings>
 
+using tarvel::TForm1;
+using tarvel::TForm2;
+using tarvel::TForm3;
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);

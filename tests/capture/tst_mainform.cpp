@@ -39,6 +39,11 @@
 #include <sys/resource.h>
 #endif
 
+using tarvel::TForm1;
+using tarvel::TForm2;
+using tarvel::TForm3;
+using tarvel::SetupDialog;
+
 using Kind = ScriptedDialogs::Kind;
 
 namespace {

@@ -20,6 +20,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+using tarvel::SetupDialog;
+
 namespace {
 
 // The port delivers bytes; one character per byte shows them as they came.

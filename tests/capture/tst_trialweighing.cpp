@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using tarvel::TForm1;
+
 using Kind = ScriptedDialogs::Kind;
 using Format = WeightExport::Format;
 

@@ -24,6 +24,9 @@
 #include <unistd.h>
 #endif
 
+using tarvel::TForm2;
+using tarvel::TForm3;
+
 namespace {
 
 const QString crlf = QStringLiteral("\r\n");

@@ -29,6 +29,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+using tarvel::TForm1;
+using tarvel::TForm2;
+using tarvel::SetupDialog;
+
 using Kind = ScriptedDialogs::Kind;
 
 namespace {

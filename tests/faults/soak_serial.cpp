@@ -23,6 +23,8 @@
 #include <map>
 #include <thread>
 
+using tarvel::TForm1;
+
 namespace {
 
 long rssKb()

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+using tarvel::TForm1;
 
 namespace {
 
