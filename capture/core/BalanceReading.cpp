@@ -1,5 +1,18 @@
 #include "BalanceReading.h"
 
+namespace {
+
+// A state the display shows, with no weight to keep.
+BalanceReading withoutWeight(BalanceReading::State state, const QString &shown)
+{
+    BalanceReading r;
+    r.state = state;
+    r.shown = shown;
+    return r;
+}
+
+} // namespace
+
 BalanceReading BalanceReading::classic(const QString &slice)
 {
     BalanceReading r;
@@ -23,25 +36,17 @@ BalanceReading BalanceReading::weight(const QString &number, const QString &unit
 
 BalanceReading BalanceReading::overload(const QString &shown)
 {
-    BalanceReading r;
-    r.state = State::Overload;
-    r.shown = shown;
-    return r;
+    return withoutWeight(State::Overload, shown);
 }
 
 BalanceReading BalanceReading::underload(const QString &shown)
 {
-    BalanceReading r = overload(shown);
-    r.state = State::Underload;
-    return r;
+    return withoutWeight(State::Underload, shown);
 }
 
 BalanceReading BalanceReading::unreadable(const QString &visible)
 {
-    BalanceReading r;
-    r.state = State::Unreadable;
-    r.shown = visible;
-    return r;
+    return withoutWeight(State::Unreadable, visible);
 }
 
 BalanceReading BalanceReading::none(const QString &shown)
