@@ -470,9 +470,7 @@ void TForm1::showReading()
 
 void TForm1::chooseBalance(const BalanceChoice &choice)
 {
-    const bool newFormat = choice.format != m_weighing.choice().format;
-    m_weighing.choose(choice);
-    if (!newFormat)
+    if (!m_weighing.choose(choice))
         return;
     StatusBar1->clearMessage();
     showReading();

@@ -29,14 +29,15 @@ Weighing::Weighing(const Registers &registers, Clock now)
 {
 }
 
-void Weighing::choose(const BalanceChoice &choice)
+bool Weighing::choose(const BalanceChoice &choice)
 {
     const bool newFormat = choice.format != m_choice.format;
     m_choice = choice;
     if (!newFormat)
-        return;
+        return false;
     m_reader.setFormat(choice.format);
     forgetReading();
+    return true;
 }
 
 void Weighing::portOpened()

@@ -58,8 +58,8 @@ public:
     static QString noWeightText() { return QStringLiteral("|........|"); }
 
     const BalanceChoice &choice() const { return m_choice; }
-    // A new format forgets the reading, which says nothing in it.
-    void choose(const BalanceChoice &choice);
+    // A new format forgets the reading, which says nothing in it: true then.
+    bool choose(const BalanceChoice &choice);
     // The format whose rules apply now: for Automatic the one found, if any yet.
     BalanceFormat format() const { return m_reader.effectiveFormat(); }
 
