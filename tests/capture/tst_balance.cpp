@@ -130,6 +130,18 @@ private slots:
         // Automatic tells the family from the line alone.
         QCOMPARE(BalanceFormats::recognise({line}), std::optional(formatOf(format)));
 
+        // The port opened anywhere in a stream: the tail is no reading, and Automatic
+        // settles on the family, sign and all.
+        const QByteArray stream = QByteArray(line.toLatin1() + "\r\n").repeated(3);
+        for (qsizetype cut = 1; cut < line.size() + 2; ++cut) {
+            BalanceReader reader(BalanceFormat::Automatic);
+            reader.reset();
+            const BalanceReader::Received got = reader.feed(QByteArrayView(stream).sliced(cut));
+            QVERIFY(got.latest);
+            QCOMPARE(got.latest->shown, shown);
+            QCOMPARE(reader.effectiveFormat(), formatOf(format));
+        }
+
         // Streamed at any cut, with any line end, the line comes out whole.
         for (const QByteArray end : {"\r\n", "\r", "\n"}) {
             const QByteArray bytes = line.toLatin1() + end + line.toLatin1() + end;
