@@ -55,6 +55,11 @@ TForm1::TForm1(const StorageFolders &folders, QWidget *parent)
     m_answerWait->setTimerType(Qt::PreciseTimer);
     m_answerWait->setInterval(int(Weighing::answerWaitMs));
     connect(m_answerWait, &QTimer::timeout, this, &TForm1::answerOverdue);
+    m_staleCheck = new QTimer(this);
+    m_staleCheck->setSingleShot(true);
+    m_staleCheck->setTimerType(Qt::PreciseTimer);
+    m_staleCheck->setInterval(int(Weighing::streamGapMs));
+    connect(m_staleCheck, &QTimer::timeout, this, &TForm1::showReading);
     FormCreate();
 }
 
@@ -429,8 +434,10 @@ void TForm1::received(QByteArrayView bytes)
         const Weighing::Arrival arrival = m_weighing.receive(bytes, ComPort::burstMs);
         if (arrival.formatFound)
             StatusBar1->showMessage(QStringLiteral("Balance format found: ") + BalanceFormats::info(m_weighing.format()).name);
-        if (arrival.reading)
+        if (arrival.reading) {
             showReading();
+            m_staleCheck->start();
+        }
         if (!arrival.answer)
             return;
         m_answerWait->stop();

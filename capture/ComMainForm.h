@@ -122,6 +122,8 @@ private:
     Weighing m_weighing;
     std::unique_ptr<QSettings> m_setupStore;
     QTimer *m_answerWait = nullptr;
+    // Looks at the reading again once a stream that stopped has made it stale.
+    QTimer *m_staleCheck = nullptr;
     bool m_closePending = false;
     bool m_placed = false;
 

@@ -342,6 +342,10 @@ private slots:
         f.dialogs.clear();
         f.form->received("+0012.34\r\n");
         QCOMPARE(f.get<QLineEdit>("Edit1")->palette().color(QPalette::Text), QColor(Qt::white));
+        // A stream that stops: its reading greys on its own once it is stale.
+        f.form->received("+0012.34\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(f.get<QLineEdit>("Edit1")->palette().color(QPalette::Text), QColor(128, 128, 128), 4000);
+        f.form->received("+0012.34\r\n");
         f.type("LONG" + QString(20, u'9'));
         QVERIFY(f.dialogs.shown.isEmpty());
         QCOMPARE(f.plots(), (QStringList{"XYZ00001", "BEFORE01", "ABC12345", "LONG" + QString(16, u'9')}));
