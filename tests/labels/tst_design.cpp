@@ -1,0 +1,390 @@
+#include "AppError.h"
+#include "DataSetConnection.h"
+#include "DesignFile.h"
+#include "LabelDesign.h"
+#include "LabelRenderer.h"
+#include "LabelTable.h"
+#include "PdfWriter.h"
+#include "ReportModel.h"
+#include "StockCatalogue.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+constexpr double inch = 25.4;
+const QString connectionName = QStringLiteral("RvDataSetConnection1");
+const QString debianTemplates = QStringLiteral("/usr/share/libglabels-3.0/templates");
+
+// A symbol as zxing-cpp read it, its corners in millimetres on the page.
+struct Symbol
+{
+    QString format;
+    QString text;
+    QList<QPointF> corners;
+};
+
+// The catalogue a row of the table takes its stock from.
+StockCatalogue catalogueOf(const QString &source, const QString &customFolder)
+{
+    StockCatalogue catalogue;
+    if (source == QLatin1String("installed"))
+        catalogue.addFolder(debianTemplates);
+    else if (source == QLatin1String("custom"))
+        catalogue.addFolder(customFolder);
+    else
+        catalogue.addFolder(StockCatalogue::shippedFolder());
+    return catalogue;
+}
+
+// The box an item covers on its label, turned as the engine turns it.
+QRectF turnedBox(const ReportItem &item)
+{
+    switch (item.rotation) {
+    case 90:
+        return QRectF(item.x, item.y - item.width, item.height, item.width);
+    case 180:
+        return QRectF(item.x - item.width, item.y - item.height, item.width, item.height);
+    case 270:
+        return QRectF(item.x - item.height, item.y, item.height, item.width);
+    default:
+        return QRectF(item.x, item.y, item.width, item.height);
+    }
+}
+
+} // namespace
+
+class TestDesign : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_tmp;
+    QString m_custom; // the custom stocks' folder
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_tmp.isValid());
+        m_custom = m_tmp.filePath(QStringLiteral("stocks"));
+        // Two stocks of the station's own, through the folder the window saves them to.
+        LabelStock round;
+        round.brand = QStringLiteral("Station");
+        round.part = QStringLiteral("Round 40");
+        round.paper = QStringLiteral("A4");
+        round.page = QSizeF(210, 297);
+        round.shape = LabelShape::Round;
+        round.label = QSizeF(40, 40);
+        round.cornerRadius = 20;
+        round.layouts = {StockLayout{4, 6, 10, 12, 50, 46}};
+        saveCustomStock(round, m_custom);
+        saveCustomStock(LabelStock::roll(QStringLiteral("Station"), QStringLiteral("Tag 60x40"), QSizeF(60, 40), 2), m_custom);
+    }
+
+    // The default design on stocks of every kind: each label's symbol is read back
+    // by zxing-cpp from the PDF, holds that label's code, and lies inside the label's
+    // box as the template places it.
+    void defaultDesignReadsBackInItsLabel_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("stock");
+        QTest::addColumn<int>("perPage");
+        QTest::newRow("A4, 8") << "shipped" << "Avery L7165" << 8;
+        QTest::newRow("A4, 21, rounded corners") << "shipped" << "Avery L7160" << 21;
+        QTest::newRow("A4, 65") << "shipped" << "Avery L7651" << 65;
+        QTest::newRow("Letter, 30") << "shipped" << "Avery 5160" << 30;
+        QTest::newRow("roll 2x1 in") << "shipped" << "Roll 2x1in" << 1;
+        QTest::newRow("roll 4x2 in") << "shipped" << "Roll 4x2in" << 1;
+        QTest::newRow("roll 57x32 mm") << "shipped" << "Roll 57x32mm" << 1;
+        QTest::newRow("strips, turned") << "shipped" << "mirant strips" << 11;
+        QTest::newRow("installed A4, 21") << "installed" << "Avery L7160" << 21;
+        QTest::newRow("installed Letter, 30") << "installed" << "Avery 5160" << 30;
+        QTest::newRow("installed A4, 65") << "installed" << "Avery L7651" << 65;
+        QTest::newRow("installed roll") << "installed" << "Dymo 11354" << 1;
+        QTest::newRow("custom round labels") << "custom" << "Station Round 40" << 24;
+        QTest::newRow("custom roll") << "custom" << "Station Tag 60x40" << 1;
+    }
+    void defaultDesignReadsBackInItsLabel()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, stock);
+        QFETCH(int, perPage);
+        // The oracles are part of the set-up: without them this test fails.
+        QVERIFY2(QFileInfo::exists(QStringLiteral("/usr/bin/python3")), "python3 is missing");
+        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty(), "pdftoppm (poppler-utils) is missing");
+        if (source == QLatin1String("installed"))
+            QVERIFY2(QFileInfo::exists(debianTemplates), "glabels-data is not installed");
+        const StockCatalogue catalogue = catalogueOf(source, m_custom);
+        const LabelStock *s = catalogue.find(stock);
+        QVERIFY(s);
+        QCOMPARE(s->labelsPerPage(), perPage);
+
+        const LabelDesign design = defaultDesign(*s);
+        const Report report = parseProject(designProject(design, *s, connectionName), QStringLiteral("design.rav")).reportToRun();
+        // A sheet's second page starts again at its first label; a roll prints two.
+        const int labels = perPage == 1 ? 2 : perPage + 1;
+        LabelTable table(QStringLiteral("cds"));
+        for (int i = 0; i < labels; ++i)
+            table.appendTexts(u"LDN", u"E26", QString::number(1001 + i), u"Trat. A", u"2", u"2026");
+        DataSetConnection connection;
+        connection.setObjectName(connectionName);
+        connection.setDataSet(&table);
+        const LabelRenderer pages(report, &connection);
+        QCOMPARE(pages.pageCount(), 2);
+        const QString pdf = m_tmp.filePath(QStringLiteral("labels.pdf"));
+        QCOMPARE(PdfWriter(pages).write(pdf, 1, pages.pageCount()), 2);
+
+        const int dpi = 300;
+        const double dots = dpi / inch;
+        const double border = 5; // mm of white around a crop: the quiet zone at the page's edge
+        const double around = 3; // mm of the page beside the label, where a symbol that spills would show
+        const QList<QRectF> boxes = s->labelRectangles();
+        QStringList crops;
+        QList<QRectF> cropped; // the page's part in each crop, mm
+        QStringList expected;
+        for (int p = 0; p < pages.pageCount(); ++p) {
+            const QString base = m_tmp.filePath(QStringLiteral("page-%1").arg(p + 1));
+            QProcess raster;
+            raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-png"),
+                                                      QStringLiteral("-f"), QString::number(p + 1), QStringLiteral("-l"), QString::number(p + 1),
+                                                      QStringLiteral("-singlefile"), pdf, base});
+            QVERIFY(raster.waitForFinished(120000));
+            const QImage page(base + QStringLiteral(".png"));
+            QVERIFY(!page.isNull());
+            for (int k = 0; k < perPage && p * perPage + k < labels; ++k) {
+                const QRectF part = boxes[k].adjusted(-around, -around, around, around) & QRectF(QPointF(0, 0), s->page);
+                const QRect px(qRound(part.x() * dots), qRound(part.y() * dots), qRound(part.width() * dots), qRound(part.height() * dots));
+                QImage crop(px.width() + 2 * qRound(border * dots), px.height() + 2 * qRound(border * dots), QImage::Format_Grayscale8);
+                crop.fill(Qt::white);
+                {
+                    QPainter painter(&crop);
+                    painter.drawImage(QPoint(qRound(border * dots), qRound(border * dots)), page.copy(px));
+                }
+                crops.append(m_tmp.filePath(QStringLiteral("crop-%1-%2.png").arg(p).arg(k)));
+                QVERIFY(crop.save(crops.last()));
+                cropped.append(QRectF(px.x() / dots, px.y() / dots, px.width() / dots, px.height() / dots));
+                expected.append(table.text(p * perPage + k, LabelField::BarCode));
+            }
+        }
+        QCOMPARE(crops.size(), labels);
+
+        QProcess reader;
+        reader.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral(READ_SYMBOLS_SCRIPT)} + crops);
+        QVERIFY(reader.waitForFinished(300000));
+        QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+        const QList<QByteArray> lines = reader.readAllStandardOutput().split('\n');
+        QVERIFY(lines.size() >= crops.size());
+        const QString format = design.symbol->symbology == Symbology::Qr ? QStringLiteral("QRCode") : QStringLiteral("Code128");
+        for (int i = 0; i < crops.size(); ++i) {
+            const QRectF label = boxes[i % perPage];
+            bool found = false;
+            for (const QJsonValue &v : QJsonDocument::fromJson(lines[i]).array()) {
+                const QJsonObject o = v.toObject();
+                if (o.value(QLatin1String("text")).toString() != expected[i])
+                    continue;
+                found = true;
+                QCOMPARE(o.value(QLatin1String("format")).toString(), format);
+                for (const QJsonValue &c : o.value(QLatin1String("corners")).toArray()) {
+                    const QPointF mm(c.toArray().at(0).toDouble() / dots - border + cropped[i].x(),
+                                     c.toArray().at(1).toDouble() / dots - border + cropped[i].y());
+                    QVERIFY2(label.adjusted(-0.5, -0.5, 0.5, 0.5).contains(mm),
+                             qPrintable(QStringLiteral("label %1: corner (%2, %3) outside (%4, %5, %6 x %7)")
+                                            .arg(i + 1).arg(mm.x()).arg(mm.y()).arg(label.x()).arg(label.y())
+                                            .arg(label.width()).arg(label.height())));
+                }
+            }
+            QVERIFY2(found, qPrintable(QStringLiteral("label %1: %2 not read, only %3").arg(i + 1).arg(expected[i], QString::fromUtf8(lines[i]))));
+        }
+    }
+
+    // Every default item stays on its label, and the project places the labels
+    // where the stock has them.
+    void defaultDesignFitsItsLabel_data()
+    {
+        QTest::addColumn<QString>("stock");
+        StockCatalogue catalogue;
+        catalogue.addFolder(StockCatalogue::shippedFolder());
+        for (const LabelStock &s : catalogue.stocks())
+            QTest::newRow(qPrintable(s.name())) << s.name();
+    }
+    void defaultDesignFitsItsLabel()
+    {
+        QFETCH(QString, stock);
+        StockCatalogue catalogue;
+        catalogue.addFolder(StockCatalogue::shippedFolder());
+        const LabelStock &s = *catalogue.find(stock);
+        const LabelDesign design = defaultDesign(s);
+        QCOMPARE(design.stock, stock);
+        QVERIFY(design.symbol);
+        QCOMPARE(design.symbol->field, DesignFields::code);
+        QCOMPARE(design.texts.size(), 6);
+        const Report report = parseProject(designProject(design, s, connectionName), QStringLiteral("d.rav")).reportToRun();
+        QCOMPARE(report.connection, connectionName);
+        QCOMPARE(report.page.size(), s.page);
+        QCOMPARE(report.labelSize, s.label);
+        QCOMPARE(report.page.marginLeft, 0.0);
+        QCOMPARE(report.page.marginTop, 0.0);
+        QCOMPARE(report.labelsPerPage(), s.labelsPerPage());
+        for (int k = 0; k < report.labelsPerPage(); ++k)
+            QCOMPARE(report.places[k], s.labelRectangles()[k].topLeft());
+        const QRectF label(QPointF(0, 0), s.label);
+        for (const ReportItem &item : report.labelItems) {
+            const QRectF box = turnedBox(item);
+            QVERIFY2(label.contains(box), qPrintable(QStringLiteral("%1 (%2, %3, %4 x %5)").arg(item.column).arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
+            if (item.kind == ItemKind::Text)
+                QVERIFY(item.fontSize >= 6);
+        }
+    }
+
+    // A design's box is where the item lies on the label; the project gives the box
+    // before its turn about the top-left corner.
+    void turnedItemsKeepTheirPlace_data()
+    {
+        QTest::addColumn<int>("rotation");
+        QTest::addColumn<QRectF>("projectBox"); // x, y, width, height as the project has them
+        const QRectF onLabel(10, 20, 5, 30);
+        QTest::newRow("upright") << 0 << onLabel;
+        QTest::newRow("reads upwards") << 90 << QRectF(10, 50, 30, 5);
+        QTest::newRow("upside down") << 180 << QRectF(15, 50, 5, 30);
+        QTest::newRow("reads downwards") << 270 << QRectF(15, 20, 30, 5);
+    }
+    void turnedItemsKeepTheirPlace()
+    {
+        QFETCH(int, rotation);
+        QFETCH(QRectF, projectBox);
+        const LabelStock stock = LabelStock::roll(QStringLiteral("B"), QStringLiteral("P"), QSizeF(60, 60), 0);
+        LabelDesign design;
+        design.stock = stock.name();
+        const QRectF onLabel(10, 20, 5, 30);
+        design.texts = {DesignText{QStringLiteral("Rep.: "), DesignFields::replication, onLabel, 0, Alignment::Left, false, rotation}};
+        design.symbol = DesignSymbol{Symbology::DataMatrix, DesignFields::code, onLabel, rotation, 0.5};
+        const Report report = parseProject(designProject(design, stock, connectionName), QStringLiteral("d.rav")).reportToRun();
+        QCOMPARE(report.labelItems.size(), 2);
+        for (const ReportItem &item : report.labelItems) {
+            QCOMPARE(item.rotation, rotation);
+            QCOMPARE(QRectF(item.x, item.y, item.width, item.height), projectBox);
+            QCOMPARE(turnedBox(item), onLabel);
+        }
+        QCOMPARE(report.labelItems[0].kind, ItemKind::Barcode);
+        QCOMPARE(report.labelItems[0].symbology, Symbology::DataMatrix);
+        QCOMPARE(report.labelItems[1].text, QStringLiteral("Rep.: "));
+        QCOMPARE(report.labelItems[1].column, DesignFields::replication);
+    }
+
+    void textSizes_data()
+    {
+        QTest::addColumn<double>("size");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<int>("rotation");
+        QTest::addColumn<double>("points");
+        QTest::newRow("given") << 9.0 << 20.0 << 0 << 9.0;
+        QTest::newRow("fits a 5 mm box") << 0.0 << 5.0 << 0 << 11.5;
+        QTest::newRow("turned: the box's width is its height") << 0.0 << 50.0 << 90 << 11.5;
+        QTest::newRow("never under 6 pt") << 0.0 << 1.0 << 0 << 6.0;
+    }
+    void textSizes()
+    {
+        QFETCH(double, size);
+        QFETCH(double, height);
+        QFETCH(int, rotation);
+        QFETCH(double, points);
+        DesignText t;
+        t.size = size;
+        t.rotation = rotation;
+        t.box = rotation ? QRectF(0, 0, 5, height) : QRectF(0, 0, 50, height);
+        QCOMPARE(t.pointSize(), points);
+    }
+
+    // Fixed words alone, a frame inside the label's edge, cut marks on the page.
+    void wordsFrameAndPageLines()
+    {
+        const LabelStock stock = LabelStock::roll(QStringLiteral("B"), QStringLiteral("P"), QSizeF(50, 30), 0);
+        LabelDesign design;
+        design.stock = stock.name();
+        design.texts = {DesignText{QStringLiteral("Colheita"), {}, QRectF(1, 1, 20, 5), 10, Alignment::Center, true, 0}};
+        design.frame = true;
+        design.pageLines = {DesignLine{QRectF(0, -10, 0, 7), 0.2, true}};
+        const Report report = parseProject(designProject(design, stock, connectionName), QStringLiteral("d.rav")).reportToRun();
+        QCOMPARE(report.labelItems.size(), 5);
+        QCOMPARE(report.labelItems[0].kind, ItemKind::StaticText);
+        QCOMPARE(report.labelItems[0].text, QStringLiteral("Colheita"));
+        QCOMPARE(report.labelItems[0].alignment, Alignment::Center);
+        QVERIFY(report.labelItems[0].bold);
+        const QRectF label(QPointF(0, 0), stock.label);
+        for (int i = 1; i < 5; ++i) {
+            const ReportItem &side = report.labelItems[i];
+            QCOMPARE(side.kind, ItemKind::Line);
+            const QRectF ink = QRectF(side.x, side.y, side.width, side.height).normalized()
+                                   .adjusted(-side.lineWidth / 2, -side.lineWidth / 2, side.lineWidth / 2, side.lineWidth / 2);
+            QVERIFY(label.adjusted(-1e-9, -1e-9, 1e-9, 1e-9).contains(ink));
+        }
+        QCOMPARE(report.pageItems.size(), 1);
+        QVERIFY(report.pageItems[0].dashed);
+        QCOMPARE(report.pageItems[0].y, -10.0);
+    }
+
+    void designFileRoundTrip()
+    {
+        StockCatalogue catalogue;
+        catalogue.addFolder(StockCatalogue::shippedFolder());
+        LabelDesign design = defaultDesign(*catalogue.find(QStringLiteral("Avery L7160")));
+        design.frame = true;
+        design.texts.append(DesignText{QStringLiteral("Campo \"Norte\" – ç"), {}, QRectF(1.25, 2, 3, 4.1), 7.5, Alignment::Right, true, 270});
+        design.symbol->symbology = Symbology::DataMatrix;
+        design.pageLines = {DesignLine{QRectF(0.1, -10, 0, 7), 0.3, true}};
+        const QString path = m_tmp.filePath(QStringLiteral("own.design"));
+        saveDesignFile(design, path);
+        QCOMPARE(loadDesignFile(path), design);
+        design.symbol.reset();
+        saveDesignFile(design, path);
+        QCOMPARE(loadDesignFile(path), design);
+    }
+
+    void damagedDesigns_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("not JSON") << QByteArray("{\"format\": ") << "unterminated object";
+        QTest::newRow("a project") << QByteArray(R"({"format":"mirant-report-project","reports":[]})") << "it is not a label design";
+        QTest::newRow("no stock") << QByteArray(R"({"format":"mirant-label-design"})") << "it names no stock";
+        QTest::newRow("later version") << QByteArray(R"({"format":"mirant-label-design","version":2,"stock":"A B"})") << "version 2 is unknown";
+        QTest::newRow("odd turn") << QByteArray(R"({"format":"mirant-label-design","stock":"A B","texts":[{"field":"Rep","rotation":45}]})")
+                                  << "rotation 45 is not 0, 90, 180 or 270";
+        QTest::newRow("unknown symbology") << QByteArray(R"({"format":"mirant-label-design","stock":"A B","symbol":{"symbology":"pdf417","width":5,"height":5}})")
+                                           << "unknown symbology \"pdf417\"";
+        QTest::newRow("symbol of no size") << QByteArray(R"({"format":"mirant-label-design","stock":"A B","symbol":{"symbology":"qr"}})")
+                                           << "the symbol has no size or no field";
+        QTest::newRow("negative box") << QByteArray(R"({"format":"mirant-label-design","stock":"A B","texts":[{"width":-1}]})")
+                                      << "a box has a negative size";
+        QTest::newRow("texts not a list") << QByteArray(R"({"format":"mirant-label-design","stock":"A B","texts":{}})") << "\"texts\" is not a list";
+        QTest::newRow("size as text") << QByteArray(R"({"format":"mirant-label-design","stock":"A B","texts":[{"size":"big"}]})") << "\"size\" is not a number";
+    }
+    void damagedDesigns()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, what);
+        try {
+            parseDesign(bytes, QStringLiteral("/d/x.design"));
+            QFAIL("no error");
+        } catch (const AppError &e) {
+            QCOMPARE(e.message(), QStringLiteral("The label design \"/d/x.design\" is damaged: %1.").arg(what));
+        }
+    }
+
+    void missingDesignFile()
+    {
+        QVERIFY_THROWS_EXCEPTION(AppError, loadDesignFile(m_tmp.filePath(QStringLiteral("none.design"))));
+    }
+};
+
+QTEST_MAIN(TestDesign)
+#include "tst_design.moc"
