@@ -2,6 +2,7 @@
 #include "DataSetConnection.h"
 #include "DesignFile.h"
 #include "LabelDesign.h"
+#include "LabelOrdering.h"
 #include "LabelRenderer.h"
 #include "LabelTable.h"
 #include "PdfWriter.h"
@@ -91,33 +92,41 @@ private slots:
     }
 
     // The default design on stocks of every kind: each label's symbol is read back
-    // by zxing-cpp from the PDF, holds that label's code, and lies inside the label's
-    // box as the template places it.
+    // by zxing-cpp from the PDF, holds its plot's code, and lies inside the label's
+    // box as the template places it. Dealt page by page, the first labels of all
+    // pages, then the second ones, and so on, give the plots in order: sheets cut
+    // and stacked, whatever their count of labels.
     void defaultDesignReadsBackInItsLabel_data()
     {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("stock");
         QTest::addColumn<int>("perPage");
-        QTest::newRow("A4, 8") << "shipped" << "Avery L7165" << 8;
-        QTest::newRow("A4, 21, rounded corners") << "shipped" << "Avery L7160" << 21;
-        QTest::newRow("A4, 65") << "shipped" << "Avery L7651" << 65;
-        QTest::newRow("Letter, 30") << "shipped" << "Avery 5160" << 30;
-        QTest::newRow("roll 2x1 in") << "shipped" << "Roll 2x1in" << 1;
-        QTest::newRow("roll 4x2 in") << "shipped" << "Roll 4x2in" << 1;
-        QTest::newRow("roll 57x32 mm") << "shipped" << "Roll 57x32mm" << 1;
-        QTest::newRow("strips, turned") << "shipped" << "mirant strips" << 11;
-        QTest::newRow("installed A4, 21") << "installed" << "Avery L7160" << 21;
-        QTest::newRow("installed Letter, 30") << "installed" << "Avery 5160" << 30;
-        QTest::newRow("installed A4, 65") << "installed" << "Avery L7651" << 65;
-        QTest::newRow("installed roll") << "installed" << "Dymo 11354" << 1;
-        QTest::newRow("custom round labels") << "custom" << "Station Round 40" << 24;
-        QTest::newRow("custom roll") << "custom" << "Station Tag 60x40" << 1;
+        QTest::addColumn<bool>("pageByPage");
+        QTest::newRow("A4, 8") << "shipped" << "Avery L7165" << 8 << false;
+        QTest::newRow("A4, 21, rounded corners") << "shipped" << "Avery L7160" << 21 << false;
+        QTest::newRow("A4, 21, cut and stack") << "shipped" << "Avery L7160" << 21 << true;
+        QTest::newRow("A4, 65") << "shipped" << "Avery L7651" << 65 << false;
+        QTest::newRow("A4, 65, cut and stack") << "shipped" << "Avery L7651" << 65 << true;
+        QTest::newRow("Letter, 30") << "shipped" << "Avery 5160" << 30 << false;
+        QTest::newRow("Letter, 30, cut and stack") << "shipped" << "Avery 5160" << 30 << true;
+        QTest::newRow("roll 2x1 in") << "shipped" << "Roll 2x1in" << 1 << false;
+        QTest::newRow("roll 4x2 in") << "shipped" << "Roll 4x2in" << 1 << false;
+        QTest::newRow("roll 57x32 mm") << "shipped" << "Roll 57x32mm" << 1 << false;
+        QTest::newRow("strips, turned") << "shipped" << "mirant strips" << 11 << false;
+        QTest::newRow("installed A4, 21") << "installed" << "Avery L7160" << 21 << false;
+        QTest::newRow("installed Letter, 30") << "installed" << "Avery 5160" << 30 << false;
+        QTest::newRow("installed A4, 65") << "installed" << "Avery L7651" << 65 << false;
+        QTest::newRow("installed roll") << "installed" << "Dymo 11354" << 1 << false;
+        QTest::newRow("custom round labels") << "custom" << "Station Round 40" << 24 << false;
+        QTest::newRow("custom round labels, cut and stack") << "custom" << "Station Round 40" << 24 << true;
+        QTest::newRow("custom roll") << "custom" << "Station Tag 60x40" << 1 << false;
     }
     void defaultDesignReadsBackInItsLabel()
     {
         QFETCH(QString, source);
         QFETCH(QString, stock);
         QFETCH(int, perPage);
+        QFETCH(bool, pageByPage);
         // The oracles are part of the set-up: without them this test fails.
         QVERIFY2(QFileInfo::exists(QStringLiteral("/usr/bin/python3")), "python3 is missing");
         QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty(), "pdftoppm (poppler-utils) is missing");
@@ -130,28 +139,34 @@ private slots:
 
         const LabelDesign design = defaultDesign(*s);
         const Report report = parseProject(designProject(design, *s, connectionName), QStringLiteral("design.rav")).reportToRun();
-        // A sheet's second page starts again at its first label; a roll prints two.
-        const int labels = perPage == 1 ? 2 : perPage + 1;
+        // Sheets: a second page begun (a third dealt page by page, its last places
+        // empty); rolls: two labels.
+        const int labels = perPage == 1 ? 2 : pageByPage ? 2 * perPage + 3 : perPage + 1;
         LabelTable table(QStringLiteral("cds"));
-        for (int i = 0; i < labels; ++i)
+        QStringList codes; // in the plots' order
+        for (int i = 0; i < labels; ++i) {
             table.appendTexts(u"LDN", u"E26", QString::number(1001 + i), u"Trat. A", u"2", u"2026");
+            codes.append(table.text(i, LabelField::BarCode));
+        }
+        if (pageByPage)
+            orderPageByPage(table, perPage);
         DataSetConnection connection;
         connection.setObjectName(connectionName);
         connection.setDataSet(&table);
         const LabelRenderer pages(report, &connection);
-        QCOMPARE(pages.pageCount(), 2);
+        const int pageCount = (labels + perPage - 1) / perPage;
+        QCOMPARE(pages.pageCount(), pageCount);
         const QString pdf = m_tmp.filePath(QStringLiteral("labels.pdf"));
-        QCOMPARE(PdfWriter(pages).write(pdf, 1, pages.pageCount()), 2);
+        QCOMPARE(PdfWriter(pages).write(pdf, 1, pages.pageCount()), pageCount);
 
         const int dpi = 300;
         const double dots = dpi / inch;
         const double border = 5; // mm of white around a crop: the quiet zone at the page's edge
         const double around = 3; // mm of the page beside the label, where a symbol that spills would show
         const QList<QRectF> boxes = s->labelRectangles();
-        QStringList crops;
-        QList<QRectF> cropped; // the page's part in each crop, mm
-        QStringList expected;
-        for (int p = 0; p < pages.pageCount(); ++p) {
+        QStringList crops;      // page by page, label by label, every place
+        QList<QRectF> cropped;  // the page's part in each crop, mm
+        for (int p = 0; p < pageCount; ++p) {
             const QString base = m_tmp.filePath(QStringLiteral("page-%1").arg(p + 1));
             QProcess raster;
             raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-png"),
@@ -160,7 +175,7 @@ private slots:
             QVERIFY(raster.waitForFinished(120000));
             const QImage page(base + QStringLiteral(".png"));
             QVERIFY(!page.isNull());
-            for (int k = 0; k < perPage && p * perPage + k < labels; ++k) {
+            for (int k = 0; k < perPage; ++k) {
                 const QRectF part = boxes[k].adjusted(-around, -around, around, around) & QRectF(QPointF(0, 0), s->page);
                 const QRect px(qRound(part.x() * dots), qRound(part.y() * dots), qRound(part.width() * dots), qRound(part.height() * dots));
                 QImage crop(px.width() + 2 * qRound(border * dots), px.height() + 2 * qRound(border * dots), QImage::Format_Grayscale8);
@@ -172,10 +187,8 @@ private slots:
                 crops.append(m_tmp.filePath(QStringLiteral("crop-%1-%2.png").arg(p).arg(k)));
                 QVERIFY(crop.save(crops.last()));
                 cropped.append(QRectF(px.x() / dots, px.y() / dots, px.width() / dots, px.height() / dots));
-                expected.append(table.text(p * perPage + k, LabelField::BarCode));
             }
         }
-        QCOMPARE(crops.size(), labels);
 
         QProcess reader;
         reader.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral(READ_SYMBOLS_SCRIPT)} + crops);
@@ -184,26 +197,38 @@ private slots:
         const QList<QByteArray> lines = reader.readAllStandardOutput().split('\n');
         QVERIFY(lines.size() >= crops.size());
         const QString format = design.symbol->symbology == Symbology::Qr ? QStringLiteral("QRCode") : QStringLiteral("Code128");
+        // The code on each place of each page; empty where none was printed.
+        QStringList onPlace;
         for (int i = 0; i < crops.size(); ++i) {
             const QRectF label = boxes[i % perPage];
-            bool found = false;
+            QString own;
             for (const QJsonValue &v : QJsonDocument::fromJson(lines[i]).array()) {
                 const QJsonObject o = v.toObject();
-                if (o.value(QLatin1String("text")).toString() != expected[i])
-                    continue;
-                found = true;
-                QCOMPARE(o.value(QLatin1String("format")).toString(), format);
+                bool inside = true;
                 for (const QJsonValue &c : o.value(QLatin1String("corners")).toArray()) {
                     const QPointF mm(c.toArray().at(0).toDouble() / dots - border + cropped[i].x(),
                                      c.toArray().at(1).toDouble() / dots - border + cropped[i].y());
-                    QVERIFY2(label.adjusted(-0.5, -0.5, 0.5, 0.5).contains(mm),
-                             qPrintable(QStringLiteral("label %1: corner (%2, %3) outside (%4, %5, %6 x %7)")
-                                            .arg(i + 1).arg(mm.x()).arg(mm.y()).arg(label.x()).arg(label.y())
-                                            .arg(label.width()).arg(label.height())));
+                    inside = inside && label.adjusted(-0.5, -0.5, 0.5, 0.5).contains(mm);
                 }
+                // A neighbour's symbol may show beside the label; its own lies within it.
+                if (!inside)
+                    continue;
+                QVERIFY2(own.isEmpty(), qPrintable(QStringLiteral("place %1: two symbols").arg(i + 1)));
+                QCOMPARE(o.value(QLatin1String("format")).toString(), format);
+                own = o.value(QLatin1String("text")).toString();
             }
-            QVERIFY2(found, qPrintable(QStringLiteral("label %1: %2 not read, only %3").arg(i + 1).arg(expected[i], QString::fromUtf8(lines[i]))));
+            onPlace.append(own);
         }
+        // Read in the order the labels are used: sheet by sheet, or place by place
+        // over the cut stacks.
+        QStringList used;
+        for (int a = 0; a < (pageByPage ? perPage : pageCount); ++a)
+            for (int b = 0; b < (pageByPage ? pageCount : perPage); ++b) {
+                const QString code = pageByPage ? onPlace[b * perPage + a] : onPlace[a * perPage + b];
+                if (!code.isEmpty())
+                    used.append(code);
+            }
+        QCOMPARE(used, codes);
     }
 
     // Every default item stays on its label, and the project places the labels
