@@ -8,6 +8,7 @@
 #include "PdfWriter.h"
 #include "ReportModel.h"
 #include "StockCatalogue.h"
+#include "ZplWriter.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -20,6 +21,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <optional>
 
 namespace {
 
@@ -46,6 +49,68 @@ StockCatalogue catalogueOf(const QString &source, const QString &customFolder)
     else
         catalogue.addFolder(StockCatalogue::shippedFolder());
     return catalogue;
+}
+
+// Each image's symbols as zxing-cpp reads them, corners in pixels; none when the
+// reader cannot run (a missing oracle: the caller fails).
+std::optional<QList<QList<Symbol>>> readSymbols(const QStringList &images)
+{
+    QProcess reader;
+    reader.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral(READ_SYMBOLS_SCRIPT)} + images);
+    if (!reader.waitForFinished(300000) || reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0) {
+        qWarning("%s", reader.readAllStandardError().constData());
+        return std::nullopt;
+    }
+    const QList<QByteArray> lines = reader.readAllStandardOutput().split('\n');
+    QList<QList<Symbol>> found;
+    for (qsizetype i = 0; i < images.size() && i < lines.size(); ++i) {
+        QList<Symbol> symbols;
+        for (const QJsonValue &v : QJsonDocument::fromJson(lines[i]).array()) {
+            const QJsonObject o = v.toObject();
+            Symbol symbol{o.value(QLatin1String("format")).toString(), o.value(QLatin1String("text")).toString(), {}};
+            for (const QJsonValue &c : o.value(QLatin1String("corners")).toArray())
+                symbol.corners.append(QPointF(c.toArray().at(0).toDouble(), c.toArray().at(1).toDouble()));
+            symbols.append(symbol);
+        }
+        found.append(symbols);
+    }
+    if (found.size() != images.size())
+        return std::nullopt;
+    return found;
+}
+
+// The image on a white ground `border` pixels wide: the quiet zone a symbol at
+// the image's edge needs to be read.
+QImage onWhite(const QImage &image, int border)
+{
+    QImage ground(image.width() + 2 * border, image.height() + 2 * border, QImage::Format_Grayscale8);
+    ground.fill(Qt::white);
+    QPainter painter(&ground);
+    painter.drawImage(QPoint(border, border), image);
+    return ground;
+}
+
+// The one symbol whose corners all lie within `label` (mm, half a millimetre's
+// leeway), the image's pixel (0, 0) lying at `origin` mm; a neighbour's symbol
+// that shows beside the label is passed over. Empty when there is none; a
+// second one is an error.
+QString symbolInside(const QList<Symbol> &symbols, QPointF origin, double dots, const QRectF &label,
+                     const QString &format, QString &error)
+{
+    QString own;
+    for (const Symbol &symbol : symbols) {
+        bool inside = !symbol.corners.isEmpty();
+        for (const QPointF &c : symbol.corners)
+            inside = inside && label.adjusted(-0.5, -0.5, 0.5, 0.5).contains(origin + c / dots);
+        if (!inside)
+            continue;
+        if (!own.isEmpty())
+            error = QStringLiteral("two symbols on one label");
+        if (symbol.format != format)
+            error = QStringLiteral("a %1 instead of a %2").arg(symbol.format, format);
+        own = symbol.text;
+    }
+    return own;
 }
 
 // The box an item covers on its label, turned as the engine turns it.
@@ -161,11 +226,11 @@ private slots:
 
         const int dpi = 300;
         const double dots = dpi / inch;
-        const double border = 5; // mm of white around a crop: the quiet zone at the page's edge
+        const int border = qRound(5 * dots); // white around a crop: the quiet zone at the page's edge
         const double around = 3; // mm of the page beside the label, where a symbol that spills would show
         const QList<QRectF> boxes = s->labelRectangles();
-        QStringList crops;      // page by page, label by label, every place
-        QList<QRectF> cropped;  // the page's part in each crop, mm
+        QStringList crops;       // page by page, label by label, every place
+        QList<QPointF> origins;  // where each crop's pixel (0, 0) lies on the page, mm
         for (int p = 0; p < pageCount; ++p) {
             const QString base = m_tmp.filePath(QStringLiteral("page-%1").arg(p + 1));
             QProcess raster;
@@ -178,46 +243,20 @@ private slots:
             for (int k = 0; k < perPage; ++k) {
                 const QRectF part = boxes[k].adjusted(-around, -around, around, around) & QRectF(QPointF(0, 0), s->page);
                 const QRect px(qRound(part.x() * dots), qRound(part.y() * dots), qRound(part.width() * dots), qRound(part.height() * dots));
-                QImage crop(px.width() + 2 * qRound(border * dots), px.height() + 2 * qRound(border * dots), QImage::Format_Grayscale8);
-                crop.fill(Qt::white);
-                {
-                    QPainter painter(&crop);
-                    painter.drawImage(QPoint(qRound(border * dots), qRound(border * dots)), page.copy(px));
-                }
                 crops.append(m_tmp.filePath(QStringLiteral("crop-%1-%2.png").arg(p).arg(k)));
-                QVERIFY(crop.save(crops.last()));
-                cropped.append(QRectF(px.x() / dots, px.y() / dots, px.width() / dots, px.height() / dots));
+                QVERIFY(onWhite(page.copy(px), border).save(crops.last()));
+                origins.append(QPointF(px.x() - border, px.y() - border) / dots);
             }
         }
-
-        QProcess reader;
-        reader.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral(READ_SYMBOLS_SCRIPT)} + crops);
-        QVERIFY(reader.waitForFinished(300000));
-        QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
-        const QList<QByteArray> lines = reader.readAllStandardOutput().split('\n');
-        QVERIFY(lines.size() >= crops.size());
+        const std::optional<QList<QList<Symbol>>> read = readSymbols(crops);
+        QVERIFY2(read, "zxing-cpp for python3 (python3-zxing-cpp, python3-pil) cannot read");
         const QString format = design.symbol->symbology == Symbology::Qr ? QStringLiteral("QRCode") : QStringLiteral("Code128");
         // The code on each place of each page; empty where none was printed.
         QStringList onPlace;
         for (int i = 0; i < crops.size(); ++i) {
-            const QRectF label = boxes[i % perPage];
-            QString own;
-            for (const QJsonValue &v : QJsonDocument::fromJson(lines[i]).array()) {
-                const QJsonObject o = v.toObject();
-                bool inside = true;
-                for (const QJsonValue &c : o.value(QLatin1String("corners")).toArray()) {
-                    const QPointF mm(c.toArray().at(0).toDouble() / dots - border + cropped[i].x(),
-                                     c.toArray().at(1).toDouble() / dots - border + cropped[i].y());
-                    inside = inside && label.adjusted(-0.5, -0.5, 0.5, 0.5).contains(mm);
-                }
-                // A neighbour's symbol may show beside the label; its own lies within it.
-                if (!inside)
-                    continue;
-                QVERIFY2(own.isEmpty(), qPrintable(QStringLiteral("place %1: two symbols").arg(i + 1)));
-                QCOMPARE(o.value(QLatin1String("format")).toString(), format);
-                own = o.value(QLatin1String("text")).toString();
-            }
-            onPlace.append(own);
+            QString error;
+            onPlace.append(symbolInside(read->at(i), origins[i], dots, boxes[i % perPage], format, error));
+            QVERIFY2(error.isEmpty(), qPrintable(QStringLiteral("place %1: %2").arg(i + 1).arg(error)));
         }
         // Read in the order the labels are used: sheet by sheet, or place by place
         // over the cut stacks.
@@ -229,6 +268,38 @@ private slots:
                     used.append(code);
             }
         QCOMPARE(used, codes);
+
+        // A roll goes to a label printer: its ZPL as a printer draws it (npm's
+        // zpl-renderer-js), each label's symbol read back inside the label.
+        if (s->kind() != StockKind::Roll)
+            return;
+        const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+        QVERIFY2(!node.isEmpty(), "node (nodejs) is missing");
+        QVERIFY2(QFileInfo::exists(QStringLiteral(ZPL_RENDERER_DIR "/node_modules/zpl-renderer-js")),
+                 "zpl-renderer-js is missing: run tests/labels/zpl/install-renderer.sh BUILD_DIR");
+        const int printerDpi = 203, dotsPerMm = 8;
+        const QString zpl = m_tmp.filePath(QStringLiteral("labels.zpl"));
+        QCOMPARE(ZplWriter(pages, printerDpi).write(zpl, 1, pages.pageCount()), pageCount);
+        const QString prefix = m_tmp.filePath(QStringLiteral("zpl"));
+        QProcess draw;
+        draw.start(node, {QStringLiteral(RENDER_ZPL_SCRIPT), QStringLiteral(ZPL_RENDERER_DIR), zpl, QString::number(s->label.width()),
+                          QString::number(s->label.height()), QString::number(dotsPerMm), prefix});
+        QVERIFY(draw.waitForFinished(120000));
+        QVERIFY2(draw.exitCode() == 0, draw.readAllStandardError().constData());
+        QStringList drawn;
+        for (int i = 0; i < labels; ++i) {
+            const QImage label(QStringLiteral("%1-%2.png").arg(prefix).arg(i, 3, 10, QLatin1Char('0')));
+            QVERIFY(!label.isNull());
+            drawn.append(m_tmp.filePath(QStringLiteral("zpl-white-%1.png").arg(i)));
+            QVERIFY(onWhite(label.convertToFormat(QImage::Format_Grayscale8), 5 * dotsPerMm).save(drawn.last()));
+        }
+        const std::optional<QList<QList<Symbol>>> printed = readSymbols(drawn);
+        QVERIFY2(printed, "zxing-cpp for python3 cannot read");
+        for (int i = 0; i < labels; ++i) {
+            QString error;
+            QCOMPARE(symbolInside(printed->at(i), QPointF(-5, -5), dotsPerMm, QRectF(QPointF(0, 0), s->label), format, error), codes[i]);
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+        }
     }
 
     // Every default item stays on its label, and the project places the labels
