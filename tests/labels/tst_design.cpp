@@ -167,24 +167,27 @@ private slots:
         QTest::addColumn<QString>("stock");
         QTest::addColumn<int>("perPage");
         QTest::addColumn<bool>("pageByPage");
-        QTest::newRow("A4, 8") << "shipped" << "Avery L7165" << 8 << false;
-        QTest::newRow("A4, 21, rounded corners") << "shipped" << "Avery L7160" << 21 << false;
-        QTest::newRow("A4, 21, cut and stack") << "shipped" << "Avery L7160" << 21 << true;
-        QTest::newRow("A4, 65") << "shipped" << "Avery L7651" << 65 << false;
-        QTest::newRow("A4, 65, cut and stack") << "shipped" << "Avery L7651" << 65 << true;
-        QTest::newRow("Letter, 30") << "shipped" << "Avery 5160" << 30 << false;
-        QTest::newRow("Letter, 30, cut and stack") << "shipped" << "Avery 5160" << 30 << true;
-        QTest::newRow("roll 2x1 in") << "shipped" << "Roll 2x1in" << 1 << false;
-        QTest::newRow("roll 4x2 in") << "shipped" << "Roll 4x2in" << 1 << false;
-        QTest::newRow("roll 57x32 mm") << "shipped" << "Roll 57x32mm" << 1 << false;
-        QTest::newRow("strips, turned") << "shipped" << "mirant strips" << 11 << false;
-        QTest::newRow("installed A4, 21") << "installed" << "Avery L7160" << 21 << false;
-        QTest::newRow("installed Letter, 30") << "installed" << "Avery 5160" << 30 << false;
-        QTest::newRow("installed A4, 65") << "installed" << "Avery L7651" << 65 << false;
-        QTest::newRow("installed roll") << "installed" << "Dymo 11354" << 1 << false;
-        QTest::newRow("custom round labels") << "custom" << "Station Round 40" << 24 << false;
-        QTest::newRow("custom round labels, cut and stack") << "custom" << "Station Round 40" << 24 << true;
-        QTest::newRow("custom roll") << "custom" << "Station Tag 60x40" << 1 << false;
+        QTest::addColumn<int>("start"); // the first sheet's first free label
+        QTest::newRow("A4, 8") << "shipped" << "Avery L7165" << 8 << false << 1;
+        QTest::newRow("A4, 21, rounded corners") << "shipped" << "Avery L7160" << 21 << false << 1;
+        QTest::newRow("A4, 21, cut and stack") << "shipped" << "Avery L7160" << 21 << true << 1;
+        QTest::newRow("A4, 65") << "shipped" << "Avery L7651" << 65 << false << 1;
+        QTest::newRow("A4, 65, cut and stack") << "shipped" << "Avery L7651" << 65 << true << 1;
+        QTest::newRow("A4, 21, from label 5") << "shipped" << "Avery L7160" << 21 << false << 5;
+        QTest::newRow("A4, 65, cut and stack from label 40") << "shipped" << "Avery L7651" << 65 << true << 40;
+        QTest::newRow("Letter, 30") << "shipped" << "Avery 5160" << 30 << false << 1;
+        QTest::newRow("Letter, 30, cut and stack") << "shipped" << "Avery 5160" << 30 << true << 1;
+        QTest::newRow("roll 2x1 in") << "shipped" << "Roll 2x1in" << 1 << false << 1;
+        QTest::newRow("roll 4x2 in") << "shipped" << "Roll 4x2in" << 1 << false << 1;
+        QTest::newRow("roll 57x32 mm") << "shipped" << "Roll 57x32mm" << 1 << false << 1;
+        QTest::newRow("strips, turned") << "shipped" << "mirant strips" << 11 << false << 1;
+        QTest::newRow("installed A4, 21") << "installed" << "Avery L7160" << 21 << false << 1;
+        QTest::newRow("installed Letter, 30") << "installed" << "Avery 5160" << 30 << false << 1;
+        QTest::newRow("installed A4, 65") << "installed" << "Avery L7651" << 65 << false << 1;
+        QTest::newRow("installed roll") << "installed" << "Dymo 11354" << 1 << false << 1;
+        QTest::newRow("custom round labels") << "custom" << "Station Round 40" << 24 << false << 1;
+        QTest::newRow("custom round labels, cut and stack") << "custom" << "Station Round 40" << 24 << true << 1;
+        QTest::newRow("custom roll") << "custom" << "Station Tag 60x40" << 1 << false << 1;
     }
     void defaultDesignReadsBackInItsLabel()
     {
@@ -192,6 +195,7 @@ private slots:
         QFETCH(QString, stock);
         QFETCH(int, perPage);
         QFETCH(bool, pageByPage);
+        QFETCH(int, start);
         // The oracles are part of the set-up: without them this test fails.
         QVERIFY2(QFileInfo::exists(QStringLiteral("/usr/bin/python3")), "python3 is missing");
         QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty(), "pdftoppm (poppler-utils) is missing");
@@ -214,12 +218,12 @@ private slots:
             codes.append(table.text(i, LabelField::BarCode));
         }
         if (pageByPage)
-            orderPageByPage(table, perPage);
+            orderPageByPage(table, perPage, {}, {}, start);
         DataSetConnection connection;
         connection.setObjectName(connectionName);
         connection.setDataSet(&table);
-        const LabelRenderer pages(report, &connection);
-        const int pageCount = (labels + perPage - 1) / perPage;
+        const LabelRenderer pages(report, &connection, start);
+        const int pageCount = (start - 1 + labels + perPage - 1) / perPage;
         QCOMPARE(pages.pageCount(), pageCount);
         const QString pdf = m_tmp.filePath(QStringLiteral("labels.pdf"));
         QCOMPARE(PdfWriter(pages).write(pdf, 1, pages.pageCount()), pageCount);
@@ -258,6 +262,8 @@ private slots:
             onPlace.append(symbolInside(read->at(i), origins[i], dots, boxes[i % perPage], format, error));
             QVERIFY2(error.isEmpty(), qPrintable(QStringLiteral("place %1: %2").arg(i + 1).arg(error)));
         }
+        for (int k = 0; k < start - 1; ++k) // used before
+            QVERIFY2(onPlace[k].isEmpty(), qPrintable(QStringLiteral("place %1 was used before").arg(k + 1)));
         // Read in the order the labels are used: sheet by sheet, or place by place
         // over the cut stacks.
         QStringList used;
