@@ -230,6 +230,12 @@ QByteArray designProject(const LabelDesign &design, const LabelStock &stock, con
     return QJsonDocument(project).toJson();
 }
 
+ProjectModel designedProject(const LabelDesign &design, const StockCatalogue &catalogue, const QString &connection)
+{
+    const LabelStock &stock = catalogue.require(design.stock);
+    return parseProject(designProject(design, stock, connection), QStringLiteral("%1 (%2)").arg(design.stock, connection));
+}
+
 QString alignmentName(Alignment alignment)
 {
     switch (alignment) {

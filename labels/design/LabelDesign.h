@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LabelStock.h"
+#include "StockCatalogue.h"
 #include "ReportModel.h"
 
 #include <QByteArray>
@@ -85,6 +86,10 @@ LabelDesign defaultDesign(const LabelStock &stock);
 
 // The report project of a design on its stock, its rows from `connection`.
 QByteArray designProject(const LabelDesign &design, const LabelStock &stock, const QString &connection);
+
+// The project of a design on its stock from the catalogue, parsed as the engine
+// reads it; a stock the catalogue lacks raises AppError.
+ProjectModel designedProject(const LabelDesign &design, const StockCatalogue &catalogue, const QString &connection);
 
 // Their names in project and design files.
 QString alignmentName(Alignment alignment);

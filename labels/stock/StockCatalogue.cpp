@@ -118,6 +118,14 @@ const LabelStock *StockCatalogue::find(const QString &name) const
     return it == m_byName.cend() ? nullptr : &m_stocks[*it];
 }
 
+const LabelStock &StockCatalogue::require(const QString &name) const
+{
+    const LabelStock *stock = find(name);
+    if (!stock)
+        throw AppError(QStringLiteral("The label stock \"%1\" is not in the catalogue.").arg(name));
+    return *stock;
+}
+
 QList<const LabelStock *> StockCatalogue::search(const QString &words) const
 {
     const QStringList wanted = words.split(u' ', Qt::SkipEmptyParts);

@@ -31,6 +31,8 @@ public:
     const QList<LabelStock> &stocks() const { return m_stocks; }
     // By "brand part", without regard to case; null when unknown.
     const LabelStock *find(const QString &name) const;
+    // The same, or AppError "The label stock "<name>" is not in the catalogue."
+    const LabelStock &require(const QString &name) const;
     // Stocks whose brand and part hold every word (none: all), sorted by name.
     QList<const LabelStock *> search(const QString &words) const;
     // Their summary lines, as --stocks lists them.

@@ -482,6 +482,24 @@ private slots:
         }
     }
 
+    // A design names its stock; one the catalogue lacks is said by name.
+    void designOnItsStock()
+    {
+        StockCatalogue catalogue;
+        catalogue.addFolder(StockCatalogue::shippedFolder());
+        LabelDesign design = defaultDesign(*catalogue.find(QStringLiteral("Avery L7651")));
+        const ProjectModel project = designedProject(design, catalogue, connectionName);
+        QCOMPARE(project.reportToRun().labelsPerPage(), 65);
+        QCOMPARE(project.reportToRun().connection, connectionName);
+        design.stock = QStringLiteral("Avery 99999");
+        try {
+            designedProject(design, catalogue, connectionName);
+            QFAIL("no error");
+        } catch (const AppError &e) {
+            QCOMPARE(e.message(), QStringLiteral("The label stock \"Avery 99999\" is not in the catalogue."));
+        }
+    }
+
     void missingDesignFile()
     {
         QVERIFY_THROWS_EXCEPTION(AppError, loadDesignFile(m_tmp.filePath(QStringLiteral("none.design"))));
