@@ -1,5 +1,6 @@
 #include "LabelDesign.h"
 
+#include "AppError.h"
 #include "Units.h"
 
 #include <QJsonArray>
@@ -230,9 +231,28 @@ QByteArray designProject(const LabelDesign &design, const LabelStock &stock, con
     return QJsonDocument(project).toJson();
 }
 
+QStringList itemsOffLabel(const LabelDesign &design, QSizeF label)
+{
+    // A hundredth of a millimetre of rounding in a saved box is no fault.
+    const QRectF area = QRectF(QPointF(0, 0), label).adjusted(-0.01, -0.01, 0.01, 0.01);
+    QStringList off;
+    if (design.symbol && !area.contains(design.symbol->box))
+        off.append(QStringLiteral("the symbol"));
+    for (const DesignText &t : design.texts) {
+        if (area.contains(t.box))
+            continue;
+        const QString field = t.field.isEmpty() ? QString() : QStringLiteral("[%1]").arg(t.field);
+        off.append(QStringLiteral("the text %1%2").arg(t.words, field));
+    }
+    return off;
+}
+
 ProjectModel designedProject(const LabelDesign &design, const StockCatalogue &catalogue, const QString &connection)
 {
     const LabelStock &stock = catalogue.require(design.stock);
+    const QStringList off = itemsOffLabel(design, stock.label);
+    if (!off.isEmpty())
+        throw AppError(QStringLiteral("The label design puts %1 off the label of %2.").arg(off.join(QStringLiteral(", ")), stock.name()));
     return parseProject(designProject(design, stock, connection), QStringLiteral("%1 (%2)").arg(design.stock, connection));
 }
 

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -87,8 +88,12 @@ LabelDesign defaultDesign(const LabelStock &stock);
 // The report project of a design on its stock, its rows from `connection`.
 QByteArray designProject(const LabelDesign &design, const LabelStock &stock, const QString &connection);
 
+// The items of a design that leave a label of this size, as a user would name
+// them ("the symbol", "the text Rep.: [Rep]"); none when all stay on it.
+QStringList itemsOffLabel(const LabelDesign &design, QSizeF label);
+
 // The project of a design on its stock from the catalogue, parsed as the engine
-// reads it; a stock the catalogue lacks raises AppError.
+// reads it; a stock the catalogue lacks, or an item off its label, raises AppError.
 ProjectModel designedProject(const LabelDesign &design, const StockCatalogue &catalogue, const QString &connection);
 
 // Their names in project and design files.

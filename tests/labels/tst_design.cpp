@@ -329,6 +329,7 @@ private slots:
         QVERIFY(design.symbol);
         QCOMPARE(design.symbol->field, DesignFields::code);
         QCOMPARE(design.texts.size(), 6);
+        QCOMPARE(itemsOffLabel(design, s.label), QStringList());
         const Report report = parseProject(designProject(design, s, connectionName), QStringLiteral("d.rav")).reportToRun();
         QCOMPARE(report.connection, connectionName);
         QCOMPARE(report.page.size(), s.page);
@@ -479,6 +480,40 @@ private slots:
             QFAIL("no error");
         } catch (const AppError &e) {
             QCOMPARE(e.message(), QStringLiteral("The label design \"/d/x.design\" is damaged: %1.").arg(what));
+        }
+    }
+
+    void itemsOffTheLabel_data()
+    {
+        QTest::addColumn<QRectF>("symbol");
+        QTest::addColumn<QRectF>("text");
+        QTest::addColumn<QStringList>("off");
+        QTest::newRow("all on it, edges included") << QRectF(0, 0, 20, 20) << QRectF(20, 25, 30, 5) << QStringList{};
+        QTest::newRow("symbol over the right edge") << QRectF(31, 0, 20, 20) << QRectF(0, 25, 30, 5) << QStringList{"the symbol"};
+        QTest::newRow("text above the top") << QRectF(0, 0, 20, 20) << QRectF(0, -1, 30, 5) << QStringList{"the text Rep.: [Rep]"};
+        QTest::newRow("both") << QRectF(-5, 0, 20, 20) << QRectF(0, 26, 30, 5) << QStringList{"the symbol", "the text Rep.: [Rep]"};
+    }
+    void itemsOffTheLabel()
+    {
+        QFETCH(QRectF, symbol);
+        QFETCH(QRectF, text);
+        QFETCH(QStringList, off);
+        StockCatalogue catalogue;
+        catalogue.addTemplates({{LabelStock::roll(QStringLiteral("B"), QStringLiteral("P"), QSizeF(50, 30), 2)}, {}, {}});
+        LabelDesign design;
+        design.stock = QStringLiteral("B P");
+        design.symbol = DesignSymbol{Symbology::Qr, DesignFields::code, symbol, 0, 0.5};
+        design.texts = {DesignText{QStringLiteral("Rep.: "), DesignFields::replication, text, 0, Alignment::Left, false, 0}};
+        QCOMPARE(itemsOffLabel(design, QSizeF(50, 30)), off);
+        if (off.isEmpty()) {
+            QCOMPARE(designedProject(design, catalogue, connectionName).reportToRun().labelItems.size(), 2);
+            return;
+        }
+        try {
+            designedProject(design, catalogue, connectionName);
+            QFAIL("no error");
+        } catch (const AppError &e) {
+            QCOMPARE(e.message(), QStringLiteral("The label design puts %1 off the label of B P.").arg(off.join(QStringLiteral(", "))));
         }
     }
 
