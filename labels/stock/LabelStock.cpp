@@ -93,7 +93,8 @@ QString LabelStock::summary() const
         const QString sheet = paper.isEmpty() || paper == QLatin1String("Other")
                                   ? mm(page.width()) + QStringLiteral(" x ") + mm(page.height()) + QStringLiteral(" mm")
                                   : paper;
-        line = QStringLiteral("%1: %2 sheet, %3 labels %4").arg(name(), sheet).arg(labelsPerPage()).arg(size);
+        const int n = labelsPerPage();
+        line = QStringLiteral("%1: %2 sheet, %3 %4 %5").arg(name(), sheet).arg(n).arg(n == 1 ? QStringLiteral("label") : QStringLiteral("labels"), size);
     }
     if (!description.isEmpty())
         line += QStringLiteral(" (%1)").arg(description);

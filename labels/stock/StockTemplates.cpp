@@ -7,11 +7,13 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <cmath>
 #include <optional>
 
 namespace {
 
 const QString templatesTag = QStringLiteral("Glabels-templates");
+constexpr int maxLabelsPerPage = 10000;
 
 struct Unit
 {
@@ -54,8 +56,7 @@ int count(const QXmlStreamAttributes &attributes, const QString &name)
         return 1;
     bool ok = false;
     const int n = text.toInt(&ok);
-    // A sheet of more than 10000 labels is a typing error, not a stock.
-    if (!ok || n < 1 || n > 10000)
+    if (!ok || n < 1 || n > maxLabelsPerPage)
         throw BadTemplate{QStringLiteral("%1 \"%2\" is no count of labels").arg(name, text.toString())};
     return n;
 }
@@ -109,6 +110,9 @@ void readLabel(QXmlStreamReader &xml, LabelStock &stock)
     }
     if (stock.layouts.isEmpty())
         throw BadTemplate{QStringLiteral("the label has no layout")};
+    // As a project's grid: a page's labels are laid out one by one.
+    if (stock.labelsPerPage() > maxLabelsPerPage)
+        throw BadTemplate{QStringLiteral("more than %1 labels a page").arg(maxLabelsPerPage)};
 }
 
 bool isLabelElement(QStringView tag)
@@ -160,17 +164,21 @@ QString lengthText(double mm)
 
 std::optional<double> parseTemplateLength(const QString &text)
 {
-    const QString t = text.trimmed();
+    QString number = text.trimmed();
+    double perUnit = Units::mmPerPoint; // a bare number
     for (const Unit &unit : units) {
-        if (t.endsWith(QLatin1String(unit.suffix), Qt::CaseInsensitive)) {
-            bool ok = false;
-            const double v = t.chopped(2).trimmed().toDouble(&ok);
-            return ok ? std::optional<double>(v * unit.mm) : std::nullopt;
+        if (number.endsWith(QLatin1String(unit.suffix), Qt::CaseInsensitive)) {
+            number = number.chopped(2).trimmed();
+            perUnit = unit.mm;
+            break;
         }
     }
     bool ok = false;
-    const double points = t.toDouble(&ok);
-    return ok ? std::optional<double>(points * Units::mmPerPoint) : std::nullopt;
+    const double mm = number.toDouble(&ok) * perUnit;
+    // "inf", "nan" and their like would make pages of no size at all.
+    if (!ok || !std::isfinite(mm))
+        return std::nullopt;
+    return mm;
 }
 
 StockTemplates readStockTemplates(const QByteArray &bytes, const QString &fileName)

@@ -60,6 +60,9 @@ private slots:
         QTest::newRow("unknown unit") << "5px" << -1.0;
         QTest::newRow("no number") << "mm" << -1.0;
         QTest::newRow("words") << "wide" << -1.0;
+        QTest::newRow("infinite") << "inf" << -1.0;
+        QTest::newRow("not a number") << "nan mm" << -1.0;
+        QTest::newRow("beyond doubles in inches") << "1e308in" << -1.0;
     }
     void lengths()
     {
@@ -171,6 +174,8 @@ private slots:
                                   << "the template has no label";
         QTest::newRow("absurd count") << QByteArray(R"(<Template brand="X" part="1" size="A4"><Label-rectangle width="1in" height="1in"><Layout nx="100000"/></Label-rectangle></Template>)")
                                       << "nx \"100000\" is no count of labels";
+        QTest::newRow("absurd page") << QByteArray(R"(<Template brand="X" part="1" size="A4"><Label-rectangle width="1in" height="1in"><Layout nx="100" ny="100"/><Layout nx="1" ny="1"/></Label-rectangle></Template>)")
+                                     << "more than 10000 labels a page";
         QTest::newRow("no part") << QByteArray(R"(<Template brand="X" size="A4"/>)") << "a template needs a brand and a part";
     }
     void badTemplatesAreLeftOut()
@@ -310,7 +315,7 @@ private slots:
             "Roll 4x2in: roll, labels 101.6 x 50.8 mm, gap 3.18 mm (Thermal roll)",
             "Roll 57x32mm: roll, labels 57 x 32 mm, gap 3 mm (Thermal roll)"};
         QTest::newRow("a page of its own size") << "matrix" << QStringList{
-            "mirant matrix: 110 x 38.1 mm sheet, 1 labels 104 x 32.1 mm (Label stock for a matrix printer, one label a page)"};
+            "mirant matrix: 110 x 38.1 mm sheet, 1 label 104 x 32.1 mm (Label stock for a matrix printer, one label a page)"};
         QTest::newRow("letter") << "5160" << QStringList{"Avery 5160: US-Letter sheet, 30 labels 66.68 x 25.4 mm (Address labels, 30 per sheet)"};
         QTest::newRow("nothing") << "avery roll" << QStringList{};
     }
