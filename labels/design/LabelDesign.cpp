@@ -231,6 +231,51 @@ QByteArray designProject(const LabelDesign &design, const LabelStock &stock, con
     return QJsonDocument(project).toJson();
 }
 
+QRectF labelBoxOf(const ReportItem &item)
+{
+    switch (item.rotation) {
+    case 90:
+        return QRectF(item.x, item.y - item.width, item.height, item.width);
+    case 180:
+        return QRectF(item.x - item.width, item.y - item.height, item.width, item.height);
+    case 270:
+        return QRectF(item.x - item.height, item.y, item.height, item.width);
+    default:
+        return QRectF(item.x, item.y, item.width, item.height);
+    }
+}
+
+LabelDesign designOfReport(const Report &report, const QString &stock)
+{
+    LabelDesign design;
+    design.stock = stock;
+    for (const ReportItem &item : report.labelItems) {
+        const QRectF box = labelBoxOf(item);
+        switch (item.kind) {
+        case ItemKind::Barcode:
+            if (design.symbol)
+                throw AppError(QStringLiteral("The report \"%1\" has more than one symbol on a label.").arg(report.name));
+            design.symbol = DesignSymbol{item.symbology, item.column, box, item.rotation, item.moduleWidth};
+            break;
+        case ItemKind::Text:
+        case ItemKind::StaticText:
+            design.texts.append(DesignText{item.text, item.kind == ItemKind::Text ? item.column : QString(), box,
+                                           item.fontSize, item.alignment, item.bold, item.rotation});
+            break;
+        case ItemKind::Line:
+            throw AppError(QStringLiteral("The report \"%1\" has lines on its labels.").arg(report.name));
+        }
+    }
+    const QPointF corner(report.page.marginLeft, report.page.marginTop);
+    for (const ReportItem &item : report.pageItems) {
+        if (item.kind != ItemKind::Line)
+            throw AppError(QStringLiteral("The report \"%1\" has page items other than lines.").arg(report.name));
+        design.pageLines.append(DesignLine{QRectF(corner + QPointF(item.x, item.y), QSizeF(item.width, item.height)),
+                                           item.lineWidth, item.dashed});
+    }
+    return design;
+}
+
 QStringList itemsOffLabel(const LabelDesign &design, QSizeF label)
 {
     // A hundredth of a millimetre of rounding in a saved box is no fault.

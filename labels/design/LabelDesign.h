@@ -88,6 +88,16 @@ LabelDesign defaultDesign(const LabelStock &stock);
 // The report project of a design on its stock, its rows from `connection`.
 QByteArray designProject(const LabelDesign &design, const LabelStock &stock, const QString &connection);
 
+// Where a project's item lies on its label (or page): its box turned about its
+// top-left corner.
+QRectF labelBoxOf(const ReportItem &item);
+
+// A report's label and page items as a design on a stock that places its labels
+// as the report does (today's projects on mirant's own stocks): the design's
+// project draws the same pages. A report with more than one symbol, or lines on
+// its labels, is no design: AppError.
+LabelDesign designOfReport(const Report &report, const QString &stock);
+
 // The items of a design that leave a label of this size, as a user would name
 // them ("the symbol", "the text Rep.: [Rep]"); none when all stay on it.
 QStringList itemsOffLabel(const LabelDesign &design, QSizeF label);

@@ -2,6 +2,7 @@
 #include "DataSetConnection.h"
 #include "DesignFile.h"
 #include "LabelDesign.h"
+#include "LabelModel.h"
 #include "LabelOrdering.h"
 #include "LabelRenderer.h"
 #include "LabelTable.h"
@@ -111,21 +112,6 @@ QString symbolInside(const QList<Symbol> &symbols, QPointF origin, double dots, 
         own = symbol.text;
     }
     return own;
-}
-
-// The box an item covers on its label, turned as the engine turns it.
-QRectF turnedBox(const ReportItem &item)
-{
-    switch (item.rotation) {
-    case 90:
-        return QRectF(item.x, item.y - item.width, item.height, item.width);
-    case 180:
-        return QRectF(item.x - item.width, item.y - item.height, item.width, item.height);
-    case 270:
-        return QRectF(item.x - item.height, item.y, item.height, item.width);
-    default:
-        return QRectF(item.x, item.y, item.width, item.height);
-    }
 }
 
 } // namespace
@@ -341,7 +327,7 @@ private slots:
             QCOMPARE(report.places[k], s.labelRectangles()[k].topLeft());
         const QRectF label(QPointF(0, 0), s.label);
         for (const ReportItem &item : report.labelItems) {
-            const QRectF box = turnedBox(item);
+            const QRectF box = labelBoxOf(item);
             QVERIFY2(label.contains(box), qPrintable(QStringLiteral("%1 (%2, %3, %4 x %5)").arg(item.column).arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
             if (item.kind == ItemKind::Text)
                 QVERIFY(item.fontSize >= 6);
@@ -375,7 +361,7 @@ private slots:
         for (const ReportItem &item : report.labelItems) {
             QCOMPARE(item.rotation, rotation);
             QCOMPARE(QRectF(item.x, item.y, item.width, item.height), projectBox);
-            QCOMPARE(turnedBox(item), onLabel);
+            QCOMPARE(labelBoxOf(item), onLabel);
         }
         QCOMPARE(report.labelItems[0].kind, ItemKind::Barcode);
         QCOMPARE(report.labelItems[0].symbology, Symbology::DataMatrix);
@@ -515,6 +501,62 @@ private slots:
         } catch (const AppError &e) {
             QCOMPARE(e.message(), QStringLiteral("The label design puts %1 off the label of B P.").arg(off.join(QStringLiteral(", "))));
         }
+    }
+
+    // Today's six projects are designs on mirant's own stocks: the design's project
+    // writes the very same PDF and ZPL, byte for byte.
+    void shippedProjectsAreDesigns_data()
+    {
+        QTest::addColumn<QString>("model");
+        for (const QString &name : LabelModels::names())
+            QTest::newRow(qPrintable(name)) << name;
+    }
+    void shippedProjectsAreDesigns()
+    {
+        QFETCH(QString, model);
+        const LabelModel &m = *LabelModels::named(model);
+        const Report shipped = loadProjectFile(QStringLiteral(PROJECTS_DIR "/") + m.projectFileName()).reportToRun();
+        StockCatalogue catalogue;
+        catalogue.addFolder(StockCatalogue::shippedFolder());
+        const LabelDesign design = designOfReport(shipped, QStringLiteral("mirant ") + model);
+        const Report designed = designedProject(design, catalogue, shipped.connection).reportToRun();
+        QCOMPARE(designed.labelsPerPage(), shipped.labelsPerPage());
+
+        LabelTable table(QStringLiteral("cds"));
+        for (int i = 0; i < 30; ++i)
+            table.appendTexts(u"São João", u"ENSAIO-MILHO", QString::number(1001 + i), u"Trat. A/B; longo", u"2", u"2026");
+        DataSetConnection connection;
+        connection.setObjectName(shipped.connection);
+        connection.setDataSet(&table);
+        QByteArray files[2];
+        const Report *reports[2] = {&shipped, &designed};
+        for (int r = 0; r < 2; ++r) {
+            const LabelRenderer pages(*reports[r], &connection);
+            const QString pdf = m_tmp.filePath(QStringLiteral("model-%1.pdf").arg(r));
+            QVERIFY(PdfWriter(pages).write(pdf, 1, pages.pageCount()) > 0);
+            const QString zpl = m_tmp.filePath(QStringLiteral("model-%1.zpl").arg(r));
+            QVERIFY(ZplWriter(pages, 300).write(zpl, 1, pages.pageCount()) > 0);
+            for (const QString &path : {pdf, zpl}) {
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                files[r] += file.readAll();
+            }
+        }
+        QVERIFY(files[0] == files[1]);
+    }
+
+    void reportsThatAreNoDesigns()
+    {
+        Report report;
+        report.name = QStringLiteral("R");
+        ReportItem symbol;
+        symbol.kind = ItemKind::Barcode;
+        report.labelItems = {symbol, symbol};
+        QVERIFY_THROWS_EXCEPTION(AppError, designOfReport(report, QStringLiteral("B P")));
+        ReportItem line;
+        line.kind = ItemKind::Line;
+        report.labelItems = {line};
+        QVERIFY_THROWS_EXCEPTION(AppError, designOfReport(report, QStringLiteral("B P")));
     }
 
     // A design names its stock; one the catalogue lacks is said by name.
