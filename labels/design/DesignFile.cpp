@@ -84,6 +84,16 @@ struct Reader
         return list;
     }
 
+    Alignment alignment(const QJsonObject &o, Alignment fallback) const
+    {
+        const QString name = string(o, "align", alignmentName(fallback));
+        const auto found = std::find_if(alignments.cbegin(), alignments.cend(),
+                                        [&](Alignment a) { return alignmentName(a) == name; });
+        if (found == alignments.cend())
+            damaged(QStringLiteral("unknown alignment \"%1\"").arg(name));
+        return *found;
+    }
+
     DesignText text(const QJsonObject &o) const
     {
         DesignText t;
@@ -93,12 +103,7 @@ struct Reader
         t.size = number(o, "size", 0);
         if (t.size < 0)
             damaged(QStringLiteral("a text size is negative"));
-        const QString align = string(o, "align", alignmentName(Alignment::Left));
-        const auto alignment = std::find_if(alignments.cbegin(), alignments.cend(),
-                                            [&](Alignment a) { return alignmentName(a) == align; });
-        if (alignment == alignments.cend())
-            damaged(QStringLiteral("unknown alignment \"%1\"").arg(align));
-        t.alignment = *alignment;
+        t.alignment = alignment(o, Alignment::Left);
         t.bold = o.value(QLatin1String("bold")).toBool(false);
         t.rotation = rotation(o);
         return t;
@@ -117,6 +122,7 @@ struct Reader
         s.box = box(o);
         s.rotation = rotation(o);
         s.moduleWidth = number(o, "moduleWidth", s.moduleWidth);
+        s.alignment = alignment(o, s.alignment);
         if (s.box.isEmpty() || s.moduleWidth <= 0 || s.field.isEmpty())
             damaged(QStringLiteral("the symbol has no size or no field"));
         return s;
@@ -172,6 +178,7 @@ QByteArray writeDesign(const LabelDesign &design)
         o.insert(QStringLiteral("field"), design.symbol->field);
         o.insert(QStringLiteral("rotation"), design.symbol->rotation);
         o.insert(QStringLiteral("moduleWidth"), design.symbol->moduleWidth);
+        o.insert(QStringLiteral("align"), alignmentName(design.symbol->alignment));
         root.insert(QStringLiteral("symbol"), o);
     }
     return QJsonDocument(root).toJson();

@@ -72,7 +72,7 @@ QJsonObject symbolItem(const DesignSymbol &s)
     o.insert(QStringLiteral("column"), s.field);
     o.insert(QStringLiteral("symbology"), symbologyName(s.symbology));
     o.insert(QStringLiteral("moduleWidth"), s.moduleWidth);
-    o.insert(QStringLiteral("align"), QStringLiteral("center"));
+    o.insert(QStringLiteral("align"), alignmentName(s.alignment));
     return o;
 }
 
@@ -255,7 +255,7 @@ LabelDesign designOfReport(const Report &report, const QString &stock)
         case ItemKind::Barcode:
             if (design.symbol)
                 throw AppError(QStringLiteral("The report \"%1\" has more than one symbol on a label.").arg(report.name));
-            design.symbol = DesignSymbol{item.symbology, item.column, box, item.rotation, item.moduleWidth};
+            design.symbol = DesignSymbol{item.symbology, item.column, box, item.rotation, item.moduleWidth, item.alignment};
             break;
         case ItemKind::Text:
         case ItemKind::StaticText:

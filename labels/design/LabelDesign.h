@@ -54,6 +54,7 @@ struct DesignSymbol
     QRectF box;
     int rotation = 0;
     double moduleWidth = 0.5; // the widest module; narrower when the value is long
+    Alignment alignment = Alignment::Center; // across the box, when narrower than it
 
     friend bool operator==(const DesignSymbol &, const DesignSymbol &) = default;
 };

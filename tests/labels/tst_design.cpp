@@ -355,7 +355,7 @@ private slots:
         design.stock = stock.name();
         const QRectF onLabel(10, 20, 5, 30);
         design.texts = {DesignText{QStringLiteral("Rep.: "), DesignFields::replication, onLabel, 0, Alignment::Left, false, rotation}};
-        design.symbol = DesignSymbol{Symbology::DataMatrix, DesignFields::code, onLabel, rotation, 0.5};
+        design.symbol = DesignSymbol{Symbology::DataMatrix, DesignFields::code, onLabel, rotation, 0.5, Alignment::Right};
         const Report report = parseProject(designProject(design, stock, connectionName), QStringLiteral("d.rav")).reportToRun();
         QCOMPARE(report.labelItems.size(), 2);
         for (const ReportItem &item : report.labelItems) {
@@ -365,6 +365,7 @@ private slots:
         }
         QCOMPARE(report.labelItems[0].kind, ItemKind::Barcode);
         QCOMPARE(report.labelItems[0].symbology, Symbology::DataMatrix);
+        QCOMPARE(report.labelItems[0].alignment, Alignment::Right);
         QCOMPARE(report.labelItems[1].text, QStringLiteral("Rep.: "));
         QCOMPARE(report.labelItems[1].column, DesignFields::replication);
     }
@@ -429,6 +430,7 @@ private slots:
         design.frame = true;
         design.texts.append(DesignText{QStringLiteral("Campo \"Norte\" – ç"), {}, QRectF(1.25, 2, 3, 4.1), 7.5, Alignment::Right, true, 270});
         design.symbol->symbology = Symbology::DataMatrix;
+        design.symbol->alignment = Alignment::Left;
         design.pageLines = {DesignLine{QRectF(0.1, -10, 0, 7), 0.3, true}};
         const QString path = m_tmp.filePath(QStringLiteral("own.design"));
         saveDesignFile(design, path);
@@ -450,6 +452,8 @@ private slots:
                                   << "rotation 45 is not 0, 90, 180 or 270";
         QTest::newRow("unknown symbology") << QByteArray(R"({"format":"mirant-label-design","stock":"A B","symbol":{"symbology":"pdf417","width":5,"height":5}})")
                                            << "unknown symbology \"pdf417\"";
+        QTest::newRow("unknown alignment") << QByteArray(R"({"format":"mirant-label-design","stock":"A B","symbol":{"align":"justify","width":5,"height":5}})")
+                                           << "unknown alignment \"justify\"";
         QTest::newRow("symbol of no size") << QByteArray(R"({"format":"mirant-label-design","stock":"A B","symbol":{"symbology":"qr"}})")
                                            << "the symbol has no size or no field";
         QTest::newRow("negative box") << QByteArray(R"({"format":"mirant-label-design","stock":"A B","texts":[{"width":-1}]})")
