@@ -1,0 +1,102 @@
+#include "LabelStock.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Lengths in a listing: millimetres to a hundredth, no trailing zeros; 3.175 from
+// inches may come out a hair below, and still shows 3.18.
+QString mm(double v)
+{
+    return QString::number(std::round(v * 100 + 1e-6) / 100, 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+}
+
+bool same(double a, double b)
+{
+    return std::abs(a - b) < 0.01;
+}
+
+} // namespace
+
+LabelStock LabelStock::roll(const QString &brand, const QString &part, QSizeF label, double gap)
+{
+    LabelStock s;
+    s.brand = brand;
+    s.part = part;
+    s.paper = QStringLiteral("Other");
+    s.page = label;
+    s.label = label;
+    s.layouts = {StockLayout{1, 1, 0, 0, label.width(), label.height() + gap}};
+    return s;
+}
+
+QString LabelStock::name() const
+{
+    return brand + u' ' + part;
+}
+
+StockKind LabelStock::kind() const
+{
+    if (layouts.size() == 1 && layouts[0].nx == 1 && layouts[0].ny == 1 && same(layouts[0].x0, 0)
+        && same(layouts[0].y0, 0) && same(label.width(), page.width()) && same(label.height(), page.height()))
+        return StockKind::Roll;
+    return StockKind::Sheet;
+}
+
+double LabelStock::gap() const
+{
+    if (kind() != StockKind::Roll)
+        return 0;
+    return std::max(0.0, layouts[0].dy - label.height());
+}
+
+int LabelStock::labelsPerPage() const
+{
+    int n = 0;
+    for (const StockLayout &l : layouts)
+        n += l.nx * l.ny;
+    return n;
+}
+
+QList<QRectF> LabelStock::labelRectangles() const
+{
+    QList<QRectF> boxes;
+    boxes.reserve(labelsPerPage());
+    for (const StockLayout &l : layouts)
+        for (int iy = 0; iy < l.ny; ++iy)
+            for (int ix = 0; ix < l.nx; ++ix)
+                boxes.append(QRectF(QPointF(l.x0 + ix * l.dx, l.y0 + iy * l.dy), label));
+    // Rows first; a hundredth of a millimetre of rounding in a template doesn't
+    // split a row.
+    std::stable_sort(boxes.begin(), boxes.end(), [](const QRectF &a, const QRectF &b) {
+        if (!same(a.y(), b.y()))
+            return a.y() < b.y();
+        return a.x() < b.x() - 0.01;
+    });
+    return boxes;
+}
+
+QString LabelStock::summary() const
+{
+    QString size = mm(label.width()) + QStringLiteral(" x ") + mm(label.height()) + QStringLiteral(" mm");
+    if (shape == LabelShape::Round || shape == LabelShape::Disc)
+        size = QStringLiteral("round, %1 mm across").arg(mm(label.width()));
+    QString line;
+    if (kind() == StockKind::Roll) {
+        line = QStringLiteral("%1: roll, labels %2").arg(name(), size);
+        if (gap() > 0)
+            line += QStringLiteral(", gap %1 mm").arg(mm(gap()));
+    } else {
+        const QString sheet = paper.isEmpty() || paper == QLatin1String("Other")
+                                  ? mm(page.width()) + QStringLiteral(" x ") + mm(page.height()) + QStringLiteral(" mm")
+                                  : paper;
+        const int n = labelsPerPage();
+        line = QStringLiteral("%1: %2 sheet, %3 %4 %5").arg(name(), sheet).arg(n).arg(n == 1 ? QStringLiteral("label") : QStringLiteral("labels"), size);
+    }
+    if (!description.isEmpty())
+        line += QStringLiteral(" (%1)").arg(description);
+    return line;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "LabelStock.h"
+#include "StockTemplates.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The label stocks a station can print on: its own (saved from the window), the
+// templates installed on the machine (glabels' data), and the catalogue shipped
+// with the programs. A name found in an earlier folder hides the same name later.
+class StockCatalogue
+{
+public:
+    // The user's own stocks: <config>/fieldtrials/stocks.
+    static QString userFolder();
+    // glabels' template folders present on this machine.
+    static QStringList installedFolders();
+    // The catalogue shipped in the programs (a resource folder).
+    static QString shippedFolder();
+
+    // User, installed and shipped stocks.
+    static StockCatalogue standard();
+
+    // Adds the templates of every .xml file in the folder (a missing folder adds none).
+    void addFolder(const QString &folder);
+    void addTemplates(const StockTemplates &templates);
+
+    const QList<LabelStock> &stocks() const { return m_stocks; }
+    // By "brand part", without regard to case; null when unknown.
+    const LabelStock *find(const QString &name) const;
+    // The same, or AppError "The label stock "<name>" is not in the catalogue."
+    const LabelStock &require(const QString &name) const;
+    // Stocks whose brand and part hold every word (none: all), sorted by name.
+    QList<const LabelStock *> search(const QString &words) const;
+    // Their summary lines, as --stocks lists them.
+    QStringList listing(const QString &words) const;
+    // Templates left out, "file:line: why".
+    const QStringList &problems() const { return m_problems; }
+
+private:
+    void add(const LabelStock &stock);
+    void resolveEquivalents();
+
+    QList<LabelStock> m_stocks;
+    QHash<QString, qsizetype> m_byName; // folded name -> index
+    QList<StockEquivalent> m_pending;
+    QStringList m_problems;
+};
+
+// Saves a stock among the user's own (replacing one of the same name), in the
+// template format; the file is replaced only when written whole.
+void saveCustomStock(const LabelStock &stock, const QString &folder = StockCatalogue::userFolder());
