@@ -10,7 +10,7 @@ linux=$2
 run=$(cd "$(dirname "$0")/../.." && pwd)/scripts/windows-run.sh
 fail() { echo "FAIL: $*" >&2; exit 1; }
 for f in bin/tarvel_driver bin/scale-sim; do
-  [ -e "$linux/$f" ] || { echo "SKIP: no $f in the Linux build at $linux"; exit 0; }
+  [ -e "$linux/$f" ] || fail "no $f in the Linux build at $linux (./dev test makes it)"
 done
 [ -n "${DISPLAY:-}" ] || fail "no X display (run under xvfb-run)"
 
