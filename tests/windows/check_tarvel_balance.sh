@@ -27,22 +27,23 @@ if [ -z "${WINE10_ROOT:-}" ]; then
   [ -f "$driver" ] || fail "no $driver"
   command -v gcc >/dev/null || fail "gcc, which builds the modem-line library, is missing (Debian package gcc)"
   command -v unshare >/dev/null || fail "unshare is missing (Debian package util-linux)"
-  # The programs' DLLs come from the Qt and zint prefix and the MinGW runtime.
+  # The programs' DLLs and plugins come from the Qt and zint prefix and the MinGW runtime.
   gcc_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
-  exec "$repo/scripts/windows-wine10.sh" session --bind "$(dirname "$driver")" --bind "$cache/prefix/bin" \
+  [ -d "$cache/prefix/bin" ] || fail "no Qt for Windows in $cache/prefix (scripts/windows-deps.sh makes it)"
+  exec "$repo/scripts/windows-wine10.sh" session --bind "$(dirname "$driver")" --bind "$cache/prefix" \
     --bind "$gcc_dir" --bind /usr/x86_64-w64-mingw32/lib -- bash "$0" "$@"
 fi
 
 # In the session: the root is ready, with the folders above bound into it.
 root=$WINE10_ROOT
-prefix=/root/wine-tarvel-balance
-exec 9>"$root$prefix.lock"
+wineprefix=/root/wine-tarvel-balance
+exec 9>"$root$wineprefix.lock"
 flock 9
 tmp=$(mktemp -d "$root/tmp/tarvel-balance.XXXXXX")
 inner=${tmp#"$root"}
 pids=()
 in_root() {
-  chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/bin:/bin LANG=C.UTF-8 WINEPREFIX=$prefix WINEDEBUG=-all \
+  chroot "$root" /usr/bin/env -i HOME=/root PATH=/usr/bin:/bin LANG=C.UTF-8 WINEPREFIX=$wineprefix WINEDEBUG=-all \
     WINEDLLOVERRIDES=mscoree,mshtml= DISPLAY=":$(cat "$tmp/display" 2>/dev/null)" "$@"
 }
 cleanup() {
@@ -65,8 +66,8 @@ for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
 [ -s "$tmp/display" ] || fail "Xvfb did not start in the root: $(cat "$tmp/xvfb.err")"
 
 wine=/usr/lib/wine/wine64
-if [ ! -f "$root$prefix/system.reg" ]; then
-  in_root "$wine" wineboot -i >/dev/null 2>&1 || fail "Wine could not make its folder $prefix in the root"
+if [ ! -f "$root$wineprefix/system.reg" ]; then
+  in_root "$wine" wineboot -i >/dev/null 2>&1 || fail "Wine could not make its folder $wineprefix in the root"
   # No window manager here: windows are left unmanaged, or Wine waits for one at each.
   in_root "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
   in_root /usr/lib/wine/wineserver -w
