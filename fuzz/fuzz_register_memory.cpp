@@ -1,8 +1,10 @@
 // Register memory: any memoria.txt starts without a crash, gives one row per line
-// after the header, and a register inserted on top of it (its weight cut from a
-// chunk as the serial port delivers it) comes back the same after a save and restart;
-// so do the rows left after one of them is deleted.
+// after the header, and a register inserted on top of it (its weight read from a
+// chunk as the serial port delivers it, by the balance reader the window uses)
+// comes back the same after a save and restart; so do the rows left after one of
+// them is deleted.
 // The last 8 bytes are that chunk; the bytes before them are the file.
+#include "BalanceReader.h"
 #include "CaptureFiles.h"
 #include "Registers.h"
 
@@ -14,6 +16,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <utility>
 #include <unistd.h>
 
 static QString folder;
@@ -33,20 +37,22 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     return 0;
 }
 
-// The weight's bytes as the grid and the file must keep them, from Windows-1252's
-// published table rather than the program's: of 0x80..0x9F only the five bytes it
-// leaves undefined pass as they are; the others arrive here as C1 controls, which
-// the code page lacks, so they become "?". Line breaks never enter a register.
-static QByteArray keptWeight(const QByteArray &bytes)
+// The weight's bytes as the grid and the file must keep them: characters 2 to 8 of
+// the chunk's last line that ends in it and holds more than line ends (of the whole
+// chunk when it has none), byte for byte, as every byte is a character of the code
+// page the file is written in (0x80..0x9F included). Line breaks never enter a register.
+static QByteArray sentWeight(const QByteArray &chunk)
 {
-    QByteArray kept;
-    for (const char b : bytes) {
-        const uchar u = uchar(b);
-        if (u == '\r' || u == '\n')
-            continue;
-        const bool undefined = u == 0x81 || u == 0x8D || u == 0x8F || u == 0x90 || u == 0x9D;
-        kept += u >= 0x80 && u < 0xA0 && !undefined ? '?' : b;
+    const auto lineEnd = [](char c) { return c == '\r' || c == '\n'; };
+    QByteArray line = chunk, current;
+    for (const char c : chunk) {
+        if (!lineEnd(c))
+            current += c;
+        else if (!current.isEmpty())
+            line = std::exchange(current, QByteArray());
     }
+    QByteArray kept = line.mid(1, 7);
+    kept.removeIf(lineEnd);
     return kept;
 }
 
@@ -72,8 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray file(reinterpret_cast<const char *>(data), qsizetype(size) - chunkSize);
     QByteArray chunk(reinterpret_cast<const char *>(data) + file.size(), chunkSize);
     chunk.replace('\0', QByteArray()); // the port driver drops NUL bytes
-    const QByteArray weightBytes = chunk.mid(1, 7);
-    const QString weight = QString::fromLatin1(weightBytes);
+    const std::optional<BalanceReading> reading = BalanceReader().feed(chunk).latest;
+    if (!reading)
+        fail("a chunk gave the classic rule no reading");
+    const QString weight = reading->weightText;
 
     const QString memoryPath = QDir(folder).filePath(CaptureFiles::memory);
     {
@@ -99,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // that is how the file is laid out, so only whole headers are compared.
     const bool wholeHeader = memory.count() >= RegisterMemory::headerCount;
     const Registers::Insertion added = registers.insert(QStringLiteral("FUZZ-PLOT-0001"), weight);
-    const QByteArray kept = keptWeight(weightBytes);
+    const QByteArray kept = sentWeight(chunk);
     if (added.refusal == Registers::Refusal::None && registers.table.row(added.row).yield != kept)
         fail("the grid does not show the weight as inserted");
     registers.memory.save();

@@ -44,6 +44,8 @@ cp build-windows/package/fieldtrials-"$version"-windows-x64.exe dist/
 ls -l "$zip" dist/fieldtrials-"$version"-windows-x64.exe >&2
 
 if [ "$mode" = test ]; then
+  # The serial checks run under Wine 10, in a root made once.
+  scripts/windows-wine10.sh >/dev/null
   export WINEPREFIX=${WINEPREFIX:-${FIELDTRIALS_WIN_CACHE:-$HOME/.cache/fieldtrials-windows}/wine}
   # One display and one Wine prefix for every test; the prefix is made before they start.
   xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '

@@ -468,7 +468,7 @@ private slots:
         const QStringList onDisk = LineList::load(f.path());
         QCOMPARE(onDisk.size(), 2);
         QVERIFY(onDisk[0].contains(QStringLiteral(" \u00E0s ")));
-        QCOMPARE(onDisk[1], RegisterMemory::bannerLine());
+        QCOMPARE(onDisk[1], QStringLiteral("  ----------------- DATA STORAGE SYSTEM FOR ELECTRONIC SCALES ----------------- "));
     }
 
     void exportTheMemory()

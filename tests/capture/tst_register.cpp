@@ -17,7 +17,8 @@ using Pairs = QList<QStringList>;
 namespace {
 
 const QString header0 = QStringLiteral("Last update in database: 09/12/2024 \u00E0s 13:45:07");
-const QString banner = RegisterMemory::bannerLine();
+// Spelled out, so a change of the program's text shows.
+const QString banner = QStringLiteral("  ----------------- DATA STORAGE SYSTEM FOR ELECTRONIC SCALES ----------------- ");
 
 QString reg(const QString &code, const QString &weight)
 {
@@ -214,7 +215,10 @@ private slots:
         } catch (const AppError &e) {
             QVERIFY2(e.message().startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(QDir::toNativeSeparators(path))), qPrintable(e.message()));
         }
-        QCOMPARE(registers.memory.lines(), RegisterMemory::initialLines());
+        QCOMPARE(registers.memory.lines(),
+                 (QStringList{QString(),
+                              QStringLiteral("  ----------------- SISTEMA PARA COLETA DE DADOS DE BALAN\u00C7AS ELETR\u00D4NICAS ----------------- "),
+                              QString()}));
         QCOMPARE(registers.table.rowCount(), 0);
         QCOMPARE(registers.memory.savePath(), dir.filePath("memoria-recovered.txt"));
 

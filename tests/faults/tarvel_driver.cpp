@@ -8,6 +8,7 @@
 //   rows                   "row PLOT YIELD" per grid row, then "rows N"
 //   counter                "counter TEXT"
 //   open [PORT]            press "ON !" (on PORT if given, else the port set): "open BUTTON_OPEN BUTTON1"
+//   shut                   press "Close": "shut BUTTON_OPEN BUTTON1" once the port closed
 //   weight                 "weight TEXT" of the weight display
 //   close                  ask the window to close: "closed 1" or "closed 0"
 //   quit                   end the program (without the close query)
@@ -57,6 +58,15 @@ void run(QWidget *window, const QStringList &cmd)
             child<ComPort>(window, "ComPort")->settings.port = cmd.value(1);
         child<QAbstractButton>(window, "Button_Open")->click();
         reply({"open", child<QAbstractButton>(window, "Button_Open")->text(), child<QAbstractButton>(window, "Button1")->text()});
+    } else if (verb == u"shut") {
+        // Close waits a moment for the balance to fall silent; a refusal comes as a box.
+        QObject::connect(
+            child<ComPort>(window, "ComPort"), &ComPort::afterClose, window,
+            [window] {
+                reply({"shut", child<QAbstractButton>(window, "Button_Open")->text(), child<QAbstractButton>(window, "Button1")->text()});
+            },
+            Qt::SingleShotConnection);
+        child<QAbstractButton>(window, "Button1")->click();
     } else if (verb == u"weight") {
         reply({"weight", child<QLineEdit>(window, "Edit1")->text()});
     } else if (verb == u"close") {

@@ -24,11 +24,8 @@ done
 for program in tarvel mirant; do
   entry=$prefix/share/applications/$program.desktop
   [ -f "$entry" ] || fail "no menu entry $entry"
-  if command -v desktop-file-validate >/dev/null; then
-    desktop-file-validate "$entry" || fail "$entry is not a valid desktop entry"
-  else
-    echo "SKIP desktop-file-validate: desktop-file-utils is not installed" >&2
-  fi
+  command -v desktop-file-validate >/dev/null || fail "desktop-file-validate is missing (Debian package desktop-file-utils)"
+  desktop-file-validate "$entry" || fail "$entry is not a valid desktop entry"
   grep -qx "Exec=\"$app/$program\"" "$entry" || fail "$entry does not start $app/$program"
   grep -qx "Path=$app" "$entry" || fail "$entry does not start in $app"
   icon=$(sed -n 's/^Icon=//p' "$entry")

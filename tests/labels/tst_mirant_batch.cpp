@@ -1,6 +1,7 @@
 // mirant-batch as a command-line tool: what it refuses, what it prints where.
 #include "LabelModel.h"
 #include "LineEnd.h"
+#include "MissingTool.h"
 #include "ReportModel.h"
 
 #include <QFile>
@@ -147,7 +148,7 @@ private slots:
     {
         const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
         if (script.isEmpty())
-            QSKIP("no script(1) to give the run a terminal");
+            FAIL_MISSING_TOOL("script, which gives the run a terminal, is missing (Debian package bsdutils)");
         const QString out = path(QStringLiteral("labels.pdf"));
         QProcess terminal;
         terminal.start(script, {"-qec", QStringLiteral("'%1' --model harvest --out '%2' '%3'").arg(program, out, m_csv),
@@ -300,7 +301,7 @@ private slots:
         QVERIFY2(result.out.startsWith(QStringLiteral("3 labels on 1 page")), qPrintable(result.out));
         const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
         if (pdftotext.isEmpty())
-            QSKIP("no pdftotext to read the labels back");
+            FAIL_MISSING_TOOL("pdftotext is missing (Debian package poppler-utils)");
         QProcess text;
         text.start(pdftotext, {out, QStringLiteral("-")});
         QVERIFY(text.waitForFinished(60000));

@@ -5,6 +5,7 @@
 #include "LabelOrdering.h"
 #include "LabelRenderer.h"
 #include "LabelWindows.h"
+#include "MissingTool.h"
 #include "ReportModel.h"
 #include "ReportProject.h"
 #include "ScriptedDialogs.h"
@@ -711,7 +712,7 @@ private slots:
     void startAtLabel()
     {
         if (!haveBarcodeReader() || QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
-            QSKIP("zxing-cpp for python3 and pdftoppm are needed");
+            FAIL_MISSING_TOOL("needs zxing-cpp for /usr/bin/python3 (Debian packages python3-zxing-cpp, python3-pil) and pdftoppm (poppler-utils): one is missing");
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir->path()); // no user's offsets
         const QString project = QStringLiteral("relatorios/relatorio_etiqcolheita.rav");
         QFile::remove(m_dir->filePath(project));

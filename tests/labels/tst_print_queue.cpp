@@ -81,10 +81,10 @@ private slots:
     void initTestCase()
     {
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-            QSKIP("pdftotext is needed");
+            QFAIL("pdftotext is missing (Debian package poppler-utils)");
         const QString why = m_queue.start();
         if (!why.isEmpty())
-            QSKIP(qPrintable(why));
+            QFAIL(qPrintable(why));
         // The user's own printer offsets stay out of the tests.
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
         QVERIFY(QPrinterInfo::availablePrinterNames().contains(m_queue.name()));

@@ -1,6 +1,7 @@
 #include "DataSetConnection.h"
 #include "LabelRenderer.h"
 #include "LabelTable.h"
+#include "MissingTool.h"
 #include "ReportModel.h"
 #include "PageChoice.h"
 #include "PrinterOffsets.h"
@@ -121,7 +122,7 @@ private slots:
     void initTestCase()
     {
         if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
-            QSKIP("pdfinfo is needed");
+            FAIL_MISSING_TOOL("pdfinfo is missing (Debian package poppler-utils)");
         // The user's own printer offsets stay out of the tests.
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
     }
@@ -139,7 +140,7 @@ private slots:
     void printerOffsetMovesPrintedPagesOnly()
     {
         if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
-            QSKIP("pdftoppm is needed");
+            FAIL_MISSING_TOOL("pdftoppm is missing (Debian package poppler-utils)");
         QFETCH(QPointF, offset);
         const Plots plots(QStringLiteral("relatorio_etiqcolheita.rav"));
         QTemporaryDir dir;
@@ -302,7 +303,7 @@ private slots:
     void chosenPagesPrintInTheirOrder()
     {
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-            QSKIP("pdftotext is needed");
+            FAIL_MISSING_TOOL("pdftotext is missing (Debian package poppler-utils)");
         const Plots plots(QStringLiteral("relatorio_etiqcolheita.rav"));
         OutputOptions options;
         options.destination = ReportSettings::Destination::Printer;

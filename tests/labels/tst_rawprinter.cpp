@@ -95,7 +95,7 @@ private slots:
         // before anything prints.
         const QString why = m_queue.start();
         if (!why.isEmpty())
-            QSKIP(qPrintable(why));
+            QFAIL(qPrintable(why));
         // The printer offsets of this process and the batch runs it starts; the
         // user's own stay out.
         QVERIFY(m_dir.isValid());

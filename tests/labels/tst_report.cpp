@@ -9,6 +9,7 @@
 #include "LabelFont.h"
 #include "LabelRenderer.h"
 #include "LabelTable.h"
+#include "MissingTool.h"
 #include "PagePainter.h"
 #include "PdfWriter.h"
 #include "LineEnd.h"
@@ -318,7 +319,7 @@ void TestReport::pageByPageLabelsReadBack_data()
 void TestReport::pageByPageLabelsReadBack()
 {
     if (!haveTools())
-        QSKIP("zbarimg, pdftoppm and pdftotext are needed");
+        FAIL_MISSING_TOOL("needs zbarimg (Debian package zbar-tools), pdftoppm and pdftotext (poppler-utils): one is missing");
     QFETCH(QString, file);
     QFETCH(QString, connection);
     QFETCH(int, labelsPerPage);
@@ -393,7 +394,7 @@ void TestReport::longestBarcodesReadBack_data()
 void TestReport::longestBarcodesReadBack()
 {
     if (!haveTools())
-        QSKIP("zbarimg, pdftoppm and pdftotext are needed");
+        FAIL_MISSING_TOOL("needs zbarimg (Debian package zbar-tools), pdftoppm and pdftotext (poppler-utils): one is missing");
     QFETCH(QString, file);
     QFETCH(QString, connection);
     writeFile(m_tmp->filePath(QStringLiteral("p.rav")), readAll(projectsDir + u'/' + file));
@@ -430,7 +431,7 @@ void TestReport::longestBarcodeTextShown_data()
 void TestReport::longestBarcodeTextShown()
 {
     if (!haveTools())
-        QSKIP("zbarimg, pdftoppm and pdftotext are needed");
+        FAIL_MISSING_TOOL("needs zbarimg (Debian package zbar-tools), pdftoppm and pdftotext (poppler-utils): one is missing");
     QFETCH(QString, file);
     QFETCH(QString, connection);
     writeFile(m_tmp->filePath(QStringLiteral("p.rav")), readAll(projectsDir + u'/' + file));
@@ -538,7 +539,7 @@ void TestReport::twoDimensionalCodesReadBack_data()
 void TestReport::twoDimensionalCodesReadBack()
 {
     if (!haveBarcodeReader() || QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
-        QSKIP("zxing-cpp for python3 and pdftoppm are needed");
+        FAIL_MISSING_TOOL("needs zxing-cpp for /usr/bin/python3 (Debian packages python3-zxing-cpp, python3-pil) and pdftoppm (poppler-utils): one is missing");
     QFETCH(QString, symbology);
     QFETCH(QString, format);
     QFETCH(int, rotation);
@@ -603,7 +604,7 @@ void TestReport::twoDimensionalCodesReadBack()
 void TestReport::previewLooksLikeFile()
 {
     if (!haveTools())
-        QSKIP("zbarimg, pdftoppm and pdftotext are needed");
+        FAIL_MISSING_TOOL("needs zbarimg (Debian package zbar-tools), pdftoppm and pdftotext (poppler-utils): one is missing");
     const Report report = loadProjectFile(projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav")).reportToRun();
     LabelTable table(QStringLiteral("cdsEtiqcolheita"));
     writeFile(m_tmp->filePath(QStringLiteral("plots.csv")), thirtyPlots());
@@ -1346,7 +1347,7 @@ void TestReport::batchBeyondPage9999()
              QStringLiteral("10001 labels on 10001 pages written to %1").arg(out) + lineEnd);
     QCOMPARE(pdfPageCount(out), 10001);
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        QSKIP("pdftotext is needed");
+        FAIL_MISSING_TOOL("pdftotext is missing (Debian package poppler-utils)");
     // Pages are made in parallel but written in order.
     const QStringList plots = pdfText(out).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
     QCOMPARE(plots.size(), 10001);

@@ -57,7 +57,7 @@ QString PrintQueue::start(const QString &name)
     const QString daemon = QStandardPaths::findExecutable(QStringLiteral("cupsd"), {"/usr/sbin", "/sbin"});
     const QString admin = QStandardPaths::findExecutable(QStringLiteral("lpadmin"), {"/usr/sbin", "/usr/bin"});
     if (daemon.isEmpty() || admin.isEmpty())
-        return QStringLiteral("cupsd and lpadmin are needed");
+        return QStringLiteral("cupsd or lpadmin is missing (Debian packages cups-daemon, cups-client)");
     if (!m_dir.isValid() || !m_printer.listen(QHostAddress::LocalHost))
         return QStringLiteral("no folder or port for the queue");
     const QDir root(m_dir.path());

@@ -10,7 +10,7 @@ run=$(cd "$(dirname "$0")/../.." && pwd)/scripts/windows-run.sh
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
-[ -x "$linux" ] || { echo "SKIP: no Linux build at $linux to compare with"; exit 0; }
+[ -x "$linux" ] || fail "no Linux build at $linux to compare with (./dev test makes it)"
 
 for i in $(seq 1 30); do
   printf 'Loc%d;T%02d;%03d;trat%d;%d;2024\r\n' $((i % 3)) $((i % 7)) $(((i * 37) % 101)) $((i % 5)) $((i % 4 + 1))
@@ -40,8 +40,7 @@ done
 
 # A console (Wine gives one on a terminal) shows the accents of a message; a wide
 # terminal, so a long folder name does not wrap the message.
-if command -v script >/dev/null; then
-  out=$(cd "$win" && LC_ALL=C.UTF-8 script -qec "stty cols 500; '$run' mirant-batch.exe --model strips --out x.pdf 'Colheita_ção.csv'" /dev/null || true)
-  case "$out" in *"Colheita_ção.csv"*) ;; *) fail "the console shows: $out" ;; esac
-fi
+command -v script >/dev/null || fail "script, which gives the run a terminal, is missing (Debian package bsdutils)"
+out=$(cd "$win" && LC_ALL=C.UTF-8 script -qec "stty cols 500; '$run' mirant-batch.exe --model strips --out x.pdf 'Colheita_ção.csv'" /dev/null || true)
+case "$out" in *"Colheita_ção.csv"*) ;; *) fail "the console shows: $out" ;; esac
 echo "mirant-batch.exe: 3 models, barcodes page by page as on Linux, accents in the console: ok"

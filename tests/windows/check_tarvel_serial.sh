@@ -10,7 +10,7 @@ linux=$2
 run=$(cd "$(dirname "$0")/../.." && pwd)/scripts/windows-run.sh
 fail() { echo "FAIL: $*" >&2; exit 1; }
 for f in bin/tarvel_driver bin/scale-sim; do
-  [ -e "$linux/$f" ] || { echo "SKIP: no $f in the Linux build at $linux"; exit 0; }
+  [ -e "$linux/$f" ] || fail "no $f in the Linux build at $linux (./dev test makes it)"
 done
 [ -n "${DISPLAY:-}" ] || fail "no X display (run under xvfb-run)"
 
@@ -58,13 +58,6 @@ printf 'open\t%s\nweight\ninsert\t%s\nquit\n' "$pty" "$code" \
 grep -q $'^open\t--COM Open--' "$tmp/linux.out" || fail "the Linux build did not open $pty: $(cat "$tmp/linux.out")"
 [ "$(grep '^weight' "$tmp/win.out")" = "$(grep '^weight' "$tmp/linux.out")" ] || fail "the weight displays differ"
 
-# The header's time stamp is the moment of the insert, written in the system's own
-# date format (Wine's locale is not this shell's), so it is masked; the rest, line
-# ends and code page included, must be the same bytes.
-masked() { sed "1s/^\(Last update in database: \)[^$'\r']*/\1TIME/" "$1"; }
-[ -f "$tmp/win/memoria.txt" ] || fail "no memoria.txt under Wine"
-cmp <(masked "$tmp/win/memoria.txt") <(masked "$tmp/linux/memoria.txt") || {
-  diff <(masked "$tmp/linux/memoria.txt" | od -c) <(masked "$tmp/win/memoria.txt" | od -c) >&2
-  fail "memoria.txt differs from the Linux build's"
-}
+. "$(dirname "$0")/same_memory.sh"
+same_memory "$tmp/win/memoria.txt" "$tmp/linux/memoria.txt"
 echo "tarvel under Wine: COM1 on $pty opens, COM198 gives error 2, memoria.txt as on Linux: ok"

@@ -7,7 +7,7 @@ reads each label's barcode. Every barcode must hold its record's exact text, in
 the job's order, accents, ^ and ~ included.
 
 usage: check-zpl.py MIRANT_BATCH RENDERER_DIR
-Exit 77 (skipped) when node is missing.
+Fails when node, the renderer or zxing-cpp is missing.
 """
 import re
 import shutil
@@ -17,7 +17,6 @@ import tempfile
 import unicodedata
 from pathlib import Path
 
-SKIPPED = 77
 HERE = Path(__file__).resolve().parent
 
 # Locations whose order is the same in every language's collation; values
@@ -78,12 +77,14 @@ def main():
     batch, renderer = sys.argv[1], Path(sys.argv[2])
     node = shutil.which("node") or shutil.which("nodejs")
     if not node:
-        print("SKIP: node is not installed; the ZPL read-back test needs it")
-        sys.exit(SKIPPED)
+        fail("node is missing (Debian package nodejs)")
     if not (renderer / "node_modules" / "zpl-renderer-js").is_dir():
         fail(f"the ZPL renderer is missing from {renderer}: run tests/labels/zpl/install-renderer.sh BUILD_DIR")
-    import zxingcpp
-    from PIL import Image
+    try:
+        import zxingcpp
+        from PIL import Image
+    except ImportError as missing:
+        fail(f"{missing.name} is missing for /usr/bin/python3 (Debian packages python3-zxing-cpp, python3-pil)")
 
     rows = records()
     with tempfile.TemporaryDirectory() as tmp:

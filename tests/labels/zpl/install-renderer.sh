@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
 # Installs the independent ZPL renderer the label tests read ZPL back with
 # (npm's zpl-renderer-js, a WebAssembly build of an open-source renderer) into
-# BUILD_DIR/zpl-renderer, once. Without node and npm there is nothing to do:
-# the test then says it was skipped.
+# BUILD_DIR/zpl-renderer, once.
 set -euo pipefail
 build=${1:?usage: install-renderer.sh BUILD_DIR}
 target=$build/zpl-renderer
 version=3.4.0
 if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
-  echo "install-renderer.sh: node or npm is missing; the ZPL read-back test will be skipped" >&2
-  exit 0
+  echo "install-renderer.sh: node or npm is missing (Debian packages nodejs, npm)" >&2
+  exit 1
 fi
 if [ -f "$target/node_modules/zpl-renderer-js/package.json" ] &&
    grep -q "\"version\": \"$version\"" "$target/node_modules/zpl-renderer-js/package.json"; then
