@@ -11,7 +11,7 @@ set -euo pipefail
 
 # 1: also the weighing-session rules, once the window has them: a second Enter
 # without a new reading records nothing, and after Close, Enter records nothing.
-weighing_session_rules=0
+weighing_session_rules=1
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 here=$(cd "$(dirname "$0")" && pwd)
