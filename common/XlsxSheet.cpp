@@ -136,14 +136,21 @@ QStringList sharedStrings(const Archive &archive, const QString &fileName)
     return strings;
 }
 
-// "B12" -> 1 (columns count from 0); -1 when the reference has no letters.
+constexpr int sheetColumns = 16384; // XFD, the last column a sheet has
+
+// "B12" -> 1 (columns count from 0); -1 when the reference has no letters or
+// names a column past the sheet's last, however long its run of letters.
 int columnOf(QStringView reference)
 {
     int column = 0;
     qsizetype i = 0;
-    for (; i < reference.size() && reference[i].isLetter(); ++i)
-        column = column * 26 + (reference[i].toUpper().unicode() - u'A' + 1);
-    return i == 0 || column > 16384 ? -1 : column - 1;
+    for (; i < reference.size() && column <= sheetColumns; ++i) {
+        const char16_t c = QChar::toUpper(reference[i].unicode());
+        if (c < u'A' || c > u'Z')
+            break;
+        column = column * 26 + (c - u'A' + 1);
+    }
+    return i == 0 || column > sheetColumns ? -1 : column - 1;
 }
 
 // A number as General format shows it: integers whole, others with up to 15 digits.

@@ -145,6 +145,16 @@ private slots:
                             R"(<si><r><t>Caf</t></r><r><t>&#233;</t></r><rPh><t>kafe</t></rPh></si></sst>)")
             << QStringList{"plot", "name"} << QStringList{QStringLiteral("1.25|Caf\u00E9"), "x|inline"}
             << QList<int>{2, 3};
+        // Once an overflow of the column arithmetic: a run of letters past the last column.
+        QTest::newRow("cell reference past the sheet's last column takes the next place")
+            << workbookWith(R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
+                            R"(<row r="1"><c r="A1" t="inlineStr"><is><t>plot</t></is></c>)"
+                            R"(<c r="ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ1" t="inlineStr"><is><t>name</t></is></c></row>)"
+                            R"(<row r="2"><c r="A2"><v>1</v></c><c r="XFE2"><v>2</v></c></row>)"
+                            R"(</sheetData></worksheet>)",
+                            "<sst/>")
+            << QStringList{"plot", "name"} << QStringList{"1|2"}
+            << QList<int>{2};
     }
 
     // Text and workbooks alike.
