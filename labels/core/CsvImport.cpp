@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "CodePage.h"
+#include "WeighableCode.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -141,13 +142,15 @@ QByteArray csvCodePageText(QByteArrayView bytes)
     return bytes.toByteArray();
 }
 
-void importCsv(LabelTable &table, QByteArrayView bytes, bool firstLineIsHeading)
+QString importCsv(LabelTable &table, QByteArrayView bytes, bool firstLineIsHeading)
 {
     const QByteArray text = csvCodePageText(bytes);
     const QByteArrayView body = withoutSeparatorLine(text);
     refuseWithoutSeparator(body);
-    table.emptyTable();
-    table.reserve(int(body.count('\n')) + 1); // a guess: lone CRs are rare
+    // Labels are made aside, so a refused file leaves the table as it was.
+    LabelTable made(table.name());
+    made.reserve(int(body.count('\n')) + 1); // a guess: lone CRs are rare
+    CodeCheck check;
     bool heading = firstLineIsHeading;
     // Numbered as an editor shows the file, a sep= line included.
     int number = body.data() == text.constData() ? 0 : 1;
@@ -162,22 +165,37 @@ void importCsv(LabelTable &table, QByteArrayView bytes, bool firstLineIsHeading)
         // A row of separators or blanks would be a blank label, sorted first.
         if (std::all_of(fields.begin(), fields.end(), [](const QByteArray &f) { return isBlank(f); }))
             return;
-        table.appendFields(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], number);
+        made.appendFields(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], number);
+        // The plot as the file names it, uncut: a repeated line is the same plot.
+        const QByteArray plot = fields[0] + '\x1F' + fields[1] + '\x1F' + fields[2];
+        check.add(CodePage::decode(made.record(made.recordCount() - 1).BarCode), CodePage::decode(plot), number);
     });
+    // Two plots printing one code would put a weight on the wrong plot.
+    if (check.sharesCodes()) {
+        throw AppError(QStringLiteral("Different plots of the file would print the same barcode (their location, "
+                                      "trial and plot cut to 20, 20 and 10 characters, or differing only in case): "
+                                      "%1. Nothing was loaded.")
+                           .arg(check.sharedText(QStringLiteral("lines"))));
+    }
+    table.takeRecords(made);
+    if (!check.hasUnweighable())
+        return {};
+    return QStringLiteral("Some barcodes will not be taken by the weighing program: %1.")
+        .arg(check.unweighableText(QStringLiteral("lines")));
 }
 
-void importCsv(LabelTable &table, QIODevice &device, bool firstLineIsHeading)
+QString importCsv(LabelTable &table, QIODevice &device, bool firstLineIsHeading)
 {
     const QByteArray bytes = device.readAll();
     if (const auto *file = qobject_cast<QFileDevice *>(&device); file && file->error() != QFileDevice::NoError)
         throw AppError::cannotOpen(file->fileName(), file->errorString());
-    importCsv(table, QByteArrayView(bytes), firstLineIsHeading);
+    return importCsv(table, QByteArrayView(bytes), firstLineIsHeading);
 }
 
-void ImportaCSV(LabelTable &table, const QString &fileName, bool firstLineIsHeading)
+QString ImportaCSV(LabelTable &table, const QString &fileName, bool firstLineIsHeading)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError::cannotOpen(fileName, file.errorString());
-    importCsv(table, file, firstLineIsHeading);
+    return importCsv(table, file, firstLineIsHeading);
 }

@@ -25,10 +25,13 @@ QByteArray csvCodePageText(QByteArrayView bytes);
 // Empties the table and fills it with one label per line; with `firstLineIsHeading`
 // the first line makes no label. A first line "sep=X" is skipped, and a line whose
 // six fields are all empty or blank makes no label either. A text with no ";" nor
-// other separator between fields throws AppError and leaves the table as it was.
-void importCsv(LabelTable &table, QByteArrayView bytes, bool firstLineIsHeading);
+// other separator between fields, or two different plots whose barcodes are the
+// same in capitals, throws AppError naming the lines and leaves the table as it
+// was; the same plot on several lines is taken. Returns a warning naming the
+// lines whose barcode the weighing program refuses, empty when there are none.
+QString importCsv(LabelTable &table, QByteArrayView bytes, bool firstLineIsHeading);
 // The whole device is read before the table is emptied; a file that cannot be
 // read throws AppError::cannotOpen and leaves the table as it was.
-void importCsv(LabelTable &table, QIODevice &device, bool firstLineIsHeading);
+QString importCsv(LabelTable &table, QIODevice &device, bool firstLineIsHeading);
 // The same from a file by name; one that cannot be opened throws AppError::cannotOpen.
-void ImportaCSV(LabelTable &table, const QString &fileName, bool firstLineIsHeading);
+QString ImportaCSV(LabelTable &table, const QString &fileName, bool firstLineIsHeading);
