@@ -52,7 +52,7 @@ void CodeCheck::add(QStringView code, QStringView plot, int row)
         return;
     if (seen->shared < 0) {
         seen->shared = int(m_shared.size());
-        m_shared.push_back({code.toString(), {seen->row}});
+        m_shared.push_back({seen.key(), {seen->row}});
     }
     m_shared[std::size_t(seen->shared)].rows.push_back(row);
 }

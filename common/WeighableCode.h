@@ -33,7 +33,8 @@ public:
 
     bool sharesCodes() const { return !m_shared.empty(); }
     bool hasUnweighable() const { return !m_space.empty() || !m_short.empty() || !m_lacking.empty(); }
-    // "ECP_1 (rows 3, 9), ..."; `rows` is the word for the file's rows ("rows", "lines").
+    // "ECP_1 (rows 3, 9), ...", each code in capitals; `rows` is the word for the
+    // file's rows ("rows", "lines").
     QString sharedText(const QString &rows) const;
     // "a space in the code (rows 4, 7); fewer than 8 characters (row 2)".
     QString unweighableText(const QString &rows) const;

@@ -1,12 +1,15 @@
 #include "AppError.h"
 #include "ColumnMapping.h"
 #include "ColumnMappingDialog.h"
+#include "LayoutMappings.h"
 #include "LayoutRows.h"
-#include "PlotCode.h"
 #include "TrialLayout.h"
+#include "WeighableCode.h"
 
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -94,6 +97,12 @@ class TestLayout : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        // The user's own mappings stay out of the tests.
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+    }
+
     void layouts_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -210,13 +219,13 @@ private slots:
         QTest::addColumn<QString>("mapping");
         QTest::newRow("Breedbase download") << breedbaseColumns
                                             << "location=location_name,trial=trial_name,plot=plot_number,treatment=,"
-                                               "replication=rep_number,year=year,unit=plot_name";
+                                               "replication=rep_number,year=year,code=plot_name";
         QTest::newRow("Field Book field file")
             << QStringList{"plot_id", "row", "column", "plot", "rep", "tray_id", "seed_name"}
-            << "location=,trial=,plot=plot,treatment=,replication=rep,year=,unit=plot_id";
+            << "location=,trial=,plot=plot,treatment=,replication=rep,year=,code=plot_id";
         QTest::newRow("names in another case") << QStringList{"Plot_Name", "LOCATION", "Tratamento"}
                                                << "location=LOCATION,trial=,plot=Plot_Name,treatment=Tratamento,"
-                                                  "replication=,year=,unit=Plot_Name";
+                                                  "replication=,year=,code=Plot_Name";
     }
 
     void guessedMapping()
@@ -227,23 +236,32 @@ private slots:
 
     void givenMappingOverGuess()
     {
-        const ColumnMapping given = ColumnMapping::parsed(u"plot=plot_name, year= ,unit=plot_id");
-        QCOMPARE(given.text(), QStringLiteral("plot=plot_name,year=,unit=plot_id"));
+        const ColumnMapping given = ColumnMapping::parsed(u"plot=plot_name, year= ,code=plot_id,walk=serpentine,corner=bottom-right");
+        QCOMPARE(given.text(), QStringLiteral("plot=plot_name,year=,code=plot_id,walk=serpentine,corner=bottom-right"));
         QCOMPARE(given.over(ColumnMapping::guessed(breedbaseColumns)).text(),
                  QStringLiteral("location=location_name,trial=trial_name,plot=plot_name,treatment=,"
-                                "replication=rep_number,year=,unit=plot_id"));
+                                "replication=rep_number,year=,code=plot_id,walk=serpentine,corner=bottom-right"));
+        // "walk=" takes a remembered walk back.
+        QCOMPARE(ColumnMapping::parsed(u"walk=").over(given).walk(), std::nullopt);
+        QCOMPARE(ColumnMapping::parsed(u"walk=plot_order").text(), QStringLiteral("walk=plot_order"));
         QCOMPARE(errorOf([] { ColumnMapping::parsed(u"location=a,parcel=b"); }),
                  QStringLiteral("\"parcel\" is no column role; the roles are location, trial, plot, treatment, "
-                                "replication, year, unit"));
+                                "replication, year, code, and walk and corner"));
         QCOMPARE(errorOf([] { ColumnMapping::parsed(u"plot"); }), QStringLiteral("\"plot\" gives no column: write ROLE=COLUMN"));
+        QCOMPARE(errorOf([] { ColumnMapping::parsed(u"walk=zigzag"); }),
+                 QStringLiteral("\"zigzag\" is no field walk; the walks are plot_order, rows, serpentine"));
+        QCOMPARE(errorOf([] { ColumnMapping::parsed(u"walk=rows,corner=middle"); }),
+                 QStringLiteral("\"middle\" is no corner; the corners are top-left, top-right, bottom-left, bottom-right"));
     }
 
     void mappingThatPointsAtNothing_data()
     {
         QTest::addColumn<QString>("mapping");
         QTest::addColumn<QString>("problem");
-        QTest::newRow("no such column") << "plot=plot_no" << "has no column \"plot_no\" (given for the plot); its columns are: plot, Local";
-        QTest::newRow("plot left out") << "plot=,location=Local" << "has no column given for the plot; its columns are: plot, Local";
+        QTest::newRow("no such column") << "plot=plot_no,code=plot" << "has no column \"plot_no\" (given for the plot); its columns are: plot, Local";
+        QTest::newRow("code left out") << "plot=plot,location=Local"
+                                       << "has no column given for the plot's code (its unique name, such as plot_name); "
+                                          "its columns are: plot, Local";
     }
 
     void mappingThatPointsAtNothing()
@@ -255,41 +273,165 @@ private slots:
         QVERIFY2(message.endsWith(problem + u'.'), qPrintable(message));
     }
 
-    // Codes as labels print them: each part cut to its size, whatever the case of the column names.
-    void codesAndRepeats()
+    // The code is the code column's value, whole; the rule of the weighing refuses
+    // a layout naming its rows, and codes a scanner types alike are one code.
+    void layoutCodes_data()
     {
-        const TrialLayout layout = LayoutReader::fromBytes(
-            "loc,trial,plot\nLondrina-Norte-Campo,ECP,1001\nLDN,ECP,12345678901\nLDN,ECP,1234567890\nLDN,ECP,1001\n"
-            "ldn,ECP,1001\nLDN,ECP,1001\n",
-            QStringLiteral("t.csv"));
-        const MappedLayout mapped(layout, ColumnMapping::parsed(u"location=LOC,trial=Trial,plot=plot"), "t.csv");
-        QCOMPARE(mapped.code(0), QStringLiteral("Londrina-Norte-Campo-ECP-1001"));
-        QCOMPARE(mapped.code(1), QStringLiteral("LDN-ECP-1234567890"));
-        QCOMPARE(PlotCode::of("L", "T", "P"), QByteArray("L-T-P"));
-
-        const auto repeated = repeatedCodes(layout, [&](int row) { return mapped.code(row); });
-        QCOMPARE(repeated.size(), std::size_t(2));
-        QCOMPARE(repeated[0].first, QStringLiteral("LDN-ECP-1234567890"));
-        QCOMPARE(repeated[0].second, (std::vector<int>{3, 4}));
-        QCOMPARE(repeated[1].second, (std::vector<int>{5, 7}));
-        QCOMPARE(repeatedCodesError("t.csv", repeated).message().section(u'"', 2),
-                 QStringLiteral(" holds these plot codes more than once: LDN-ECP-1234567890 (rows 3, 4), "
-                                "LDN-ECP-1001 (rows 5, 7); nothing was loaded."));
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("problem"); // empty: taken
+        const QByteArray header = "plot_name,location_name,trial_name,plot_number\n";
+        QTest::newRow("two trials with a long common start")
+            << header + "2024_Cassava_Ibadan_AYT_SetA_PLOT_101,Ibadan,2024_Cassava_Ibadan_AYT_SetA,101\n"
+                        "2024_Cassava_Ibadan_AYT_SetB_PLOT_101,Ibadan,2024_Cassava_Ibadan_AYT_SetB,101\n"
+            << QString();
+        QTest::newRow("a space, a short code")
+            << header + "Cornell Biotech_1,Cornell Biotech,T,1\nP_2,L,T,2\nGOOD_CODE_3,L,T,3\nPLOT 4,L,T,4\n"
+            << "gives codes the weighing program refuses: a space in the code (rows 2, 5); fewer than 8 characters "
+               "(row 3) in its column \"plot_name\"; nothing was loaded.";
+        QTest::newRow("case only, and a repeat")
+            << header + "ECP_PLOT_A1,L,T,1\nECP_PLOT_a1,L,T,2\nECP_PLOT_B2,L,T,3\nECP_PLOT_B2,L,T,4\nECP_PLOT_A1,L,T,5\n"
+            << "gives codes that several plots share (a scanner types capitals): ECP_PLOT_A1 (rows 2, 3, 6), "
+               "ECP_PLOT_B2 (rows 4, 5) in its column \"plot_name\"; nothing was loaded.";
+        QTest::newRow("characters the register file cannot keep")
+            << header + QByteArray("ECP_PLOT_\xE2\x82\xAC\xE0\xA4\x85,L,T,1\n")
+            << "gives codes the weighing program refuses: characters outside Western European text (row 2) in its "
+               "column \"plot_name\"; nothing was loaded.";
     }
 
+    void layoutCodes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, problem);
+        const TrialLayout layout = LayoutReader::fromBytes(bytes, QStringLiteral("t.csv"));
+        const MappedLayout mapped(layout, ColumnMapping::guessed(layout.columns()), "t.csv");
+        const QString message = errorOf([&] { checkLayoutCodes(mapped, "t.csv"); });
+        if (problem.isEmpty()) {
+            QCOMPARE(message, QStringLiteral("(no error)"));
+            QCOMPARE(mapped.code(0), QStringLiteral("2024_Cassava_Ibadan_AYT_SetA_PLOT_101"));
+            QVERIFY(mapped.code(0) != mapped.code(1));
+        } else {
+            QVERIFY2(message.endsWith(problem), qPrintable(message));
+        }
+    }
+
+    // The same plot listed twice may share its code; other plots may not, nor a
+    // code only the case tells apart.
+    void codeCheck()
+    {
+        CodeCheck check;
+        check.add(u"LDN-ECP-1001", u"LDN|ECP|1001", 1);
+        check.add(u"LDN-ECP-1001", u"LDN|ECP|1001", 2);
+        QVERIFY(!check.sharesCodes());
+        check.add(u"ldn-ecp-1001", u"ldn|ecp|1001", 3);
+        check.add(u"L-E-1", u"L|E|1", 4);
+        QCOMPARE(check.sharedText(QStringLiteral("lines")), QStringLiteral("LDN-ECP-1001 (lines 1, 3)"));
+        QCOMPARE(check.unweighableText(QStringLiteral("lines")), QStringLiteral("fewer than 8 characters (line 4)"));
+        QCOMPARE(WeighableCode::problemOf(u"ABCDEFGH"), WeighableCode::Problem::None);
+        QCOMPARE(WeighableCode::problemOf(u"ABCDEFG"), WeighableCode::Problem::TooShort);
+        QCOMPARE(WeighableCode::problemOf(u"ABCD EFGH"), WeighableCode::Problem::Space);
+    }
+
+    // Walks through a field of 2 rows x 3 columns, listed shuffled; cells name "row.column".
+    void walks_data()
+    {
+        QTest::addColumn<QString>("walk");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("plot_order") << "walk=plot_order" << QStringList{"1.1", "1.2", "1.3", "2.3", "2.2", "2.1"};
+        QTest::newRow("rows from top left") << "walk=rows" << QStringList{"1.1", "1.2", "1.3", "2.1", "2.2", "2.3"};
+        QTest::newRow("serpentine from top left")
+            << "walk=serpentine" << QStringList{"1.1", "1.2", "1.3", "2.3", "2.2", "2.1"};
+        QTest::newRow("serpentine from bottom right")
+            << "walk=serpentine,corner=bottom-right" << QStringList{"2.3", "2.2", "2.1", "1.1", "1.2", "1.3"};
+        QTest::newRow("rows from top right") << "walk=rows,corner=top-right" << QStringList{"1.3", "1.2", "1.1", "2.3", "2.2", "2.1"};
+        QTest::newRow("rows from bottom left")
+            << "walk=rows,corner=bottom-left" << QStringList{"2.1", "2.2", "2.3", "1.1", "1.2", "1.3"};
+        QTest::newRow("none: the file's order") << "" << QStringList{"2.2", "1.3", "1.1", "2.1", "1.2", "2.3"};
+    }
+
+    void walks()
+    {
+        QFETCH(QString, walk);
+        const TrialLayout layout = LayoutReader::fromBytes("plot_name,row_number,col_number,plot_order\n"
+                                                           "2.2,2,2,5\n1.3,1,3,3\n1.1,1,1,1\n2.1,2,1,6\n1.2,1,2,2\n2.3,2,3,4\n",
+                                                           QStringLiteral("t.csv"));
+        const MappedLayout mapped(layout, ColumnMapping::parsed(walk).over(ColumnMapping::guessed(layout.columns())), "t.csv");
+        QStringList order;
+        for (const int row : mapped.walkOrder("t.csv"))
+            order << mapped.code(row);
+        QTEST(order, "order");
+    }
+
+    void walkThatCannotBeWalked_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("walk");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("no plot_order") << QByteArray("plot_name,row\nA,1\n") << "walk=plot_order"
+                                       << "has no column plot_order to walk the field by; its columns are: plot_name, row.";
+        QTest::newRow("no column numbers") << QByteArray("plot_name,row\nA,1\n") << "walk=rows"
+                                           << "has no column col_number or column or col or column_number to walk the "
+                                              "field by; its columns are: plot_name, row.";
+        QTest::newRow("not a number") << QByteArray("plot_name,row,col\nA,1,1\nB,x,2\nC,,3\n") << "walk=serpentine"
+                                      << "has no whole number in its column row on rows 3, 4, so the field cannot be "
+                                         "walked by it.";
+    }
+
+    void walkThatCannotBeWalked()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, walk);
+        QFETCH(QString, problem);
+        const TrialLayout layout = LayoutReader::fromBytes(bytes, QStringLiteral("t.csv"));
+        const MappedLayout mapped(layout, ColumnMapping::parsed(walk).over(ColumnMapping::guessed(layout.columns())), "t.csv");
+        const QString message = errorOf([&] { mapped.walkOrder("t.csv"); });
+        QVERIFY2(message.endsWith(problem), qPrintable(message));
+    }
+
+    // One mapping for a layout's columns, whichever program chose it.
+    void mappingsRemembered()
+    {
+        const QStringList columns = {"plot_id", "row", "column", "plot", "seed_name"};
+        QCOMPARE(LayoutMappings::proposed(columns).text(),
+                 QStringLiteral("location=,trial=,plot=plot,treatment=,replication=,year=,code=plot_id"));
+        LayoutMappings::remember(columns, ColumnMapping::parsed(u"code=seed_name,walk=rows,corner=top-right"));
+        QCOMPARE(LayoutMappings::proposed(columns).text(),
+                 QStringLiteral("location=,trial=,plot=plot,treatment=,replication=,year=,code=seed_name,"
+                                "walk=rows,corner=top-right"));
+        QCOMPARE(LayoutMappings::remembered(QStringList{"plot_id"}), std::nullopt);
+        QVERIFY(QFileInfo::exists(m_settings.filePath(QStringLiteral("fieldtrials/layouts.ini"))));
+    }
+
+    // The first codes and what would be refused show before OK.
     void mappingDialog()
     {
-        const QStringList columns = {"plot_name", "plot_number", "location_name"};
-        ColumnMappingDialog dialog(columns, ColumnMapping::guessed(columns),
-                                   {LayoutRole::Location, LayoutRole::Plot, LayoutRole::Year});
+        const TrialLayout layout = LayoutReader::fromBytes("plot_name,plot_number,location_name,row,col\n"
+                                                           "ECP_PLOT_12,12,LDN,2,1\nECP_PLOT_11,11,LDN,1,1\nPLOT 3,3,LDN,1,2\n",
+                                                           QStringLiteral("t.csv"));
+        ColumnMappingDialog dialog(layout, "t.csv", ColumnMapping::guessed(layout.columns()),
+                                   {LayoutRole::Location, LayoutRole::Plot, LayoutRole::Year, LayoutRole::Code});
         auto *plot = dialog.findChild<QComboBox *>(QStringLiteral("plotColumn"));
         QVERIFY(plot);
         QCOMPARE(plot->currentText(), QStringLiteral("plot_number"));
         QCOMPARE(dialog.findChild<QComboBox *>(QStringLiteral("yearColumn"))->currentText(), QStringLiteral("(none)"));
-        QVERIFY(!dialog.findChild<QComboBox *>(QStringLiteral("unitColumn")));
+        QVERIFY(!dialog.findChild<QComboBox *>(QStringLiteral("treatmentColumn")));
+        auto *codes = dialog.findChild<QLabel *>(QStringLiteral("codePreview"));
+        auto *problem = dialog.findChild<QLabel *>(QStringLiteral("mappingProblem"));
+        QCOMPARE(codes->text(), QStringLiteral("First codes: ECP_PLOT_12, ECP_PLOT_11, PLOT 3"));
+        QVERIFY2(problem->text().contains(QStringLiteral("a space in the code (row 4)")), qPrintable(problem->text()));
+
+        dialog.findChild<QComboBox *>(QStringLiteral("codeColumn"))->setCurrentText(QStringLiteral("plot_number"));
+        QVERIFY2(problem->text().contains(QStringLiteral("fewer than 8 characters (rows 2, 3, 4)")), qPrintable(problem->text()));
+        dialog.findChild<QComboBox *>(QStringLiteral("codeColumn"))->setCurrentText(QStringLiteral("plot_name"));
+        dialog.findChild<QComboBox *>(QStringLiteral("walkChoice"))->setCurrentIndex(3);
+        dialog.findChild<QComboBox *>(QStringLiteral("cornerChoice"))->setCurrentText(QStringLiteral("top-right"));
+        QCOMPARE(codes->text(), QStringLiteral("First codes: PLOT 3, ECP_PLOT_11, ECP_PLOT_12"));
         plot->setCurrentText(QStringLiteral("plot_name"));
-        QCOMPARE(dialog.mapping().text(), QStringLiteral("location=location_name,plot=plot_name,year="));
+        QCOMPARE(dialog.mapping().text(),
+                 QStringLiteral("location=location_name,plot=plot_name,year=,code=plot_name,walk=serpentine,corner=top-right"));
     }
+
+private:
+    QTemporaryDir m_settings;
 };
 
 QTEST_MAIN(TestLayout)
