@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "CodePage.h"
 #include "LayoutError.h"
+#include "XlsSheet.h"
 #include "XlsxSheet.h"
 
 #include <QFile>
@@ -60,7 +61,13 @@ QByteArrayView TrialLayout::cellBytes(int row, int column) const
     const qsizetype end = r + 1 < m_rowStarts.size() ? m_rowStarts[r + 1] : qsizetype(m_cells.size());
     if (column < 0 || first + column >= end)
         return {};
-    return bytes(m_cells[std::size_t(first + column)]);
+    // A hand-edited sheet's stray spaces around a value are no part of it.
+    QByteArrayView cell = bytes(m_cells[std::size_t(first + column)]);
+    while (!cell.isEmpty() && (cell.front() == ' ' || cell.front() == '\t'))
+        cell = cell.sliced(1);
+    while (!cell.isEmpty() && (cell.back() == ' ' || cell.back() == '\t'))
+        cell.chop(1);
+    return cell;
 }
 
 QString TrialLayout::cell(int row, int column) const
@@ -328,10 +335,8 @@ TrialLayout fromData(QByteArray bytes, const QString &fileName)
         throw LayoutError::of(fileName, QStringLiteral("is too large to be a trial layout (2 GB or more)"));
     if (bytes.startsWith("PK\x03\x04"))
         return Xlsx::firstSheet(bytes, fileName);
-    if (bytes.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
-        throw LayoutError::of(fileName, QStringLiteral("is an Excel 97-2003 workbook; save it as an XLSX "
-                                                     "workbook or as CSV and load that"));
-    }
+    if (bytes.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        return Xls::firstSheet(bytes, fileName);
     // Text holds no NUL, unless it is UTF-16.
     const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
     if (!utf16 && QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 4096)).contains('\0'))

@@ -1,7 +1,10 @@
 #include "XlsxSheet.h"
 
 #include "LayoutError.h"
+#include "SheetRows.h"
 
+#include <QRegularExpression>
+#include <QSet>
 #include <QXmlStreamReader>
 
 #include <zip.h>
@@ -70,18 +73,24 @@ void checkXml(const QXmlStreamReader &xml, const QString &fileName, const QStrin
                                             .arg(part, xml.errorString()));
 }
 
+struct SheetPart
+{
+    QString name, part;
+};
+
 // The first sheet's part: workbook order, resolved through the workbook's relationships.
-QString firstSheetPart(const Archive &archive, const QString &fileName)
+SheetPart firstSheetPart(const Archive &archive, const QString &fileName)
 {
     const QString workbookPart = QStringLiteral("xl/workbook.xml");
     if (!archive.has(workbookPart))
         throw LayoutError::of(fileName, QStringLiteral("is a zip archive but no XLSX workbook"));
-    QString relationId;
+    QString relationId, sheetName;
     {
         QXmlStreamReader xml(archive.part(workbookPart));
         while (relationId.isEmpty() && !xml.atEnd()) {
             xml.readNext();
             if (xml.isStartElement() && xml.name() == u"sheet") {
+                sheetName = xml.attributes().value(QStringLiteral("name")).toString();
                 for (const QXmlStreamAttribute &a : xml.attributes()) {
                     if (a.name() == u"id")
                         relationId = a.value().toString();
@@ -99,7 +108,7 @@ QString firstSheetPart(const Archive &archive, const QString &fileName)
         if (xml.isStartElement() && xml.name() == u"Relationship"
             && xml.attributes().value(QStringLiteral("Id")) == relationId) {
             const QString target = xml.attributes().value(QStringLiteral("Target")).toString();
-            return target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target;
+            return {sheetName, target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target};
         }
     }
     checkXml(xml, fileName, relsPart);
@@ -136,6 +145,38 @@ QStringList sharedStrings(const Archive &archive, const QString &fileName)
     return strings;
 }
 
+// Whether each cell style (by its index, a cell's "s") shows a date: a built-in
+// date format, or a format of the workbook's own with day, month or year in it.
+std::vector<bool> dateStyles(const Archive &archive, const QString &fileName)
+{
+    const QString part = QStringLiteral("xl/styles.xml");
+    std::vector<bool> dates;
+    if (!archive.has(part))
+        return dates;
+    QXmlStreamReader xml(archive.part(part));
+    QSet<int> dateFormats = {14, 15, 16, 17, 18, 19, 20, 21, 22, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36,
+                             45, 46, 47, 50, 51, 52, 53, 54, 55, 56, 57, 58};
+    bool inCellXfs = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"numFmt") {
+            QString code = xml.attributes().value(QStringLiteral("formatCode")).toString();
+            // Quoted text and [colours] or [$-locales] say nothing of dates.
+            code.remove(QRegularExpression(QStringLiteral(R"("[^"]*"|\[[^\]]*\]|\\.)")));
+            if (code.contains(QRegularExpression(QStringLiteral("[dmyDMY]"))))
+                dateFormats.insert(xml.attributes().value(QStringLiteral("numFmtId")).toInt());
+        } else if (xml.isStartElement() && xml.name() == u"cellXfs") {
+            inCellXfs = true;
+        } else if (xml.isEndElement() && xml.name() == u"cellXfs") {
+            inCellXfs = false;
+        } else if (inCellXfs && xml.isStartElement() && xml.name() == u"xf") {
+            dates.push_back(dateFormats.contains(xml.attributes().value(QStringLiteral("numFmtId")).toInt()));
+        }
+    }
+    checkXml(xml, fileName, part);
+    return dates;
+}
+
 constexpr int sheetColumns = 16384; // XFD, the last column a sheet has
 
 // "B12" -> 1 (columns count from 0); -1 when the reference has no letters or
@@ -153,23 +194,15 @@ int columnOf(QStringView reference)
     return i == 0 || column > sheetColumns ? -1 : column - 1;
 }
 
-// A number as General format shows it: integers whole, others with up to 15 digits.
-QString numberText(const QString &value)
+// A number as General format shows it, or a date as a date.
+QString numberText(const QString &value, bool date)
 {
     bool ok = false;
     const double number = value.toDouble(&ok);
     if (!ok)
         return value;
-    if (std::floor(number) == number && std::abs(number) < 1e15)
-        return QString::number(qint64(number));
-    return QString::number(number, 'g', 15);
+    return date ? SheetValues::dateText(number) : SheetValues::generalNumber(number);
 }
-
-struct SheetCell
-{
-    int column;
-    QString text;
-};
 
 } // namespace
 
@@ -178,36 +211,14 @@ namespace Xlsx {
 TrialLayout firstSheet(QByteArrayView bytes, const QString &fileName)
 {
     const Archive archive(bytes, fileName);
-    const QString sheetPart = firstSheetPart(archive, fileName);
+    const SheetPart sheet = firstSheetPart(archive, fileName);
     const QStringList strings = sharedStrings(archive, fileName);
+    const std::vector<bool> dates = dateStyles(archive, fileName);
 
-    TrialLayout layout;
-    QStringList columns;
+    SheetRows rows(sheet.name);
     std::vector<SheetCell> cells;
     int rowNumber = 0;
-    const auto endRow = [&] {
-        if (columns.isEmpty()) {
-            for (const SheetCell &c : cells) {
-                while (columns.size() < c.column)
-                    columns << QString();
-                columns << c.text.trimmed();
-            }
-            if (std::all_of(columns.cbegin(), columns.cend(), [](const QString &c) { return c.isEmpty(); }))
-                columns.clear();
-            layout.setColumns(columns);
-            return;
-        }
-        layout.beginRow(rowNumber);
-        int next = 0;
-        for (const SheetCell &c : cells) {
-            for (; next < c.column; ++next)
-                layout.addCell({});
-            layout.addCell(c.text.toUtf8());
-            next = c.column + 1;
-        }
-        layout.endRow();
-    };
-
+    const QString sheetPart = sheet.part;
     QXmlStreamReader xml(archive.part(sheetPart));
     while (!xml.atEnd()) {
         xml.readNext();
@@ -215,7 +226,7 @@ TrialLayout firstSheet(QByteArrayView bytes, const QString &fileName)
             continue;
         if (xml.name() == u"row") {
             if (rowNumber > 0)
-                endRow();
+                rows.add(rowNumber, cells);
             cells.clear();
             const int numbered = xml.attributes().value(QStringLiteral("r")).toInt();
             rowNumber = numbered > 0 ? numbered : rowNumber + 1;
@@ -225,6 +236,8 @@ TrialLayout firstSheet(QByteArrayView bytes, const QString &fileName)
             const int previous = cells.empty() ? -1 : cells.back().column;
             const int column = given > previous ? given : previous + 1;
             const QString type = attributes.value(QStringLiteral("t")).toString();
+            const int style = attributes.value(QStringLiteral("s")).toInt();
+            const bool date = style >= 0 && std::size_t(style) < dates.size() && dates[std::size_t(style)];
             QString value, inlineText;
             while (xml.readNextStartElement()) {
                 if (xml.name() == u"v")
@@ -251,8 +264,9 @@ TrialLayout firstSheet(QByteArrayView bytes, const QString &fileName)
                 bool ok = false;
                 const int index = value.toInt(&ok);
                 if (!ok || index < 0 || index >= strings.size())
-                    throw LayoutError::of(fileName, QStringLiteral("is damaged: a cell of row %1 refers to a "
-                                                                   "text it does not hold").arg(rowNumber));
+                    throw LayoutError::of(fileName, QStringLiteral("is damaged: a cell of row %1 of the sheet \"%2\" "
+                                                                   "refers to a text it does not hold")
+                                                        .arg(rowNumber).arg(sheet.name));
                 text = strings[index];
             } else if (type == u"inlineStr")
                 text = inlineText;
@@ -260,19 +274,17 @@ TrialLayout firstSheet(QByteArrayView bytes, const QString &fileName)
                 text = value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
             else if (type == u"str" || type == u"e")
                 text = value;
+            else if (type == u"d") // ISO 8601 already
+                text = value.left(10);
             else
-                text = numberText(value);
+                text = numberText(value, date);
             cells.push_back({column, text});
         }
     }
     checkXml(xml, fileName, sheetPart);
     if (rowNumber > 0)
-        endRow();
-    if (layout.columns().isEmpty())
-        throw LayoutError::emptySheet(fileName);
-    if (layout.rowCount() == 0)
-        throw LayoutError::noPlots(fileName);
-    return layout;
+        rows.add(rowNumber, cells);
+    return rows.finish(fileName);
 }
 
 } // namespace Xlsx

@@ -88,7 +88,7 @@ LabelJobWindow::LabelJobWindow(LabelWindows &windows, const LabelJobSetup &setup
     OpenLayoutDialog = new QFileDialog(this);
     OpenLayoutDialog->setObjectName(QStringLiteral("OpenLayoutDialog"));
     OpenLayoutDialog->setFileMode(QFileDialog::ExistingFile);
-    OpenLayoutDialog->setNameFilters({QStringLiteral("Trial layouts (*.csv *.tsv *.txt *.xlsx)"),
+    OpenLayoutDialog->setNameFilters({QStringLiteral("Trial layouts (*.csv *.tsv *.txt *.xlsx *.xls)"),
                                       QStringLiteral("All files (*)")});
 
     connection = new DataSetConnection(this);

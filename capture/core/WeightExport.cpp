@@ -53,7 +53,7 @@ QString timestampOf(const QDateTime &time)
     const int offset = time.offsetFromUtc() / 60;
     return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
            + QStringLiteral("%1%2%3")
-                 .arg(offset < 0 ? u'-' : u'+')
+                 .arg(offset < 0 ? QStringLiteral("-") : QStringLiteral("+"))
                  .arg(std::abs(offset) / 60, 2, 10, QLatin1Char('0'))
                  .arg(std::abs(offset) % 60, 2, 10, QLatin1Char('0'));
 }

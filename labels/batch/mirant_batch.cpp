@@ -290,7 +290,8 @@ int main(int argc, char *argv[])
         return usage(QStringLiteral("--columns: ") + e.message());
     }
     const bool layoutInput = parser.isSet(layoutOption) || parser.isSet(columnsOption)
-                             || parser.positionalArguments().constFirst().endsWith(u".xlsx", Qt::CaseInsensitive);
+                             || parser.positionalArguments().constFirst().endsWith(u".xlsx", Qt::CaseInsensitive)
+                             || parser.positionalArguments().constFirst().endsWith(u".xls", Qt::CaseInsensitive);
 
     try {
         const QString input = QFileInfo(parser.positionalArguments().constFirst()).absoluteFilePath();

@@ -127,6 +127,9 @@ private slots:
         QTest::newRow("blank lines, short and long rows, lone CR")
             << QByteArray("\n plot , rep \r1,2\r\n\r\n , \n3\n4,5,6")
             << QStringList{"plot", "rep"} << QStringList{"1|2", "3|", "4|5"} << QList<int>{3, 6, 7};
+        QTest::newRow("hand-edited: spaces around cells") << QByteArray("plot_name, plot\n  ECP_PLOT_1 ,\t 2 \n\"  in quotes \",3\n")
+                                                          << QStringList{"plot_name", "plot"}
+                                                          << QStringList{"ECP_PLOT_1|2", "in quotes|3"} << QList<int>{2, 3};
         QTest::newRow("UTF-16 with mark, TAB") << QByteArray("\xFF\xFEp\0\t\0y\0\n\0" "1\0\t\0\xE9\0", 16)
                                                << QStringList{"p", "y"} << QStringList{QStringLiteral("1|\u00E9")}
                                                << QList<int>{2};
@@ -141,6 +144,17 @@ private slots:
                            QStringLiteral("ECP_PLOT_1002|40002|IAC 2|10|1002|1|1|2|1|1|2||Londrina|Ensaio Caf\u00E9|2016"),
                            QStringLiteral("ECP_PLOT_1003|40003|IAC 3|11|1003|1|0|1|1|2|1||Londrina|Ensaio Caf\u00E9|2016.5")}
             << QList<int>{2, 3, 5};
+        QTest::newRow("Excel 97-2003: first sheet, dates as dates")
+            << fileBytes(fixture("fieldbook_layout.xls"))
+            << QStringList{"plot_name", "plot_number", "row_number", "col_number", "location_name", "trial_name", "year",
+                           "planting_date"}
+            << QStringList{QStringLiteral("ECP_PLOT_1001|1001|1|1|Londrina|Ensaio Caf\u00E9|2016|2024-05-02"),
+                           QStringLiteral("ECP_PLOT_1002|1002|1|2|Londrina|Ensaio Caf\u00E9|2016.5|2024-05-02")}
+            << QList<int>{2, 3};
+        QTest::newRow("XLSX dates as dates") << fileBytes(fixture("dates.xlsx"))
+                                             << QStringList{"plot_name", "plot_number", "year", "planting_date"}
+                                             << QStringList{"ECP_PLOT_1001|1001|2016-10-01|2024-05-02 14:03:11"}
+                                             << QList<int>{2};
         QTest::newRow("cells left out keep their columns") << fileBytes(fixture("sparse.xlsx"))
                                                            << QStringList{"plot", "", "location"}
                                                            << QStringList{"7||LDN", "8|stray|TRUE"} << QList<int>{3, 4};
@@ -184,9 +198,12 @@ private slots:
         QTest::newRow("empty file") << QByteArray() << "is empty: its first line or row names no columns";
         QTest::newRow("only blank lines") << QByteArray("\r\n ; \r\n") << "is empty: its first line or row names no columns";
         QTest::newRow("header only") << QByteArray("plot,location\r\n\r\n") << "names its columns but holds no plots";
-        QTest::newRow("empty sheet") << fileBytes(fixture("empty.xlsx")) << "is empty: its first line or row names no columns";
-        QTest::newRow("sheet with a header only") << fileBytes(fixture("header_only.xlsx")) << "names its columns but holds no plots";
-        QTest::newRow("old workbook") << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10) << "is an Excel 97-2003 workbook";
+        QTest::newRow("empty sheet") << fileBytes(fixture("empty.xlsx")) << "(sheet \"Sheet\") is empty: its first line or row names no columns";
+        QTest::newRow("sheet with a header only") << fileBytes(fixture("header_only.xlsx")) << "(sheet \"Sheet\") names its columns but holds no plots";
+        QTest::newRow("damaged old workbook") << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10)
+                                              << "is a damaged Excel 97-2003 workbook";
+        const QByteArray xls = fileBytes(fixture("fieldbook_layout.xls"));
+        QTest::newRow("old workbook cut short") << xls.first(xls.size() / 2) << "is a damaged Excel 97-2003 workbook";
         QTest::newRow("an image") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) << "is neither CSV, TSV nor an XLSX workbook";
         QTest::newRow("another zip archive") << fileBytes(fixture("not_a_workbook.zip")) << "is a zip archive but no XLSX workbook";
         QTest::newRow("cut short") << book.first(book.size() / 2) << "is a damaged zip archive";
@@ -194,7 +211,7 @@ private slots:
             << workbookWith("<worksheet><sheetData><row>", "<sst/>") << "is damaged: its part xl/worksheets/trial.xml is no valid XML";
         QTest::newRow("text it does not hold")
             << workbookWith(R"(<worksheet><sheetData><row r="1"><c t="s"><v>5</v></c></row></sheetData></worksheet>)", "<sst/>")
-            << "is damaged: a cell of row 1 refers to a text it does not hold";
+            << "is damaged: a cell of row 1 of the sheet \"Trial\" refers to a text it does not hold";
     }
 
     void badFiles()

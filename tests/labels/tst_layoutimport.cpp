@@ -226,6 +226,20 @@ private slots:
         QTEST(table.recordCount(), "labels");
     }
 
+    // An Excel 97-2003 download, its dates read as dates: a year column of dates gives the year.
+    void oldWorkbookAndDates()
+    {
+        for (const char *name : {"fieldbook_layout.xls", "dates.xlsx"}) {
+            QFile file(QStringLiteral(LAYOUTS_DIR "/") + QLatin1String(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            LabelTable table(QStringLiteral("cdsTempDados"));
+            importText(table, file.readAll(), QString());
+            QCOMPARE(table.text(0, LabelField::BarCode), QStringLiteral("ECP_PLOT_1001"));
+            QCOMPARE(table.text(0, LabelField::Parcela), QStringLiteral("1001"));
+            QCOMPARE(table.text(0, LabelField::Ano), QStringLiteral("2016"));
+        }
+    }
+
     // Plots numbered 1 to 12 sort as numbers, not as text.
     void plotsInNaturalOrder()
     {
