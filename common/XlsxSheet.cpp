@@ -3,6 +3,7 @@
 #include "LayoutError.h"
 #include "SheetRows.h"
 
+#include <QIODevice>
 #include <QRegularExpression>
 #include <QSet>
 #include <QXmlStreamReader>
@@ -45,12 +46,7 @@ public:
     QByteArray part(const QString &name) const
     {
         const QByteArray path = name.toUtf8();
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat(m_zip, path.constData(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
-            throw LayoutError::of(m_fileName, QStringLiteral("lacks its part %1").arg(name));
-        if (stat.size > maximumPartSize)
-            throw LayoutError::of(m_fileName, QStringLiteral("holds a part %1 too large to read").arg(name));
+        const zip_stat_t stat = statOf(name);
         const std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> file(zip_fopen(m_zip, path.constData(), 0),
                                                                        zip_fclose);
         QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
@@ -61,10 +57,56 @@ public:
         return bytes;
     }
 
+    // The part read as it is parsed: a sheet of many plots never whole in memory.
+    std::unique_ptr<QIODevice> stream(const QString &name) const;
+
 private:
+    zip_stat_t statOf(const QString &name) const;
+
     QString m_fileName;
     zip_t *m_zip = nullptr;
 };
+
+class PartDevice : public QIODevice
+{
+public:
+    explicit PartDevice(zip_file_t *file) : m_file(file) { open(QIODevice::ReadOnly); }
+    ~PartDevice() override { zip_fclose(m_file); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 size) override
+    {
+        const zip_int64_t read = zip_fread(m_file, data, zip_uint64_t(size));
+        return read < 0 ? -1 : read;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    zip_file_t *m_file;
+};
+
+zip_stat_t Archive::statOf(const QString &name) const
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat(m_zip, name.toUtf8().constData(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+        throw LayoutError::of(m_fileName, QStringLiteral("lacks its part %1").arg(name));
+    if (stat.size > maximumPartSize)
+        throw LayoutError::of(m_fileName, QStringLiteral("holds a part %1 too large to read").arg(name));
+    return stat;
+}
+
+std::unique_ptr<QIODevice> Archive::stream(const QString &name) const
+{
+    statOf(name);
+    zip_file_t *file = zip_fopen(m_zip, name.toUtf8().constData(), 0);
+    if (!file) {
+        throw LayoutError::of(m_fileName, QStringLiteral("is damaged: its part %1 cannot be read (%2)")
+                                              .arg(name, QString::fromUtf8(zip_strerror(m_zip))));
+    }
+    return std::make_unique<PartDevice>(file);
+}
 
 void checkXml(const QXmlStreamReader &xml, const QString &fileName, const QString &part)
 {
@@ -122,7 +164,8 @@ QStringList sharedStrings(const Archive &archive, const QString &fileName)
     QStringList strings;
     if (!archive.has(part))
         return strings;
-    QXmlStreamReader xml(archive.part(part));
+    const std::unique_ptr<QIODevice> data = archive.stream(part);
+    QXmlStreamReader xml(data.get());
     QString current;
     int phonetic = 0;
     while (!xml.atEnd()) {
@@ -219,7 +262,8 @@ TrialLayout firstSheet(QByteArrayView bytes, const QString &fileName)
     std::vector<SheetCell> cells;
     int rowNumber = 0;
     const QString sheetPart = sheet.part;
-    QXmlStreamReader xml(archive.part(sheetPart));
+    const std::unique_ptr<QIODevice> sheetData = archive.stream(sheetPart);
+    QXmlStreamReader xml(sheetData.get());
     while (!xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement())
