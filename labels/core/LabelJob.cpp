@@ -13,7 +13,12 @@ LabelJob::LabelJob(const LabelModel &model)
 
 void LabelJob::import(const QString &csvPath)
 {
-    m_codeWarning = ImportaCSV(m_table, csvPath, m_model.firstLineIsHeading);
+    // Made aside, so a refused file leaves the labels of the last load.
+    LabelTable made(m_table.name());
+    CodeCheck codes;
+    ImportaCSV(made, csvPath, m_model.firstLineIsHeading, &codes);
+    m_codeWarning = sixFieldCodeWarning(codes);
+    m_table.takeRecords(made);
     m_walked = false;
 }
 

@@ -1,12 +1,15 @@
 #include "AppError.h"
 #include "CodePage.h"
 #include "CsvImport.h"
+#include "LabelJob.h"
+#include "LabelModel.h"
 #include "LabelOrdering.h"
 #include "LabelTable.h"
 #include "LayoutImport.h"
 #include "TrialLayout.h"
 
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
@@ -213,17 +216,24 @@ private slots:
             << 4;
     }
 
+    // Through the job, as the windows and mirant-batch load a file.
     void sixFieldCodes()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, error);
-        LabelTable table(QStringLiteral("cdsTempDados"));
-        importCsv(table, QByteArray("LDN;ECP;1001;T;1;2016\n"), false);
-        QString warning;
-        const QString message = errorOf([&] { warning = importCsv(table, bytes, false); });
+        QTemporaryDir dir;
+        const QString first = dir.filePath(QStringLiteral("first.csv"));
+        const QString path = dir.filePath(QStringLiteral("plots.csv"));
+        for (const auto &[name, content] : {std::pair{first, QByteArray("LDN;ECP;1001;T;1;2016\n")}, std::pair{path, bytes}}) {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+        }
+        LabelJob job(LabelModels::strips());
+        job.import(first);
+        const QString message = errorOf([&] { job.import(path); });
         QCOMPARE(message, error.isEmpty() ? QStringLiteral("(no error)") : error);
-        QTEST(warning, "warning");
-        QTEST(table.recordCount(), "labels");
+        QTEST(job.codeWarning(), "warning");
+        QTEST(job.table().recordCount(), "labels");
     }
 
     // An Excel 97-2003 download, its dates read as dates: a year column of dates gives the year.
