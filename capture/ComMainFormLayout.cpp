@@ -30,12 +30,19 @@ const QString personKey = QStringLiteral("export/person");
 // The weighing matches scans against the code only.
 const std::vector<LayoutRole> weighingRoles = {LayoutRole::Code};
 
+// tarvel's one settings file, beside the port's settings (the README names it).
+std::unique_ptr<QSettings> userSettings()
+{
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("fieldtrials"),
+                                       QStringLiteral("tarvel"));
+}
+
 // A name the exports need, asked the first time (or again) and remembered.
 QString askedOnce(QWidget *parent, const QString &key, const QString &objectName, const QString &title,
                   const QString &label, bool askAgain)
 {
-    QSettings settings;
-    const QString remembered = settings.value(key).toString();
+    const auto settings = userSettings();
+    const QString remembered = settings->value(key).toString();
     if (!remembered.isEmpty() && !askAgain)
         return remembered;
     QInputDialog dialog(parent);
@@ -46,7 +53,7 @@ QString askedOnce(QWidget *parent, const QString &key, const QString &objectName
     if (!Dialogs::current().accepted(dialog) || dialog.textValue().trimmed().isEmpty())
         return {};
     const QString name = dialog.textValue().trimmed();
-    settings.setValue(key, name);
+    settings->setValue(key, name);
     return name;
 }
 
@@ -67,24 +74,21 @@ void TForm1::LoadLayout1Click()
         const ColumnMapping mapping = dialog.mapping().over(LayoutMappings::proposed(columns));
         useLayout(std::make_unique<TrialPlots>(name, std::move(layout), mapping));
         LayoutMappings::remember(columns, mapping);
-        QSettings settings;
-        settings.setValue(layoutFileKey, QFileInfo(name).absoluteFilePath());
+        userSettings()->setValue(layoutFileKey, QFileInfo(name).absoluteFilePath());
     });
 }
 
 void TForm1::CloseLayout1Click()
 {
     useLayout(nullptr);
-    QSettings settings;
-    settings.remove(layoutFileKey);
+    userSettings()->remove(layoutFileKey);
 }
 
 // Read aside, so the window shows at once however large the layout; a layout that
 // cannot be read now (a stick not plugged in) stays remembered for the next start.
 void TForm1::loadRememberedLayout()
 {
-    const QSettings settings;
-    const QString name = settings.value(layoutFileKey).toString();
+    const QString name = userSettings()->value(layoutFileKey).toString();
     if (name.isEmpty())
         return;
     creditLabel->setVisible(false);
