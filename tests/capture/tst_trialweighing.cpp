@@ -154,6 +154,20 @@ private slots:
         }
     }
 
+    // The plots still to weigh come in the walk through the field.
+    void plotsToWeighFollowTheWalk()
+    {
+        QTemporaryDir dir;
+        const QByteArray field = "plot_name,row_number,col_number\nECP_PLOT_22,2,2\nECP_PLOT_11,1,1\n"
+                                 "ECP_PLOT_21,2,1\nECP_PLOT_12,1,2\n";
+        const TrialPlots plots = plotsOf(dir, field, QStringLiteral("walk=serpentine,corner=bottom-left"));
+        RegisterTable table;
+        fill(table, {{"ECP_PLOT_22", "1.0"}});
+        QCOMPARE(readBack(WeightExport::plotsToWeigh(plots, table)),
+                 (QStringList{"plot_code|plot_name|row_number|col_number", "ECP_PLOT_21|ECP_PLOT_21|2|1",
+                              "ECP_PLOT_12|ECP_PLOT_12|1|2", "ECP_PLOT_11|ECP_PLOT_11|1|1"}));
+    }
+
     // Whatever the file, every label's barcode is a code the weighing takes for
     // that very plot, and no two labels share one.
     void labelCodeIsTheWeighedCode_data()
