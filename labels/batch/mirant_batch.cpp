@@ -322,8 +322,13 @@ int main(int argc, char *argv[])
             const TrialLayout layout = LayoutReader::read(input);
             const ColumnMapping mapping = givenColumns.over(LayoutMappings::proposed(layout.columns()));
             job.importLayout(layout, mapping, input);
-            if (parser.isSet(columnsOption))
-                LayoutMappings::remember(layout.columns(), mapping);
+            // Labels can still be made where the mapping cannot be kept.
+            try {
+                if (parser.isSet(columnsOption))
+                    LayoutMappings::remember(layout.columns(), mapping);
+            } catch (const AppError &e) {
+                print(stderr, QStringLiteral("mirant-batch: warning: ") + e.message());
+            }
         } else {
             job.import(input);
         }
