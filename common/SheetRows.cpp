@@ -36,7 +36,7 @@ void SheetRows::add(int rowNumber, const std::vector<SheetCell> &cells)
         for (const SheetCell &c : cells) {
             while (columns.size() < c.column)
                 columns << QString();
-            columns << c.text.trimmed();
+            columns << QString::fromUtf8(c.text).trimmed();
         }
         if (std::any_of(columns.cbegin(), columns.cend(), [](const QString &c) { return !c.isEmpty(); })) {
             m_layout.setColumns(columns);
@@ -49,7 +49,7 @@ void SheetRows::add(int rowNumber, const std::vector<SheetCell> &cells)
     for (const SheetCell &c : cells) {
         for (; next < c.column; ++next)
             m_layout.addCell({});
-        m_layout.addCell(c.text.toUtf8());
+        m_layout.addCell(c.text);
         next = c.column + 1;
     }
     m_layout.endRow();

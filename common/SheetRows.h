@@ -2,6 +2,7 @@
 
 #include "TrialLayout.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <vector>
@@ -20,8 +21,8 @@ QString dateText(double serial);
 
 struct SheetCell
 {
-    int column; // from 0
-    QString text;
+    int column;      // from 0
+    QByteArray text; // UTF-8
 };
 
 // A sheet's rows, in order, into a layout: the first non-blank row names the

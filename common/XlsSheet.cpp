@@ -40,16 +40,16 @@ private:
     const void *m_handle = nullptr;
 };
 
-QString textOf(const FreeXL_CellValue &cell)
+QByteArray textOf(const FreeXL_CellValue &cell)
 {
     switch (cell.type) {
-    case FREEXL_CELL_INT: return QString::number(cell.value.int_value);
-    case FREEXL_CELL_DOUBLE: return SheetValues::generalNumber(cell.value.double_value);
+    case FREEXL_CELL_INT: return QByteArray::number(cell.value.int_value);
+    case FREEXL_CELL_DOUBLE: return SheetValues::generalNumber(cell.value.double_value).toUtf8();
     case FREEXL_CELL_TEXT:
     case FREEXL_CELL_SST_TEXT:
     case FREEXL_CELL_DATE:
     case FREEXL_CELL_DATETIME:
-    case FREEXL_CELL_TIME: return QString::fromUtf8(cell.value.text_value);
+    case FREEXL_CELL_TIME: return QByteArray(cell.value.text_value);
     default: return {};
     }
 }

@@ -2,6 +2,7 @@
 
 #include "LayoutError.h"
 #include "SheetRows.h"
+#include "SheetXml.h"
 
 #include <QIODevice>
 #include <QRegularExpression>
@@ -158,10 +159,10 @@ SheetPart firstSheetPart(const Archive &archive, const QString &fileName)
 }
 
 // The text of every shared string, rich runs joined, phonetic hints left out.
-QStringList sharedStrings(const Archive &archive, const QString &fileName)
+QList<QByteArray> sharedStrings(const Archive &archive, const QString &fileName)
 {
     const QString part = QStringLiteral("xl/sharedStrings.xml");
-    QStringList strings;
+    QList<QByteArray> strings;
     if (!archive.has(part))
         return strings;
     const std::unique_ptr<QIODevice> data = archive.stream(part);
@@ -179,7 +180,7 @@ QStringList sharedStrings(const Archive &archive, const QString &fileName)
                 current += xml.readElementText();
         } else if (xml.isEndElement()) {
             if (xml.name() == u"si")
-                strings << current;
+                strings << current.toUtf8();
             else if (xml.name() == u"rPh")
                 --phonetic;
         }
@@ -238,13 +239,13 @@ int columnOf(QStringView reference)
 }
 
 // A number as General format shows it, or a date as a date.
-QString numberText(const QString &value, bool date)
+QByteArray numberText(const QByteArray &value, bool date)
 {
     bool ok = false;
-    const double number = value.toDouble(&ok);
+    const double number = value.trimmed().toDouble(&ok);
     if (!ok)
         return value;
-    return date ? SheetValues::dateText(number) : SheetValues::generalNumber(number);
+    return (date ? SheetValues::dateText(number) : SheetValues::generalNumber(number)).toUtf8();
 }
 
 } // namespace
@@ -255,77 +256,89 @@ TrialLayout firstSheet(QByteArrayView bytes, const QString &fileName)
 {
     const Archive archive(bytes, fileName);
     const SheetPart sheet = firstSheetPart(archive, fileName);
-    const QStringList strings = sharedStrings(archive, fileName);
+    const QList<QByteArray> strings = sharedStrings(archive, fileName);
     const std::vector<bool> dates = dateStyles(archive, fileName);
 
     SheetRows rows(sheet.name);
     std::vector<SheetCell> cells;
     int rowNumber = 0;
-    const QString sheetPart = sheet.part;
-    const std::unique_ptr<QIODevice> sheetData = archive.stream(sheetPart);
-    QXmlStreamReader xml(sheetData.get());
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        if (xml.name() == u"row") {
-            if (rowNumber > 0)
-                rows.add(rowNumber, cells);
-            cells.clear();
-            const int numbered = xml.attributes().value(QStringLiteral("r")).toInt();
-            rowNumber = numbered > 0 ? numbered : rowNumber + 1;
-        } else if (xml.name() == u"c") {
-            const QXmlStreamAttributes attributes = xml.attributes();
-            const int given = columnOf(attributes.value(QStringLiteral("r")));
-            const int previous = cells.empty() ? -1 : cells.back().column;
-            const int column = given > previous ? given : previous + 1;
-            const QString type = attributes.value(QStringLiteral("t")).toString();
-            const int style = attributes.value(QStringLiteral("s")).toInt();
-            const bool date = style >= 0 && std::size_t(style) < dates.size() && dates[std::size_t(style)];
-            QString value, inlineText;
-            while (xml.readNextStartElement()) {
-                if (xml.name() == u"v")
-                    value = xml.readElementText();
-                else if (xml.name() == u"is") {
-                    while (xml.readNextStartElement()) {
-                        if (xml.name() == u"t")
-                            inlineText += xml.readElementText();
-                        else if (xml.name() == u"r") {
-                            while (xml.readNextStartElement()) {
-                                if (xml.name() == u"t")
-                                    inlineText += xml.readElementText();
-                                else
-                                    xml.skipCurrentElement();
-                            }
-                        } else
-                            xml.skipCurrentElement();
-                    }
-                } else
-                    xml.skipCurrentElement();
+    const std::unique_ptr<QIODevice> sheetData = archive.stream(sheet.part);
+    SheetXml xml(*sheetData);
+    // The cell being read: its column, type and style, and the texts of its value
+    // (<v>) and of an inline string (<is><t>, or runs of <t>; phonetic hints left out).
+    struct Cell
+    {
+        bool open = false;
+        int column = 0;
+        QByteArray type;
+        bool date = false;
+        QByteArray value, inlineText;
+    } cell;
+    QByteArray *capture = nullptr; // where text goes, inside <v> or <t>
+    int phonetic = 0;
+    const auto endCell = [&] {
+        QByteArray text;
+        if (cell.type == "s") {
+            bool ok = false;
+            const int index = cell.value.trimmed().toInt(&ok);
+            if (!ok || index < 0 || index >= strings.size())
+                throw LayoutError::of(fileName, QStringLiteral("is damaged: a cell of row %1 of the sheet \"%2\" "
+                                                               "refers to a text it does not hold")
+                                                    .arg(rowNumber).arg(sheet.name));
+            text = strings[index];
+        } else if (cell.type == "inlineStr") {
+            text = cell.inlineText;
+        } else if (cell.type == "b") {
+            text = cell.value.trimmed() == "1" ? "TRUE" : "FALSE";
+        } else if (cell.type == "str" || cell.type == "e") {
+            text = cell.value;
+        } else if (cell.type == "d") { // ISO 8601 already
+            text = cell.value.left(10);
+        } else {
+            text = numberText(cell.value, cell.date);
+        }
+        cells.push_back({cell.column, std::move(text)});
+        cell.open = false;
+    };
+    while (xml.next()) {
+        switch (xml.event()) {
+        case SheetXml::Event::Start:
+            if (xml.name() == "row") {
+                if (rowNumber > 0)
+                    rows.add(rowNumber, cells);
+                cells.clear();
+                const int numbered = xml.attribute("r").toInt();
+                rowNumber = numbered > 0 ? numbered : rowNumber + 1;
+            } else if (xml.name() == "c") {
+                const int given = columnOf(QString::fromLatin1(xml.attribute("r")));
+                const int previous = cells.empty() ? -1 : cells.back().column;
+                const int style = xml.attribute("s").toInt();
+                cell = {true, given > previous ? given : previous + 1, xml.attribute("t"),
+                        style >= 0 && std::size_t(style) < dates.size() && dates[std::size_t(style)], {}, {}};
+            } else if (cell.open && xml.name() == "v") {
+                capture = &cell.value;
+            } else if (cell.open && xml.name() == "t" && phonetic == 0) {
+                capture = &cell.inlineText;
+            } else if (xml.name() == "rPh") {
+                ++phonetic;
             }
-            QString text;
-            if (type == u"s") {
-                bool ok = false;
-                const int index = value.toInt(&ok);
-                if (!ok || index < 0 || index >= strings.size())
-                    throw LayoutError::of(fileName, QStringLiteral("is damaged: a cell of row %1 of the sheet \"%2\" "
-                                                                   "refers to a text it does not hold")
-                                                        .arg(rowNumber).arg(sheet.name));
-                text = strings[index];
-            } else if (type == u"inlineStr")
-                text = inlineText;
-            else if (type == u"b")
-                text = value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-            else if (type == u"str" || type == u"e")
-                text = value;
-            else if (type == u"d") // ISO 8601 already
-                text = value.left(10);
-            else
-                text = numberText(value, date);
-            cells.push_back({column, text});
+            break;
+        case SheetXml::Event::End:
+            if (xml.name() == "v" || xml.name() == "t")
+                capture = nullptr;
+            else if (xml.name() == "rPh")
+                --phonetic;
+            else if (xml.name() == "c" && cell.open)
+                endCell();
+            break;
+        case SheetXml::Event::Text:
+            if (capture)
+                capture->append(xml.text());
+            break;
         }
     }
-    checkXml(xml, fileName, sheetPart);
+    if (xml.failed())
+        throw LayoutError::of(fileName, QStringLiteral("is damaged: its part %1 is no valid XML").arg(sheet.part));
     if (rowNumber > 0)
         rows.add(rowNumber, cells);
     return rows.finish(fileName);
