@@ -62,7 +62,11 @@ void SheetXml::decode(QByteArrayView raw, QByteArray &out)
 {
     for (qsizetype i = 0; i < raw.size(); ++i) {
         if (raw[i] != '&') {
-            out += raw[i];
+            // The run up to the next entity at once.
+            const void *amp = std::memchr(raw.data() + i, '&', std::size_t(raw.size() - i));
+            const qsizetype end = amp ? static_cast<const char *>(amp) - raw.data() : raw.size();
+            out.append(raw.sliced(i, end - i));
+            i = end - 1;
             continue;
         }
         const qsizetype end = raw.indexOf(';', i);
@@ -100,7 +104,7 @@ void SheetXml::decode(QByteArrayView raw, QByteArray &out)
 QByteArray SheetXml::attribute(QByteArrayView name) const
 {
     // m_tag: the start tag's text after its name, up to the closing ">".
-    const QByteArrayView tag(m_tag);
+    const QByteArrayView tag = m_tag;
     qsizetype i = 0;
     while (i < tag.size()) {
         while (i < tag.size() && isSpace(tag[i]))
@@ -174,7 +178,8 @@ bool SheetXml::next()
         };
         fill(9);
         const QByteArrayView head = QByteArrayView(m_buffer).sliced(m_pos);
-        if (head.startsWith("<!--") || head.startsWith("<?")) {
+        const bool markup = head.size() > 1 && (head[1] == '!' || head[1] == '?');
+        if (markup && (head.startsWith("<!--") || head.startsWith("<?"))) {
             const bool comment = head.startsWith("<!--");
             const qsizetype end = skipTo(comment ? "-->" : "?>", 2);
             if (end < 0) {
@@ -184,7 +189,7 @@ bool SheetXml::next()
             m_pos = end + (comment ? 3 : 2);
             continue;
         }
-        if (head.startsWith("<![CDATA[")) {
+        if (markup && head.startsWith("<![CDATA[")) {
             const qsizetype end = skipTo("]]>", 9);
             if (end < 0) {
                 m_failed = true;
@@ -195,7 +200,7 @@ bool SheetXml::next()
             m_event = Event::Text;
             return true;
         }
-        if (head.startsWith("<!")) { // a document type: not in sheets, skipped whole
+        if (markup) { // a document type: not in sheets, skipped whole
             const qsizetype end = skipTo(">", 2);
             if (end < 0) {
                 m_failed = true;
@@ -234,7 +239,7 @@ bool SheetXml::next()
         const QByteArrayView tag = QByteArrayView(m_buffer).sliced(m_pos + 1, end - m_pos - 1);
         m_pos = end + 1;
         if (tag.startsWith('/')) {
-            m_name = localName(tag.sliced(1).trimmed()).toByteArray();
+            m_name = localName(tag.sliced(1).trimmed());
             m_event = Event::End;
             if (--m_depth < 0) {
                 m_failed = true;
@@ -251,8 +256,8 @@ bool SheetXml::next()
             m_failed = true;
             return false;
         }
-        m_name = localName(body.first(nameEnd)).toByteArray();
-        m_tag = body.sliced(nameEnd).toByteArray();
+        m_name = localName(body.first(nameEnd));
+        m_tag = body.sliced(nameEnd);
         m_event = Event::Start;
         ++m_depth;
         m_pendingEnd = selfClosing;

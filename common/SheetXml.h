@@ -21,7 +21,7 @@ public:
     // The next event; false at the end of the document.
     bool next();
     Event event() const { return m_event; }
-    // Start and End: the element's local name.
+    // Start and End: the element's local name, valid until the next call of next().
     QByteArrayView name() const { return m_name; }
     // Start: an attribute's value, entities decoded; empty when it has none.
     QByteArray attribute(QByteArrayView name) const;
@@ -39,7 +39,9 @@ private:
     qsizetype m_pos = 0;
     bool m_ended = false; // the device gave all it has
     Event m_event = Event::Text;
-    QByteArray m_name, m_tag, m_text;
+    // Views into the buffer, which moves only while next() reads on.
+    QByteArrayView m_name, m_tag;
+    QByteArray m_text;
     bool m_pendingEnd = false; // a self-closing element's end comes next
     int m_depth = 0;
     bool m_failed = false;
