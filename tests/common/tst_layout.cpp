@@ -170,6 +170,17 @@ private slots:
                             R"(<si><r><t>Caf</t></r><r><t>&#233;</t></r><rPh><t>kafe</t></rPh></si></sst>)")
             << QStringList{"plot", "name"} << QStringList{QStringLiteral("1.25|Caf\u00E9"), "x|inline"}
             << QList<int>{2, 3};
+        QTest::newRow("prefixed names, entities, CDATA, comments, formulas, empty cells")
+            << workbookWith(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+                            R"(<x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:sheetData>)"
+                            R"(<!-- a <row> in a comment --><x:row r="1" spans='1:3'>)"
+                            R"(<x:c r="A1" t="inlineStr"><x:is><x:t xml:space="preserve">plot &amp; name</x:t></x:is></x:c>)"
+                            R"(<x:c r="B1" t="str"><x:v><![CDATA[a<b]]></x:v></x:c><x:c r="C1" t="str"><x:v>x</x:v></x:c></x:row>)"
+                            R"(<x:row r="2"><x:c r="A2" s="0"/><x:c r="B2"><x:f>1+1</x:f><x:v>2</x:v></x:c>)"
+                            R"(<x:c r="C2" t="str"><x:v>&#233;&#x4E2D;&gt;</x:v></x:c></x:row>)"
+                            R"(</x:sheetData></x:worksheet>)",
+                            "<sst/>")
+            << QStringList{"plot & name", "a<b", "x"} << QStringList{QStringLiteral("|2|\u00E9\u4E2D>")} << QList<int>{2};
         // Once an overflow of the column arithmetic: a run of letters past the last column.
         QTest::newRow("cell reference past the sheet's last column takes the next place")
             << workbookWith(R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
@@ -217,6 +228,12 @@ private slots:
         QTest::newRow("cut short") << book.first(book.size() / 2) << "is a damaged zip archive";
         QTest::newRow("sheet not XML")
             << workbookWith("<worksheet><sheetData><row>", "<sst/>") << "is damaged: its part xl/worksheets/trial.xml is no valid XML";
+        QTest::newRow("sheet cut inside a tag")
+            << workbookWith(R"(<worksheet><sheetData><row r="1"><c r="A1" t="str"><v>plot</v></c></row><row r="2"><c r="A)", "<sst/>")
+            << "is damaged: its part xl/worksheets/trial.xml is no valid XML";
+        QTest::newRow("an entity it does not know")
+            << workbookWith(R"(<worksheet><sheetData><row r="1"><c t="str"><v>&nbsp;</v></c></row></sheetData></worksheet>)", "<sst/>")
+            << "is damaged: its part xl/worksheets/trial.xml is no valid XML";
         QTest::newRow("text it does not hold")
             << workbookWith(R"(<worksheet><sheetData><row r="1"><c t="s"><v>5</v></c></row></sheetData></worksheet>)", "<sst/>")
             << "is damaged: a cell of row 1 of the sheet \"Trial\" refers to a text it does not hold";
