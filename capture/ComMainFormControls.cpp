@@ -272,7 +272,7 @@ void TForm1::createControls()
     LayoutDialog = new QFileDialog(this);
     LayoutDialog->setObjectName(QStringLiteral("LayoutDialog"));
     LayoutDialog->setFileMode(QFileDialog::ExistingFile);
-    LayoutDialog->setNameFilters({QStringLiteral("Trial layouts (*.csv *.tsv *.txt *.xlsx)"),
+    LayoutDialog->setNameFilters({QStringLiteral("Trial layouts (*.csv *.tsv *.txt *.xlsx *.xls)"),
                                   QStringLiteral("All files (*)")});
     CsvSaveDialog = new QFileDialog(this);
     CsvSaveDialog->setObjectName(QStringLiteral("CsvSaveDialog"));

@@ -5,25 +5,59 @@
 #include "ColumnMappingDialog.h"
 #include "Dialogs.h"
 #include "ErrorBox.h"
+#include "LayoutMappings.h"
 #include "LineList.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QSettings>
+#include <QThread>
 
 #include <algorithm>
+#include <memory>
 
 namespace tarvel {
 
 namespace {
 
 const QString layoutFileKey = QStringLiteral("trialLayout/file");
-const QString layoutColumnsKey = QStringLiteral("trialLayout/columns");
 const QString traitKey = QStringLiteral("export/trait");
+const QString personKey = QStringLiteral("export/person");
+
+// The weighing matches scans against the code only.
+const std::vector<LayoutRole> weighingRoles = {LayoutRole::Code};
+
+// tarvel's one settings file, beside the port's settings (the README names it).
+std::unique_ptr<QSettings> userSettings()
+{
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("fieldtrials"),
+                                       QStringLiteral("tarvel"));
+}
+
+// A name the exports need, asked the first time (or again) and remembered.
+QString askedOnce(QWidget *parent, const QString &key, const QString &objectName, const QString &title,
+                  const QString &label, bool askAgain)
+{
+    const auto settings = userSettings();
+    const QString remembered = settings->value(key).toString();
+    if (!remembered.isEmpty() && !askAgain)
+        return remembered;
+    QInputDialog dialog(parent);
+    dialog.setObjectName(objectName);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setTextValue(remembered);
+    if (!Dialogs::current().accepted(dialog) || dialog.textValue().trimmed().isEmpty())
+        return {};
+    const QString name = dialog.textValue().trimmed();
+    settings->setValue(key, name);
+    return name;
+}
 
 } // namespace
 
@@ -34,34 +68,57 @@ void TForm1::LoadLayout1Click()
         if (name.isEmpty())
             return;
         TrialLayout layout = LayoutReader::read(name);
-        ColumnMappingDialog dialog(layout.columns(), ColumnMapping::guessed(layout.columns()),
-                                   {LayoutRole::Location, LayoutRole::Trial, LayoutRole::Plot, LayoutRole::Unit}, this);
+        const QStringList columns = layout.columns();
+        ColumnMappingDialog dialog(layout, name, LayoutMappings::proposed(columns), weighingRoles, this);
         if (!Dialogs::current().accepted(dialog))
             return;
-        useLayout(std::make_unique<TrialPlots>(name, std::move(layout), dialog.mapping()));
-        QSettings settings;
-        settings.setValue(layoutFileKey, QFileInfo(name).absoluteFilePath());
-        settings.setValue(layoutColumnsKey, dialog.mapping().text());
+        // Only the roles shown are the user's; the labels' others stay as mirant left them.
+        const ColumnMapping mapping = dialog.mapping().over(LayoutMappings::proposed(columns));
+        useLayout(std::make_unique<TrialPlots>(name, std::move(layout), mapping));
+        LayoutMappings::remember(columns, mapping);
+        userSettings()->setValue(layoutFileKey, QFileInfo(name).absoluteFilePath());
     });
 }
 
 void TForm1::CloseLayout1Click()
 {
     useLayout(nullptr);
-    QSettings settings;
-    settings.remove(layoutFileKey);
-    settings.remove(layoutColumnsKey);
+    userSettings()->remove(layoutFileKey);
 }
 
-// A layout that cannot be read now (a stick not plugged in) stays remembered for the next start.
+// Read aside, so the window shows at once however large the layout; a layout that
+// cannot be read now (a stick not plugged in) stays remembered for the next start.
 void TForm1::loadRememberedLayout()
 {
-    const QSettings settings;
-    const QString name = settings.value(layoutFileKey).toString();
+    const QString name = userSettings()->value(layoutFileKey).toString();
     if (name.isEmpty())
         return;
-    const ColumnMapping mapping = ColumnMapping::parsed(settings.value(layoutColumnsKey).toString());
-    guarded([&] { useLayout(std::make_unique<TrialPlots>(name, LayoutReader::read(name), mapping)); });
+    creditLabel->setVisible(false);
+    LayoutCounter->setVisible(true);
+    LayoutCounter->setText(QStringLiteral(" %1: reading the trial layout...").arg(QFileInfo(name).fileName()));
+    auto plots = std::make_shared<std::unique_ptr<TrialPlots>>();
+    auto error = std::make_shared<QString>();
+    QThread *reader = QThread::create([name, plots, error] {
+        try {
+            TrialLayout layout = LayoutReader::read(name);
+            const ColumnMapping mapping = LayoutMappings::proposed(layout.columns());
+            *plots = std::make_unique<TrialPlots>(name, std::move(layout), mapping);
+        } catch (const AppError &e) {
+            *error = e.message();
+        } catch (const std::exception &e) {
+            *error = QString::fromLocal8Bit(e.what());
+        }
+    });
+    connect(reader, &QThread::finished, reader, &QObject::deleteLater);
+    connect(reader, &QThread::finished, this, [this, plots, error] {
+        // A layout loaded by hand meanwhile is the one wanted.
+        if (m_plots)
+            return;
+        if (!error->isEmpty())
+            showErrorBox(*error);
+        useLayout(std::move(*plots));
+    });
+    reader->start(QThread::LowPriority);
 }
 
 void TForm1::useLayout(std::unique_ptr<TrialPlots> plots)
@@ -108,13 +165,19 @@ void TForm1::ExportToWeigh1Click()
 void TForm1::exportWeights(WeightExport::Format format)
 {
     guarded([&] {
-        QString trait;
+        WeightExport::Upload upload{{}, {}, QDateTime::currentDateTime()};
         if (format != WeightExport::Format::Spreadsheet) {
-            trait = traitName(false);
-            if (trait.isEmpty())
+            upload.trait = traitName(false);
+            if (upload.trait.isEmpty())
                 return;
         }
-        const WeightExport::Result result = WeightExport::weights(m_registers.table, m_plots.get(), format, trait);
+        if (format == WeightExport::Format::FieldBook) {
+            upload.person = askedOnce(this, personKey, QStringLiteral("PersonNameDialog"), QStringLiteral("Person"),
+                                      QStringLiteral("Who weighed, as the database knows the person:"), false);
+            if (upload.person.isEmpty())
+                return;
+        }
+        const WeightExport::Result result = WeightExport::weights(m_registers.table, m_plots.get(), format, upload);
         if (!saveExport(*CsvSaveDialog, result.bytes) || result.leftOut.isEmpty())
             return;
         Dialogs::current().message(QStringLiteral("These registers hold no number and were left out of the export:\n")
@@ -129,21 +192,10 @@ void TForm1::TraitName1Click()
 
 QString TForm1::traitName(bool askAgain)
 {
-    QSettings settings;
-    const QString remembered = settings.value(traitKey).toString();
-    if (!remembered.isEmpty() && !askAgain)
-        return remembered;
-    QInputDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("TraitNameDialog"));
-    dialog.setWindowTitle(QStringLiteral("Trait name"));
-    dialog.setLabelText(QStringLiteral("The weight's trait, named as the database knows it\n"
-                                       "(for example: grain weight - kg|CO_321:0001234):"));
-    dialog.setTextValue(remembered);
-    if (!Dialogs::current().accepted(dialog) || dialog.textValue().trimmed().isEmpty())
-        return {};
-    const QString trait = dialog.textValue().trimmed();
-    settings.setValue(traitKey, trait);
-    return trait;
+    return askedOnce(this, traitKey, QStringLiteral("TraitNameDialog"), QStringLiteral("Trait name"),
+                     QStringLiteral("The weight's trait, named as the database knows it\n"
+                                    "(for example: grain weight - kg|CO_321:0001234):"),
+                     askAgain);
 }
 
 bool TForm1::saveExport(QFileDialog &dialog, const QByteArray &bytes)

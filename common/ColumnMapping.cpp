@@ -1,8 +1,9 @@
 #include "ColumnMapping.h"
 
-#include "CodePage.h"
 #include "LayoutError.h"
-#include "PlotCode.h"
+#include "WeighableCode.h"
+
+#include <numeric>
 
 namespace {
 
@@ -23,7 +24,7 @@ const std::array<RoleNames, layoutRoleCount> &roles()
         {u"treatment", u"Treatment", {u"treatment", u"treatment_name", u"tratamento"}},
         {u"replication", u"Replication", {u"rep_number", u"rep", u"replication", u"replicate", u"repeticao"}},
         {u"year", u"Year", {u"year", u"ano"}},
-        {u"unit", u"Plot name in uploads",
+        {u"code", u"Code (barcode)",
          {u"plot_name", u"observationunit_name", u"observationUnitName", u"plotName", u"plot_id"}},
     }};
     return table;
@@ -83,21 +84,38 @@ ColumnMapping ColumnMapping::guessed(const QStringList &columns)
 ColumnMapping ColumnMapping::parsed(QStringView text)
 {
     ColumnMapping mapping;
+    FieldWalk walk;
+    bool walkGiven = false;
     for (QStringView pair : text.split(u',', Qt::SkipEmptyParts)) {
         const qsizetype equals = pair.indexOf(u'=');
         if (equals < 0)
             throw AppError(QStringLiteral("\"%1\" gives no column: write ROLE=COLUMN").arg(pair));
         const QStringView name = pair.first(equals).trimmed();
+        const QStringView value = pair.sliced(equals + 1).trimmed();
+        if (name == u"walk") {
+            if (value.isEmpty())
+                mapping.setWalk(std::nullopt);
+            else
+                FieldWalk::setBy(walk, value);
+            walkGiven = walkGiven || !value.isEmpty();
+            continue;
+        }
+        if (name == u"corner") {
+            walk.corner = FieldWalk::cornerNamed(value);
+            continue;
+        }
         const auto role = roleNamed(name);
         if (!role) {
             QStringList names;
             for (int i = 0; i < layoutRoleCount; ++i)
                 names << roleName(LayoutRole(i));
-            throw AppError(QStringLiteral("\"%1\" is no column role; the roles are %2")
+            throw AppError(QStringLiteral("\"%1\" is no column role; the roles are %2, and walk and corner")
                                .arg(name, names.join(QStringLiteral(", "))));
         }
-        mapping.setColumn(*role, pair.sliced(equals + 1).trimmed().toString());
+        mapping.setColumn(*role, value.toString());
     }
+    if (walkGiven)
+        mapping.setWalk(walk);
     return mapping;
 }
 
@@ -107,6 +125,13 @@ QString ColumnMapping::text() const
     for (int i = 0; i < layoutRoleCount; ++i) {
         if (isGiven(LayoutRole(i)))
             pairs << roleName(LayoutRole(i)) + u'=' + column(LayoutRole(i));
+    }
+    if (m_walk) {
+        pairs << QStringLiteral("walk=") + FieldWalk::byText(*m_walk);
+        if (m_walk->by == FieldWalk::By::Rows)
+            pairs << QStringLiteral("corner=") + FieldWalk::cornerText(m_walk->corner);
+    } else if (m_walkGiven) {
+        pairs << QStringLiteral("walk=");
     }
     return pairs.join(u',');
 }
@@ -118,6 +143,8 @@ ColumnMapping ColumnMapping::over(const ColumnMapping &base) const
         if (m_columns[i])
             result.m_columns[i] = m_columns[i];
     }
+    if (m_walkGiven)
+        result.setWalk(m_walk);
     return result;
 }
 
@@ -133,37 +160,40 @@ MappedLayout::MappedLayout(const TrialLayout &layout, const ColumnMapping &mappi
                                                 .arg(column, ColumnMapping::roleName(role), columnList(layout.columns())));
         }
     }
-    if (!hasColumn(LayoutRole::Plot)) {
-        throw LayoutError::of(fileName, QStringLiteral("has no column given for the plot; its columns are: %1")
+    if (!hasColumn(LayoutRole::Code)) {
+        throw LayoutError::of(fileName, QStringLiteral("has no column given for the plot's code (its unique name, such "
+                                                       "as plot_name); its columns are: %1")
                                             .arg(columnList(layout.columns())));
     }
+    m_walk = mapping.walk();
 }
 
-QString MappedLayout::code(int row) const
+std::vector<int> MappedLayout::walkOrder(const QString &fileName) const
 {
-    QByteArray location, trial, plot;
-    return CodePage::decode(PlotCode::of(codePageValue(row, LayoutRole::Location, location),
-                                         codePageValue(row, LayoutRole::Trial, trial),
-                                         codePageValue(row, LayoutRole::Plot, plot)));
+    if (m_walk)
+        return m_walk->order(m_layout, fileName);
+    std::vector<int> rows(static_cast<std::size_t>(rowCount()));
+    std::iota(rows.begin(), rows.end(), 0);
+    return rows;
 }
 
-QString codeText(QByteArrayView code)
+void checkLayoutCodes(const MappedLayout &mapped, const QString &fileName)
 {
-    return CodePage::decode(code);
-}
-
-AppError repeatedCodesError(const QString &fileName, const std::vector<RepeatedCode> &repeated)
-{
-    constexpr std::size_t shown = 20;
-    QStringList items;
-    for (std::size_t i = 0; i < std::min(repeated.size(), shown); ++i) {
-        QStringList rows;
-        for (const int row : repeated[i].second)
-            rows << QString::number(row);
-        items << QStringLiteral("%1 (rows %2)").arg(repeated[i].first, rows.join(QStringLiteral(", ")));
+    CodeCheck check;
+    for (int row = 0; row < mapped.rowCount(); ++row) {
+        const int source = mapped.layout().sourceRow(row);
+        // Every row is a plot of its own: a repeated code is two plots sharing it.
+        check.add(mapped.code(row), QString::number(source), source);
     }
-    if (repeated.size() > shown)
-        items << QStringLiteral("and %1 more").arg(repeated.size() - shown);
-    return LayoutError::of(fileName, QStringLiteral("holds these plot codes more than once: %1; nothing was loaded")
-                                         .arg(items.join(QStringLiteral(", "))));
+    QStringList problems;
+    if (check.hasUnweighable())
+        problems << QStringLiteral("codes the weighing program refuses: ") + check.unweighableText(QStringLiteral("rows"));
+    if (check.sharesCodes())
+        problems << QStringLiteral("codes that several plots share (a scanner types capitals): ")
+                        + check.sharedText(QStringLiteral("rows"));
+    if (!problems.isEmpty()) {
+        throw LayoutError::of(fileName, QStringLiteral("gives %1 in its column \"%2\"; nothing was loaded")
+                                            .arg(problems.join(QStringLiteral("; and ")),
+                                                 mapped.layout().columns()[mapped.columnOf(LayoutRole::Code)]));
+    }
 }

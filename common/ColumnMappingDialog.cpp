@@ -6,37 +6,110 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-ColumnMappingDialog::ColumnMappingDialog(const QStringList &columns, const ColumnMapping &proposed,
-                                         const std::vector<LayoutRole> &roles, QWidget *parent)
-    : QDialog(parent)
+namespace {
+
+constexpr int previewRows = 5;
+
+} // namespace
+
+ColumnMappingDialog::ColumnMappingDialog(const TrialLayout &layout, const QString &fileName,
+                                         const ColumnMapping &proposed, const std::vector<LayoutRole> &roles,
+                                         QWidget *parent)
+    : QDialog(parent), m_layout(layout), m_fileName(fileName)
 {
     setObjectName(QStringLiteral("ColumnMappingDialog"));
     setWindowTitle(QStringLiteral("Columns of the trial layout"));
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Which column of the file holds each field?"), this));
+    auto *box = new QVBoxLayout(this);
+    box->addWidget(new QLabel(QStringLiteral("Which column of the file holds each field?"), this));
     auto *form = new QFormLayout;
-    layout->addLayout(form);
+    box->addLayout(form);
     for (const LayoutRole role : roles) {
-        auto *box = new QComboBox(this);
-        box->setObjectName(ColumnMapping::roleName(role) + QStringLiteral("Column"));
-        box->addItem(QStringLiteral("(none)"), QString());
-        for (const QString &column : columns)
-            box->addItem(column, column);
-        const int chosen = box->findData(proposed.column(role));
-        box->setCurrentIndex(chosen < 0 ? 0 : chosen);
-        form->addRow(ColumnMapping::roleTitle(role) + u':', box);
-        m_boxes[role] = box;
+        auto *choice = new QComboBox(this);
+        choice->setObjectName(ColumnMapping::roleName(role) + QStringLiteral("Column"));
+        choice->addItem(QStringLiteral("(none)"), QString());
+        for (const QString &column : layout.columns())
+            choice->addItem(column, column);
+        const int chosen = choice->findData(proposed.column(role));
+        choice->setCurrentIndex(chosen < 0 ? 0 : chosen);
+        form->addRow(ColumnMapping::roleTitle(role) + u':', choice);
+        m_boxes[role] = choice;
+        connect(choice, &QComboBox::currentIndexChanged, this, &ColumnMappingDialog::showPreview);
     }
+
+    m_walk = new QComboBox(this);
+    m_walk->setObjectName(QStringLiteral("walkChoice"));
+    m_walk->addItem(QStringLiteral("by location, trial and plot"), QString());
+    m_walk->addItem(QStringLiteral("by plot_order"), QStringLiteral("plot_order"));
+    m_walk->addItem(QStringLiteral("row by row"), QStringLiteral("rows"));
+    m_walk->addItem(QStringLiteral("row by row, serpentine"), QStringLiteral("serpentine"));
+    m_corner = new QComboBox(this);
+    m_corner->setObjectName(QStringLiteral("cornerChoice"));
+    for (const auto corner : {FieldWalk::Corner::TopLeft, FieldWalk::Corner::TopRight, FieldWalk::Corner::BottomLeft,
+                              FieldWalk::Corner::BottomRight})
+        m_corner->addItem(FieldWalk::cornerText(corner), QVariant::fromValue(int(corner)));
+    if (const auto &walk = proposed.walk()) {
+        m_walk->setCurrentIndex(m_walk->findData(FieldWalk::byText(*walk)));
+        m_corner->setCurrentIndex(int(walk->corner));
+    }
+    form->addRow(QStringLiteral("Field walk:"), m_walk);
+    form->addRow(QStringLiteral("Starting corner (row 1 at the top):"), m_corner);
+    connect(m_walk, &QComboBox::currentIndexChanged, this, &ColumnMappingDialog::showPreview);
+    connect(m_corner, &QComboBox::currentIndexChanged, this, &ColumnMappingDialog::showPreview);
+
+    m_codes = new QLabel(this);
+    m_codes->setObjectName(QStringLiteral("codePreview"));
+    m_codes->setTextFormat(Qt::PlainText);
+    box->addWidget(m_codes);
+    m_problem = new QLabel(this);
+    m_problem->setObjectName(QStringLiteral("mappingProblem"));
+    m_problem->setTextFormat(Qt::PlainText);
+    m_problem->setWordWrap(true);
+    m_problem->setStyleSheet(QStringLiteral("color: #a00000"));
+    box->addWidget(m_problem);
+
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    box->addWidget(buttons);
+    showPreview();
 }
 
 ColumnMapping ColumnMappingDialog::mapping() const
 {
     ColumnMapping mapping;
-    for (const auto &[role, box] : m_boxes)
-        mapping.setColumn(role, box->currentData().toString());
+    for (const auto &[role, choice] : m_boxes)
+        mapping.setColumn(role, choice->currentData().toString());
+    const QString by = m_walk->currentData().toString();
+    if (by.isEmpty()) {
+        mapping.setWalk(std::nullopt);
+    } else {
+        FieldWalk walk;
+        FieldWalk::setBy(walk, by);
+        walk.corner = FieldWalk::Corner(m_corner->currentData().toInt());
+        mapping.setWalk(walk);
+    }
     return mapping;
+}
+
+// The labels' first codes in the chosen walk, and what the programs would refuse.
+void ColumnMappingDialog::showPreview()
+{
+    m_corner->setEnabled(m_walk->currentData().toString() != u"plot_order" && !m_walk->currentData().toString().isEmpty());
+    QStringList codes;
+    QString problem;
+    try {
+        const MappedLayout mapped(m_layout, mapping(), m_fileName);
+        const std::vector<int> rows = mapped.walkOrder(m_fileName);
+        for (std::size_t i = 0; i < std::min<std::size_t>(rows.size(), previewRows); ++i)
+            codes << mapped.code(rows[i]);
+        checkLayoutCodes(mapped, m_fileName);
+    } catch (const AppError &e) {
+        problem = e.message();
+    }
+    m_codes->setText(codes.isEmpty() ? QString()
+                                     : QStringLiteral("First codes: %1%2").arg(codes.join(QStringLiteral(", ")),
+                                                                               m_layout.rowCount() > previewRows
+                                                                                   ? QStringLiteral(", ...")
+                                                                                   : QString()));
+    m_problem->setText(problem);
 }

@@ -11,14 +11,23 @@ AppError of(const QString &fileName, const QString &problem)
     return AppError(QStringLiteral("The trial layout \"%1\" %2.").arg(full, problem));
 }
 
-AppError emptySheet(const QString &fileName)
+namespace {
+
+QString sheetPart(const QString &sheet)
 {
-    return of(fileName, QStringLiteral("is empty: its first line or row names no columns"));
+    return sheet.isEmpty() ? QString() : QStringLiteral("(sheet \"%1\") ").arg(sheet);
 }
 
-AppError noPlots(const QString &fileName)
+} // namespace
+
+AppError emptySheet(const QString &fileName, const QString &sheet)
 {
-    return of(fileName, QStringLiteral("names its columns but holds no plots"));
+    return of(fileName, sheetPart(sheet) + QStringLiteral("is empty: its first line or row names no columns"));
+}
+
+AppError noPlots(const QString &fileName, const QString &sheet)
+{
+    return of(fileName, sheetPart(sheet) + QStringLiteral("names its columns but holds no plots"));
 }
 
 } // namespace LayoutError

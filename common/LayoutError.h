@@ -9,7 +9,8 @@ namespace LayoutError {
 
 // "The trial layout "<full path>" <problem>."
 AppError of(const QString &fileName, const QString &problem);
-AppError emptySheet(const QString &fileName);
-AppError noPlots(const QString &fileName);
+// A workbook's sheet is named: "... (sheet "Plots") is empty: ...".
+AppError emptySheet(const QString &fileName, const QString &sheet = {});
+AppError noPlots(const QString &fileName, const QString &sheet = {});
 
 } // namespace LayoutError

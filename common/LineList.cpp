@@ -3,10 +3,10 @@
 #include "AppError.h"
 #include "CodePage.h"
 #include "FileWrite.h"
+#include "TextEncoding.h"
 
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <QThread>
 
 namespace LineList {
@@ -15,23 +15,7 @@ namespace {
 
 QString decodeWithMark(QByteArrayView bytes)
 {
-    const auto starts = [&](std::initializer_list<unsigned char> mark) {
-        if (bytes.size() < qsizetype(mark.size()))
-            return false;
-        qsizetype i = 0;
-        for (unsigned char m : mark) {
-            if (static_cast<unsigned char>(bytes[i++]) != m)
-                return false;
-        }
-        return true;
-    };
-    if (starts({0xEF, 0xBB, 0xBF}))
-        return QString::fromUtf8(bytes.sliced(3));
-    if (starts({0xFF, 0xFE}))
-        return QStringDecoder(QStringConverter::Utf16LE).decode(bytes.sliced(2));
-    if (starts({0xFE, 0xFF}))
-        return QStringDecoder(QStringConverter::Utf16BE).decode(bytes.sliced(2));
-    return CodePage::decode(bytes);
+    return TextEncoding::decode(bytes, TextEncoding::sniff(bytes, false));
 }
 
 } // namespace

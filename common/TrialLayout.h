@@ -25,7 +25,7 @@ public:
     int columnIndex(QStringView name) const;
 
     int rowCount() const { return int(m_rowStarts.size()); }
-    // Empty where the row has fewer cells.
+    // Without the spaces and TABs around it; empty where the row has fewer cells.
     QString cell(int row, int column) const;
     // The cell in the code page, as label tables store text: a view of the file's
     // bytes where they already are code-page text, else converted into scratch.
@@ -73,7 +73,7 @@ namespace LayoutReader {
 
 // CSV or TSV with a header line (comma, semicolon or TAB, taken from the header;
 // double-quoted fields; UTF-8 with or without mark, UTF-16 with mark, else
-// Windows-1252) or an XLSX workbook's first sheet. `fileName` names the file in
+// Windows-1252) or the first sheet of an XLSX or Excel 97-2003 workbook. `fileName` names the file in
 // errors. Throws AppError for another format, an empty sheet or a damaged file.
 TrialLayout fromBytes(QByteArrayView bytes, const QString &fileName);
 // The same from a file; one that cannot be opened or read throws AppError::cannotOpen.

@@ -1,7 +1,12 @@
 #include "XlsxSheet.h"
 
 #include "LayoutError.h"
+#include "SheetRows.h"
+#include "SheetXml.h"
 
+#include <QIODevice>
+#include <QRegularExpression>
+#include <QSet>
 #include <QXmlStreamReader>
 
 #include <zip.h>
@@ -42,12 +47,7 @@ public:
     QByteArray part(const QString &name) const
     {
         const QByteArray path = name.toUtf8();
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat(m_zip, path.constData(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
-            throw LayoutError::of(m_fileName, QStringLiteral("lacks its part %1").arg(name));
-        if (stat.size > maximumPartSize)
-            throw LayoutError::of(m_fileName, QStringLiteral("holds a part %1 too large to read").arg(name));
+        const zip_stat_t stat = statOf(name);
         const std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> file(zip_fopen(m_zip, path.constData(), 0),
                                                                        zip_fclose);
         QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
@@ -58,10 +58,56 @@ public:
         return bytes;
     }
 
+    // The part read as it is parsed: a sheet of many plots never whole in memory.
+    std::unique_ptr<QIODevice> stream(const QString &name) const;
+
 private:
+    zip_stat_t statOf(const QString &name) const;
+
     QString m_fileName;
     zip_t *m_zip = nullptr;
 };
+
+class PartDevice : public QIODevice
+{
+public:
+    explicit PartDevice(zip_file_t *file) : m_file(file) { open(QIODevice::ReadOnly); }
+    ~PartDevice() override { zip_fclose(m_file); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 size) override
+    {
+        const zip_int64_t read = zip_fread(m_file, data, zip_uint64_t(size));
+        return read < 0 ? -1 : read;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    zip_file_t *m_file;
+};
+
+zip_stat_t Archive::statOf(const QString &name) const
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat(m_zip, name.toUtf8().constData(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+        throw LayoutError::of(m_fileName, QStringLiteral("lacks its part %1").arg(name));
+    if (stat.size > maximumPartSize)
+        throw LayoutError::of(m_fileName, QStringLiteral("holds a part %1 too large to read").arg(name));
+    return stat;
+}
+
+std::unique_ptr<QIODevice> Archive::stream(const QString &name) const
+{
+    statOf(name);
+    zip_file_t *file = zip_fopen(m_zip, name.toUtf8().constData(), 0);
+    if (!file) {
+        throw LayoutError::of(m_fileName, QStringLiteral("is damaged: its part %1 cannot be read (%2)")
+                                              .arg(name, QString::fromUtf8(zip_strerror(m_zip))));
+    }
+    return std::make_unique<PartDevice>(file);
+}
 
 void checkXml(const QXmlStreamReader &xml, const QString &fileName, const QString &part)
 {
@@ -70,18 +116,24 @@ void checkXml(const QXmlStreamReader &xml, const QString &fileName, const QStrin
                                             .arg(part, xml.errorString()));
 }
 
+struct SheetPart
+{
+    QString name, part;
+};
+
 // The first sheet's part: workbook order, resolved through the workbook's relationships.
-QString firstSheetPart(const Archive &archive, const QString &fileName)
+SheetPart firstSheetPart(const Archive &archive, const QString &fileName)
 {
     const QString workbookPart = QStringLiteral("xl/workbook.xml");
     if (!archive.has(workbookPart))
         throw LayoutError::of(fileName, QStringLiteral("is a zip archive but no XLSX workbook"));
-    QString relationId;
+    QString relationId, sheetName;
     {
         QXmlStreamReader xml(archive.part(workbookPart));
         while (relationId.isEmpty() && !xml.atEnd()) {
             xml.readNext();
             if (xml.isStartElement() && xml.name() == u"sheet") {
+                sheetName = xml.attributes().value(QStringLiteral("name")).toString();
                 for (const QXmlStreamAttribute &a : xml.attributes()) {
                     if (a.name() == u"id")
                         relationId = a.value().toString();
@@ -99,7 +151,7 @@ QString firstSheetPart(const Archive &archive, const QString &fileName)
         if (xml.isStartElement() && xml.name() == u"Relationship"
             && xml.attributes().value(QStringLiteral("Id")) == relationId) {
             const QString target = xml.attributes().value(QStringLiteral("Target")).toString();
-            return target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target;
+            return {sheetName, target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target};
         }
     }
     checkXml(xml, fileName, relsPart);
@@ -107,13 +159,14 @@ QString firstSheetPart(const Archive &archive, const QString &fileName)
 }
 
 // The text of every shared string, rich runs joined, phonetic hints left out.
-QStringList sharedStrings(const Archive &archive, const QString &fileName)
+QList<QByteArray> sharedStrings(const Archive &archive, const QString &fileName)
 {
     const QString part = QStringLiteral("xl/sharedStrings.xml");
-    QStringList strings;
+    QList<QByteArray> strings;
     if (!archive.has(part))
         return strings;
-    QXmlStreamReader xml(archive.part(part));
+    const std::unique_ptr<QIODevice> data = archive.stream(part);
+    QXmlStreamReader xml(data.get());
     QString current;
     int phonetic = 0;
     while (!xml.atEnd()) {
@@ -127,7 +180,7 @@ QStringList sharedStrings(const Archive &archive, const QString &fileName)
                 current += xml.readElementText();
         } else if (xml.isEndElement()) {
             if (xml.name() == u"si")
-                strings << current;
+                strings << current.toUtf8();
             else if (xml.name() == u"rPh")
                 --phonetic;
         }
@@ -136,33 +189,64 @@ QStringList sharedStrings(const Archive &archive, const QString &fileName)
     return strings;
 }
 
-// "B12" -> 1 (columns count from 0); -1 when the reference has no letters.
+// Whether each cell style (by its index, a cell's "s") shows a date: a built-in
+// date format, or a format of the workbook's own with day, month or year in it.
+std::vector<bool> dateStyles(const Archive &archive, const QString &fileName)
+{
+    const QString part = QStringLiteral("xl/styles.xml");
+    std::vector<bool> dates;
+    if (!archive.has(part))
+        return dates;
+    QXmlStreamReader xml(archive.part(part));
+    QSet<int> dateFormats = {14, 15, 16, 17, 18, 19, 20, 21, 22, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36,
+                             45, 46, 47, 50, 51, 52, 53, 54, 55, 56, 57, 58};
+    bool inCellXfs = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == u"numFmt") {
+            QString code = xml.attributes().value(QStringLiteral("formatCode")).toString();
+            // Quoted text and [colours] or [$-locales] say nothing of dates.
+            code.remove(QRegularExpression(QStringLiteral(R"("[^"]*"|\[[^\]]*\]|\\.)")));
+            if (code.contains(QRegularExpression(QStringLiteral("[dmyDMY]"))))
+                dateFormats.insert(xml.attributes().value(QStringLiteral("numFmtId")).toInt());
+        } else if (xml.isStartElement() && xml.name() == u"cellXfs") {
+            inCellXfs = true;
+        } else if (xml.isEndElement() && xml.name() == u"cellXfs") {
+            inCellXfs = false;
+        } else if (inCellXfs && xml.isStartElement() && xml.name() == u"xf") {
+            dates.push_back(dateFormats.contains(xml.attributes().value(QStringLiteral("numFmtId")).toInt()));
+        }
+    }
+    checkXml(xml, fileName, part);
+    return dates;
+}
+
+constexpr int sheetColumns = 16384; // XFD, the last column a sheet has
+
+// "B12" -> 1 (columns count from 0); -1 when the reference has no letters or
+// names a column past the sheet's last, however long its run of letters.
 int columnOf(QStringView reference)
 {
     int column = 0;
     qsizetype i = 0;
-    for (; i < reference.size() && reference[i].isLetter(); ++i)
-        column = column * 26 + (reference[i].toUpper().unicode() - u'A' + 1);
-    return i == 0 || column > 16384 ? -1 : column - 1;
+    for (; i < reference.size() && column <= sheetColumns; ++i) {
+        const char16_t c = QChar::toUpper(reference[i].unicode());
+        if (c < u'A' || c > u'Z')
+            break;
+        column = column * 26 + (c - u'A' + 1);
+    }
+    return i == 0 || column > sheetColumns ? -1 : column - 1;
 }
 
-// A number as General format shows it: integers whole, others with up to 15 digits.
-QString numberText(const QString &value)
+// A number as General format shows it, or a date as a date.
+QByteArray numberText(const QByteArray &value, bool date)
 {
     bool ok = false;
-    const double number = value.toDouble(&ok);
+    const double number = value.trimmed().toDouble(&ok);
     if (!ok)
         return value;
-    if (std::floor(number) == number && std::abs(number) < 1e15)
-        return QString::number(qint64(number));
-    return QString::number(number, 'g', 15);
+    return (date ? SheetValues::dateText(number) : SheetValues::generalNumber(number)).toUtf8();
 }
-
-struct SheetCell
-{
-    int column;
-    QString text;
-};
 
 } // namespace
 
@@ -171,101 +255,93 @@ namespace Xlsx {
 TrialLayout firstSheet(QByteArrayView bytes, const QString &fileName)
 {
     const Archive archive(bytes, fileName);
-    const QString sheetPart = firstSheetPart(archive, fileName);
-    const QStringList strings = sharedStrings(archive, fileName);
+    const SheetPart sheet = firstSheetPart(archive, fileName);
+    const QList<QByteArray> strings = sharedStrings(archive, fileName);
+    const std::vector<bool> dates = dateStyles(archive, fileName);
 
-    TrialLayout layout;
-    QStringList columns;
+    SheetRows rows(sheet.name);
     std::vector<SheetCell> cells;
     int rowNumber = 0;
-    const auto endRow = [&] {
-        if (columns.isEmpty()) {
-            for (const SheetCell &c : cells) {
-                while (columns.size() < c.column)
-                    columns << QString();
-                columns << c.text.trimmed();
-            }
-            if (std::all_of(columns.cbegin(), columns.cend(), [](const QString &c) { return c.isEmpty(); }))
-                columns.clear();
-            layout.setColumns(columns);
-            return;
+    const std::unique_ptr<QIODevice> sheetData = archive.stream(sheet.part);
+    SheetXml xml(*sheetData);
+    // The cell being read: its column, type and style, and the texts of its value
+    // (<v>) and of an inline string (<is><t>, or runs of <t>; phonetic hints left out).
+    struct Cell
+    {
+        bool open = false;
+        int column = 0;
+        QByteArray type;
+        bool date = false;
+        QByteArray value, inlineText;
+    } cell;
+    QByteArray *capture = nullptr; // where text goes, inside <v> or <t>
+    int phonetic = 0;
+    const auto endCell = [&] {
+        QByteArray text;
+        if (cell.type == "s") {
+            bool ok = false;
+            const int index = cell.value.trimmed().toInt(&ok);
+            if (!ok || index < 0 || index >= strings.size())
+                throw LayoutError::of(fileName, QStringLiteral("is damaged: a cell of row %1 of the sheet \"%2\" "
+                                                               "refers to a text it does not hold")
+                                                    .arg(rowNumber).arg(sheet.name));
+            text = strings[index];
+        } else if (cell.type == "inlineStr") {
+            text = cell.inlineText;
+        } else if (cell.type == "b") {
+            text = cell.value.trimmed() == "1" ? "TRUE" : "FALSE";
+        } else if (cell.type == "str" || cell.type == "e") {
+            text = cell.value;
+        } else if (cell.type == "d") { // ISO 8601 already
+            text = cell.value.left(10);
+        } else {
+            text = numberText(cell.value, cell.date);
         }
-        layout.beginRow(rowNumber);
-        int next = 0;
-        for (const SheetCell &c : cells) {
-            for (; next < c.column; ++next)
-                layout.addCell({});
-            layout.addCell(c.text.toUtf8());
-            next = c.column + 1;
-        }
-        layout.endRow();
+        cells.push_back({cell.column, std::move(text)});
+        cell.open = false;
     };
-
-    QXmlStreamReader xml(archive.part(sheetPart));
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        if (xml.name() == u"row") {
-            if (rowNumber > 0)
-                endRow();
-            cells.clear();
-            const int numbered = xml.attributes().value(QStringLiteral("r")).toInt();
-            rowNumber = numbered > 0 ? numbered : rowNumber + 1;
-        } else if (xml.name() == u"c") {
-            const QXmlStreamAttributes attributes = xml.attributes();
-            const int given = columnOf(attributes.value(QStringLiteral("r")));
-            const int previous = cells.empty() ? -1 : cells.back().column;
-            const int column = given > previous ? given : previous + 1;
-            const QString type = attributes.value(QStringLiteral("t")).toString();
-            QString value, inlineText;
-            while (xml.readNextStartElement()) {
-                if (xml.name() == u"v")
-                    value = xml.readElementText();
-                else if (xml.name() == u"is") {
-                    while (xml.readNextStartElement()) {
-                        if (xml.name() == u"t")
-                            inlineText += xml.readElementText();
-                        else if (xml.name() == u"r") {
-                            while (xml.readNextStartElement()) {
-                                if (xml.name() == u"t")
-                                    inlineText += xml.readElementText();
-                                else
-                                    xml.skipCurrentElement();
-                            }
-                        } else
-                            xml.skipCurrentElement();
-                    }
-                } else
-                    xml.skipCurrentElement();
+    while (xml.next()) {
+        switch (xml.event()) {
+        case SheetXml::Event::Start:
+            if (xml.name() == "row") {
+                if (rowNumber > 0)
+                    rows.add(rowNumber, cells);
+                cells.clear();
+                const int numbered = xml.attribute("r").toInt();
+                rowNumber = numbered > 0 ? numbered : rowNumber + 1;
+            } else if (xml.name() == "c") {
+                const int given = columnOf(QString::fromLatin1(xml.attribute("r")));
+                const int previous = cells.empty() ? -1 : cells.back().column;
+                const int style = xml.attribute("s").toInt();
+                cell = {true, given > previous ? given : previous + 1, xml.attribute("t"),
+                        style >= 0 && std::size_t(style) < dates.size() && dates[std::size_t(style)], {}, {}};
+            } else if (cell.open && xml.name() == "v") {
+                capture = &cell.value;
+            } else if (cell.open && xml.name() == "t" && phonetic == 0) {
+                capture = &cell.inlineText;
+            } else if (xml.name() == "rPh") {
+                ++phonetic;
             }
-            QString text;
-            if (type == u"s") {
-                bool ok = false;
-                const int index = value.toInt(&ok);
-                if (!ok || index < 0 || index >= strings.size())
-                    throw LayoutError::of(fileName, QStringLiteral("is damaged: a cell of row %1 refers to a "
-                                                                   "text it does not hold").arg(rowNumber));
-                text = strings[index];
-            } else if (type == u"inlineStr")
-                text = inlineText;
-            else if (type == u"b")
-                text = value == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-            else if (type == u"str" || type == u"e")
-                text = value;
-            else
-                text = numberText(value);
-            cells.push_back({column, text});
+            break;
+        case SheetXml::Event::End:
+            if (xml.name() == "v" || xml.name() == "t")
+                capture = nullptr;
+            else if (xml.name() == "rPh")
+                --phonetic;
+            else if (xml.name() == "c" && cell.open)
+                endCell();
+            break;
+        case SheetXml::Event::Text:
+            if (capture)
+                capture->append(xml.text());
+            break;
         }
     }
-    checkXml(xml, fileName, sheetPart);
+    if (xml.failed())
+        throw LayoutError::of(fileName, QStringLiteral("is damaged: its part %1 is no valid XML").arg(sheet.part));
     if (rowNumber > 0)
-        endRow();
-    if (layout.columns().isEmpty())
-        throw LayoutError::emptySheet(fileName);
-    if (layout.rowCount() == 0)
-        throw LayoutError::noPlots(fileName);
-    return layout;
+        rows.add(rowNumber, cells);
+    return rows.finish(fileName);
 }
 
 } // namespace Xlsx

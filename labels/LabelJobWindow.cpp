@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "ErrorBox.h"
 #include "LabelWindows.h"
+#include "LayoutMappings.h"
 #include "Pictures.h"
 #include "ReportProject.h"
 #include "ReportSystem.h"
@@ -87,7 +88,7 @@ LabelJobWindow::LabelJobWindow(LabelWindows &windows, const LabelJobSetup &setup
     OpenLayoutDialog = new QFileDialog(this);
     OpenLayoutDialog->setObjectName(QStringLiteral("OpenLayoutDialog"));
     OpenLayoutDialog->setFileMode(QFileDialog::ExistingFile);
-    OpenLayoutDialog->setNameFilters({QStringLiteral("Trial layouts (*.csv *.tsv *.txt *.xlsx)"),
+    OpenLayoutDialog->setNameFilters({QStringLiteral("Trial layouts (*.csv *.tsv *.txt *.xlsx *.xls)"),
                                       QStringLiteral("All files (*)")});
 
     connection = new DataSetConnection(this);
@@ -140,11 +141,13 @@ void LabelJobWindow::LoadLayout1Click()
         if (fileName.isEmpty())
             return;
         const TrialLayout layout = LayoutReader::read(fileName);
-        ColumnMappingDialog dialog(layout.columns(), ColumnMapping::guessed(layout.columns()),
-                                   {labelRoles.begin(), labelRoles.end()}, this);
+        std::vector<LayoutRole> roles(labelRoles.begin(), labelRoles.end());
+        roles.push_back(LayoutRole::Code);
+        ColumnMappingDialog dialog(layout, fileName, LayoutMappings::proposed(layout.columns()), roles, this);
         if (!Dialogs::current().accepted(dialog))
             return;
         m_job.importLayout(layout, dialog.mapping(), fileName);
+        LayoutMappings::remember(layout.columns(), dialog.mapping());
         showLoadedLabels();
     });
 }
@@ -190,6 +193,8 @@ void LabelJobWindow::orderChange(int itemIndex)
 void LabelJobWindow::ImportaCSV()
 {
     m_job.import(m_fileName);
+    if (!m_job.codeWarning().isEmpty())
+        Dialogs::current().message(m_job.codeWarning());
 }
 
 void LabelJobWindow::orderingStep()

@@ -89,7 +89,12 @@ int RegisterTable::columnCount(const QModelIndex &parent) const
 
 QVariant RegisterTable::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid())
+        return {};
+    // The grid shows a plot's whole code, as a layout's plot names run past the field's size.
+    if (index.column() == Plot && (role == Qt::DisplayRole || role == Qt::ToolTipRole))
+        return row(index.row()).fullPlot;
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     return index.column() == Plot ? plot(index.row()) : yield(index.row());
 }

@@ -2,13 +2,14 @@
 
 #include "RegisterMemory.h"
 #include "RegisterTable.h"
+#include "WeighableCode.h"
 
 // The register memory and the register table side by side: every command
 // changes both, so they are changed here together.
 class Registers
 {
 public:
-    static constexpr int minimumCodeLength = 8;
+    static constexpr int minimumCodeLength = WeighableCode::minimumLength;
 
     enum class Refusal { None, NotInCodePage, Duplicate, TooShort, Unkept };
     struct Insertion

@@ -7,15 +7,18 @@
 #include <QList>
 #include <QString>
 
+#include <vector>
+
 class RegisterTable;
 
 // The plots of a trial layout that the weighing is checked against, each known
-// by its code as its label prints it (location-trial-plot).
+// by its code, the layout's unique plot name that its label's barcode carries.
 class TrialPlots
 {
 public:
     // Maps the columns of a layout read from fileName; throws AppError for a
-    // mapping that points at nothing or two plots with the same code.
+    // mapping that points at nothing, a code the weighing refuses or two plots
+    // sharing a code, by the same rule as the labels.
     TrialPlots(const QString &fileName, TrialLayout layout, const ColumnMapping &mapping);
 
     const QString &fileName() const { return m_fileName; }
@@ -27,22 +30,19 @@ public:
     // page), or -1 when the layout has no such plot.
     int find(const QString &code) const;
     QString code(int plot) const { return m_codes[plot]; }
-    // The name the database knows the plot by: the unit column's value, else its code.
-    QString unitName(int plot) const;
-    // The unit column's name, empty when none is mapped.
-    QString unitColumn() const { return m_mapping.column(LayoutRole::Unit); }
+    // The name of the code's column (plot_name, a field book's identifier).
+    QString codeColumn() const { return m_mapping.column(LayoutRole::Code); }
+    // The plots in the mapping's walk through the field (the file's order without one).
+    const std::vector<int> &walk() const { return m_walk; }
 
     // Whether each plot has a register in the table, by layout row.
     QList<bool> weighed(const RegisterTable &table) const;
 
 private:
-    // What a scan of the plot's label types into the field.
-    static QString scanned(const QString &code) { return code.toUpper(); }
-
     QString m_fileName;
     ColumnMapping m_mapping;
     TrialLayout m_layout;
     QStringList m_codes;
     QHash<QString, int> m_rows;
-    int m_unitColumn = -1;
+    std::vector<int> m_walk;
 };

@@ -5,7 +5,10 @@
 #include "RegisterTable.h"
 #include "TrialPlots.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
+
+#include <cstdlib>
 
 namespace {
 
@@ -22,19 +25,38 @@ QString csvField(const QString &text)
 class CsvText
 {
 public:
+    // Field Book's own export quotes every field and ends lines with LF.
+    explicit CsvText(bool quoteAll = false, const char *lineEnd = "\r\n")
+        : m_quoteAll(quoteAll), m_lineEnd(QString::fromLatin1(lineEnd))
+    {
+    }
+
     void row(const QStringList &fields)
     {
         QStringList quoted;
         for (const QString &f : fields)
-            quoted << csvField(f);
-        m_text += quoted.join(u',') + QStringLiteral("\r\n");
+            quoted << (m_quoteAll ? u'"' + QString(f).replace(u'"', QStringLiteral("\"\"")) + u'"' : csvField(f));
+        m_text += quoted.join(u',') + m_lineEnd;
     }
     // A byte-order mark tells a spreadsheet the file is UTF-8; an upload wants none.
     QByteArray bytes(bool marked) const { return (marked ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + m_text.toUtf8(); }
 
 private:
+    bool m_quoteAll;
+    QString m_lineEnd;
     QString m_text;
 };
+
+// As the databases write a time: 2024-05-02 14:03:11-0300.
+QString timestampOf(const QDateTime &time)
+{
+    const int offset = time.offsetFromUtc() / 60;
+    return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+           + QStringLiteral("%1%2%3")
+                 .arg(offset < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+                 .arg(std::abs(offset) / 60, 2, 10, QLatin1Char('0'))
+                 .arg(std::abs(offset) % 60, 2, 10, QLatin1Char('0'));
+}
 
 } // namespace
 
@@ -60,16 +82,24 @@ std::optional<WeightValue> WeightValue::parse(QStringView text)
 
 namespace WeightExport {
 
-Result weights(const RegisterTable &table, const TrialPlots *plots, Format format, const QString &trait)
+QString traitUnit(const QString &trait)
+{
+    static const QRegularExpression unit(QStringLiteral(R"(\s-\s*(kg|g|mg|t|lb|oz)\s*(\||$))"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = unit.match(trait);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+Result weights(const RegisterTable &table, const TrialPlots *plots, Format format, const Upload &upload)
 {
     struct Row
     {
-        QString code, name;
+        QString code;
         WeightValue weight;
     };
     QList<Row> rows;
     Result result;
-    QStringList units;
+    QStringList units, outside;
     for (int r = 0; r < table.rowCount(); ++r) {
         const RegisterEntry entry = RegisterMemory::entryOf(table.row(r).line);
         const auto weight = WeightValue::parse(entry.yield);
@@ -77,38 +107,51 @@ Result weights(const RegisterTable &table, const TrialPlots *plots, Format forma
             result.leftOut << QStringLiteral("%1 (%2)").arg(entry.plot, entry.yield);
             continue;
         }
-        const int plot = plots ? plots->find(entry.plot) : -1;
-        rows.append({entry.plot, plot >= 0 ? plots->unitName(plot) : entry.plot, *weight});
+        if (plots && plots->find(entry.plot) < 0)
+            outside << entry.plot;
+        rows.append({entry.plot, *weight});
         // A weight without a unit (the classic balance sends none) mixes with any.
         if (!weight->unit.isEmpty() && !units.contains(weight->unit))
             units << weight->unit;
     }
-    if (format != Format::Spreadsheet && units.size() > 1) {
-        throw AppError(QStringLiteral("The registers hold weights in several units (%1); one trait takes one "
-                                      "unit, so export them for a spreadsheet, which keeps each register's unit")
-                           .arg(units.join(QStringLiteral(", "))));
+    if (format != Format::Spreadsheet) {
+        if (units.size() > 1) {
+            throw AppError(QStringLiteral("The registers hold weights in several units (%1); one trait takes one "
+                                          "unit, so export them for a spreadsheet, which keeps each register's unit")
+                               .arg(units.join(QStringLiteral(", "))));
+        }
+        const QString wanted = traitUnit(upload.trait);
+        if (!wanted.isEmpty() && units.size() == 1 && units.constFirst().compare(wanted, Qt::CaseInsensitive) != 0) {
+            throw AppError(QStringLiteral("The trait \"%1\" takes %2, but the registers hold weights in %3; "
+                                          "nothing was exported").arg(upload.trait, wanted, units.constFirst()));
+        }
+        // The database would reject such rows, or put them on no plot.
+        if (!outside.isEmpty()) {
+            throw AppError(QStringLiteral("These registers are no plots of the trial layout %1: %2. Nothing was "
+                                          "exported; delete them, or load the layout they were weighed with")
+                               .arg(QFileInfo(plots->fileName()).fileName(), outside.join(QStringLiteral(", "))));
+        }
     }
 
-    const QString unitColumn = plots && !plots->unitColumn().isEmpty() ? plots->unitColumn() : QString();
-    CsvText csv;
+    CsvText csv(format == Format::FieldBook, format == Format::FieldBook ? "\n" : "\r\n");
     switch (format) {
     case Format::Spreadsheet:
-        csv.row(unitColumn.isEmpty() ? QStringList{"plot_code", "weight", "unit"}
-                                     : QStringList{"plot_code", unitColumn, "weight", "unit"});
-        for (const Row &row : std::as_const(rows)) {
-            csv.row(unitColumn.isEmpty() ? QStringList{row.code, row.weight.number, row.weight.unit}
-                                         : QStringList{row.code, row.name, row.weight.number, row.weight.unit});
-        }
-        break;
-    case Format::FieldBook:
-        csv.row({unitColumn.isEmpty() ? QStringLiteral("plot_name") : unitColumn, "trait", "value"});
+        csv.row({"plot_code", "weight", "unit"});
         for (const Row &row : std::as_const(rows))
-            csv.row({row.name, trait, row.weight.number});
+            csv.row({row.code, row.weight.number, row.weight.unit});
         break;
+    case Format::FieldBook: {
+        // Names, never an ..._id column: the upload reads those as database ids.
+        csv.row({"plot_name", "trait", "value", "timestamp", "person"});
+        const QString timestamp = timestampOf(upload.time);
+        for (const Row &row : std::as_const(rows))
+            csv.row({row.code, upload.trait, row.weight.number, timestamp, upload.person});
+        break;
+    }
     case Format::Breedbase:
-        csv.row({"observationunit_name", trait});
+        csv.row({"observationunit_name", upload.trait});
         for (const Row &row : std::as_const(rows))
-            csv.row({row.name, row.weight.number});
+            csv.row({row.code, row.weight.number});
         break;
     }
     result.bytes = csv.bytes(format == Format::Spreadsheet);
@@ -121,7 +164,7 @@ QByteArray plotsToWeigh(const TrialPlots &plots, const RegisterTable &table)
     CsvText csv;
     csv.row(QStringList{QStringLiteral("plot_code")} + layout.columns());
     const QList<bool> weighed = plots.weighed(table);
-    for (int plot = 0; plot < plots.plotCount(); ++plot) {
+    for (const int plot : plots.walk()) {
         if (weighed[plot])
             continue;
         QStringList fields{plots.code(plot)};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -25,10 +26,21 @@ struct WeightValue
 namespace WeightExport {
 
 enum class Format {
-    Spreadsheet, // plot code (and the layout's name), weight, unit; with a mark for spreadsheets
-    FieldBook,   // the field-book database format: unit name, trait, value
+    Spreadsheet, // plot code, weight, unit; with a mark for spreadsheets
+    FieldBook,   // as a field book's database export: plot_name, trait, value, timestamp, person
     Breedbase,   // the simple upload sheet: observationunit_name, then the trait
 };
+
+// What the upload formats name besides the weights.
+struct Upload
+{
+    QString trait;  // as the database knows it, e.g. "grain weight - kg|CO_321:0001234"
+    QString person; // who weighed
+    QDateTime time; // of the export, the registers holding none of their own
+};
+
+// The weight unit a trait's name gives ("... - kg|CO_..."), empty when none.
+QString traitUnit(const QString &trait);
 
 struct Result
 {
@@ -36,13 +48,15 @@ struct Result
     QStringList leftOut; // "CODE (weight text)" of registers without a number
 };
 
-// The registers in their order; with plots, each named by the layout's unit
-// column. The trait names the value column of the upload formats. Throws
-// AppError when the upload formats would mix units under one trait.
-Result weights(const RegisterTable &table, const TrialPlots *plots, Format format, const QString &trait);
+// The registers in their order, each named by its code. Throws AppError when the
+// upload formats would mix units under one trait, give the trait weights in
+// another unit than its name says, or, with plots, name registers that are no
+// plot of the layout (listed).
+Result weights(const RegisterTable &table, const TrialPlots *plots, Format format, const Upload &upload);
 
-// The layout's plots without a register, in the layout's order: their code, then
-// the layout's own columns, so the list reads back as a layout.
+// The layout's plots without a register, in the walk through the field (the
+// layout's order without one): their code, then the layout's own columns, so
+// the list reads back as a layout.
 QByteArray plotsToWeigh(const TrialPlots &plots, const RegisterTable &table);
 
 } // namespace WeightExport

@@ -6,6 +6,7 @@
 #include "LabelJob.h"
 #include "LabelModel.h"
 #include "LabelRenderer.h"
+#include "LayoutMappings.h"
 #include "PdfWriter.h"
 #include "PrinterOffsets.h"
 #include "ProgramFolder.h"
@@ -98,14 +99,20 @@ Options:
   --layout            INPUT is a trial layout as breeding databases and field-book
                       apps export it: CSV or TSV whose first line names the columns
                       (comma, semicolon or TAB; UTF-8 or Windows-1252), or an XLSX
-                      workbook (always read as a layout). Columns with the usual
-                      names are found: location_name, trial_name, plot_number (or
-                      plot, plot_name), treatment, rep_number (or rep), year
+                      workbook (always read as a layout). The barcode is the
+                      plot's unique name, whole (plot_name). The columns mapped
+                      last for a layout of the same columns (here or in tarvel)
+                      are taken, else those of the usual names: location_name,
+                      trial_name, plot_number (or plot), treatment, rep_number (or
+                      rep), year, and plot_name for the code
   --columns MAPPING   the layout's columns by role, e.g.
-                        location=location_name,trial=trial_name,plot=plot_name
-                      roles: location, trial, plot, treatment, replication, year;
-                      "ROLE=" leaves a field empty; roles not given are found by
-                      their usual names. Implies --layout
+                        location=location_name,trial=trial_name,code=plot_name
+                      roles: location, trial, plot, treatment, replication, year,
+                      code; "ROLE=" leaves a field empty; roles not given are taken
+                      as above; walk=plot_order|rows|serpentine (with
+                      corner=top-left|top-right|bottom-left|bottom-right) orders
+                      the labels by the field walk; remembered for the layout's
+                      columns. Implies --layout
   -h, --help          this text
   -v, --version       the program's version
 
@@ -283,7 +290,8 @@ int main(int argc, char *argv[])
         return usage(QStringLiteral("--columns: ") + e.message());
     }
     const bool layoutInput = parser.isSet(layoutOption) || parser.isSet(columnsOption)
-                             || parser.positionalArguments().constFirst().endsWith(u".xlsx", Qt::CaseInsensitive);
+                             || parser.positionalArguments().constFirst().endsWith(u".xlsx", Qt::CaseInsensitive)
+                             || parser.positionalArguments().constFirst().endsWith(u".xls", Qt::CaseInsensitive);
 
     try {
         const QString input = QFileInfo(parser.positionalArguments().constFirst()).absoluteFilePath();
@@ -312,10 +320,20 @@ int main(int argc, char *argv[])
         LabelJob job(*model);
         if (layoutInput) {
             const TrialLayout layout = LayoutReader::read(input);
-            job.importLayout(layout, givenColumns.over(ColumnMapping::guessed(layout.columns())), input);
+            const ColumnMapping mapping = givenColumns.over(LayoutMappings::proposed(layout.columns()));
+            job.importLayout(layout, mapping, input);
+            // Labels can still be made where the mapping cannot be kept.
+            try {
+                if (parser.isSet(columnsOption))
+                    LayoutMappings::remember(layout.columns(), mapping);
+            } catch (const AppError &e) {
+                print(stderr, QStringLiteral("mirant-batch: warning: ") + e.message());
+            }
         } else {
             job.import(input);
         }
+        if (!job.codeWarning().isEmpty())
+            print(stderr, QStringLiteral("mirant-batch: warning: ") + job.codeWarning());
         job.order(pageByPage ? LabelJob::Order::PageByPage : LabelJob::Order::Alphabetical, {}, {}, start);
 
         DataSetConnection connection;

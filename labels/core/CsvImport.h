@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LabelTable.h"
+#include "WeighableCode.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -26,9 +27,16 @@ QByteArray csvCodePageText(QByteArrayView bytes);
 // the first line makes no label. A first line "sep=X" is skipped, and a line whose
 // six fields are all empty or blank makes no label either. A text with no ";" nor
 // other separator between fields throws AppError and leaves the table as it was.
-void importCsv(LabelTable &table, QByteArrayView bytes, bool firstLineIsHeading);
+// With `codes`, every label's barcode is added to it with its plot as the file
+// names it, uncut.
+void importCsv(LabelTable &table, QByteArrayView bytes, bool firstLineIsHeading, CodeCheck *codes = nullptr);
 // The whole device is read before the table is emptied; a file that cannot be
 // read throws AppError::cannotOpen and leaves the table as it was.
-void importCsv(LabelTable &table, QIODevice &device, bool firstLineIsHeading);
+void importCsv(LabelTable &table, QIODevice &device, bool firstLineIsHeading, CodeCheck *codes = nullptr);
 // The same from a file by name; one that cannot be opened throws AppError::cannotOpen.
-void ImportaCSV(LabelTable &table, const QString &fileName, bool firstLineIsHeading);
+void ImportaCSV(LabelTable &table, const QString &fileName, bool firstLineIsHeading, CodeCheck *codes = nullptr);
+
+// The verdict on a six-field file's barcodes: AppError naming the lines when two
+// different plots would print the same code (in capitals); else a warning naming
+// the lines whose code the weighing program refuses, empty when none.
+QString sixFieldCodeWarning(const CodeCheck &codes);

@@ -114,13 +114,42 @@ bool collatesDigitsAsCharacters(const QCollator &collator)
     return true;
 }
 
+// Every run of digits as wide as the widest number, so that characters in
+// order are numbers in order.
+QByteArray numbersPadded(const QByteArray &value)
+{
+    constexpr qsizetype width = 20;
+    QByteArray padded;
+    for (qsizetype i = 0; i < value.size();) {
+        if (value[i] < '0' || value[i] > '9') {
+            padded += value[i++];
+            continue;
+        }
+        qsizetype end = i;
+        while (end < value.size() && value[end] >= '0' && value[end] <= '9')
+            ++end;
+        padded += QByteArray(std::max<qsizetype>(0, width - (end - i)), '0') + value.sliced(i, end - i);
+        i = end;
+    }
+    return padded;
+}
+
 // Each distinct value is collated once; values of digits only are ordered as
 // numbers and merged in.
 } // namespace
 
-std::vector<std::int64_t> textRanks(const std::vector<LabelRecord> &records, QByteArray LabelRecord::*member)
+std::vector<std::int64_t> textRanks(const std::vector<LabelRecord> &records, QByteArray LabelRecord::*member,
+                                    bool numbers)
 {
-    const auto valueOf = [&](int record) -> const QByteArray & { return records[std::size_t(record)].*member; };
+    std::vector<QByteArray> padded;
+    if (numbers) {
+        padded.reserve(records.size());
+        for (const LabelRecord &r : records)
+            padded.push_back(numbersPadded(r.*member));
+    }
+    const auto valueOf = [&](int record) -> const QByteArray & {
+        return numbers ? padded[std::size_t(record)] : records[std::size_t(record)].*member;
+    };
     const QCollator collator = textCollator();
     const bool digitsAsNumbers = collatesDigitsAsCharacters(collator);
 

@@ -12,5 +12,7 @@
 // only equal bytes are equal. The empty value comes first.
 //
 // Ranks of one text field of every record: equal values share a rank, a smaller
-// rank sorts first.
-std::vector<std::int64_t> textRanks(const std::vector<LabelRecord> &records, QByteArray LabelRecord::*member);
+// rank sorts first. With `numbers`, runs of digits compare as numbers ("2" before
+// "10", "P2" before "P10"), as plots of a layout are numbered.
+std::vector<std::int64_t> textRanks(const std::vector<LabelRecord> &records, QByteArray LabelRecord::*member,
+                                    bool numbers = false);

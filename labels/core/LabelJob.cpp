@@ -13,23 +13,34 @@ LabelJob::LabelJob(const LabelModel &model)
 
 void LabelJob::import(const QString &csvPath)
 {
-    ImportaCSV(m_table, csvPath, m_model.firstLineIsHeading);
+    // Made aside, so a refused file leaves the labels of the last load.
+    LabelTable made(m_table.name());
+    CodeCheck codes;
+    ImportaCSV(made, csvPath, m_model.firstLineIsHeading, &codes);
+    m_codeWarning = sixFieldCodeWarning(codes);
+    m_table.takeRecords(made);
+    m_walked = false;
 }
 
 void LabelJob::importLayout(const TrialLayout &layout, const ColumnMapping &mapping, const QString &layoutPath)
 {
     ::importLayout(m_table, layout, mapping, layoutPath);
+    m_codeWarning.clear();
+    m_walked = mapping.walk().has_value();
 }
 
 void LabelJob::order(Order order, const std::function<void(int maximum)> &gaugeMaximum,
                      const std::function<void()> &gaugeStep, int firstPlace)
 {
     if (order == Order::Alphabetical) {
-        orderAlphabetically(m_table);
+        if (m_walked)
+            orderAsAdded(m_table);
+        else
+            orderAlphabetically(m_table);
     } else {
         if (!m_model.ordersPageByPage())
             throw AppError(QStringLiteral("The %1 model orders alphabetically only.").arg(m_model.name));
-        orderPageByPage(m_table, m_model.labelsPerPage, gaugeMaximum, gaugeStep, firstPlace);
+        orderPageByPage(m_table, m_model.labelsPerPage, gaugeMaximum, gaugeStep, firstPlace, m_walked);
     }
     m_order = order;
     m_firstPlace = firstPlace;

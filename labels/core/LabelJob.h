@@ -23,11 +23,17 @@ public:
     LabelTable &table() { return m_table; }
     const LabelTable &table() const { return m_table; }
 
-    // Empties the table and fills it from the file (AppError when it cannot be read).
+    // Empties the table and fills it from the file (AppError when it cannot be
+    // read or two plots would print one barcode).
     void import(const QString &csvPath);
     // Or from a trial layout read from layoutPath, each field from the column the
-    // mapping gives it; AppError, the table unchanged, when the layout is refused.
+    // mapping gives it, the barcode its code column; AppError, the table
+    // unchanged, when the layout is refused. With the mapping's walk, the labels
+    // follow it in both orders (by page, within each page).
     void importLayout(const TrialLayout &layout, const ColumnMapping &mapping, const QString &layoutPath);
+    // Of the last import: the barcodes the weighing program would refuse, by
+    // line; empty when none.
+    const QString &codeWarning() const { return m_codeWarning; }
 
     // Sorts the rows. Page by page (models that deal labels over pages only)
     // reports its progress: the maximum once, then one step per record.
@@ -41,5 +47,7 @@ private:
     const LabelModel &m_model;
     LabelTable m_table;
     Order m_order = Order::Alphabetical;
+    bool m_walked = false; // the rows were added in a walk through the field
+    QString m_codeWarning;
     int m_firstPlace = 1; // of the last dealing
 };

@@ -42,12 +42,22 @@ void orderAlphabetically(LabelTable &table)
     table.applyOrder();
 }
 
+void orderAsAdded(LabelTable &table)
+{
+    table.setIndexFieldNames(QString());
+    table.applyOrder();
+}
+
 void orderPageByPage(LabelTable &table, int EtiquetasPorPagina,
                      const std::function<void(int maximum)> &gaugeMaximum,
-                     const std::function<void()> &gaugeStep, int firstPlace)
+                     const std::function<void()> &gaugeStep, int firstPlace, bool asAdded)
 {
-    orderAlphabetically(table);
+    if (asAdded)
+        orderAsAdded(table);
+    else
+        orderAlphabetically(table);
     SequenciaPaginas(table, EtiquetasPorPagina, gaugeMaximum, gaugeStep, firstPlace);
-    table.setIndexFieldNames(pageByPageOrder);
+    // Equal pages keep the order they were dealt in.
+    table.setIndexFieldNames(asAdded ? QStringLiteral("OrdemPG") : pageByPageOrder);
     table.applyOrder();
 }

@@ -19,9 +19,12 @@ void SequenciaPaginas(LabelTable &table, int EtiquetasPorPagina,
                       const std::function<void(int maximum)> &gaugeMaximum = {},
                       const std::function<void()> &gaugeStep = {}, int firstPlace = 1);
 
-// Both orderings sort the table before they return: its rows are final.
+// The orderings sort the table before they return: its rows are final.
 void orderAlphabetically(LabelTable &table);
-// Alphabetical order, page numbers, then the order by page.
+// The order the records were added in: a layout's walk through the field.
+void orderAsAdded(LabelTable &table);
+// Alphabetical order (or, `asAdded`, the order of adding), page numbers, then
+// the order by page, keeping that order within each page.
 void orderPageByPage(LabelTable &table, int EtiquetasPorPagina,
                      const std::function<void(int maximum)> &gaugeMaximum = {},
-                     const std::function<void()> &gaugeStep = {}, int firstPlace = 1);
+                     const std::function<void()> &gaugeStep = {}, int firstPlace = 1, bool asAdded = false);

@@ -121,6 +121,14 @@ void LabelTable::emptyTable()
     m_orderValid = true;
     m_keysValid = {};
     m_currentIndex = -1;
+    m_numbersInOrder = false;
+}
+
+void LabelTable::setNumbersInOrder(bool numbers)
+{
+    m_numbersInOrder = numbers;
+    m_keysValid = {};
+    invalidateOrder();
 }
 
 void LabelTable::takeRecords(LabelTable &other)
@@ -169,6 +177,14 @@ void LabelTable::appendFields(QByteArrayView local, QByteArrayView ensaio, QByte
     r.BarCode = PlotCode::of(r.Local, r.Ensaio, r.Parcela);
     r.line = line;
     append(r);
+}
+
+void LabelTable::appendPlot(QByteArrayView local, QByteArrayView ensaio, QByteArrayView parcela,
+                            QByteArrayView tratamento, QByteArrayView rep, QByteArrayView ano, QByteArrayView code,
+                            int line)
+{
+    appendFields(local, ensaio, parcela, tratamento, rep, ano, line);
+    m_records.back().BarCode = cut(code.toByteArray(), LabelField::BarCode);
 }
 
 void LabelTable::appendTexts(QStringView local, QStringView ensaio, QStringView parcela,
@@ -268,7 +284,7 @@ const std::vector<std::int64_t> &LabelTable::sortKeys(LabelField field) const
             for (auto &key : keys)
                 key = std::lower_bound(distinct.begin(), distinct.end(), key) - distinct.begin();
         } else {
-            keys = textRanks(m_records, bytesOf(field));
+            keys = textRanks(m_records, bytesOf(field), m_numbersInOrder);
         }
         m_keysValid[std::size_t(i)] = true;
     }

@@ -51,6 +51,9 @@ public:
     // cut values, as they are stored.
     void appendFields(QByteArrayView local, QByteArrayView ensaio, QByteArrayView parcela,
                       QByteArrayView tratamento, QByteArrayView rep, QByteArrayView ano, int line = 0);
+    // A plot of a layout: six fields as above, its code given whole.
+    void appendPlot(QByteArrayView local, QByteArrayView ensaio, QByteArrayView parcela, QByteArrayView tratamento,
+                    QByteArrayView rep, QByteArrayView ano, QByteArrayView code, int line);
     // The same from text: converted to the code page first.
     void appendTexts(QStringView local, QStringView ensaio, QStringView parcela,
                      QStringView tratamento, QStringView rep, QStringView ano);
@@ -58,6 +61,8 @@ public:
     // Empties the table and takes every record of another, made aside; the
     // other is left empty and this table's ordering setting stays.
     void takeRecords(LabelTable &other);
+    // Runs of digits sort as numbers (layouts number their plots); emptyTable() ends it.
+    void setNumbersInOrder(bool numbers);
     void setOrdemPG(int row, std::optional<int> page);
 
     // "Local;Ensaio;Parcela" or "OrdemPG;Local;Ensaio;Parcela"; empty = insertion order.
@@ -82,6 +87,7 @@ private:
     std::vector<LabelRecord> m_records; // insertion order
     QString m_indexFieldNames;
     std::vector<LabelField> m_indexFields;
+    bool m_numbersInOrder = false;
     int m_currentIndex = -1; // the current record as an index into m_records
 
     // The order is kept lazily: appends and key edits only mark it stale, so an

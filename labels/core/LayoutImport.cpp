@@ -2,21 +2,42 @@
 
 #include <array>
 
+namespace {
+
+// A year column a sheet keeps as dates ("2016-10-01") gives the label its year.
+QByteArrayView yearOf(QByteArrayView value)
+{
+    const auto digits = [&](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i) {
+            if (value[i] < '0' || value[i] > '9')
+                return false;
+        }
+        return true;
+    };
+    if (value.size() >= 10 && digits(0, 4) && value[4] == '-' && digits(5, 7) && value[7] == '-' && digits(8, 10))
+        return value.first(4);
+    return value;
+}
+
+} // namespace
+
 void importLayout(LabelTable &table, const TrialLayout &layout, const ColumnMapping &mapping, const QString &fileName)
 {
     const MappedLayout mapped(layout, mapping, fileName);
+    checkLayoutCodes(mapped, fileName);
     // Labels are made aside first, so a refused layout leaves the table untouched.
     LabelTable made(table.name());
     made.reserve(mapped.rowCount());
     std::array<QByteArray, labelRoles.size()> scratch;
     std::array<QByteArrayView, labelRoles.size()> fields;
-    for (int row = 0; row < mapped.rowCount(); ++row) {
+    QByteArray codeScratch;
+    for (const int row : mapped.walkOrder(fileName)) {
         for (std::size_t i = 0; i < labelRoles.size(); ++i)
             fields[i] = mapped.codePageValue(row, labelRoles[i], scratch[i]);
-        made.appendFields(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]);
+        fields[5] = yearOf(fields[5]);
+        made.appendPlot(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5],
+                        mapped.codePageValue(row, LayoutRole::Code, codeScratch), layout.sourceRow(row));
     }
-    const auto repeated = repeatedCodes(layout, [&](int row) { return QByteArrayView(made.record(row).BarCode); });
-    if (!repeated.empty())
-        throw repeatedCodesError(fileName, repeated);
     table.takeRecords(made);
+    table.setNumbersInOrder(true);
 }

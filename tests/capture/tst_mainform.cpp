@@ -348,7 +348,8 @@ private slots:
         f.form->received("+0012.34\r\n");
         f.type("LONG" + QString(20, u'9'));
         QVERIFY(f.dialogs.shown.isEmpty());
-        QCOMPARE(f.plots(), (QStringList{"XYZ00001", "BEFORE01", "ABC12345", "LONG" + QString(16, u'9')}));
+        // The grid shows a code whole, past the field's 20 characters.
+        QCOMPARE(f.plots(), (QStringList{"XYZ00001", "BEFORE01", "ABC12345", "LONG" + QString(20, u'9')}));
         QCOMPARE(f.grid()->model()->index(1, 1).data().toString(), QStringLiteral("|........|"));
         QCOMPARE(f.grid()->model()->index(2, 1).data().toString(), QStringLiteral("0012.34"));
         QCOMPARE(f.grid()->currentIndex().row(), 3);

@@ -1,10 +1,13 @@
 #include "AppError.h"
 #include "BalanceReading.h"
 #include "ComMainForm.h"
+#include "LabelTable.h"
+#include "LayoutImport.h"
 #include "LayoutRows.h"
 #include "LineList.h"
 #include "RegisterMemory.h"
 #include "RegisterTable.h"
+#include "Registers.h"
 #include "ScriptedDialogs.h"
 #include "TrialLayout.h"
 #include "TrialPlots.h"
@@ -17,7 +20,11 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
+#include <QTableView>
+#include <QTimeZone>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -33,7 +40,7 @@ const QByteArray layoutCsv =
     "plot_name,plot_id,plot_number,rep_number,location_name,trial_name,year\r\n"
     "ECP_PLOT_1001,40001,1001,1,LDN,ECP,2016\r\n"
     "ECP_PLOT_1002,40002,1002,1,LDN,ECP,2016\r\n"
-    "\"ECP_PLOT_1003, border\",40003,1003,2,Ldn,ECP,2016\r\n";
+    "\"ECP_Plot_1003,border\",40003,1003,2,Ldn,ECP,2016\r\n";
 
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {
@@ -53,6 +60,28 @@ QStringList readBack(const QByteArray &bytes)
 {
     QTemporaryDir dir;
     return readBack(writeFile(dir, QStringLiteral("export.csv"), bytes));
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(path));
+    return file.readAll();
+}
+
+// Registers of (code, weight text) pairs, in order.
+void fill(RegisterTable &table, const QList<QStringList> &registers)
+{
+    for (const QStringList &r : registers)
+        table.append(r[0], r[1], RegisterMemory::registerLine(r[0], r[1]));
+}
+
+// An export on a fixed day, by a fixed person.
+WeightExport::Upload upload()
+{
+    return {QStringLiteral("grain - kg|CO_1:2"), QStringLiteral("Ana Souza"),
+            QDateTime(QDate(2024, 5, 2), QTime(14, 3, 11), QTimeZone(-3 * 3600))};
 }
 
 TrialPlots plotsOf(const QTemporaryDir &dir, const QByteArray &bytes, const QString &mapping = QString())
@@ -114,18 +143,85 @@ private slots:
         QTemporaryDir dir;
         const TrialPlots plots = plotsOf(dir, layoutCsv);
         QCOMPARE(plots.plotCount(), 3);
-        QCOMPARE(plots.find(QStringLiteral("LDN-ECP-1003")), 2);
-        QCOMPARE(plots.code(2), QStringLiteral("Ldn-ECP-1003"));
-        QCOMPARE(plots.find(QStringLiteral("LDN-ECP-1004")), -1);
-        QCOMPARE(plots.unitName(2), QStringLiteral("ECP_PLOT_1003, border"));
-        const TrialPlots noUnit = plotsOf(dir, layoutCsv, QStringLiteral("unit="));
-        QCOMPARE(noUnit.unitName(0), QStringLiteral("LDN-ECP-1001"));
+        QCOMPARE(plots.find(QStringLiteral("ECP_PLOT_1003,BORDER")), 2);
+        QCOMPARE(plots.code(2), QStringLiteral("ECP_Plot_1003,border"));
+        QCOMPARE(plots.find(QStringLiteral("LDN-ECP-1003")), -1);
+        QCOMPARE(plots.codeColumn(), QStringLiteral("plot_name"));
         try {
-            plotsOf(dir, layoutCsv + "LDN,40004,1003,1,ldn,ecp,2016\r\n");
+            plotsOf(dir, layoutCsv + "ecp_plot_1002,40004,1004,1,ldn,ecp,2016\r\n");
             QFAIL("two plots a scanner cannot tell apart were taken");
         } catch (const AppError &e) {
-            QVERIFY2(e.message().contains(QStringLiteral("more than once: LDN-ECP-1003 (rows 4, 5)")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("several plots share (a scanner types capitals): ECP_PLOT_1002 (rows 3, 5)")),
+                     qPrintable(e.message()));
         }
+    }
+
+    // The plots still to weigh come in the walk through the field.
+    void plotsToWeighFollowTheWalk()
+    {
+        QTemporaryDir dir;
+        const QByteArray field = "plot_name,row_number,col_number\nECP_PLOT_22,2,2\nECP_PLOT_11,1,1\n"
+                                 "ECP_PLOT_21,2,1\nECP_PLOT_12,1,2\n";
+        const TrialPlots plots = plotsOf(dir, field, QStringLiteral("walk=serpentine,corner=bottom-left"));
+        RegisterTable table;
+        fill(table, {{"ECP_PLOT_22", "1.0"}});
+        QCOMPARE(readBack(WeightExport::plotsToWeigh(plots, table)),
+                 (QStringList{"plot_code|plot_name|row_number|col_number", "ECP_PLOT_21|ECP_PLOT_21|2|1",
+                              "ECP_PLOT_12|ECP_PLOT_12|1|2", "ECP_PLOT_11|ECP_PLOT_11|1|1"}));
+    }
+
+    // Whatever the file, every label's barcode is a code the weighing takes for
+    // that very plot, and no two labels share one.
+    void labelCodeIsTheWeighedCode_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("mapping");
+        QTest::newRow("Breedbase CSV, two trials alike for 20 characters")
+            << "bb.csv"
+            << QByteArray("\"plot_name\",\"plot_number\",\"location_name\",\"trial_name\",\"year\"\n"
+                          "\"2024_Cassava_Ibadan_AYT_SetA_PLOT_101\",\"101\",\"Ibadan\",\"2024_Cassava_Ibadan_AYT_SetA\",\"2024\"\n"
+                          "\"2024_Cassava_Ibadan_AYT_SetB_PLOT_101\",\"101\",\"Ibadan\",\"2024_Cassava_Ibadan_AYT_SetB\",\"2024\"\n"
+                          "\"2024_Cassava_Ibadan_AYT_SetA_PLOT_102\",\"102\",\"Cornell Biotech\",\"2024_Cassava_Ibadan_AYT_SetA\",\"2024\"\n")
+            << QString();
+        QTest::newRow("Breedbase XLSX") << "bb.xlsx" << fileBytes(QStringLiteral(LAYOUTS_DIR "/breedbase.xlsx")) << QString();
+#if XLS_READER
+        QTest::newRow("Breedbase Field Book layout, Excel 97-2003, walked by rows")
+            << "fb.xls" << fileBytes(QStringLiteral(LAYOUTS_DIR "/fieldbook_layout.xls")) << QStringLiteral("walk=rows");
+#endif
+        QTest::newRow("Field Book field file, its unique identifier")
+            << "field.csv"
+            << QByteArray("plot_id,row,column,plot,tray_row,tray_id,seed_id,seed_name,pedigree\n"
+                          "13RPN00001,1,1,1,1,13RPN_TRAY001,12GHT00001,Kharkof,Kharkof\n"
+                          "13RPN00002,1,2,2,1,13RPN_TRAY001,12GHT00002,Kharkof,Kharkof\n")
+            << QStringLiteral("code=plot_id,walk=serpentine");
+        QTest::newRow("hand-edited sheet, spaces around cells")
+            << "hand.csv" << QByteArray("Plot_Name ; plot\n ECP_PLOT_7 ;7\necp_plot_8\t;8\n") << QString();
+    }
+
+    void labelCodeIsTheWeighedCode()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, mapping);
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, file, bytes);
+        const TrialLayout layout = LayoutReader::read(path);
+        const ColumnMapping mapped = ColumnMapping::parsed(mapping).over(ColumnMapping::guessed(layout.columns()));
+        LabelTable labels(QStringLiteral("cdsEtiqcolheita"));
+        importLayout(labels, layout, mapped, path);
+        const TrialPlots plots(path, LayoutReader::read(path), mapped);
+        QSet<int> found;
+        for (int row = 0; row < labels.recordCount(); ++row) {
+            // As the scanner types the label into the plot-code field.
+            const QString scanned = labels.text(row, LabelField::BarCode).toUpper();
+            const int plot = plots.find(scanned);
+            QVERIFY2(plot >= 0, qPrintable(scanned));
+            QCOMPARE(layout.sourceRow(plot), labels.record(row).line);
+            found.insert(plot);
+            QCOMPARE(Registers(dir.path()).check(scanned).refusal, Registers::Refusal::None);
+        }
+        QCOMPARE(found.size(), layout.rowCount());
     }
 
     void exportsReadBack_data()
@@ -134,19 +230,21 @@ private slots:
         QTest::addColumn<bool>("withLayout");
         QTest::addColumn<QStringList>("rows");
         QTest::newRow("spreadsheet") << Format::Spreadsheet << false
-                                     << QStringList{"plot_code|weight|unit", "LDN-ECP-1002|12.34|", "LDN-ECP-1001|0.250|kg"};
-        QTest::newRow("spreadsheet, layout") << Format::Spreadsheet << true
-                                             << QStringList{"plot_code|plot_name|weight|unit",
-                                                            "LDN-ECP-1002|ECP_PLOT_1002|12.34|",
-                                                            "LDN-ECP-1001|ECP_PLOT_1001|0.250|kg"};
-        QTest::newRow("Field Book, layout") << Format::FieldBook << true
-                                            << QStringList{"plot_name|trait|value", "ECP_PLOT_1002|grain, kg|12.34",
-                                                           "ECP_PLOT_1001|grain, kg|0.250"};
+                                     << QStringList{"plot_code|weight|unit", "ECP_PLOT_1002|12.34|", "ECP_PLOT_1001|0.250|kg"};
+        QTest::newRow("Field Book, layout")
+            << Format::FieldBook << true
+            << QStringList{"plot_name|trait|value|timestamp|person",
+                           "ECP_PLOT_1002|grain - kg|CO_1:2|12.34|2024-05-02 14:03:11-0300|Ana Souza",
+                           "ECP_PLOT_1001|grain - kg|CO_1:2|0.250|2024-05-02 14:03:11-0300|Ana Souza"};
         QTest::newRow("Breedbase") << Format::Breedbase << false
-                                   << QStringList{"observationunit_name|grain, kg", "LDN-ECP-1002|12.34",
-                                                  "LDN-ECP-1001|0.250"};
+                                   << QStringList{"observationunit_name|grain - kg|CO_1:2", "ECP_PLOT_1002|12.34",
+                                                  "ECP_PLOT_1001|0.250"};
     }
 
+    // Read back by a reader written from the formats' own descriptions: Breedbase's
+    // field-book upload takes plot_name, trait, value, a timestamp
+    // YYYY-MM-DD HH:MM:SS-0000 and a person, every field quoted and LF as Field
+    // Book writes; its simple upload a unit column and one column per trait.
     void exportsReadBack()
     {
         QFETCH(Format, format);
@@ -154,22 +252,58 @@ private slots:
         QTemporaryDir dir;
         const TrialPlots plots = plotsOf(dir, layoutCsv);
         RegisterTable table;
-        table.append(QStringLiteral("LDN-ECP-1002"), QStringLiteral("+0012.34"), RegisterMemory::registerLine(QStringLiteral("LDN-ECP-1002"), QStringLiteral("+0012.34")));
-        table.append(QStringLiteral("LDN-ECP-1001"), QStringLiteral("0.250kg"), RegisterMemory::registerLine(QStringLiteral("LDN-ECP-1001"), QStringLiteral("0.250kg")));
-        table.append(QStringLiteral("LDN-ECP-1003"), QStringLiteral("|........|"), RegisterMemory::registerLine(QStringLiteral("LDN-ECP-1003"), QStringLiteral("|........|")));
-        const WeightExport::Result result = WeightExport::weights(table, withLayout ? &plots : nullptr, format,
-                                                                  QStringLiteral("grain, kg"));
+        fill(table, {{"ECP_PLOT_1002", "+0012.34"}, {"ECP_PLOT_1001", "0.250kg"}, {"ECP_PLOT_1003,BORDER", "|........|"}});
+        const WeightExport::Result result = WeightExport::weights(table, withLayout ? &plots : nullptr, format, upload());
         QTEST(readBack(result.bytes), "rows");
-        QCOMPARE(result.leftOut, QStringList{"LDN-ECP-1003 (|........|)"});
+        QCOMPARE(result.leftOut, QStringList{"ECP_PLOT_1003,BORDER (|........|)"});
+        if (format == Format::FieldBook) {
+            for (const QByteArray &line : result.bytes.split('\n').mid(0, 3)) {
+                QVERIFY2(QRegularExpression(QStringLiteral("^\"[^\"]*\"(,\"[^\"]*\")*$")).match(QString::fromUtf8(line)).hasMatch(),
+                         line.constData());
+                QVERIFY(!line.contains('\r') && !line.contains("_id"));
+            }
+        }
     }
 
-    void oneTraitTakesOneUnit()
+    // The upload formats refuse what the database would reject or misplace.
+    void uploadRefusals_data()
     {
+        QTest::addColumn<QList<QStringList>>("registers");
+        QTest::addColumn<QString>("trait");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("another layout's plots")
+            << QList<QStringList>{{"ECP_PLOT_1001", "1.0"}, {"SETB_PLOT_101", "2.0"}, {"SETB_PLOT_102", "3.0"}}
+            << "grain - kg|CO_1:2"
+            << "These registers are no plots of the trial layout layout.csv: SETB_PLOT_101, SETB_PLOT_102. Nothing "
+               "was exported; delete them, or load the layout they were weighed with";
+        QTest::newRow("grams for a trait in kg") << QList<QStringList>{{"ECP_PLOT_1001", "250g"}} << "grain - kg|CO_1:2"
+                                                 << "The trait \"grain - kg|CO_1:2\" takes kg, but the registers hold "
+                                                    "weights in g; nothing was exported";
+        QTest::newRow("several units") << QList<QStringList>{{"ECP_PLOT_1001", "0.250kg"}, {"ECP_PLOT_1002", "250g"}}
+                                       << "w" << "The registers hold weights in several units (kg, g)";
+    }
+
+    void uploadRefusals()
+    {
+        QFETCH(QList<QStringList>, registers);
+        QFETCH(QString, trait);
+        QFETCH(QString, problem);
+        QTemporaryDir dir;
+        const TrialPlots plots = plotsOf(dir, layoutCsv);
         RegisterTable table;
-        table.append(QStringLiteral("LDN-ECP-1001"), QStringLiteral("0.250kg"), RegisterMemory::registerLine(QStringLiteral("LDN-ECP-1001"), QStringLiteral("0.250kg")));
-        table.append(QStringLiteral("LDN-ECP-1002"), QStringLiteral("250g"), RegisterMemory::registerLine(QStringLiteral("LDN-ECP-1002"), QStringLiteral("250g")));
-        QVERIFY_THROWS_EXCEPTION(AppError, WeightExport::weights(table, nullptr, Format::Breedbase, "w"));
-        QCOMPARE(readBack(WeightExport::weights(table, nullptr, Format::Spreadsheet, {}).bytes).size(), 3);
+        fill(table, registers);
+        for (const Format format : {Format::Breedbase, Format::FieldBook}) {
+            try {
+                WeightExport::weights(table, &plots, format, {trait, QStringLiteral("Ana"), QDateTime::currentDateTime()});
+                QFAIL("exported");
+            } catch (const AppError &e) {
+                QVERIFY2(e.message().startsWith(problem), qPrintable(e.message()));
+            }
+        }
+        // A spreadsheet keeps whatever was weighed.
+        QCOMPARE(readBack(WeightExport::weights(table, &plots, Format::Spreadsheet, {}).bytes).size(), registers.size() + 1);
+        QCOMPARE(WeightExport::traitUnit(QStringLiteral("fresh root weight - kg|CO_334:0000012")), QStringLiteral("kg"));
+        QCOMPARE(WeightExport::traitUnit(QStringLiteral("dry matter content percentage|CO_334:0000092")), QString());
     }
 
     // The whole road in the window: load the layout, refuse what it lacks, weigh,
@@ -187,8 +321,9 @@ private slots:
         dialogs.fileAnswers << layout;
         dialogs.dialogAnswers << [](QDialog &d) {
             // The guess is shown: the user confirms it.
-            return d.findChild<QComboBox *>(QStringLiteral("plotColumn"))->currentText() == u"plot_number"
-                   && d.findChild<QComboBox *>(QStringLiteral("unitColumn"))->currentText() == u"plot_name";
+            return d.findChild<QComboBox *>(QStringLiteral("codeColumn"))->currentText() == u"plot_name"
+                   && d.findChild<QLabel *>(QStringLiteral("codePreview"))->text()
+                          == u"First codes: ECP_PLOT_1001, ECP_PLOT_1002, ECP_Plot_1003,border";
         };
         form->findChild<QAction *>(QStringLiteral("LoadLayout1"))->trigger();
         QVERIFY2(dialogs.errors().isEmpty(), qPrintable(dialogs.errors().join(u'\n')));
@@ -202,11 +337,14 @@ private slots:
             QTest::keyClicks(code, text);
             QTest::keyClick(code, Qt::Key_Return);
         };
-        scan(QStringLiteral("LDN-ECP-1009"), QStringLiteral("+0001.00"));
-        QCOMPARE(dialogs.messages(), QStringList{"The plot LDN-ECP-1009 is not in the trial layout trial.csv. Nothing was recorded."});
+        scan(QStringLiteral("ECP_PLOT_1009"), QStringLiteral("+0001.00"));
+        QCOMPARE(dialogs.messages(), QStringList{"The plot ECP_PLOT_1009 is not in the trial layout trial.csv. Nothing was recorded."});
         QCOMPARE(form->registers().table.rowCount(), 0);
         QCOMPARE(code->text(), QString());
-        scan(QStringLiteral("ldn-ecp-1003"), QStringLiteral("+0012.34"));
+        scan(QStringLiteral("ecp_plot_1003,border"), QStringLiteral("+0012.34"));
+        // The grid shows the whole code.
+        QCOMPARE(form->findChild<QTableView *>(QStringLiteral("DBGrid1"))->model()->index(0, 0).data().toString(),
+                 QStringLiteral("ECP_PLOT_1003,BORDER"));
         QCOMPARE(form->registers().table.rowCount(), 1);
         QCOMPARE(counter->text(), QStringLiteral(" trial.csv: 1 of 3 plots weighed, 2 to weigh"));
 
@@ -214,26 +352,34 @@ private slots:
         form->findChild<QAction *>(QStringLiteral("ExportToWeigh1"))->trigger();
         QCOMPARE(readBack(dir.filePath(QStringLiteral("to_weigh.csv"))),
                  (QStringList{"plot_code|plot_name|plot_id|plot_number|rep_number|location_name|trial_name|year",
-                              "LDN-ECP-1001|ECP_PLOT_1001|40001|1001|1|LDN|ECP|2016",
-                              "LDN-ECP-1002|ECP_PLOT_1002|40002|1002|1|LDN|ECP|2016"}));
+                              "ECP_PLOT_1001|ECP_PLOT_1001|40001|1001|1|LDN|ECP|2016",
+                              "ECP_PLOT_1002|ECP_PLOT_1002|40002|1002|1|LDN|ECP|2016"}));
 
-        // The trait is asked once.
+        // The trait and the person are asked once.
         dialogs.dialogAnswers << [](QDialog &d) {
             static_cast<QInputDialog &>(d).setTextValue(QStringLiteral("grain weight - kg|CO_321:0001234"));
+            return true;
+        } << [](QDialog &d) {
+            static_cast<QInputDialog &>(d).setTextValue(QStringLiteral("Ana Souza"));
             return true;
         };
         dialogs.fileAnswers << dir.filePath(QStringLiteral("upload.csv")) << dir.filePath(QStringLiteral("fb.csv"));
         form->findChild<QAction *>(QStringLiteral("ExportBreedbase1"))->trigger();
         form->findChild<QAction *>(QStringLiteral("ExportFieldBook1"))->trigger();
-        QCOMPARE(dialogs.texts(Kind::Dialog), (QStringList{"ColumnMappingDialog", "TraitNameDialog"}));
+        QCOMPARE(dialogs.texts(Kind::Dialog), (QStringList{"ColumnMappingDialog", "TraitNameDialog", "PersonNameDialog"}));
         QCOMPARE(readBack(dir.filePath(QStringLiteral("upload.csv"))),
-                 (QStringList{"observationunit_name|grain weight - kg|CO_321:0001234", "ECP_PLOT_1003, border|12.34"}));
-        QCOMPARE(readBack(dir.filePath(QStringLiteral("fb.csv"))),
-                 (QStringList{"plot_name|trait|value", "ECP_PLOT_1003, border|grain weight - kg|CO_321:0001234|12.34"}));
+                 (QStringList{"observationunit_name|grain weight - kg|CO_321:0001234", "ECP_PLOT_1003,BORDER|12.34"}));
+        const QStringList fieldBook = readBack(dir.filePath(QStringLiteral("fb.csv")));
+        QCOMPARE(fieldBook.size(), 2);
+        QCOMPARE(fieldBook[0], QStringLiteral("plot_name|trait|value|timestamp|person"));
+        QVERIFY2(QRegularExpression(QStringLiteral(R"(^ECP_PLOT_1003,BORDER\|grain weight - kg\|CO_321:0001234\|12\.34\|)"
+                                                   R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d[+-]\d{4}\|Ana Souza$)"))
+                     .match(fieldBook[1]).hasMatch(), qPrintable(fieldBook[1]));
 
+        // The next start reads the layout aside and counts once it is read.
         form.reset();
         form = std::make_unique<TForm1>(dir.path());
-        QCOMPARE(form->trialPlots() ? form->trialPlots()->fileName() : QString(), QFileInfo(layout).absoluteFilePath());
+        QTRY_COMPARE(form->trialPlots() ? form->trialPlots()->fileName() : QString(), QFileInfo(layout).absoluteFilePath());
         QCOMPARE(form->findChild<QLabel *>(QStringLiteral("LayoutCounter"))->text(),
                  QStringLiteral(" trial.csv: 1 of 3 plots weighed, 2 to weigh"));
 
@@ -241,6 +387,7 @@ private slots:
         form->findChild<QAction *>(QStringLiteral("CloseLayout1"))->trigger();
         form.reset();
         form = std::make_unique<TForm1>(dir.path());
+        QTest::qWait(50);
         QVERIFY(!form->trialPlots());
     }
 
@@ -249,7 +396,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString good = writeFile(dir, QStringLiteral("trial.csv"), layoutCsv);
-        const QString twice = writeFile(dir, QStringLiteral("twice.csv"), "plot,location,trial\n1,L,T\n1,L,T\n");
+        const QString twice = writeFile(dir, QStringLiteral("twice.csv"), "plot_name,plot\nECP_PLOT_1,1\necp_plot_1,2\n");
         ScriptedDialogs dialogs;
         TForm1 form(dir.path());
         const auto accept = [](QDialog &) { return true; };
@@ -258,7 +405,7 @@ private slots:
         for (int i = 0; i < 3; ++i)
             form.findChild<QAction *>(QStringLiteral("LoadLayout1"))->trigger();
         QCOMPARE(dialogs.errors().size(), 2);
-        QVERIFY(dialogs.errors()[0].contains(QStringLiteral("more than once: L-T-1 (rows 2, 3)")));
+        QVERIFY2(dialogs.errors()[0].contains(QStringLiteral("ECP_PLOT_1 (rows 2, 3)")), qPrintable(dialogs.errors()[0]));
         QVERIFY(dialogs.errors()[1].startsWith(QStringLiteral("Cannot open file")));
         QCOMPARE(form.trialPlots()->fileName(), good);
     }

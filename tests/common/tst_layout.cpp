@@ -1,12 +1,15 @@
 #include "AppError.h"
 #include "ColumnMapping.h"
 #include "ColumnMappingDialog.h"
+#include "LayoutMappings.h"
 #include "LayoutRows.h"
-#include "PlotCode.h"
 #include "TrialLayout.h"
+#include "WeighableCode.h"
 
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -94,6 +97,12 @@ class TestLayout : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        // The user's own mappings stay out of the tests.
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+    }
+
     void layouts_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -118,6 +127,9 @@ private slots:
         QTest::newRow("blank lines, short and long rows, lone CR")
             << QByteArray("\n plot , rep \r1,2\r\n\r\n , \n3\n4,5,6")
             << QStringList{"plot", "rep"} << QStringList{"1|2", "3|", "4|5"} << QList<int>{3, 6, 7};
+        QTest::newRow("hand-edited: spaces around cells") << QByteArray("plot_name, plot\n  ECP_PLOT_1 ,\t 2 \n\"  in quotes \",3\n")
+                                                          << QStringList{"plot_name", "plot"}
+                                                          << QStringList{"ECP_PLOT_1|2", "in quotes|3"} << QList<int>{2, 3};
         QTest::newRow("UTF-16 with mark, TAB") << QByteArray("\xFF\xFEp\0\t\0y\0\n\0" "1\0\t\0\xE9\0", 16)
                                                << QStringList{"p", "y"} << QStringList{QStringLiteral("1|\u00E9")}
                                                << QList<int>{2};
@@ -132,6 +144,19 @@ private slots:
                            QStringLiteral("ECP_PLOT_1002|40002|IAC 2|10|1002|1|1|2|1|1|2||Londrina|Ensaio Caf\u00E9|2016"),
                            QStringLiteral("ECP_PLOT_1003|40003|IAC 3|11|1003|1|0|1|1|2|1||Londrina|Ensaio Caf\u00E9|2016.5")}
             << QList<int>{2, 3, 5};
+#if XLS_READER
+        QTest::newRow("Excel 97-2003: first sheet, dates as dates")
+            << fileBytes(fixture("fieldbook_layout.xls"))
+            << QStringList{"plot_name", "plot_number", "row_number", "col_number", "location_name", "trial_name", "year",
+                           "planting_date"}
+            << QStringList{QStringLiteral("ECP_PLOT_1001|1001|1|1|Londrina|Ensaio Caf\u00E9|2016|2024-05-02"),
+                           QStringLiteral("ECP_PLOT_1002|1002|1|2|Londrina|Ensaio Caf\u00E9|2016.5|2024-05-02")}
+            << QList<int>{2, 3};
+#endif
+        QTest::newRow("XLSX dates as dates") << fileBytes(fixture("dates.xlsx"))
+                                             << QStringList{"plot_name", "plot_number", "year", "planting_date"}
+                                             << QStringList{"ECP_PLOT_1001|1001|2016-10-01|2024-05-02 14:03:11"}
+                                             << QList<int>{2};
         QTest::newRow("cells left out keep their columns") << fileBytes(fixture("sparse.xlsx"))
                                                            << QStringList{"plot", "", "location"}
                                                            << QStringList{"7||LDN", "8|stray|TRUE"} << QList<int>{3, 4};
@@ -145,6 +170,27 @@ private slots:
                             R"(<si><r><t>Caf</t></r><r><t>&#233;</t></r><rPh><t>kafe</t></rPh></si></sst>)")
             << QStringList{"plot", "name"} << QStringList{QStringLiteral("1.25|Caf\u00E9"), "x|inline"}
             << QList<int>{2, 3};
+        QTest::newRow("prefixed names, entities, CDATA, comments, formulas, empty cells")
+            << workbookWith(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+                            R"(<x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><x:sheetData>)"
+                            R"(<!-- a <row> in a comment --><x:row r="1" spans='1:3'>)"
+                            R"(<x:c r="A1" t="inlineStr"><x:is><x:t xml:space="preserve">plot &amp; name</x:t></x:is></x:c>)"
+                            R"(<x:c r="B1" t="str"><x:v><![CDATA[a<b]]></x:v></x:c><x:c r="C1" t="str"><x:v>x</x:v></x:c></x:row>)"
+                            R"(<x:row r="2"><x:c r="A2" s="0"/><x:c r="B2"><x:f>1+1</x:f><x:v>2</x:v></x:c>)"
+                            R"(<x:c r="C2" t="str"><x:v>&#233;&#x4E2D;&gt;</x:v></x:c></x:row>)"
+                            R"(</x:sheetData></x:worksheet>)",
+                            "<sst/>")
+            << QStringList{"plot & name", "a<b", "x"} << QStringList{QStringLiteral("|2|\u00E9\u4E2D>")} << QList<int>{2};
+        // Once an overflow of the column arithmetic: a run of letters past the last column.
+        QTest::newRow("cell reference past the sheet's last column takes the next place")
+            << workbookWith(R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
+                            R"(<row r="1"><c r="A1" t="inlineStr"><is><t>plot</t></is></c>)"
+                            R"(<c r="ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ1" t="inlineStr"><is><t>name</t></is></c></row>)"
+                            R"(<row r="2"><c r="A2"><v>1</v></c><c r="XFE2"><v>2</v></c></row>)"
+                            R"(</sheetData></worksheet>)",
+                            "<sst/>")
+            << QStringList{"plot", "name"} << QStringList{"1|2"}
+            << QList<int>{2};
     }
 
     // Text and workbooks alike.
@@ -165,17 +211,32 @@ private slots:
         QTest::newRow("empty file") << QByteArray() << "is empty: its first line or row names no columns";
         QTest::newRow("only blank lines") << QByteArray("\r\n ; \r\n") << "is empty: its first line or row names no columns";
         QTest::newRow("header only") << QByteArray("plot,location\r\n\r\n") << "names its columns but holds no plots";
-        QTest::newRow("empty sheet") << fileBytes(fixture("empty.xlsx")) << "is empty: its first line or row names no columns";
-        QTest::newRow("sheet with a header only") << fileBytes(fixture("header_only.xlsx")) << "names its columns but holds no plots";
-        QTest::newRow("old workbook") << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10) << "is an Excel 97-2003 workbook";
+        QTest::newRow("empty sheet") << fileBytes(fixture("empty.xlsx")) << "(sheet \"Sheet\") is empty: its first line or row names no columns";
+        QTest::newRow("sheet with a header only") << fileBytes(fixture("header_only.xlsx")) << "(sheet \"Sheet\") names its columns but holds no plots";
+#if XLS_READER
+        QTest::newRow("damaged old workbook") << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10)
+                                              << "is a damaged Excel 97-2003 workbook";
+        const QByteArray xls = fileBytes(fixture("fieldbook_layout.xls"));
+        QTest::newRow("old workbook cut short") << xls.first(xls.size() / 2) << "is a damaged Excel 97-2003 workbook";
+#else
+        QTest::newRow("old workbook in a build without its reader")
+            << fileBytes(fixture("fieldbook_layout.xls"))
+            << "is an Excel 97-2003 workbook, which this build cannot read; save it as an XLSX workbook or as CSV and load that";
+#endif
         QTest::newRow("an image") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) << "is neither CSV, TSV nor an XLSX workbook";
         QTest::newRow("another zip archive") << fileBytes(fixture("not_a_workbook.zip")) << "is a zip archive but no XLSX workbook";
         QTest::newRow("cut short") << book.first(book.size() / 2) << "is a damaged zip archive";
         QTest::newRow("sheet not XML")
             << workbookWith("<worksheet><sheetData><row>", "<sst/>") << "is damaged: its part xl/worksheets/trial.xml is no valid XML";
+        QTest::newRow("sheet cut inside a tag")
+            << workbookWith(R"(<worksheet><sheetData><row r="1"><c r="A1" t="str"><v>plot</v></c></row><row r="2"><c r="A)", "<sst/>")
+            << "is damaged: its part xl/worksheets/trial.xml is no valid XML";
+        QTest::newRow("an entity it does not know")
+            << workbookWith(R"(<worksheet><sheetData><row r="1"><c t="str"><v>&nbsp;</v></c></row></sheetData></worksheet>)", "<sst/>")
+            << "is damaged: its part xl/worksheets/trial.xml is no valid XML";
         QTest::newRow("text it does not hold")
             << workbookWith(R"(<worksheet><sheetData><row r="1"><c t="s"><v>5</v></c></row></sheetData></worksheet>)", "<sst/>")
-            << "is damaged: a cell of row 1 refers to a text it does not hold";
+            << "is damaged: a cell of row 1 of the sheet \"Trial\" refers to a text it does not hold";
     }
 
     void badFiles()
@@ -200,13 +261,13 @@ private slots:
         QTest::addColumn<QString>("mapping");
         QTest::newRow("Breedbase download") << breedbaseColumns
                                             << "location=location_name,trial=trial_name,plot=plot_number,treatment=,"
-                                               "replication=rep_number,year=year,unit=plot_name";
+                                               "replication=rep_number,year=year,code=plot_name";
         QTest::newRow("Field Book field file")
             << QStringList{"plot_id", "row", "column", "plot", "rep", "tray_id", "seed_name"}
-            << "location=,trial=,plot=plot,treatment=,replication=rep,year=,unit=plot_id";
+            << "location=,trial=,plot=plot,treatment=,replication=rep,year=,code=plot_id";
         QTest::newRow("names in another case") << QStringList{"Plot_Name", "LOCATION", "Tratamento"}
                                                << "location=LOCATION,trial=,plot=Plot_Name,treatment=Tratamento,"
-                                                  "replication=,year=,unit=Plot_Name";
+                                                  "replication=,year=,code=Plot_Name";
     }
 
     void guessedMapping()
@@ -217,23 +278,32 @@ private slots:
 
     void givenMappingOverGuess()
     {
-        const ColumnMapping given = ColumnMapping::parsed(u"plot=plot_name, year= ,unit=plot_id");
-        QCOMPARE(given.text(), QStringLiteral("plot=plot_name,year=,unit=plot_id"));
+        const ColumnMapping given = ColumnMapping::parsed(u"plot=plot_name, year= ,code=plot_id,walk=serpentine,corner=bottom-right");
+        QCOMPARE(given.text(), QStringLiteral("plot=plot_name,year=,code=plot_id,walk=serpentine,corner=bottom-right"));
         QCOMPARE(given.over(ColumnMapping::guessed(breedbaseColumns)).text(),
                  QStringLiteral("location=location_name,trial=trial_name,plot=plot_name,treatment=,"
-                                "replication=rep_number,year=,unit=plot_id"));
+                                "replication=rep_number,year=,code=plot_id,walk=serpentine,corner=bottom-right"));
+        // "walk=" takes a remembered walk back.
+        QCOMPARE(ColumnMapping::parsed(u"walk=").over(given).walk(), std::nullopt);
+        QCOMPARE(ColumnMapping::parsed(u"walk=plot_order").text(), QStringLiteral("walk=plot_order"));
         QCOMPARE(errorOf([] { ColumnMapping::parsed(u"location=a,parcel=b"); }),
                  QStringLiteral("\"parcel\" is no column role; the roles are location, trial, plot, treatment, "
-                                "replication, year, unit"));
+                                "replication, year, code, and walk and corner"));
         QCOMPARE(errorOf([] { ColumnMapping::parsed(u"plot"); }), QStringLiteral("\"plot\" gives no column: write ROLE=COLUMN"));
+        QCOMPARE(errorOf([] { ColumnMapping::parsed(u"walk=zigzag"); }),
+                 QStringLiteral("\"zigzag\" is no field walk; the walks are plot_order, rows, serpentine"));
+        QCOMPARE(errorOf([] { ColumnMapping::parsed(u"walk=rows,corner=middle"); }),
+                 QStringLiteral("\"middle\" is no corner; the corners are top-left, top-right, bottom-left, bottom-right"));
     }
 
     void mappingThatPointsAtNothing_data()
     {
         QTest::addColumn<QString>("mapping");
         QTest::addColumn<QString>("problem");
-        QTest::newRow("no such column") << "plot=plot_no" << "has no column \"plot_no\" (given for the plot); its columns are: plot, Local";
-        QTest::newRow("plot left out") << "plot=,location=Local" << "has no column given for the plot; its columns are: plot, Local";
+        QTest::newRow("no such column") << "plot=plot_no,code=plot" << "has no column \"plot_no\" (given for the plot); its columns are: plot, Local";
+        QTest::newRow("code left out") << "plot=plot,location=Local"
+                                       << "has no column given for the plot's code (its unique name, such as plot_name); "
+                                          "its columns are: plot, Local";
     }
 
     void mappingThatPointsAtNothing()
@@ -245,41 +315,165 @@ private slots:
         QVERIFY2(message.endsWith(problem + u'.'), qPrintable(message));
     }
 
-    // Codes as labels print them: each part cut to its size, whatever the case of the column names.
-    void codesAndRepeats()
+    // The code is the code column's value, whole; the rule of the weighing refuses
+    // a layout naming its rows, and codes a scanner types alike are one code.
+    void layoutCodes_data()
     {
-        const TrialLayout layout = LayoutReader::fromBytes(
-            "loc,trial,plot\nLondrina-Norte-Campo,ECP,1001\nLDN,ECP,12345678901\nLDN,ECP,1234567890\nLDN,ECP,1001\n"
-            "ldn,ECP,1001\nLDN,ECP,1001\n",
-            QStringLiteral("t.csv"));
-        const MappedLayout mapped(layout, ColumnMapping::parsed(u"location=LOC,trial=Trial,plot=plot"), "t.csv");
-        QCOMPARE(mapped.code(0), QStringLiteral("Londrina-Norte-Campo-ECP-1001"));
-        QCOMPARE(mapped.code(1), QStringLiteral("LDN-ECP-1234567890"));
-        QCOMPARE(PlotCode::of("L", "T", "P"), QByteArray("L-T-P"));
-
-        const auto repeated = repeatedCodes(layout, [&](int row) { return mapped.code(row); });
-        QCOMPARE(repeated.size(), std::size_t(2));
-        QCOMPARE(repeated[0].first, QStringLiteral("LDN-ECP-1234567890"));
-        QCOMPARE(repeated[0].second, (std::vector<int>{3, 4}));
-        QCOMPARE(repeated[1].second, (std::vector<int>{5, 7}));
-        QCOMPARE(repeatedCodesError("t.csv", repeated).message().section(u'"', 2),
-                 QStringLiteral(" holds these plot codes more than once: LDN-ECP-1234567890 (rows 3, 4), "
-                                "LDN-ECP-1001 (rows 5, 7); nothing was loaded."));
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("problem"); // empty: taken
+        const QByteArray header = "plot_name,location_name,trial_name,plot_number\n";
+        QTest::newRow("two trials with a long common start")
+            << header + "2024_Cassava_Ibadan_AYT_SetA_PLOT_101,Ibadan,2024_Cassava_Ibadan_AYT_SetA,101\n"
+                        "2024_Cassava_Ibadan_AYT_SetB_PLOT_101,Ibadan,2024_Cassava_Ibadan_AYT_SetB,101\n"
+            << QString();
+        QTest::newRow("a space, a short code")
+            << header + "Cornell Biotech_1,Cornell Biotech,T,1\nP_2,L,T,2\nGOOD_CODE_3,L,T,3\nPLOT 4,L,T,4\n"
+            << "gives codes the weighing program refuses: a space in the code (rows 2, 5); fewer than 8 characters "
+               "(row 3) in its column \"plot_name\"; nothing was loaded.";
+        QTest::newRow("case only, and a repeat")
+            << header + "ECP_PLOT_A1,L,T,1\nECP_PLOT_a1,L,T,2\nECP_PLOT_B2,L,T,3\nECP_PLOT_B2,L,T,4\nECP_PLOT_A1,L,T,5\n"
+            << "gives codes that several plots share (a scanner types capitals): ECP_PLOT_A1 (rows 2, 3, 6), "
+               "ECP_PLOT_B2 (rows 4, 5) in its column \"plot_name\"; nothing was loaded.";
+        QTest::newRow("characters the register file cannot keep")
+            << header + QByteArray("ECP_PLOT_\xE2\x82\xAC\xE0\xA4\x85,L,T,1\n")
+            << "gives codes the weighing program refuses: characters outside Western European text (row 2) in its "
+               "column \"plot_name\"; nothing was loaded.";
     }
 
+    void layoutCodes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, problem);
+        const TrialLayout layout = LayoutReader::fromBytes(bytes, QStringLiteral("t.csv"));
+        const MappedLayout mapped(layout, ColumnMapping::guessed(layout.columns()), "t.csv");
+        const QString message = errorOf([&] { checkLayoutCodes(mapped, "t.csv"); });
+        if (problem.isEmpty()) {
+            QCOMPARE(message, QStringLiteral("(no error)"));
+            QCOMPARE(mapped.code(0), QStringLiteral("2024_Cassava_Ibadan_AYT_SetA_PLOT_101"));
+            QVERIFY(mapped.code(0) != mapped.code(1));
+        } else {
+            QVERIFY2(message.endsWith(problem), qPrintable(message));
+        }
+    }
+
+    // The same plot listed twice may share its code; other plots may not, nor a
+    // code only the case tells apart.
+    void codeCheck()
+    {
+        CodeCheck check;
+        check.add(u"LDN-ECP-1001", u"LDN|ECP|1001", 1);
+        check.add(u"LDN-ECP-1001", u"LDN|ECP|1001", 2);
+        QVERIFY(!check.sharesCodes());
+        check.add(u"ldn-ecp-1001", u"ldn|ecp|1001", 3);
+        check.add(u"L-E-1", u"L|E|1", 4);
+        QCOMPARE(check.sharedText(QStringLiteral("lines")), QStringLiteral("LDN-ECP-1001 (lines 1, 3)"));
+        QCOMPARE(check.unweighableText(QStringLiteral("lines")), QStringLiteral("fewer than 8 characters (line 4)"));
+        QCOMPARE(WeighableCode::problemOf(u"ABCDEFGH"), WeighableCode::Problem::None);
+        QCOMPARE(WeighableCode::problemOf(u"ABCDEFG"), WeighableCode::Problem::TooShort);
+        QCOMPARE(WeighableCode::problemOf(u"ABCD EFGH"), WeighableCode::Problem::Space);
+    }
+
+    // Walks through a field of 2 rows x 3 columns, listed shuffled; cells name "row.column".
+    void walks_data()
+    {
+        QTest::addColumn<QString>("walk");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("plot_order") << "walk=plot_order" << QStringList{"1.1", "1.2", "1.3", "2.3", "2.2", "2.1"};
+        QTest::newRow("rows from top left") << "walk=rows" << QStringList{"1.1", "1.2", "1.3", "2.1", "2.2", "2.3"};
+        QTest::newRow("serpentine from top left")
+            << "walk=serpentine" << QStringList{"1.1", "1.2", "1.3", "2.3", "2.2", "2.1"};
+        QTest::newRow("serpentine from bottom right")
+            << "walk=serpentine,corner=bottom-right" << QStringList{"2.3", "2.2", "2.1", "1.1", "1.2", "1.3"};
+        QTest::newRow("rows from top right") << "walk=rows,corner=top-right" << QStringList{"1.3", "1.2", "1.1", "2.3", "2.2", "2.1"};
+        QTest::newRow("rows from bottom left")
+            << "walk=rows,corner=bottom-left" << QStringList{"2.1", "2.2", "2.3", "1.1", "1.2", "1.3"};
+        QTest::newRow("none: the file's order") << "" << QStringList{"2.2", "1.3", "1.1", "2.1", "1.2", "2.3"};
+    }
+
+    void walks()
+    {
+        QFETCH(QString, walk);
+        const TrialLayout layout = LayoutReader::fromBytes("plot_name,row_number,col_number,plot_order\n"
+                                                           "2.2,2,2,5\n1.3,1,3,3\n1.1,1,1,1\n2.1,2,1,6\n1.2,1,2,2\n2.3,2,3,4\n",
+                                                           QStringLiteral("t.csv"));
+        const MappedLayout mapped(layout, ColumnMapping::parsed(walk).over(ColumnMapping::guessed(layout.columns())), "t.csv");
+        QStringList order;
+        for (const int row : mapped.walkOrder("t.csv"))
+            order << mapped.code(row);
+        QTEST(order, "order");
+    }
+
+    void walkThatCannotBeWalked_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("walk");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("no plot_order") << QByteArray("plot_name,row\nA,1\n") << "walk=plot_order"
+                                       << "has no column plot_order to walk the field by; its columns are: plot_name, row.";
+        QTest::newRow("no column numbers") << QByteArray("plot_name,row\nA,1\n") << "walk=rows"
+                                           << "has no column col_number or column or col or column_number to walk the "
+                                              "field by; its columns are: plot_name, row.";
+        QTest::newRow("not a number") << QByteArray("plot_name,row,col\nA,1,1\nB,x,2\nC,,3\n") << "walk=serpentine"
+                                      << "has no whole number in its column row on rows 3, 4, so the field cannot be "
+                                         "walked by it.";
+    }
+
+    void walkThatCannotBeWalked()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, walk);
+        QFETCH(QString, problem);
+        const TrialLayout layout = LayoutReader::fromBytes(bytes, QStringLiteral("t.csv"));
+        const MappedLayout mapped(layout, ColumnMapping::parsed(walk).over(ColumnMapping::guessed(layout.columns())), "t.csv");
+        const QString message = errorOf([&] { mapped.walkOrder("t.csv"); });
+        QVERIFY2(message.endsWith(problem), qPrintable(message));
+    }
+
+    // One mapping for a layout's columns, whichever program chose it.
+    void mappingsRemembered()
+    {
+        const QStringList columns = {"plot_id", "row", "column", "plot", "seed_name"};
+        QCOMPARE(LayoutMappings::proposed(columns).text(),
+                 QStringLiteral("location=,trial=,plot=plot,treatment=,replication=,year=,code=plot_id"));
+        LayoutMappings::remember(columns, ColumnMapping::parsed(u"code=seed_name,walk=rows,corner=top-right"));
+        QCOMPARE(LayoutMappings::proposed(columns).text(),
+                 QStringLiteral("location=,trial=,plot=plot,treatment=,replication=,year=,code=seed_name,"
+                                "walk=rows,corner=top-right"));
+        QCOMPARE(LayoutMappings::remembered(QStringList{"plot_id"}), std::nullopt);
+        QVERIFY(QFileInfo::exists(m_settings.filePath(QStringLiteral("fieldtrials/layouts.ini"))));
+    }
+
+    // The first codes and what would be refused show before OK.
     void mappingDialog()
     {
-        const QStringList columns = {"plot_name", "plot_number", "location_name"};
-        ColumnMappingDialog dialog(columns, ColumnMapping::guessed(columns),
-                                   {LayoutRole::Location, LayoutRole::Plot, LayoutRole::Year});
+        const TrialLayout layout = LayoutReader::fromBytes("plot_name,plot_number,location_name,row,col\n"
+                                                           "ECP_PLOT_12,12,LDN,2,1\nECP_PLOT_11,11,LDN,1,1\nPLOT 3,3,LDN,1,2\n",
+                                                           QStringLiteral("t.csv"));
+        ColumnMappingDialog dialog(layout, "t.csv", ColumnMapping::guessed(layout.columns()),
+                                   {LayoutRole::Location, LayoutRole::Plot, LayoutRole::Year, LayoutRole::Code});
         auto *plot = dialog.findChild<QComboBox *>(QStringLiteral("plotColumn"));
         QVERIFY(plot);
         QCOMPARE(plot->currentText(), QStringLiteral("plot_number"));
         QCOMPARE(dialog.findChild<QComboBox *>(QStringLiteral("yearColumn"))->currentText(), QStringLiteral("(none)"));
-        QVERIFY(!dialog.findChild<QComboBox *>(QStringLiteral("unitColumn")));
+        QVERIFY(!dialog.findChild<QComboBox *>(QStringLiteral("treatmentColumn")));
+        auto *codes = dialog.findChild<QLabel *>(QStringLiteral("codePreview"));
+        auto *problem = dialog.findChild<QLabel *>(QStringLiteral("mappingProblem"));
+        QCOMPARE(codes->text(), QStringLiteral("First codes: ECP_PLOT_12, ECP_PLOT_11, PLOT 3"));
+        QVERIFY2(problem->text().contains(QStringLiteral("a space in the code (row 4)")), qPrintable(problem->text()));
+
+        dialog.findChild<QComboBox *>(QStringLiteral("codeColumn"))->setCurrentText(QStringLiteral("plot_number"));
+        QVERIFY2(problem->text().contains(QStringLiteral("fewer than 8 characters (rows 2, 3, 4)")), qPrintable(problem->text()));
+        dialog.findChild<QComboBox *>(QStringLiteral("codeColumn"))->setCurrentText(QStringLiteral("plot_name"));
+        dialog.findChild<QComboBox *>(QStringLiteral("walkChoice"))->setCurrentIndex(3);
+        dialog.findChild<QComboBox *>(QStringLiteral("cornerChoice"))->setCurrentText(QStringLiteral("top-right"));
+        QCOMPARE(codes->text(), QStringLiteral("First codes: PLOT 3, ECP_PLOT_11, ECP_PLOT_12"));
         plot->setCurrentText(QStringLiteral("plot_name"));
-        QCOMPARE(dialog.mapping().text(), QStringLiteral("location=location_name,plot=plot_name,year="));
+        QCOMPARE(dialog.mapping().text(),
+                 QStringLiteral("location=location_name,plot=plot_name,year=,code=plot_name,walk=serpentine,corner=top-right"));
     }
+
+private:
+    QTemporaryDir m_settings;
 };
 
 QTEST_MAIN(TestLayout)

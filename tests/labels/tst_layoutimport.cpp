@@ -1,15 +1,20 @@
 #include "AppError.h"
 #include "CodePage.h"
 #include "CsvImport.h"
+#include "LabelJob.h"
+#include "LabelModel.h"
 #include "LabelOrdering.h"
 #include "LabelTable.h"
 #include "LayoutImport.h"
 #include "TrialLayout.h"
 
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -43,7 +48,7 @@ QByteArray breedbaseLayout(const std::vector<Plot> &plots)
     QString text = breedbaseHeader + QStringLiteral("\r\n");
     int order = 0;
     for (const Plot &p : plots) {
-        const QString name = p.trial + QStringLiteral("_PLOT_") + p.plot;
+        const QString name = QStringLiteral("%1_%2_PLOT_%3").arg(p.trial, p.location.left(3).toUpper(), p.plot);
         ++order;
         text += QStringLiteral("%1,%2,IAC %3,%4,%5,%6,1,0,%7,1,1,1,,,,\"IAC 1/IAC 2, F3\",\"%8\",%9,%10,,,,,\r\n")
                     .arg(name).arg(40000 + order).arg(order % 50).arg(order % 50 + 9).arg(order)
@@ -60,16 +65,27 @@ QByteArray todaysFile(const std::vector<Plot> &plots)
     return CodePage::encode(text);
 }
 
-QStringList labelsOf(const LabelTable &table)
+// Every label as "field|field|...", the barcode left out where `withCode` is false.
+QStringList labelsOf(const LabelTable &table, bool withCode = true)
 {
     QStringList labels;
     for (int row = 0; row < table.recordCount(); ++row) {
         QStringList fields;
-        for (int f = 0; f < labelFieldCount; ++f)
-            fields << table.value(row, LabelField(f)).toString();
+        for (int f = 0; f < labelFieldCount; ++f) {
+            if (withCode || LabelField(f) != LabelField::BarCode)
+                fields << table.value(row, LabelField(f)).toString();
+        }
         labels << fields.join(u'|');
     }
     return labels;
+}
+
+QStringList codesOf(const LabelTable &table)
+{
+    QStringList codes;
+    for (int row = 0; row < table.recordCount(); ++row)
+        codes << table.text(row, LabelField::BarCode);
+    return codes;
 }
 
 void importText(LabelTable &table, const QByteArray &bytes, const QString &mapping)
@@ -77,6 +93,16 @@ void importText(LabelTable &table, const QByteArray &bytes, const QString &mappi
     const QString name = QStringLiteral("layout.csv");
     const TrialLayout layout = LayoutReader::fromBytes(bytes, name);
     importLayout(table, layout, ColumnMapping::parsed(mapping).over(ColumnMapping::guessed(layout.columns())), name);
+}
+
+QString errorOf(const std::function<void()> &run)
+{
+    try {
+        run();
+    } catch (const AppError &e) {
+        return e.message();
+    }
+    return QStringLiteral("(no error)");
 }
 
 } // namespace
@@ -110,17 +136,24 @@ private slots:
         }
         QCOMPARE(fromLayout.recordCount(), 1000);
         QCOMPARE(fromLayout.text(0, LabelField::Tratamento), QString());
-        QCOMPARE(labelsOf(fromLayout), labelsOf(fromToday));
+        QCOMPARE(labelsOf(fromLayout, false), labelsOf(fromToday, false));
+        // The barcode is the plot's name in the database, whole.
+        for (int row = 0; row < fromLayout.recordCount(); ++row) {
+            QCOMPARE(fromLayout.text(row, LabelField::BarCode),
+                     QStringLiteral("%1_%2_PLOT_%3").arg(fromLayout.text(row, LabelField::Ensaio),
+                                                         fromLayout.text(row, LabelField::Local).left(3).toUpper(),
+                                                         fromLayout.text(row, LabelField::Parcela)));
+        }
     }
 
     void mappedColumnsFillTheirFields()
     {
         LabelTable table(QStringLiteral("cdsTempDados"));
-        importText(table, "Parcela;Local;Ensaio;TRT;ano;extra\n1234567890123;Londrina Norte Campo Experimental;E1;"
-                          "Tratamento A;2016;x\n",
-                   QStringLiteral("plot=Parcela,treatment=TRT,year="));
+        importText(table, "Parcela;Local;Ensaio;TRT;ano;extra;id\n1234567890123;Londrina Norte Campo Experimental;E1;"
+                          "Tratamento A;2016;x;LONDRINA_NORTE_CAMPO_EXPERIMENTAL_E1_1234567890123\n",
+                   QStringLiteral("plot=Parcela,treatment=TRT,year=,code=id"));
         QCOMPARE(labelsOf(table), QStringList{QStringLiteral("Londrina Norte Campo|E1|1234567890|Tratamento A|||"
-                                                             "Londrina Norte Campo-E1-1234567890|")});
+                                                             "LONDRINA_NORTE_CAMPO_EXPERIMENTAL_E1_1234567890123|")});
     }
 
     // A refused layout leaves the labels of the last load.
@@ -129,10 +162,16 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("mapping");
         QTest::addColumn<QString>("problem");
-        QTest::newRow("codes alike once cut to size")
-            << QByteArray("plot,location,trial\n12345678901,L,T\n12345678902,L,T\n7,L,T\n7,L,T\n8,L,T\n") << QString()
-            << "holds these plot codes more than once: L-T-1234567890 (rows 2, 3), L-T-7 (rows 4, 5); nothing was loaded.";
-        QTest::newRow("column not in the file") << QByteArray("plot,location\n1,L\n") << "trial=trial_name"
+        QTest::newRow("a code on two plots, codes too short")
+            << QByteArray("plot_name,plot,location,trial\nT_1,1,L,T\nT_2,2,L,T\nt_1,3,L,T\n")
+            << QString()
+            << "gives codes the weighing program refuses: fewer than 8 characters (rows 2, 3, 4); and codes that "
+               "several plots share (a scanner types capitals): T_1 (rows 2, 4) in its column \"plot_name\"; "
+               "nothing was loaded.";
+        QTest::newRow("no code column") << QByteArray("plot,location\n1,L\n") << QString()
+                                        << "has no column given for the plot's code (its unique name, such as "
+                                           "plot_name); its columns are: plot, location.";
+        QTest::newRow("column not in the file") << QByteArray("plot,location\n1,L\n") << "trial=trial_name,code=plot"
                                                 << "has no column \"trial_name\" (given for the trial); its columns are: "
                                                    "plot, location.";
     }
@@ -144,13 +183,135 @@ private slots:
         QFETCH(QString, problem);
         LabelTable table(QStringLiteral("cdsTempDados"));
         importCsv(table, QByteArray("LDN;ECP;1001;T;1;2016\n"), false);
-        try {
-            importText(table, bytes, mapping);
-            QFAIL("the layout was taken");
-        } catch (const AppError &e) {
-            QVERIFY2(e.message().endsWith(problem), qPrintable(e.message()));
-        }
+        const QString message = errorOf([&] { importText(table, bytes, mapping); });
+        QVERIFY2(message.endsWith(problem), qPrintable(message));
         QCOMPARE(labelsOf(table), QStringList{"LDN|ECP|1001|T|1|2016|LDN-ECP-1001|"});
+    }
+
+    // Today's file keeps location-trial-plot; plots that would print one code are
+    // refused, the same plot listed twice taken, codes the weighing refuses warned of.
+    void sixFieldCodes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error");   // empty: taken
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<int>("labels");
+        QTest::newRow("the same plot twice, for the stake") << QByteArray("LDN;ECP;1001;A;1;2016\nLDN;ECP;1001;A;1;2016\n")
+                                                          << QString() << QString() << 2;
+        QTest::newRow("plots alike once cut")
+            << QByteArray("LDN;ECP;12345678901;A\nLDN;ECP;12345678902;A\nLDN;ECP;1001\n")
+            << "Different plots of the file would print the same barcode (their location, trial and plot cut to 20, "
+               "20 and 10 characters, or differing only in case): LDN-ECP-1234567890 (lines 1, 2). Nothing was loaded."
+            << QString() << 1;
+        QTest::newRow("plots differing in case") << QByteArray("LDN;ECP;A1\nLDN;ECP;1001\nldn;ECP;a1\n")
+                                                 << "Different plots of the file would print the same barcode (their "
+                                                    "location, trial and plot cut to 20, 20 and 10 characters, or "
+                                                    "differing only in case): LDN-ECP-A1 (lines 1, 3). Nothing was loaded."
+                                                 << QString() << 1;
+        QTest::newRow("codes the weighing refuses")
+            << QByteArray("Cornell Biotech;T1;1\nLDN;ECP;1001\n;;1\n;;2\n")
+            << QString()
+            << "Some barcodes will not be taken by the weighing program: a space in the code (line 1); fewer than 8 "
+               "characters (lines 3, 4)."
+            << 4;
+    }
+
+    // Through the job, as the windows and mirant-batch load a file.
+    void sixFieldCodes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const QString first = dir.filePath(QStringLiteral("first.csv"));
+        const QString path = dir.filePath(QStringLiteral("plots.csv"));
+        for (const auto &[name, content] : {std::pair{first, QByteArray("LDN;ECP;1001;T;1;2016\n")}, std::pair{path, bytes}}) {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+        }
+        LabelJob job(LabelModels::strips());
+        job.import(first);
+        const QString message = errorOf([&] { job.import(path); });
+        QCOMPARE(message, error.isEmpty() ? QStringLiteral("(no error)") : error);
+        QTEST(job.codeWarning(), "warning");
+        QTEST(job.table().recordCount(), "labels");
+    }
+
+    // An Excel 97-2003 download, its dates read as dates: a year column of dates gives the year.
+    void oldWorkbookAndDates()
+    {
+        for (const char *name : {XLS_READER ? "fieldbook_layout.xls" : "dates.xlsx", "dates.xlsx"}) {
+            QFile file(QStringLiteral(LAYOUTS_DIR "/") + QLatin1String(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            LabelTable table(QStringLiteral("cdsTempDados"));
+            importText(table, file.readAll(), QString());
+            QCOMPARE(table.text(0, LabelField::BarCode), QStringLiteral("ECP_PLOT_1001"));
+            QCOMPARE(table.text(0, LabelField::Parcela), QStringLiteral("1001"));
+            QCOMPARE(table.text(0, LabelField::Ano), QStringLiteral("2016"));
+        }
+    }
+
+    // Plots numbered 1 to 12 sort as numbers, not as text.
+    void plotsInNaturalOrder()
+    {
+        QByteArray text = "plot_name,plot_number,location_name,trial_name\n";
+        for (const int plot : {10, 2, 12, 1, 11, 3})
+            text += QStringLiteral("ECP_PLOT_%1,%1,LDN,ECP\n").arg(plot).toUtf8();
+        text += "ECP_PLOT_B10,B10,LDN,ECP\nECP_PLOT_B9,B9,LDN,ECP\n";
+        LabelTable table(QStringLiteral("cdsTempDados"));
+        importText(table, text, QString());
+        orderAlphabetically(table);
+        QStringList plots;
+        for (int row = 0; row < table.recordCount(); ++row)
+            plots << table.text(row, LabelField::Parcela);
+        QCOMPARE(plots, (QStringList{"1", "2", "3", "10", "11", "12", "B9", "B10"}));
+    }
+
+    // By page, the k-th labels of the pages follow the walk, so the strips cut
+    // from the stacked sheets come out in the field's order.
+    void pagesFollowTheWalk_data()
+    {
+        QTest::addColumn<QString>("walk");
+        QTest::addColumn<int>("firstPlace");
+        QTest::newRow("plot_order") << "walk=plot_order" << 1;
+        QTest::newRow("serpentine from bottom left, on a used sheet") << "walk=serpentine,corner=bottom-left" << 4;
+    }
+
+    void pagesFollowTheWalk()
+    {
+        QFETCH(QString, walk);
+        QFETCH(int, firstPlace);
+        // A field of 5 rows x 6 columns, listed from the last plot.
+        QByteArray text = "plot_name,plot_number,row_number,col_number,plot_order\n";
+        for (int plot = 30; plot >= 1; --plot) {
+            const int row = (plot - 1) / 6 + 1, column = (plot - 1) % 6 + 1;
+            text += QStringLiteral("ECP_PLOT_%1,%1,%2,%3,%4\n").arg(plot).arg(row).arg(column).arg(plot).toUtf8();
+        }
+        const QString name = QStringLiteral("field.csv");
+        const TrialLayout layout = LayoutReader::fromBytes(text, name);
+        const ColumnMapping mapping = ColumnMapping::parsed(walk).over(ColumnMapping::guessed(layout.columns()));
+        QStringList walked;
+        const MappedLayout mapped(layout, mapping, name);
+        for (const int row : mapped.walkOrder(name))
+            walked << mapped.code(row);
+
+        LabelTable table(QStringLiteral("cdsEtiqcolheita"));
+        importLayout(table, layout, mapping, name);
+        orderAsAdded(table);
+        QCOMPARE(codesOf(table), walked);
+        orderPageByPage(table, 12, {}, {}, firstPlace, true);
+        // Place by place over the pages, as the strips are stacked.
+        std::map<std::pair<int, int>, QString> places; // (place, page) -> code
+        std::map<int, int> filled;
+        for (int row = 0; row < table.recordCount(); ++row) {
+            const int page = table.value(row, LabelField::OrdemPG).toInt();
+            int &place = filled[page];
+            place = place == 0 && page == 1 ? firstPlace : place + 1;
+            places[{place, page}] = table.text(row, LabelField::BarCode);
+        }
+        QStringList stacked;
+        for (const auto &[where, code] : places)
+            stacked << code;
+        QCOMPARE(stacked, walked);
     }
 };
 

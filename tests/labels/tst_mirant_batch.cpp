@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <tuple>
 #include <QtTest>
 
 #include <filesystem>
@@ -40,7 +42,16 @@ struct Run
     QString out, err;
 };
 
-Run run(const QStringList &arguments, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+// The settings folder of the runs: the user's own layout mappings stay out of the tests.
+QProcessEnvironment testEnvironment()
+{
+    static const QTemporaryDir settings;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), settings.path());
+    return environment;
+}
+
+Run run(const QStringList &arguments, const QProcessEnvironment &environment = testEnvironment())
 {
     QProcess batch;
     batch.setProcessEnvironment(environment);
@@ -134,7 +145,7 @@ private slots:
     // about a missing desktop session, no progress when standard error is a pipe.
     void successPrintsOnlyTheResultLine()
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = testEnvironment();
         environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         const QString out = path(QStringLiteral("labels.pdf"));
@@ -306,8 +317,55 @@ private slots:
         text.start(pdftotext, {out, QStringLiteral("-")});
         QVERIFY(text.waitForFinished(60000));
         const QString labels = QString::fromUtf8(text.readAllStandardOutput()).simplified();
-        QVERIFY2(labels.contains(QStringLiteral("Londrina-Ensaio Caf\u00E9-1001")), qPrintable(labels));
-        QVERIFY2(labels.indexOf(QStringLiteral("-1001")) < labels.indexOf(QStringLiteral("-1003")), qPrintable(labels));
+        // The barcode's text is the plot's name, whole.
+        QVERIFY2(labels.contains(QStringLiteral("ECP_PLOT_1001")), qPrintable(labels));
+        QVERIFY2(labels.indexOf(QStringLiteral("ECP_PLOT_1001")) < labels.indexOf(QStringLiteral("ECP_PLOT_1003")), qPrintable(labels));
+    }
+
+    // A mapping given once is the layout's: a later run on a layout of the same
+    // columns takes it, as the windows and tarvel do.
+    void mappingRememberedAcrossRuns()
+    {
+        const QString layout = path(QStringLiteral("remembered.csv"));
+        QFile file(layout);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(breedbaseLayout()).replace("plot_number", "parcel_no"));
+        file.close();
+        const QString out = path(QStringLiteral("remembered.pdf"));
+        const QStringList common{"--model", "harvest", "--out", out};
+        QCOMPARE(run(common + QStringList{"--layout", layout}).exitCode, 0);
+        QCOMPARE(run(common + QStringList{"--columns", "plot=parcel_no,treatment=accession_name", layout}).exitCode, 0);
+        const Run again = run(common + QStringList{"--layout", layout});
+        QCOMPARE(again.exitCode, 0);
+        const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils) reads the labels back");
+        QProcess text;
+        text.start(pdftotext, {out, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(60000));
+        const QString labels = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+        QVERIFY2(labels.contains(QStringLiteral("Trat.: IAC 1")), qPrintable(labels));
+    }
+
+    // Today's six-field file: codes the weighing refuses earn one warning naming
+    // the lines; two plots printing one code are refused naming theirs.
+    void sixFieldCodes()
+    {
+        const QString csv = path(QStringLiteral("codes.csv"));
+        const QString out = path(QStringLiteral("codes.pdf"));
+        for (const auto &[bytes, exitCode, error] :
+             {std::tuple{QByteArray("LDN;ECP;1001;T;1;2016\r\nL;E;1;T;1;2016\r\n"), 0,
+                         QStringLiteral("mirant-batch: warning: Some barcodes will not be taken by the weighing "
+                                        "program: fewer than 8 characters (line 2).")},
+              std::tuple{QByteArray("LDN;ECP;A1001\r\nldn;ecp;a1001\r\n"), 1,
+                         QStringLiteral("mirant-batch: Different plots of the file would print the same barcode")}}) {
+            QFile file(csv);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(bytes);
+            file.close();
+            const Run result = run({"--model", "harvest", "--out", out, csv});
+            QCOMPARE(result.exitCode, exitCode);
+            QVERIFY2(result.err.startsWith(error), qPrintable(result.err));
+        }
     }
 
     void badLayoutColumns_data()
@@ -317,11 +375,12 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("unknown role") << QStringList{"--columns", "parcel=plot_number"} << 2
                                       << "mirant-batch: --columns: \"parcel\" is no column role; the roles are location, "
-                                         "trial, plot, treatment, replication, year, unit";
+                                         "trial, plot, treatment, replication, year, code, and walk and corner";
         QTest::newRow("no such column") << QStringList{"--columns", "plot=plot_no"} << 1
                                         << "(given for the plot); its columns are: plot_name, plot_id, accession_name";
         QTest::newRow("today's file as a layout") << QStringList{"--layout"} << 1
-                                                  << "has no column given for the plot; its columns are: LDN, ECP, 1000";
+                                                  << "has no column given for the plot's code (its unique name, such as "
+                                                     "plot_name); its columns are: LDN, ECP, 1000";
     }
 
     void badLayoutColumns()

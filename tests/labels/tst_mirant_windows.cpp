@@ -131,6 +131,8 @@ private slots:
     {
         m_savedCurrent = QDir::currentPath();
         m_dir = std::make_unique<QTemporaryDir>();
+        // The user's own settings and layout mappings stay out of the tests.
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir->path());
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("relatorios")));
         for (const char *name : {"relatorio_etiq_inicio.rav", "relatorio_etiqcolheita.rav",
                                  "relatorio_lenzimatricial.rav"})
@@ -658,13 +660,15 @@ private slots:
         QTest::addColumn<QStringList>("labels"); // BarCode|Tratamento|OrdemPG in the table's order
         QTest::addColumn<QString>("error");
         const QByteArray download = "plot_name,accession_name,plot_number,rep_number,location_name,trial_name\r\n"
-                                    "P3,IAC 3,1003,1,LDN,ECP\r\nP1,IAC 1,1001,1,LDN,ECP\r\nP2,IAC 2,1002,2,LDN,ECP\r\n";
+                                    "ECP_PLOT_10,IAC 3,10,1,LDN,ECP\r\nECP_PLOT_1,IAC 1,1,1,LDN,ECP\r\n"
+                                    "ECP_PLOT_2,IAC 2,2,2,LDN,ECP\r\n";
+        // The barcode is the plot's name; plots sort as numbers.
         QTest::newRow("accepted") << download << true
-                                  << QStringList{"LDN-ECP-1001|IAC 1|1", "LDN-ECP-1002|IAC 2|1", "LDN-ECP-1003|IAC 3|1"}
+                                  << QStringList{"ECP_PLOT_1|IAC 1|1", "ECP_PLOT_2|IAC 2|1", "ECP_PLOT_10|IAC 3|1"}
                                   << "";
         QTest::newRow("dialog cancelled") << download << false << QStringList{"A-B-7||1"} << "";
-        QTest::newRow("a code twice") << download + "P4,IAC 4,1003,2,LDN,ECP\r\n" << true << QStringList{"A-B-7||1"}
-                                      << "holds these plot codes more than once: LDN-ECP-1003 (rows 2, 5)";
+        QTest::newRow("a code twice") << download + "ecp_plot_10,IAC 4,11,2,LDN,ECP\r\n" << true << QStringList{"A-B-7||1"}
+                                      << "codes that several plots share (a scanner types capitals): ECP_PLOT_10 (rows 2, 5)";
     }
 
     void layoutLoad()

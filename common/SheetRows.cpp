@@ -1,0 +1,65 @@
+#include "SheetRows.h"
+
+#include "LayoutError.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <cmath>
+
+namespace SheetValues {
+
+QString generalNumber(double number)
+{
+    if (std::floor(number) == number && std::abs(number) < 1e15)
+        return QString::number(qint64(number));
+    return QString::number(number, 'g', 15);
+}
+
+QString dateText(double serial)
+{
+    constexpr qint64 secondsADay = 24 * 60 * 60;
+    if (!std::isfinite(serial) || serial < 0 || serial > 2958466) // past 9999-12-31
+        return generalNumber(serial);
+    const auto seconds = qint64(std::llround(serial * secondsADay));
+    const QDateTime time = QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC).addSecs(seconds);
+    return seconds % secondsADay == 0 ? time.date().toString(Qt::ISODate)
+                                      : time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+} // namespace SheetValues
+
+void SheetRows::add(int rowNumber, const std::vector<SheetCell> &cells)
+{
+    if (!m_named) {
+        QStringList columns;
+        for (const SheetCell &c : cells) {
+            while (columns.size() < c.column)
+                columns << QString();
+            columns << QString::fromUtf8(c.text).trimmed();
+        }
+        if (std::any_of(columns.cbegin(), columns.cend(), [](const QString &c) { return !c.isEmpty(); })) {
+            m_layout.setColumns(columns);
+            m_named = true;
+        }
+        return;
+    }
+    m_layout.beginRow(rowNumber);
+    int next = 0;
+    for (const SheetCell &c : cells) {
+        for (; next < c.column; ++next)
+            m_layout.addCell({});
+        m_layout.addCell(c.text);
+        next = c.column + 1;
+    }
+    m_layout.endRow();
+}
+
+TrialLayout SheetRows::finish(const QString &fileName)
+{
+    if (!m_named)
+        throw LayoutError::emptySheet(fileName, m_sheetName);
+    if (m_layout.rowCount() == 0)
+        throw LayoutError::noPlots(fileName, m_sheetName);
+    return std::move(m_layout);
+}
