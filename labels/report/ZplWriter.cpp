@@ -59,13 +59,15 @@ bool isAscii(const QByteArray &data)
     return std::all_of(data.begin(), data.end(), [](char c) { return static_cast<unsigned char>(c) < 128; });
 }
 
-// A label in dots, drawn field by field.
+// A label in dots, drawn field by field, every field moved by the same whole
+// dots: the printer's offset is rounded once, so the label's inner spacing stays.
 class ZplLabel
 {
 public:
-    ZplLabel(QPointF corner, int dotsPerMm)
+    ZplLabel(QPointF corner, int dotsPerMm, QPoint shift)
         : m_corner(corner)
         , m_dotsPerMm(dotsPerMm)
+        , m_shift(shift)
     {
     }
 
@@ -79,8 +81,8 @@ public:
         const TurnedAxes axes = turnedAxes(rotation);
         const QPointF far = axes.across * across + axes.down * down;
         const QPointF topLeft = origin - m_corner + QPointF(std::min(0.0, far.x()), std::min(0.0, far.y()));
-        field("^FO").append(QByteArray::number(std::max(0, dots(topLeft.x())))).append(',')
-            .append(QByteArray::number(std::max(0, dots(topLeft.y()))));
+        field("^FO").append(QByteArray::number(std::max(0, dots(topLeft.x()) + m_shift.x()))).append(',')
+            .append(QByteArray::number(std::max(0, dots(topLeft.y()) + m_shift.y())));
     }
 
     QByteArray &field(const char *command) { return m_out.append(command); }
@@ -89,6 +91,7 @@ public:
 private:
     QPointF m_corner;
     int m_dotsPerMm;
+    QPoint m_shift;
     QByteArray m_out;
 };
 
@@ -245,7 +248,7 @@ ZplWriter::ZplWriter(const PageSource &pages, int dpi, int copies, QPointF offse
     : m_pages(pages)
     , m_dotsPerMm(Units::printerDotsPerMm(dpi))
     , m_copies(std::max(1, copies))
-    , m_offset(offset)
+    , m_shift(int(std::lround(offset.x() * m_dotsPerMm)), int(std::lround(offset.y() * m_dotsPerMm)))
 {
     if (!isResolution(dpi))
         throw AppError(QStringLiteral("A label printer prints at 203, 300 or 600 dpi, not %1.").arg(dpi));
@@ -258,7 +261,7 @@ bool ZplWriter::isResolution(int dpi)
 
 QByteArray ZplWriter::label(const PageDescription &page, const PageLabel &label) const
 {
-    ZplLabel zpl(label.corner - m_offset, m_dotsPerMm);
+    ZplLabel zpl(label.corner, m_dotsPerMm, m_shift);
     QByteArray &head = zpl.field("^XA\n^CI28\n^PW");
     head.append(QByteArray::number(zpl.dots(page.labelSize.width()))).append("\n^LL")
         .append(QByteArray::number(zpl.dots(page.labelSize.height()))).append("\n^LH0,0\n");

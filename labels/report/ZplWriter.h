@@ -3,6 +3,7 @@
 #include "PageDescription.h"
 
 #include <QByteArray>
+#include <QPoint>
 #include <QPointF>
 #include <QString>
 
@@ -19,9 +20,9 @@ class ZplWriter
 {
 public:
     // dpi: 203, 300 or 600 (8, 12 or 24 dots a millimetre); copies: of each label;
-    // offset: mm right and down, a printer's own drift made good. Fields are moved
-    // rather than the label home (^LH), which takes no negative offset; what would
-    // fall left of or above the label starts at its edge.
+    // offset: mm right and down, a printer's own drift made good, rounded once to
+    // whole dots. Fields are moved rather than the label home (^LH), which takes no
+    // negative offset; what would fall left of or above the label starts at its edge.
     ZplWriter(const PageSource &pages, int dpi, int copies = 1, QPointF offset = {});
 
     static bool isResolution(int dpi);
@@ -43,5 +44,5 @@ private:
     const PageSource &m_pages;
     int m_dotsPerMm;
     int m_copies;
-    QPointF m_offset;
+    QPoint m_shift; // the offset in whole dots
 };

@@ -92,6 +92,24 @@ int number(const QByteArray &zpl, const char *pattern)
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
+// Every field's origin (^FO), in order.
+QList<QPoint> fieldOrigins(const QByteArray &zpl)
+{
+    static const QRegularExpression fieldOrigin(QStringLiteral(R"(\^FO(\d+),(\d+))"));
+    QList<QPoint> origins;
+    for (const QRegularExpressionMatch &m : fieldOrigin.globalMatch(QString::fromUtf8(zpl)))
+        origins << QPoint(m.captured(1).toInt(), m.captured(2).toInt());
+    return origins;
+}
+
+QByteArray movedZplOf(const LabelRenderer &pages, int dpi, QPointF offset)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ZplWriter(pages, dpi, 1, offset).write(buffer, 1, pages.pageCount());
+    return buffer.data();
+}
+
 // Takes a few bytes, then no more: a full disk or a printer gone away.
 class FullDevice final : public QIODevice
 {
@@ -270,16 +288,8 @@ private slots:
         job.table.appendTexts(u"L", u"E", u"1", u"T", u"1", u"2026");
         const LabelRenderer pages(oneLabel(Alignment::Left), &job.connection);
         const QByteArray plain = zplOf(pages, 203);
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        ZplWriter(pages, 203, 1, offset).write(buffer, 1, 1);
-        const QByteArray moved = buffer.data();
-        const QRegularExpression fieldOrigin(QStringLiteral("\\^FO(\\d+),(\\d+)"));
-        QList<QPoint> before, after;
-        for (const QRegularExpressionMatch &m : fieldOrigin.globalMatch(QString::fromUtf8(plain)))
-            before << QPoint(m.captured(1).toInt(), m.captured(2).toInt());
-        for (const QRegularExpressionMatch &m : fieldOrigin.globalMatch(QString::fromUtf8(moved)))
-            after << QPoint(m.captured(1).toInt(), m.captured(2).toInt());
+        const QByteArray moved = movedZplOf(pages, 203, offset);
+        const QList<QPoint> before = fieldOrigins(plain), after = fieldOrigins(moved);
         QCOMPARE(after.size(), before.size());
         QVERIFY(!before.isEmpty());
         const QPoint dots = (offset * 8).toPoint();
@@ -287,6 +297,43 @@ private slots:
             QCOMPARE(after[i], QPoint(std::max(0, before[i].x() + dots.x()), std::max(0, before[i].y() + dots.y())));
         QCOMPARE(number(moved, R"(\^PW(\d+))"), number(plain, R"(\^PW(\d+))"));
         QCOMPARE(number(moved, R"(\^LL(\d+))"), number(plain, R"(\^LL(\d+))"));
+    }
+
+    void offsetKeepsTheSpacingOfFields_data()
+    {
+        QTest::addColumn<QString>("project");
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<QPointF>("offset"); // mm
+        QTest::addColumn<QPoint>("dots");    // the offset rounded once
+        for (const QString &file : QDir(projectsDir).entryList({QStringLiteral("*.rav")})) {
+            const QByteArray name = file.toUtf8();
+            const char *project = name.constData();
+            // Fields on both sides of every half dot moved by the same whole dots.
+            QTest::addRow("%s, 203 dpi, 0.1,0.1", project) << file << 203 << QPointF(0.1, 0.1) << QPoint(1, 1);
+            QTest::addRow("%s, 203 dpi, -0.2,0.07", project) << file << 203 << QPointF(-0.2, 0.07) << QPoint(-2, 1);
+            QTest::addRow("%s, 600 dpi, 0.3,0", project) << file << 600 << QPointF(0.3, 0) << QPoint(7, 0);
+            QTest::addRow("%s, 600 dpi, 0.02,-0.33", project) << file << 600 << QPointF(0.02, -0.33) << QPoint(0, -8);
+        }
+    }
+    // A printer's offset moves the whole label, never one field against another.
+    void offsetKeepsTheSpacingOfFields()
+    {
+        QFETCH(QString, project);
+        QFETCH(int, dpi);
+        QFETCH(QPointF, offset);
+        QFETCH(QPoint, dots);
+        const Report report = loadProjectFile(projectsDir + u'/' + project).reportToRun();
+        Job job;
+        job.table.appendTexts(u"LDN", u"ECP", u"1001", u"TRAT-A", u"1", u"2026");
+        job.table.appendTexts(u"ESTACAO EXPERIMENTAL", u"ENSAIO DE MILHO 2026", u"12345", u"Adubação alta", u"4", u"2026");
+        job.table.appendTexts(u"Sul", u"VCU", u"7", u"", u"2", u"2025");
+        const LabelRenderer pages(report, &job.connection);
+        const QList<QPoint> before = fieldOrigins(zplOf(pages, dpi));
+        const QList<QPoint> after = fieldOrigins(movedZplOf(pages, dpi, offset));
+        QCOMPARE(after.size(), before.size());
+        QVERIFY(before.size() > 10);
+        for (qsizetype i = 0; i < before.size(); ++i)
+            QCOMPARE(after[i] - before[i], dots);
     }
 
     void unknownResolutionIsRefused()
