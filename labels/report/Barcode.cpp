@@ -5,6 +5,8 @@
 
 #include <zint.h>
 
+#include <algorithm>
+
 namespace {
 
 QString symbologyName(Symbology symbology)
@@ -96,3 +98,29 @@ void BarcodeEncoder::encode(Symbology symbology, QStringView text)
     m_modules = symbol->width;
     m_rows = 1;
 }
+
+namespace QuietZone {
+
+double widestModule(double symbolModules, double boxLength, QuietRoom room)
+{
+    // In the box, and each quiet zone in the room beside the box and what the
+    // symbol leaves of the box.
+    return std::min({boxLength / symbolModules, (boxLength + room.before) / (symbolModules + modules),
+                     (boxLength + room.after) / (symbolModules + modules),
+                     (boxLength + room.before + room.after) / (symbolModules + 2 * modules)});
+}
+
+double symbolStart(double symbolLength, double module, double boxLength, QuietRoom room, Alignment alignment)
+{
+    const double spare = boxLength - symbolLength;
+    double start = 0;
+    if (alignment == Alignment::Center)
+        start = spare / 2;
+    else if (alignment == Alignment::Right)
+        start = spare;
+    const double first = std::max(0.0, modules * module - room.before);
+    const double last = std::min(spare, spare + room.after - modules * module);
+    return first <= last ? std::clamp(start, first, last) : (first + last) / 2;
+}
+
+} // namespace QuietZone

@@ -179,21 +179,20 @@ void appendBarcode(ZplLabel &zpl, const PageDescription &page, const PageBarcode
         appendMatrixSymbol(zpl, barcode, dotsPerMm);
         return;
     }
-    // A whole number of dots per module, as near the layout's as the box allows.
-    const int fits = int(std::floor(barcode.boxWidth * dotsPerMm / barcode.modules));
-    if (fits < 1)
+    // A whole number of dots per module, as near the layout's as the box and the
+    // quiet zones allow. The room loses a dot each side to the rounding of the
+    // label's edge and the field's origin.
+    const double box = barcode.boxWidth * dotsPerMm;
+    if (box / barcode.modules < 1)
         throw AppError(QStringLiteral("The barcode \"%1\" is too long for its %2 mm at %3 dots a "
                                       "millimetre; choose a printer of a higher resolution.")
                            .arg(CodePage::decode(barcode.data)).arg(barcode.boxWidth).arg(dotsPerMm));
+    const QuietRoom room{barcode.room.before * dotsPerMm - 1, barcode.room.after * dotsPerMm - 1};
+    const int fits = std::max(1, int(std::floor(QuietZone::widestModule(barcode.modules, box, room) + 1e-9)));
     const int module = std::clamp(int(std::lround(barcode.module * dotsPerMm)), 1, fits);
     const int length = int(std::lround(barcode.modules)) * module;
     const int height = std::max(1, zpl.dots(barcode.height));
-    const double spare = barcode.boxWidth - double(length) / dotsPerMm;
-    double shift = 0;
-    if (barcode.alignment == Alignment::Center)
-        shift = spare / 2;
-    else if (barcode.alignment == Alignment::Right)
-        shift = spare;
+    const double shift = QuietZone::symbolStart(length, module, box, room, barcode.alignment) / dotsPerMm;
     const QPointF start = barcode.boxStart + turnedAxes(barcode.rotation).across * shift;
     zpl.origin(start, barcode.rotation, double(length) / dotsPerMm, double(height) / dotsPerMm);
     if (!isAscii(barcode.data)) {

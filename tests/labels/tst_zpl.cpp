@@ -1,5 +1,6 @@
 // The ZPL writer: what a label printer receives for a job's labels.
 #include "AppError.h"
+#include "Barcode.h"
 #include "DataSetConnection.h"
 #include "LabelRenderer.h"
 #include "LabelTable.h"
@@ -25,26 +26,30 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 const QString projectsDir = QStringLiteral(PROJECTS_DIR);
 
-// A label of 50 x 25 mm with a barcode and a text in the given alignment.
-Report oneLabel(Alignment alignment)
+// A label 25 mm high with a barcode and a text in the given alignment, each 46 mm
+// wide and `room` mm from the label's edges (50 mm wide by default).
+Report oneLabel(Alignment alignment, double room = 2)
 {
     Report report;
     report.name = QStringLiteral("R");
     report.connection = QStringLiteral("C");
-    report.page.width = 50;
+    report.page.width = 46 + 2 * room;
     report.page.height = 25;
     report.page.marginLeft = report.page.marginTop = report.page.marginRight = report.page.marginBottom = 0;
-    report.labelSize = QSizeF(50, 25);
+    report.labelSize = QSizeF(report.page.width, 25);
     report.places = {QPointF(0, 0)};
     const auto item = [&](ItemKind kind, const char *column, double y, double height) {
         ReportItem i;
         i.kind = kind;
         i.column = QLatin1String(column);
-        i.x = 2;
+        i.x = room;
         i.y = y;
         i.width = 46;
         i.height = height;
@@ -195,33 +200,81 @@ private slots:
     {
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("plot");
+        QTest::addColumn<double>("room"); // mm beside the box
         QTest::addColumn<int>("dpi");
         QTest::addColumn<int>("module"); // 0: the symbol cannot fit
         // The box is 46 mm: 368 dots at 203 dpi, 552 at 300. 0.45 mm modules are
         // 3.6 dots at 203 dpi and 5.4 at 300. "L-E-X" is 90 modules, "L-E-XY" 101,
         // the long one 398.
         const QString longLocation = QStringLiteral("LOCALIDADE-NORTE-SUL");
-        QTest::newRow("rounded up") << "L" << "X" << 203 << 4;
-        QTest::newRow("rounded down") << "L" << "X" << 300 << 5;
-        QTest::newRow("rounding up would not fit") << "L" << "XY" << 203 << 3;
-        QTest::newRow("long, one dot") << longLocation << "ABCDEFGHIJ" << 300 << 1;
-        QTest::newRow("long, not even one dot") << longLocation << "ABCDEFGHIJ" << 203 << 0;
+        QTest::newRow("rounded up") << "L" << "X" << 6.0 << 203 << 4;
+        QTest::newRow("rounded down") << "L" << "X" << 2.0 << 300 << 5;
+        QTest::newRow("rounding up would not fit") << "L" << "XY" << 6.0 << 203 << 3;
+        // 4 dots: 360 of the box's 368, and 40 each side to keep clear in 19.
+        QTest::newRow("rounding up would crowd the quiet zones") << "L" << "X" << 2.0 << 203 << 3;
+        QTest::newRow("long, one dot") << longLocation << "ABCDEFGHIJ" << 2.0 << 300 << 1;
+        QTest::newRow("long, not even one dot") << longLocation << "ABCDEFGHIJ" << 2.0 << 203 << 0;
     }
     void modulesAreWholeDotsThatFit()
     {
         QFETCH(QString, location);
         QFETCH(QString, plot);
+        QFETCH(double, room);
         QFETCH(int, dpi);
         QFETCH(int, module);
         Job job;
         job.table.appendTexts(location, u"E", plot, u"T", u"1", u"2026");
-        const LabelRenderer pages(oneLabel(Alignment::Center), &job.connection);
+        const LabelRenderer pages(oneLabel(Alignment::Center, room), &job.connection);
         if (module == 0) {
             QVERIFY_THROWS_EXCEPTION(AppError, zplOf(pages, dpi));
             return;
         }
         const QByteArray zpl = zplOf(pages, dpi);
         QCOMPARE(number(zpl, R"(\^BY(\d+))"), module);
+    }
+
+    void quietZonesFitTheRoom_data()
+    {
+        QTest::addColumn<double>("modules");
+        QTest::addColumn<double>("box");
+        QTest::addColumn<double>("before"); // room beside the box
+        QTest::addColumn<double>("after");
+        QTest::addColumn<double>("widest"); // module that keeps 10 modules clear
+        QTest::addColumn<double>("module"); // the layout's, at most that
+        QTest::addColumn<Alignment>("alignment");
+        QTest::addColumn<double>("start");  // of the symbol in the box
+        constexpr double unbounded = std::numeric_limits<double>::infinity();
+        QTest::newRow("nothing known beside the box") << 80.0 << 100.0 << unbounded << unbounded << 1.25 << 1.25 << Alignment::Center << 0.0;
+        QTest::newRow("no room beside the box") << 80.0 << 100.0 << 0.0 << 0.0 << 1.0 << 1.0 << Alignment::Center << 10.0;
+        QTest::newRow("room on both sides") << 80.0 << 100.0 << 10.0 << 10.0 << 1.2 << 1.2 << Alignment::Center << 2.0;
+        QTest::newRow("room on one side") << 80.0 << 100.0 << 0.0 << 50.0 << 100.0 / 90 << 100.0 / 90 << Alignment::Center << 100.0 / 9;
+        QTest::newRow("left, moved off the edge") << 80.0 << 100.0 << 5.0 << 50.0 << 105.0 / 90 << 1.0 << Alignment::Left << 5.0;
+        QTest::newRow("right, room enough after") << 20.0 << 100.0 << 0.0 << 30.0 << 3.25 << 2.0 << Alignment::Right << 60.0;
+        QTest::newRow("right, moved off the edge") << 20.0 << 100.0 << 0.0 << 0.0 << 2.5 << 2.0 << Alignment::Right << 40.0;
+    }
+    // The widest module and the symbol's place that keep 10 modules clear each
+    // side, the room beside the box counted; the layout's alignment where it can.
+    void quietZonesFitTheRoom()
+    {
+        QFETCH(double, modules);
+        QFETCH(double, box);
+        QFETCH(double, before);
+        QFETCH(double, after);
+        QFETCH(double, widest);
+        QFETCH(double, module);
+        QFETCH(Alignment, alignment);
+        QFETCH(double, start);
+        const QuietRoom room{before, after};
+        QCOMPARE(QuietZone::widestModule(modules, box, room), widest);
+        QCOMPARE(QuietZone::symbolStart(modules * module, module, box, room, alignment), start);
+    }
+
+    // A symbol too long for its quiet zones sits midway, short of both alike.
+    void quietZonesShortAlikeWhenTheyCannotFit()
+    {
+        const QuietRoom none{0, 0};
+        QCOMPARE(QuietZone::symbolStart(95, 1, 100, none, Alignment::Left), 2.5);
+        QCOMPARE(QuietZone::symbolStart(95, 1, 100, none, Alignment::Right), 2.5);
     }
 
     void textKeepsItsAlignment_data()
