@@ -9,6 +9,7 @@
 
 #include <limits>
 #include <memory>
+#include <vector>
 
 struct zint_symbol;
 
@@ -44,6 +45,8 @@ private:
     QList<QRectF> m_bars;
     double m_modules = 0;
     int m_rows = 0;
+    // Bars by the column they start at, ending above and in the row read.
+    std::vector<qsizetype> m_barAbove, m_barHere;
 };
 
 // The room free of other marks beyond a Code 128 box, along the symbol: before
