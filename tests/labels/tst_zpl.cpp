@@ -9,6 +9,7 @@
 #include "ReportOutput.h"
 #include "ReportSystem.h"
 #include "ScriptedDialogs.h"
+#include "Units.h"
 #include "ZplWriter.h"
 
 #include <QApplication>
@@ -19,9 +20,11 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -113,6 +116,34 @@ QByteArray movedZplOf(const LabelRenderer &pages, int dpi, QPointF offset)
     buffer.open(QIODevice::WriteOnly);
     ZplWriter(pages, dpi, 1, offset).write(buffer, 1, pages.pageCount());
     return buffer.data();
+}
+
+QByteArray zplWith(const LabelRenderer &pages, const ZplPrinterSettings &settings)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    ZplWriter zpl(pages, 203);
+    zpl.setPrinterSettings(settings);
+    zpl.write(buffer, 1, pages.pageCount());
+    return buffer.data();
+}
+
+// A program the test reads labels back with; a missing one fails the test.
+QString requiredProgram(const QString &name)
+{
+    const QString path = QStandardPaths::findExecutable(name);
+    if (path.isEmpty())
+        qFatal("%s is missing: the preview is checked against ZPL drawn by it", qPrintable(name));
+    return path;
+}
+
+QStringList runToEnd(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        qFatal("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
+    return QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
 
 // Takes a few bytes, then no more: a full disk or a printer gone away.
@@ -387,6 +418,148 @@ private slots:
         QVERIFY(before.size() > 10);
         for (qsizetype i = 0; i < before.size(); ++i)
             QCOMPARE(after[i] - before[i], dots);
+    }
+
+    void printerSettingsGoWithTheJob_data()
+    {
+        QTest::addColumn<int>("darkness"); // -1: not set
+        QTest::addColumn<int>("speed");
+        QTest::addColumn<int>("media");    // ZplPrinterSettings::Media, -1: not set
+        QTest::addColumn<QByteArrayList>("commands");
+        QTest::newRow("none") << -1 << -1 << -1 << QByteArrayList{};
+        QTest::newRow("darkness") << 20 << -1 << -1 << QByteArrayList{"~SD20\n"};
+        QTest::newRow("lightest") << 0 << -1 << -1 << QByteArrayList{"~SD00\n"};
+        QTest::newRow("speed") << -1 << 4 << -1 << QByteArrayList{"^PR4\n"};
+        QTest::newRow("gap") << -1 << -1 << int(ZplPrinterSettings::Media::Gap) << QByteArrayList{"^MNY\n"};
+        QTest::newRow("black mark") << -1 << -1 << int(ZplPrinterSettings::Media::BlackMark) << QByteArrayList{"^MNM\n"};
+        QTest::newRow("all, continuous") << 30 << 14 << int(ZplPrinterSettings::Media::Continuous)
+                                         << QByteArrayList{"~SD30\n", "^MNN\n", "^PR14\n"};
+    }
+    // Each setting goes once, with the job's first label; one not set is not sent,
+    // and the labels are otherwise what they were.
+    void printerSettingsGoWithTheJob()
+    {
+        QFETCH(int, darkness);
+        QFETCH(int, speed);
+        QFETCH(int, media);
+        QFETCH(QByteArrayList, commands);
+        Job job;
+        for (int i = 0; i < 3; ++i)
+            job.table.appendTexts(u"L", u"E", QString::number(i), u"T", u"1", u"2026");
+        const LabelRenderer pages(oneLabel(Alignment::Left), &job.connection);
+        ZplPrinterSettings settings;
+        if (darkness >= 0)
+            settings.darkness = darkness;
+        if (speed >= 0)
+            settings.speed = speed;
+        if (media >= 0)
+            settings.media = ZplPrinterSettings::Media(media);
+        QByteArray zpl = zplWith(pages, settings);
+        const qsizetype firstLabelEnds = zpl.indexOf("^XZ");
+        for (const QByteArray &command : commands) {
+            QCOMPARE(zpl.count(command), 1);
+            QVERIFY2(zpl.indexOf(command) < firstLabelEnds, zpl.constData());
+            zpl.replace(command, "");
+        }
+        QCOMPARE(zpl, zplOf(pages, 203));
+    }
+
+    void printerSettingsOutOfRangeAreRefused_data()
+    {
+        QTest::addColumn<int>("darkness");
+        QTest::addColumn<int>("speed");
+        QTest::newRow("darker than 30") << 31 << 4;
+        QTest::newRow("negative darkness") << -1 << 4;
+        QTest::newRow("speed 0") << 10 << 0;
+        QTest::newRow("faster than 14") << 10 << 15;
+    }
+    void printerSettingsOutOfRangeAreRefused()
+    {
+        QFETCH(int, darkness);
+        QFETCH(int, speed);
+        Job job;
+        const LabelRenderer pages(oneLabel(Alignment::Left), &job.connection);
+        ZplWriter zpl(pages, 203);
+        QVERIFY_THROWS_EXCEPTION(AppError, zpl.setPrinterSettings({darkness, speed, std::nullopt}));
+    }
+
+    void testLabelIsTheFirstInAFrame_data()
+    {
+        QTest::addColumn<QPointF>("offset");
+        QTest::addColumn<QByteArray>("frame");
+        // The harvest label, 100 x 45 mm: 800 x 360 dots, a frame 0.3 mm wide.
+        QTest::newRow("no offset") << QPointF() << QByteArray("^FO0,0^GB800,360,2^FS");
+        QTest::newRow("offset") << QPointF(1, 0.5) << QByteArray("^FO8,4^GB800,360,2^FS");
+    }
+    // One label of the job, the first, framed along the label's edges where the
+    // offset puts them, once whatever the copies.
+    void testLabelIsTheFirstInAFrame()
+    {
+        QFETCH(QPointF, offset);
+        QFETCH(QByteArray, frame);
+        const Report report = loadProjectFile(projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav")).reportToRun();
+        Job job;
+        for (int i = 0; i < 30; ++i)
+            job.table.appendTexts(u"LDN", u"ECP", QString::number(1000 + i), u"T", u"1", u"2026");
+        const LabelRenderer pages(report, &job.connection);
+        ZplWriter zpl(pages, 203, 3, offset);
+        zpl.setTestLabel(true);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QCOMPARE(zpl.write(buffer, 1, pages.pageCount()), 1);
+        const QList<QByteArray> labels = labelsOf(buffer.data());
+        QCOMPARE(labels.size(), 1);
+        QVERIFY2(labels[0].contains(frame), labels[0].constData());
+        QVERIFY(labels[0].contains("^FDLDN-ECP-1000^FS"));
+        QCOMPARE(number(labels[0], R"(\^PQ(\d+))"), 1);
+    }
+
+    void previewIsWhatThePrinterMakes_data()
+    {
+        QTest::addColumn<QString>("project");
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<QString>("location");
+        QTest::newRow("harvest, 203 dpi") << "relatorio_etiqcolheita.rav" << 203 << "LDN";
+        QTest::newRow("harvest, 300 dpi") << "relatorio_etiqcolheita.rav" << 300 << "ESTACAO EXPERIMENTAL";
+        QTest::newRow("matrix, 600 dpi") << "relatorio_lenzimatricial.rav" << 600 << "LDN";
+        // Turned, and accents: a graphic field.
+        QTest::newRow("single label, turned, 203 dpi") << "etiqueta_slp_2RLE.rav" << 203 << "Água Fria";
+    }
+    // The thermal preview against ZPL drawn by a renderer nobody here wrote: both
+    // symbols read back to the same text with the same module in dots.
+    void previewIsWhatThePrinterMakes()
+    {
+        QFETCH(QString, project);
+        QFETCH(int, dpi);
+        QFETCH(QString, location);
+        const QString node = requiredProgram(QStringLiteral("node"));
+        const Report report = loadProjectFile(projectsDir + u'/' + project).reportToRun();
+        Job job;
+        job.table.appendTexts(location, u"ECP", u"1001", u"TRAT-A", u"1", u"2026");
+        const LabelRenderer pages(report, &job.connection);
+        const ZplWriter zpl(pages, dpi);
+        QTemporaryDir dir;
+        const QList<QImage> previews = zpl.preview(1);
+        QCOMPARE(previews.size(), 1);
+        const QString preview = dir.filePath(QStringLiteral("preview.png"));
+        QVERIFY(previews[0].save(preview));
+        const QString file = dir.filePath(QStringLiteral("label.zpl"));
+        zpl.write(file, 1, 1);
+        const double dotsPerMm = Units::printerDotsPerMm(dpi);
+        const QString drawn = dir.filePath(QStringLiteral("drawn"));
+        runToEnd(node, {QStringLiteral(LABEL_IMAGES_DIR "/render-zpl.mjs"), QStringLiteral(ZPL_RENDERER_DIR), file,
+                        QString::number(previews[0].width() / dotsPerMm), QString::number(previews[0].height() / dotsPerMm),
+                        QString::number(dotsPerMm), drawn});
+        const QStringList read = runToEnd(QStringLiteral("/usr/bin/python3"),
+                                          {QStringLiteral(LABEL_IMAGES_DIR "/read-symbols.py"), preview, drawn + QStringLiteral("-000.png")});
+        QCOMPARE(read.size(), 2);
+        const QString code = location + QStringLiteral("-ECP-1001");
+        QCOMPARE(read[0].section(u'\t', 0, 0), code);
+        QCOMPARE(read[1].section(u'\t', 0, 0), code);
+        const double module = read[0].section(u'\t', 1).toDouble();
+        QVERIFY2(module >= 1 && std::abs(module - std::round(module)) < 0.01, qPrintable(read[0]));
+        QCOMPARE(read[1].section(u'\t', 1).toDouble(), module);
+        QCOMPARE(QImage(drawn + QStringLiteral("-000.png")).size(), previews[0].size());
     }
 
     void unknownResolutionIsRefused()
