@@ -5,6 +5,7 @@
 #include "FileWrite.h"
 #include "LabelFont.h"
 #include "PagePainter.h"
+#include "PageWorkers.h"
 #include "Units.h"
 
 #include <QFileDevice>
@@ -428,39 +429,59 @@ QList<QImage> ZplWriter::preview(int page) const
     return images;
 }
 
+void ZplWriter::appendPage(QByteArray &out, const PageDescription &page, bool first) const
+{
+    for (const PageLabel &label : page.labels) {
+        appendLabel(out, page, label, first && &label == &page.labels.first());
+        if (m_testLabel)
+            break;
+    }
+}
+
 int ZplWriter::write(QIODevice &device, int firstPage, int lastPage, const PageCallback &onPage) const
 {
     const int first = std::max(1, firstPage);
     const int last = m_testLabel ? std::min(first, m_pages.pageCount()) : std::min(m_pages.pageCount(), lastPage);
+    if (last < first)
+        return 0;
     const auto *file = qobject_cast<const QFileDevice *>(&device);
     // A file names itself (a short write tried once more for the system's reason);
     // a printer job's reason names its printer.
-    const auto hand = [&](QByteArray &bytes) {
+    QByteArray bytes;
+    bytes.reserve(blockSize + blockSize / 4);
+    const auto hand = [&] {
         if (file)
             writeAll(device, bytes, file->fileName());
         else if (device.write(bytes) != bytes.size())
             throw AppError(device.errorString());
         bytes.resize(0);
     };
+    // The first page here, with the job's settings; the others on worker threads.
+    if (onPage && !onPage(first))
+        return 0;
     PageDescription page;
-    QByteArray bytes;
-    bytes.reserve(blockSize + blockSize / 4);
-    int written = 0;
-    for (int p = first; p <= last; ++p) {
-        if (onPage && !onPage(p))
-            return 0;
-        m_pages.describePage(p - 1, page);
-        for (const PageLabel &l : std::as_const(page.labels)) {
-            appendLabel(bytes, page, l, p == first && &l == &page.labels.first());
-            if (m_testLabel)
-                break;
+    m_pages.describePage(first - 1, page);
+    appendPage(bytes, page, true);
+    if (last > first) {
+        PageWorkers<QByteArray> workers(m_pages, first, last - first,
+                                        [this](const PageDescription &described, QByteArray &) {
+                                            QByteArray out;
+                                            appendPage(out, described, false);
+                                            return out;
+                                        });
+        for (int p = first + 1; p <= last; ++p) {
+            if (onPage && !onPage(p))
+                return 0;
+            const PageWorkers<QByteArray>::Page made = workers.take();
+            if (made.error)
+                std::rethrow_exception(made.error);
+            bytes.append(made.made);
+            if (bytes.size() >= blockSize)
+                hand();
         }
-        if (bytes.size() >= blockSize)
-            hand(bytes);
-        ++written;
     }
-    hand(bytes);
-    return written;
+    hand();
+    return last - first + 1;
 }
 
 int ZplWriter::write(const QString &path, int firstPage, int lastPage, const PageCallback &onPage) const

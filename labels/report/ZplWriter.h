@@ -53,9 +53,10 @@ public:
     void setTestLabel(bool testLabel);
 
     // The labels of pages first..last (1-based, clamped), in order, into any open
-    // device: a file, or a raw job to a printer. onPage runs before each page;
-    // false abandons the run. Returns pages written, 0 when abandoned. A device
-    // that takes fewer bytes than it is given raises AppError::cannotCreate.
+    // device: a file, or a raw job to a printer; pages after the first are laid
+    // out on worker threads, as the PDF writer's are. onPage runs before each
+    // page; false abandons the run. Returns pages written, 0 when abandoned. A
+    // device that takes fewer bytes than it is given raises AppError::cannotCreate.
     int write(QIODevice &device, int firstPage, int lastPage,
               const PageCallback &onPage = {}) const;
     // Into a file, replaced only when complete (AppError::cannotCreate on failure).
@@ -74,6 +75,8 @@ public:
 private:
     void appendSettings(QByteArray &out) const;
     void appendLabel(QByteArray &out, const PageDescription &page, const PageLabel &label, bool first) const;
+    // Its labels, or the test label; `first`: the job's first page.
+    void appendPage(QByteArray &out, const PageDescription &page, bool first) const;
 
     const PageSource &m_pages;
     int m_dotsPerMm;

@@ -72,7 +72,18 @@ struct Job
     LabelTable table{QStringLiteral("cds")};
     DataSetConnection connection;
     Job() { connection.setDataSet(&table); }
+    // Plots LDN-ECP-1000, -1001, ...
+    void appendPlots(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            table.appendTexts(u"LDN", u"ECP", QString::number(1000 + i), u"T", u"1", u"2026");
+    }
 };
+
+Report shippedReport(const QString &file)
+{
+    return loadProjectFile(projectsDir + u'/' + file).reportToRun();
+}
 
 QByteArray zplOf(const LabelRenderer &pages, int dpi, int copies = 1)
 {
@@ -190,11 +201,9 @@ private slots:
         QFETCH(int, dpi);
         QFETCH(int, width);
         QFETCH(int, length);
-        const Report report = loadProjectFile(projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav")).reportToRun();
         Job job;
-        for (int i = 0; i < 25; ++i)
-            job.table.appendTexts(u"LDN", u"ECP", QString::number(1000 + i), u"T", u"1", u"2026");
-        const LabelRenderer pages(report, &job.connection);
+        job.appendPlots(25);
+        const LabelRenderer pages(shippedReport(QStringLiteral("relatorio_etiqcolheita.rav")), &job.connection);
         const QList<QByteArray> labels = labelsOf(zplOf(pages, dpi));
         QCOMPARE(labels.size(), 25);
         for (int i = 0; i < labels.size(); ++i) {
@@ -406,7 +415,7 @@ private slots:
         QFETCH(int, dpi);
         QFETCH(QPointF, offset);
         QFETCH(QPoint, dots);
-        const Report report = loadProjectFile(projectsDir + u'/' + project).reportToRun();
+        const Report report = shippedReport(project);
         Job job;
         job.table.appendTexts(u"LDN", u"ECP", u"1001", u"TRAT-A", u"1", u"2026");
         job.table.appendTexts(u"ESTACAO EXPERIMENTAL", u"ENSAIO DE MILHO 2026", u"12345", u"Adubação alta", u"4", u"2026");
@@ -497,11 +506,9 @@ private slots:
     {
         QFETCH(QPointF, offset);
         QFETCH(QByteArray, frame);
-        const Report report = loadProjectFile(projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav")).reportToRun();
         Job job;
-        for (int i = 0; i < 30; ++i)
-            job.table.appendTexts(u"LDN", u"ECP", QString::number(1000 + i), u"T", u"1", u"2026");
-        const LabelRenderer pages(report, &job.connection);
+        job.appendPlots(30);
+        const LabelRenderer pages(shippedReport(QStringLiteral("relatorio_etiqcolheita.rav")), &job.connection);
         ZplWriter zpl(pages, 203, 3, offset);
         zpl.setTestLabel(true);
         QBuffer buffer;
@@ -533,7 +540,7 @@ private slots:
         QFETCH(int, dpi);
         QFETCH(QString, location);
         const QString node = requiredProgram(QStringLiteral("node"));
-        const Report report = loadProjectFile(projectsDir + u'/' + project).reportToRun();
+        const Report report = shippedReport(project);
         Job job;
         job.table.appendTexts(location, u"ECP", u"1001", u"TRAT-A", u"1", u"2026");
         const LabelRenderer pages(report, &job.connection);
