@@ -334,7 +334,7 @@ void ZplWriter::setTestLabel(bool testLabel)
     m_testLabel = testLabel;
 }
 
-void ZplWriter::appendSettings(QByteArray &out) const
+void ZplWriter::appendDarkness(QByteArray &out) const
 {
     // Darkness as a number of its own (~SD), not relative to the printer's (^MD),
     // so the same setting prints alike whatever the printer held.
@@ -351,7 +351,7 @@ void ZplWriter::appendLabel(QByteArray &out, const PageDescription &page, const 
     const int width = grid.dots(page.labelSize.width());
     const int length = grid.dots(page.labelSize.height());
     if (first)
-        appendSettings(out);
+        appendDarkness(out);
     appendNumber(out.append("^XA\n^CI28\n^PW"), width);
     appendNumber(out.append("\n^LL"), length).append("\n^LH0,0\n");
     if (first && m_settings.media) {

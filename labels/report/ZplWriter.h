@@ -73,7 +73,7 @@ public:
     QList<QImage> preview(int page) const;
 
 private:
-    void appendSettings(QByteArray &out) const;
+    void appendDarkness(QByteArray &out) const;
     void appendLabel(QByteArray &out, const PageDescription &page, const PageLabel &label, bool first) const;
     // Its labels, or the test label; `first`: the job's first page.
     void appendPage(QByteArray &out, const PageDescription &page, bool first) const;
