@@ -5,6 +5,8 @@
 
 #include <zint.h>
 
+#include <algorithm>
+
 namespace {
 
 QString symbologyName(Symbology symbology)
@@ -66,33 +68,71 @@ void BarcodeEncoder::encode(Symbology symbology, QStringView text)
     }
     symbol->input_mode = DATA_MODE; // bytes as they are
     symbol->show_hrt = 0;           // the clear text is an item of its own
-    symbol->scale = 0.5f;           // vector units = modules
-    symbol->height = 1;
-    const int result = ZBarcode_Encode_and_Buffer_Vector(
-        symbol, reinterpret_cast<const unsigned char *>(data.constData()), int(data.size()), 0);
+    // The modules only: zint's vector output costs more than the encoding.
+    const int result = ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char *>(data.constData()),
+                                       int(data.size()));
     if (result >= ZINT_ERROR)
         throw AppError(QStringLiteral("Cannot encode \"%1\" as %2: %3")
                            .arg(text.toString(), symbologyName(symbology),
                                 QString::fromLatin1(symbol->errtxt)));
-
-    const zint_vector *vector = symbol->vector;
-    const double unit = symbol->width > 0 ? vector->width / symbol->width : 1.0;
-    if (symbology != Symbology::Code128) {
-        for (const zint_vector_rect *r = vector->rectangles; r; r = r->next)
-            m_bars.append(QRectF(r->x / unit, r->y / unit, r->width / unit, r->height / unit));
-        m_modules = symbol->width;
-        m_rows = symbol->rows;
-        return;
-    }
-    // Bars come in vector units; scale them to modules across and one unit high.
-    double top = 1e9, bottom = -1e9;
-    for (const zint_vector_rect *r = vector->rectangles; r; r = r->next) {
-        top = std::min<double>(top, r->y);
-        bottom = std::max<double>(bottom, r->y + r->height);
-    }
-    const double tall = bottom > top ? bottom - top : 1.0;
-    for (const zint_vector_rect *r = vector->rectangles; r; r = r->next)
-        m_bars.append(QRectF(r->x / unit, (r->y - top) / tall, r->width / unit, r->height / tall));
     m_modules = symbol->width;
-    m_rows = 1;
+    m_rows = symbol->rows;
+    const bool linear = symbology == Symbology::Code128;
+    // Every run of dark modules in a row is one bar, continued down while the rows
+    // below repeat it, as zint's own vectors draw them; Code 128's one row is one
+    // unit high. The bar that ends above each column, by its first column.
+    std::vector<qsizetype> &above = m_barAbove, &here = m_barHere;
+    above.assign(size_t(symbol->width), -1);
+    here.resize(size_t(symbol->width));
+    for (int row = 0; row < symbol->rows; ++row) {
+        const unsigned char *bits = symbol->encoded_data[row];
+        const auto dark = [bits](int column) { return (bits[column >> 3] >> (column & 7)) & 1; };
+        std::fill(here.begin(), here.end(), -1);
+        for (int column = 0; column < symbol->width;) {
+            if (!dark(column)) {
+                ++column;
+                continue;
+            }
+            const int start = column;
+            while (column < symbol->width && dark(column))
+                ++column;
+            qsizetype bar = above[size_t(start)];
+            if (bar >= 0 && m_bars[bar].width() == column - start) {
+                m_bars[bar].setHeight(m_bars[bar].height() + 1);
+            } else {
+                bar = m_bars.size();
+                m_bars.append(QRectF(start, linear ? 0 : row, column - start, 1));
+            }
+            here[size_t(start)] = bar;
+        }
+        std::swap(above, here);
+    }
+    if (linear)
+        m_rows = 1;
 }
+
+namespace QuietZone {
+
+double widestModule(double symbolModules, double boxLength, QuietRoom room)
+{
+    // In the box, and each quiet zone in the room beside the box and what the
+    // symbol leaves of the box.
+    return std::min({boxLength / symbolModules, (boxLength + room.before) / (symbolModules + modules),
+                     (boxLength + room.after) / (symbolModules + modules),
+                     (boxLength + room.before + room.after) / (symbolModules + 2 * modules)});
+}
+
+double symbolStart(double symbolLength, double module, double boxLength, QuietRoom room, Alignment alignment)
+{
+    const double spare = boxLength - symbolLength;
+    double start = 0;
+    if (alignment == Alignment::Center)
+        start = spare / 2;
+    else if (alignment == Alignment::Right)
+        start = spare;
+    const double first = std::max(0.0, modules * module - room.before);
+    const double last = std::min(spare, spare + room.after - modules * module);
+    return first <= last ? std::clamp(start, first, last) : (first + last) / 2;
+}
+
+} // namespace QuietZone

@@ -7,7 +7,9 @@
 #include <QRectF>
 #include <QStringView>
 
+#include <limits>
 #include <memory>
+#include <vector>
 
 struct zint_symbol;
 
@@ -43,4 +45,30 @@ private:
     QList<QRectF> m_bars;
     double m_modules = 0;
     int m_rows = 0;
+    // Bars by the column they start at, ending above and in the row read.
+    std::vector<qsizetype> m_barAbove, m_barHere;
 };
+
+// The room free of other marks beyond a Code 128 box, along the symbol: before
+// its start and after its end, to the label's edge or the next item. Unbounded
+// where nothing is known.
+struct QuietRoom
+{
+    double before = std::numeric_limits<double>::infinity();
+    double after = std::numeric_limits<double>::infinity();
+};
+
+// Where a Code 128 symbol goes in its box, so that scanners find the 10 modules
+// clear each side they need: in any one unit, millimetres or a printer's dots.
+namespace QuietZone {
+
+inline constexpr int modules = 10;
+
+// The widest module at which `symbolModules` fit a box `boxLength` long and the
+// quiet zones fit in the box and the room beside it.
+double widestModule(double symbolModules, double boxLength, QuietRoom room);
+// The symbol's start in its box: where `alignment` puts it, moved as little as
+// the quiet zones need (centred between them when even that cannot be had).
+double symbolStart(double symbolLength, double module, double boxLength, QuietRoom room, Alignment alignment);
+
+} // namespace QuietZone

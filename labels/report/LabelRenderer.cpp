@@ -10,6 +10,7 @@
 #include <QThreadStorage>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -44,6 +45,50 @@ private:
     TurnedAxes m_axes;
 };
 
+// An item's box on its label, turned as the item is; a line's with its pen.
+QRectF itemBox(const ReportItem &item)
+{
+    const ItemFrame frame({}, item);
+    const double pen = item.kind == ItemKind::Line ? item.lineWidth / 2 : 0;
+    return QRectF(frame.map(0, 0), frame.map(item.width, item.height)).normalized().adjusted(-pen, -pen, pen, pen);
+}
+
+// The room beyond the ends of a Code 128 item's box, along its symbol, that no
+// other item of the label takes, to the label's edge.
+QuietRoom quietRoom(const ReportItem &barcode, const QList<ReportItem> &items, QSizeF labelSize)
+{
+    const TurnedAxes axes = turnedAxes(barcode.rotation);
+    const QPointF origin(barcode.x, barcode.y);
+    struct Extent
+    {
+        double alongFrom, alongTo, acrossFrom, acrossTo;
+    };
+    // A box from the barcode's origin: along its symbol and across its bars.
+    const auto extent = [&](const QRectF &box) {
+        constexpr double inf = std::numeric_limits<double>::infinity();
+        Extent e{inf, -inf, inf, -inf};
+        for (const QPointF corner : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()}) {
+            const double along = QPointF::dotProduct(corner - origin, axes.across);
+            const double across = QPointF::dotProduct(corner - origin, axes.down);
+            e = {std::min(e.alongFrom, along), std::max(e.alongTo, along), std::min(e.acrossFrom, across),
+                 std::max(e.acrossTo, across)};
+        }
+        return e;
+    };
+    const Extent label = extent(QRectF(QPointF(), labelSize));
+    QuietRoom room{-label.alongFrom, label.alongTo - barcode.width};
+    for (const ReportItem &other : items) {
+        const Extent e = extent(itemBox(other));
+        if (&other == &barcode || e.acrossTo <= 0 || e.acrossFrom >= barcode.height)
+            continue; // beside the bars, not in line with them
+        if (e.alongTo <= 0)
+            room.before = std::min(room.before, -e.alongTo);
+        else if (e.alongFrom >= barcode.width)
+            room.after = std::min(room.after, e.alongFrom - barcode.width);
+    }
+    return {std::max(0.0, room.before), std::max(0.0, room.after)};
+}
+
 } // namespace
 
 LabelRenderer::LabelRenderer(const Report &report, const RowSource *rows, int firstPlace)
@@ -67,6 +112,8 @@ LabelRenderer::LabelRenderer(const Report &report, const RowSource *rows, int fi
             column = *index;
         }
         m_labelBindings.append(bind(item, column));
+        if (item.kind == ItemKind::Barcode && item.symbology == Symbology::Code128)
+            m_labelBindings.last().room = quietRoom(item, m_report.labelItems, m_report.labelSize);
     }
     for (const ReportItem &item : m_report.pageItems) {
         if (!item.column.isEmpty())
@@ -159,22 +206,19 @@ void LabelRenderer::describeItem(const Binding &binding, const QString &value, Q
         if (barcodes.modules() <= 0)
             break;
         const bool linear = item.symbology == Symbology::Code128;
-        // Code 128 fills the box's height; a 2-D symbol keeps square modules and is
-        // centred across the box's height.
-        double module = std::min(item.moduleWidth, item.width / barcodes.modules());
+        // Code 128 fills the box's height, with its quiet zones clear; a 2-D symbol
+        // keeps square modules and is centred across the box's height.
+        const QuietRoom room = linear ? binding.room : QuietRoom();
+        double module = std::min(item.moduleWidth, QuietZone::widestModule(barcodes.modules(), item.width, room));
         if (!linear)
             module = std::min(module, item.height / barcodes.rows());
         const double span = module * barcodes.modules();
-        double left = 0;
-        if (item.alignment == Alignment::Center)
-            left = (item.width - span) / 2;
-        else if (item.alignment == Alignment::Right)
-            left = item.width - span;
+        const double left = QuietZone::symbolStart(span, module, item.width, room, item.alignment);
         const double top = linear ? 0 : (item.height - module * barcodes.rows()) / 2;
         out.barcodes.append({frame.map(left, top), item.rotation, module,
                              linear ? item.height : module, barcodes.modules(), out.bars.size(),
                              barcodes.bars().size(), barcodes.data(), frame.map(0, 0), item.width,
-                             item.alignment, item.symbology, barcodes.rows()});
+                             item.alignment, item.symbology, barcodes.rows(), room});
         out.bars.append(barcodes.bars());
         break;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Barcode.h"
 #include "PageDescription.h"
 #include "ReportModel.h"
 
@@ -49,6 +50,7 @@ private:
         const ReportItem *item;
         int column;             // -1 for items without a column
         const LabelFont *font;  // text items
+        QuietRoom room = {};    // Code 128 items: beside the box, free for quiet zones
     };
     void describeItem(const Binding &binding, const QString &value, QPointF corner,
                       PageDescription &out) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Barcode.h"
 #include "ReportModel.h"
 
 #include <QByteArray>
@@ -48,6 +49,7 @@ struct PageBarcode
     Alignment alignment = Alignment::Left;
     Symbology symbology = Symbology::Code128;
     int rows = 1;            // the symbol's height in modules; Code 128: 1
+    QuietRoom room;          // Code 128: free beyond the box's ends, in mm
 };
 
 struct PageLine

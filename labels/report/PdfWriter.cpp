@@ -4,19 +4,15 @@
 #include "CodePage.h"
 #include "FileWrite.h"
 #include "LabelFont.h"
+#include "PageWorkers.h"
 #include "Units.h"
 
 #include <QSaveFile>
-#include <QThread>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <condition_variable>
-#include <exception>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -297,99 +293,6 @@ void writeFont(PdfFile &pdf, int object, const LabelFont &font, int level)
                deflated(font.fileData(), level));
 }
 
-// Page contents made on worker threads, handed over in page order through a ring
-// of slots, so memory stays flat however long the job.
-class PageMaker
-{
-public:
-    struct Page
-    {
-        QByteArray content;     // compressed
-        std::exception_ptr error;
-        bool ready = false;
-    };
-
-    PageMaker(const PageSource &pages, int firstIndex, int count, int level)
-        : m_pages(pages)
-        , m_first(firstIndex)
-        , m_count(count)
-        , m_level(level)
-    {
-        const int workers = std::clamp(QThread::idealThreadCount(), 1, std::max(1, count));
-        m_ring.resize(size_t(32 * workers));
-        for (int w = 0; w < workers; ++w)
-            m_workers.emplace_back([this] { work(); });
-    }
-    ~PageMaker()
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_stop = true;
-        }
-        m_space.notify_all();
-        for (std::thread &t : m_workers)
-            t.join();
-    }
-
-    // The next page in order, once made.
-    Page take()
-    {
-        std::unique_lock lock(m_mutex);
-        Page &slot = m_ring[size_t(m_taken) % m_ring.size()];
-        m_ready.wait(lock, [&] { return slot.ready; });
-        Page page = std::move(slot);
-        slot = Page();
-        ++m_taken;
-        lock.unlock();
-        m_space.notify_all();
-        return page;
-    }
-
-private:
-    void work()
-    {
-        PageDescription description;
-        QByteArray content;
-        const double height = m_pages.pageSize().height();
-        for (;;) {
-            int index;
-            {
-                std::unique_lock lock(m_mutex);
-                m_space.wait(lock, [&] {
-                    return m_stop || m_next >= m_count || m_next < m_taken + int(m_ring.size());
-                });
-                if (m_stop || m_next >= m_count)
-                    return;
-                index = m_next++;
-            }
-            Page page;
-            try {
-                m_pages.describePage(m_first + index, description);
-                content.resize(0); // keeps its capacity for the next page
-                appendContent(content, description, height, m_pages.fonts());
-                page.content = deflated(content, m_level);
-            } catch (...) {
-                page.error = std::current_exception();
-            }
-            page.ready = true;
-            {
-                const std::lock_guard lock(m_mutex);
-                m_ring[size_t(index) % m_ring.size()] = std::move(page);
-            }
-            m_ready.notify_all();
-        }
-    }
-
-    const PageSource &m_pages;
-    const int m_first, m_count, m_level;
-    std::mutex m_mutex;
-    std::condition_variable m_ready, m_space;
-    std::vector<Page> m_ring;
-    int m_next = 0, m_taken = 0;
-    bool m_stop = false;
-    std::vector<std::thread> m_workers;
-};
-
 } // namespace
 
 PdfWriter::PdfWriter(const PageSource &pages, int compressionLevel)
@@ -426,7 +329,15 @@ int PdfWriter::write(const QString &path, int firstPage, int lastPage,
     int written = 0;
     {
         // The workers start on the pages while the fonts are compressed here.
-        PageMaker maker(m_pages, first - 1, count, m_level);
+        const double height = m_pages.pageSize().height();
+        const QList<const LabelFont *> &faces = m_pages.fonts();
+        const int level = m_level;
+        PageWorkers<QByteArray> maker(m_pages, first - 1, count,
+                                      [height, &faces, level](const PageDescription &page, QByteArray &content) {
+                                          content.resize(0); // keeps its capacity for the next page
+                                          appendContent(content, page, height, faces);
+                                          return deflated(content, level);
+                                      });
         for (int f = 0; f < fonts.size(); ++f)
             writeFont(pdf, 4 + 3 * f, *fonts[f], m_level);
         for (; written < count; ++written) {
@@ -434,14 +345,14 @@ int PdfWriter::write(const QString &path, int firstPage, int lastPage,
                 file.cancelWriting();
                 return 0;
             }
-            const PageMaker::Page page = maker.take();
+            const PageWorkers<QByteArray>::Page page = maker.take();
             if (page.error)
                 std::rethrow_exception(page.error);
             const int object = firstPageObject + 2 * written;
             pdf.begin(object).append("<< /Type /Page /Parent 2 0 R /Contents ")
                 .append(QByteArray::number(object + 1)).append(" 0 R >>");
             pdf.end();
-            pdf.stream(object + 1, "/Filter /FlateDecode", page.content);
+            pdf.stream(object + 1, "/Filter /FlateDecode", page.made);
         }
     }
 

@@ -10,14 +10,13 @@ usage: check-zpl.py MIRANT_BATCH RENDERER_DIR
 Fails when node, the renderer or zxing-cpp is missing.
 """
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
 import unicodedata
 from pathlib import Path
 
-HERE = Path(__file__).resolve().parent
+from labelimages import check_renderer, fail, render_zpl
 
 # Locations whose order is the same in every language's collation; values
 # holding ^ and ~, which ZPL would otherwise take as commands.
@@ -68,18 +67,9 @@ MATRIX_CODE_PROJECT = """{"format": "mirant-report-project", "reports": [{"name"
 """
 
 
-def fail(message):
-    print("FAIL: " + message)
-    sys.exit(1)
-
-
 def main():
     batch, renderer = sys.argv[1], Path(sys.argv[2])
-    node = shutil.which("node") or shutil.which("nodejs")
-    if not node:
-        fail("node is missing (Debian package nodejs)")
-    if not (renderer / "node_modules" / "zpl-renderer-js").is_dir():
-        fail(f"the ZPL renderer is missing from {renderer}: run tests/labels/zpl/install-renderer.sh BUILD_DIR")
+    check_renderer(renderer)
     try:
         import zxingcpp
         from PIL import Image
@@ -118,21 +108,14 @@ def main():
                 labels = re.findall(r"\^XA.*?\^XZ", text, re.S)
                 if len(labels) != len(rows) or text.count("^XA") != len(rows):
                     fail(f"{name}: {len(labels)} labels instead of {len(rows)}")
-                width = int(re.search(r"\^PW(\d+)", text).group(1))
-                length = int(re.search(r"\^LL(\d+)", text).group(1))
-                prefix = tmp / name
-                draw = subprocess.run([node, str(HERE / "render-zpl.mjs"), str(renderer), str(zpl),
-                                       str(width / dots_per_mm), str(length / dots_per_mm), str(dots_per_mm),
-                                       str(prefix)], capture_output=True, text=True)
-                if draw.returncode != 0:
-                    fail(f"{name}: the renderer failed: {draw.stderr.strip()[-500:]}")
+                images = render_zpl(renderer, zpl, dots_per_mm, tmp / name)
                 expected = ["-".join(r[:3]) for r in job_order(rows, per_page)]
                 for i, want in enumerate(expected):
                     if len(re.findall(command, labels[i])) != 1:
                         fail(f"{name}: label {i + 1} does not hold one barcode made with {command}")
                     # One symbol a label: zxing-cpp 1.4.0's read_barcodes can abort
                     # merging repeated finds on a large label.
-                    found = zxingcpp.read_barcode(Image.open(f"{prefix}-{i:03d}.png"))
+                    found = zxingcpp.read_barcode(Image.open(images[i]))
                     text = found.text if found else None
                     if text != want:
                         fail(f"{name}: label {i + 1} reads {text!r}, expected {want!r}")
