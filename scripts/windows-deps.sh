@@ -10,6 +10,9 @@ prefix=$cache/prefix
 jobs=$(nproc)
 toolchain=$repo/cmake/mingw-w64-x86_64.cmake
 mkdir -p "$cache/src" "$prefix"
+# Two runs at once (a test run and a package run) would build into one tree: the second waits.
+exec 8>"$cache/deps.lock"
+flock 8
 
 log() { echo "windows-deps: $*" >&2; }
 
