@@ -28,6 +28,9 @@ public:
     using ModalRunner = std::function<int(Form &)>;
     // An empty runner goes back to the real modal loop.
     static void setModalRunner(ModalRunner runner);
+    // Shows another of the program's windows modally, by its name ("Form3"): how
+    // a window opens another without knowing the program's list of windows.
+    using ShowWindow = std::function<void(const QString &formName)>;
 
 protected:
     // Esc presses this button; without one, Esc does nothing.

@@ -5,7 +5,6 @@
 #include "DataSetConnection.h"
 #include "Dialogs.h"
 #include "ErrorBox.h"
-#include "LabelWindows.h"
 #include "Pictures.h"
 #include "ReportProject.h"
 #include "ReportSystem.h"
@@ -19,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-LabelJobWindow::LabelJobWindow(LabelWindows &windows, const LabelJobSetup &setup)
-    : m_windows(windows), m_setup(setup), m_job(setup.model)
+LabelJobWindow::LabelJobWindow(Form::ShowWindow showWindow, const LabelJobSetup &setup)
+    : m_showWindow(std::move(showWindow)), m_setup(setup), m_job(setup.model)
 {
     setObjectName(setup.formName);
     setWindowTitle(setup.caption);
@@ -102,7 +101,7 @@ LabelJobWindow::LabelJobWindow(LabelWindows &windows, const LabelJobSetup &setup
     project->setObjectName(setup.projectName);
     project->setProjectFile(setup.model.projectFile);
     project->setEngine(RvSystem1);
-    project->setReorderForStart([this](int firstPlace) { m_job.startAt(firstPlace); });
+    project->setJob(&m_job);
 
     connect(loadButton, &QPushButton::clicked, this, &LabelJobWindow::loadCommand);
     connect(BitBtn3, &QPushButton::clicked, this, &LabelJobWindow::BitBtn3Click);
@@ -174,7 +173,7 @@ void LabelJobWindow::fileModelCommand()
 {
     if (m_running)
         return;
-    guarded([&] { m_windows.Form3->showModal(); });
+    guarded([&] { m_showWindow(QStringLiteral("Form3")); });
 }
 
 void LabelJobWindow::orderChange(int itemIndex)

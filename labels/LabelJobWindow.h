@@ -10,7 +10,6 @@
 
 class DataSetConnection;
 class Gauge;
-class LabelWindows;
 class QAction;
 class QFileDialog;
 class QPushButton;
@@ -59,7 +58,7 @@ class LabelJobWindow : public Form
     Q_OBJECT
 
 public:
-    LabelJobWindow(LabelWindows &windows, const LabelJobSetup &setup);
+    LabelJobWindow(Form::ShowWindow showWindow, const LabelJobSetup &setup);
     ~LabelJobWindow() override;
 
     LabelTable &table() { return m_job.table(); }
@@ -106,7 +105,7 @@ private:
     // After either import: order, report, View enabled.
     void showLoadedLabels();
 
-    LabelWindows &m_windows;
+    Form::ShowWindow m_showWindow;
     LabelJobSetup m_setup;
     LabelJob m_job;
     QString m_fileName; // what the open dialog returned last

@@ -8,7 +8,7 @@ class TForm4 : public LabelJobWindow
     Q_OBJECT
 
 public:
-    explicit TForm4(LabelWindows &windows);
+    explicit TForm4(Form::ShowWindow showWindow);
 
     QPushButton *btCarrega;
     RadioGroup *RadioGroup2;

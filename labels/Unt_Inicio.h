@@ -1,8 +1,9 @@
 #pragma once
 
+#include "Form.h"
+
 #include <QMainWindow>
 
-class LabelWindows;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -16,7 +17,7 @@ class TForm5 : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit TForm5(LabelWindows &windows);
+    explicit TForm5(Form::ShowWindow showWindow);
 
     void showCentred();
 
@@ -53,5 +54,5 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    LabelWindows &m_windows;
+    Form::ShowWindow m_showWindow;
 };

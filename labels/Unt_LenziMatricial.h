@@ -11,7 +11,7 @@ class TForm6 : public LabelJobWindow
     Q_OBJECT
 
 public:
-    explicit TForm6(LabelWindows &windows);
+    explicit TForm6(Form::ShowWindow showWindow);
 
     QPushButton *btCarrega;
     QLabel *Label1;

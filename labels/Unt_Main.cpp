@@ -24,8 +24,8 @@ LabelJobSetup stripsModel()
 }
 } // namespace
 
-TForm1::TForm1(LabelWindows &windows)
-    : LabelJobWindow(windows, stripsModel()), BitBtn1(loadButton), RadioGroup1(orderChoice)
+TForm1::TForm1(Form::ShowWindow showWindow)
+    : LabelJobWindow(std::move(showWindow), stripsModel()), BitBtn1(loadButton), RadioGroup1(orderChoice)
 {
     makePicture(client(), QStringLiteral("Image1"), Pictures::logo(QSize(89, 114)), QRect(8, 16, 89, 114));
     makePicture(client(), QStringLiteral("Image2"), Pictures::stripLabel(QSize(32, 185)), QRect(499, 6, 32, 185));

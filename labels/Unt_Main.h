@@ -8,7 +8,7 @@ class TForm1 : public LabelJobWindow
     Q_OBJECT
 
 public:
-    explicit TForm1(LabelWindows &windows);
+    explicit TForm1(Form::ShowWindow showWindow);
 
     QPushButton *BitBtn1;
     RadioGroup *RadioGroup1;

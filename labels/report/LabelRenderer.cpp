@@ -143,6 +143,16 @@ int LabelRenderer::pageCount() const
     return labelCount().pages(firstPlace());
 }
 
+int LabelRenderer::labelsOn(int page) const
+{
+    const int perPage = m_report.labelsPerPage();
+    const int rows = m_rows ? m_rows->rowCount() : 0;
+    if (page < 1 || page > pageCount())
+        return 0;
+    const int firstSlot = (page - 1) * perPage;
+    return std::max(0, std::min(rows, firstSlot + perPage - m_skipped) - std::max(0, firstSlot - m_skipped));
+}
+
 void LabelRenderer::describeItem(const Binding &binding, const QString &value, QPointF corner,
                                  PageDescription &out) const
 {
@@ -165,11 +175,7 @@ void LabelRenderer::describeItem(const Binding &binding, const QString &value, Q
         if (!linear)
             module = std::min(module, item.height / barcodes.rows());
         const double span = module * barcodes.modules();
-        double left = 0;
-        if (item.alignment == Alignment::Center)
-            left = (item.width - span) / 2;
-        else if (item.alignment == Alignment::Right)
-            left = item.width - span;
+        const double left = alignedStart(item.alignment, item.width - span);
         const double top = linear ? 0 : (item.height - module * barcodes.rows()) / 2;
         out.barcodes.append({frame.map(left, top), item.rotation, module,
                              linear ? item.height : module, barcodes.modules(), out.bars.size(),
@@ -186,17 +192,13 @@ void LabelRenderer::describeItem(const Binding &binding, const QString &value, Q
         const LabelFont &font = *binding.font;
         const FittedText fitted = fitText(text, font, item.fontSize, item.width, item.height);
         const double sizeMm = fitted.size * mmPerPoint;
-        const double lineHeight = (font.ascent() + font.descent()) / 1000 * sizeMm;
+        const double lineHeight = font.lineHeight(sizeMm);
         // The lines as one block, centred across the box's height.
         double baseline = (item.height - lineHeight * fitted.lines.size()) / 2
                           + font.ascent() / 1000 * sizeMm;
         for (const QString &line : fitted.lines) {
             const double width = font.width(line, fitted.size) * mmPerPoint;
-            double left = 0;
-            if (item.alignment == Alignment::Center)
-                left = (item.width - width) / 2;
-            else if (item.alignment == Alignment::Right)
-                left = item.width - width;
+            const double left = alignedStart(item.alignment, item.width - width);
             out.texts.append({frame.map(left, baseline), item.rotation, &font, fitted.size, line,
                               frame.map(0, baseline), item.width, item.alignment});
             baseline += lineHeight;

@@ -121,7 +121,7 @@ private:
     {
         m_dialogs->fileAnswers << file;
         m_report->outputAnswers << (previewIt ? std::optional(ScriptedReportDialogs::toPreview())
-                                              : std::optional<OutputOptions>());
+                                              : std::optional<Delivery>());
         window->loadButton->click();
     }
 
@@ -776,7 +776,7 @@ private slots:
 
         // The preview shows the same pages: the first label in place 8.
         m_report = std::make_unique<ScriptedReportDialogs>();
-        OutputOptions preview = ScriptedReportDialogs::toPreview();
+        Delivery preview = ScriptedReportDialogs::toPreview();
         preview.firstPlace = 8;
         m_report->outputAnswers << preview;
         QPointF firstCorner;

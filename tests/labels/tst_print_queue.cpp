@@ -107,9 +107,8 @@ private slots:
     {
         QFETCH(bool, labelPrinter);
         const LabelRenderer pages(m_report, &m_connection);
-        OutputOptions options;
-        options.destination = ReportSettings::Destination::Printer;
-        options.labelPrinter = labelPrinter;
+        Delivery options;
+        options.kind = labelPrinter ? Delivery::Kind::LabelPrinter : Delivery::Kind::Printer;
         options.printerName = m_queue.name();
         const int before = int(m_queue.jobs().size());
         ScriptedReportDialogs dialogs;

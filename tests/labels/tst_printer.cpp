@@ -65,7 +65,7 @@ struct Plots
         renderer.emplace(report, &connection);
     }
     // Prints through printer, which writes what a queue would receive into pdf.
-    void print(QPrinter &printer, const QString &pdf, const ReportSettings &settings, const OutputOptions &options) const
+    void print(QPrinter &printer, const QString &pdf, const ReportSettings &settings, const Delivery &options) const
     {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
@@ -144,8 +144,8 @@ private slots:
         const Plots plots(QStringLiteral("relatorio_etiqcolheita.rav"));
         QTemporaryDir dir;
         ScriptedReportDialogs dialogs;
-        OutputOptions options;
-        options.destination = ReportSettings::Destination::Printer;
+        Delivery options;
+        options.kind = Delivery::Kind::Printer;
         const QString unmoved = dir.filePath(QStringLiteral("unmoved.pdf"));
         QPrinter first(QPrinter::HighResolution);
         plots.print(first, unmoved, ReportSettings(), options);
@@ -155,7 +155,7 @@ private slots:
         QPrinter second(QPrinter::HighResolution);
         plots.print(second, moved, ReportSettings(), options);
 
-        options.destination = ReportSettings::Destination::File;
+        options.kind = Delivery::Kind::PdfFile;
         options.fileName = dir.filePath(QStringLiteral("file.pdf"));
         fileReport(*plots.renderer, ReportSettings(), options);
 
@@ -230,8 +230,8 @@ private slots:
         const Plots plots(project, landscape);
 
         const ReportSettings settings = stripsEngine ? ReportSystem::stripsModelSettings() : ReportSettings();
-        OutputOptions options;
-        options.destination = ReportSettings::Destination::Printer;
+        Delivery options;
+        options.kind = Delivery::Kind::Printer;
         options.copies = copies;
         options.collate = collate;
 
@@ -304,8 +304,8 @@ private slots:
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             QSKIP("pdftotext is needed");
         const Plots plots(QStringLiteral("relatorio_etiqcolheita.rav"));
-        OutputOptions options;
-        options.destination = ReportSettings::Destination::Printer;
+        Delivery options;
+        options.kind = Delivery::Kind::Printer;
         options.pages = {3, 1};
 
         QTemporaryDir dir;

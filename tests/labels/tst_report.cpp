@@ -1059,7 +1059,7 @@ void TestReport::outputDialogPresetAndCancel()
         dialog->reject();
     });
     poll.start(20);
-    const std::optional<OutputOptions> answer = ReportDialogs::current().outputOptions(settings, LabelCount{3, 1});
+    const std::optional<Delivery> answer = ReportDialogs::current().outputOptions(settings, LabelCount{3, 1});
     QVERIFY(!answer);
     QCOMPARE(caption, QStringLiteral("Opções de impressão"));
     QVERIFY(previewChecked);
@@ -1099,7 +1099,7 @@ void TestReport::outputDialogOffersEveryPage()
         dialog->accept();
     });
     poll.start(20);
-    const std::optional<OutputOptions> answer = ReportDialogs::current().outputOptions(ReportSettings(), LabelCount{12000, 1});
+    const std::optional<Delivery> answer = ReportDialogs::current().outputOptions(ReportSettings(), LabelCount{12000, 1});
     QVERIFY(answer);
     QVERIFY(allPreset);
     QCOMPARE(lastOffered, 12000);
@@ -1228,8 +1228,8 @@ void TestReport::previewSavesAndPrints()
     preview.findChild<QPushButton *>(QStringLiteral("save"))->click();
     QCOMPARE(pdfPageCount(m_tmp->filePath(QStringLiteral("no-extension.pdf"))), 2);
     QCOMPARE(dialogs.writtenMessages,
-             (QStringList{QStringLiteral("2 pages written to \"%1\".").arg(QDir::toNativeSeparators(pdf)),
-                          QStringLiteral("2 pages written to \"%1\".")
+             (QStringList{QStringLiteral("12 labels on 2 pages written to \"%1\".").arg(QDir::toNativeSeparators(pdf)),
+                          QStringLiteral("12 labels on 2 pages written to \"%1\".")
                               .arg(QDir::toNativeSeparators(m_tmp->filePath(QStringLiteral("no-extension.pdf"))))}));
 
     if (!QPrinterInfo::availablePrinterNames().isEmpty())

@@ -217,15 +217,15 @@ void ReportPreview::printPages()
     dialog.setOption(QAbstractPrintDialog::PrintPageRange);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    OutputOptions options;
-    options.destination = ReportSettings::Destination::Printer;
+    Delivery options;
+    options.kind = Delivery::Kind::Printer;
     options.printerName = printer.printerName();
     options.printerOffset = PrinterOffsets().of(options.printerName);
     options.copies = printer.copyCount();
     options.collate = printer.collateCopies();
-    options.duplex = printer.duplex() == QPrinter::DuplexLongSide    ? OutputOptions::Duplex::LongSide
-                     : printer.duplex() == QPrinter::DuplexShortSide ? OutputOptions::Duplex::ShortSide
-                                                                      : OutputOptions::Duplex::None;
+    options.duplex = printer.duplex() == QPrinter::DuplexLongSide    ? Delivery::Duplex::LongSide
+                     : printer.duplex() == QPrinter::DuplexShortSide ? Delivery::Duplex::ShortSide
+                                                                      : Delivery::Duplex::None;
     // The page list, page set and Reverse as the dialog offered them.
     options.pages = PageChoice::of(printer, true).pages(m_pages.pageCount());
     printReport(m_pages, m_settings, options);
@@ -239,8 +239,8 @@ void ReportPreview::savePages()
     const QString path = Dialogs::current().fileName(dialog);
     if (path.isEmpty())
         return;
-    OutputOptions options;
-    options.destination = ReportSettings::Destination::File;
+    Delivery options;
+    options.kind = Delivery::Kind::PdfFile;
     options.fileName = path;
     fileReport(m_pages, m_settings, options);
 }

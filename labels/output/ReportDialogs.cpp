@@ -238,22 +238,20 @@ public:
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     }
 
-    OutputOptions options() const
+    Delivery options() const
     {
-        OutputOptions o;
-        o.destination = m_file->isChecked() ? ReportSettings::Destination::File
-                        : m_printer->isChecked() || m_labelPrinter->isChecked()
-                            ? ReportSettings::Destination::Printer
-                            : ReportSettings::Destination::Preview;
-        o.labelPrinter = m_labelPrinter->isChecked();
+        Delivery o;
+        o.kind = m_file->isChecked()           ? (isZpl() ? Delivery::Kind::ZplFile : Delivery::Kind::PdfFile)
+                 : m_labelPrinter->isChecked() ? Delivery::Kind::LabelPrinter
+                 : m_printer->isChecked()      ? Delivery::Kind::Printer
+                                               : Delivery::Kind::Preview;
         o.fileName = m_fileName->text().trimmed();
-        o.fileFormat = isZpl() ? OutputOptions::FileFormat::Zpl : OutputOptions::FileFormat::Pdf;
         o.dpi = m_dpi->currentData().toInt();
         o.printerName = m_printerName->currentText();
         o.printerOffset = printerOffset();
         o.copies = m_copies->value();
         o.collate = m_collate->isChecked();
-        o.duplex = OutputOptions::Duplex(m_duplex->currentIndex());
+        o.duplex = Delivery::Duplex(m_duplex->currentIndex());
         o.firstPlace = m_startLabel->value();
         if (m_somePages->isChecked()) {
             o.firstPage = m_firstPage->value();
@@ -261,7 +259,7 @@ public:
         }
         // The page set and Reverse of the printer setup on this dialog's range, or
         // the setup's own page list while the range still shows it.
-        if (o.destination == ReportSettings::Destination::Printer && !m_setupChoice.everyPageInOrder()) {
+        if (o.toPrinter() && !m_setupChoice.everyPageInOrder()) {
             PageChoice choice = m_setupChoice;
             if (!m_somePages->isChecked())
                 choice.ranges.clear();
@@ -356,8 +354,8 @@ public:
 class QtReportDialogs final : public ReportDialogs
 {
 public:
-    std::optional<OutputOptions> outputOptions(const ReportSettings &settings,
-                                               const LabelCount &labels) override
+    std::optional<Delivery> outputOptions(const ReportSettings &settings,
+                                          const LabelCount &labels) override
     {
         OutputDialog dialog(settings, labels, activeParent());
         if (dialog.exec() != QDialog::Accepted)
