@@ -44,6 +44,14 @@ private:
     TurnedAxes m_axes;
 };
 
+// The module a barcode is drawn with: the item's own, narrowed until the symbol
+// fits its box (a 2-D symbol keeps square modules, so its height counts too).
+double moduleOf(const ReportItem &item, const BarcodeEncoder &symbol)
+{
+    const double module = std::min(item.moduleWidth, item.width / symbol.modules());
+    return item.symbology == Symbology::Code128 ? module : std::min(module, item.height / symbol.rows());
+}
+
 } // namespace
 
 LabelRenderer::LabelRenderer(const Report &report, const RowSource *rows, int firstPlace)
@@ -100,6 +108,7 @@ void LabelRenderer::checkBarcodes()
     BarcodeEncoder encoder;
     for (int row = 0; row < m_rows->rowCount(); ++row) {
         bool nonAscii = false;
+        double finest = fineModule;
         for (const Binding *b : std::as_const(barcodes)) {
             const QString value = m_rows->text(row, b->column);
             // Only Code 128 takes such characters in a mode of its own.
@@ -112,8 +121,12 @@ void LabelRenderer::checkBarcodes()
                 throw AppError((line > 0 ? QStringLiteral("line %1: ").arg(line) : QStringLiteral("label %1: ").arg(row + 1))
                                + e.message());
             }
+            if (encoder.modules() > 0)
+                finest = std::min(finest, moduleOf(*b->item, encoder));
         }
         m_nonAsciiBarcodes += nonAscii;
+        if (finest < fineModule)
+            m_fineBarcodes.append({row, m_rows->sourceLine(row), finest});
     }
 }
 
@@ -169,11 +182,8 @@ void LabelRenderer::describeItem(const Binding &binding, const QString &value, Q
         if (barcodes.modules() <= 0)
             break;
         const bool linear = item.symbology == Symbology::Code128;
-        // Code 128 fills the box's height; a 2-D symbol keeps square modules and is
-        // centred across the box's height.
-        double module = std::min(item.moduleWidth, item.width / barcodes.modules());
-        if (!linear)
-            module = std::min(module, item.height / barcodes.rows());
+        // Code 128 fills the box's height; a 2-D symbol is centred across it.
+        const double module = moduleOf(item, barcodes);
         const double span = module * barcodes.modules();
         const double left = alignedStart(item.alignment, item.width - span);
         const double top = linear ? 0 : (item.height - module * barcodes.rows()) / 2;

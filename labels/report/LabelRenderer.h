@@ -44,6 +44,18 @@ public:
     // ignore); empty when there are none.
     QString nonAsciiWarning() const;
 
+    // Barcode modules finer than this, in millimetres, are listed below: printed on
+    // paper they scan less reliably.
+    static constexpr double fineModule = 0.19;
+    struct FineBarcode
+    {
+        int row;
+        int sourceLine;   // 0: the row has no line of a file
+        double module;    // mm, the finest of the row's barcodes
+    };
+    // The labels whose barcodes the layout draws with modules under fineModule.
+    const QList<FineBarcode> &fineBarcodes() const { return m_fineBarcodes; }
+
 private:
     struct Binding
     {
@@ -63,4 +75,5 @@ private:
     QList<Binding> m_labelBindings;
     QList<const LabelFont *> m_fonts;
     int m_nonAsciiBarcodes = 0;
+    QList<FineBarcode> m_fineBarcodes;
 };

@@ -33,6 +33,34 @@ QList<int> deliveredPages(const Delivery &delivery, int pageCount)
     return pages;
 }
 
+// Under 3 dots of a 600 dpi printer: paper printers do not reproduce such modules.
+constexpr double unprintableModule = 0.13; // mm
+
+// "1 label (line 4)", "3 labels (lines 4, 7 and 9)", the first ten by name.
+QString namedLabels(const QList<LabelRenderer::FineBarcode> &labels)
+{
+    const bool lines = std::all_of(labels.cbegin(), labels.cend(), [](const auto &l) { return l.sourceLine > 0; });
+    QStringList names;
+    for (const auto &label : labels.first(std::min<qsizetype>(labels.size(), 10)))
+        names << QString::number(lines ? label.sourceLine : label.row + 1);
+    QString list = names.join(QStringLiteral(", "));
+    if (labels.size() > names.size())
+        list += QStringLiteral(" and %1 more").arg(labels.size() - names.size());
+    else if (names.size() > 1)
+        list = names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + names.constLast();
+    const QString noun = lines ? QStringLiteral("line") : QStringLiteral("label");
+    return QStringLiteral("%1 label%2 (%3%4 %5)")
+        .arg(labels.size()).arg(labels.size() == 1 ? "" : "s", noun, names.size() == 1 ? "" : "s", list);
+}
+
+QString finest(const QList<LabelRenderer::FineBarcode> &labels)
+{
+    double module = LabelRenderer::fineModule;
+    for (const auto &label : labels)
+        module = std::min(module, label.module);
+    return QString::number(module, 'f', 3);
+}
+
 } // namespace
 
 LabelRun::LabelRun(const Report &report, const DataSetConnection *connection, LabelJob *job)
@@ -57,7 +85,33 @@ QStringList LabelRun::start(const Delivery &delivery)
     if (m_job)
         m_job->startAt(delivery.firstPlace);
     m_pages->setFirstPlace(delivery.firstPlace);
-    return {};
+    // ZPL is made in whole dots; its writer says itself when a code does not fit.
+    if (delivery.isZpl() || m_pages->fineBarcodes().isEmpty())
+        return {};
+    QList<LabelRenderer::FineBarcode> unprintable, doubtful;
+    for (const auto &label : m_pages->fineBarcodes())
+        (label.module < unprintableModule ? unprintable : doubtful).append(label);
+    const QString remedies = QStringLiteral("a wider stock, a shorter code (the location, trial and plot make it) "
+                                            "or a 2-D code (QR or Data Matrix) in the report project");
+    QStringList warnings;
+    if (!unprintable.isEmpty()) {
+        const QString said = QStringLiteral("The barcodes of %1 have modules of %2 mm, finer than %3 mm, which "
+                                            "printers on paper do not reproduce; use %4")
+                                 .arg(namedLabels(unprintable), finest(unprintable))
+                                 .arg(unprintableModule)
+                                 .arg(remedies);
+        // On screen they show as they are; nothing goes to paper or a file.
+        if (delivery.kind != Delivery::Kind::Preview)
+            throw AppError(said);
+        warnings << said + u'.';
+    }
+    if (!doubtful.isEmpty())
+        warnings << QStringLiteral("The barcodes of %1 have modules of %2 mm, under %3 mm: scanners may not read "
+                                   "them once printed. %4 makes them safe.")
+                        .arg(namedLabels(doubtful), finest(doubtful))
+                        .arg(LabelRenderer::fineModule)
+                        .arg(remedies.at(0).toUpper() + remedies.mid(1));
+    return warnings;
 }
 
 RunResult LabelRun::deliver(const Delivery &delivery, const PageCallback &onPage) const

@@ -1,5 +1,6 @@
 // The one label run beneath mirant's job windows and mirant-batch: both give the
 // same bytes; what the run refuses, and what each program says of an empty job.
+#include "AppError.h"
 #include "DataSetConnection.h"
 #include "LabelJob.h"
 #include "LabelModel.h"
@@ -240,6 +241,69 @@ private slots:
         QCOMPARE(batch.exitCode, 2);
         QVERIFY2(batch.err.startsWith(QStringLiteral("mirant-batch: ") + said), qPrintable(batch.err));
         QVERIFY(!QFile::exists(out));
+    }
+
+    // Barcodes too fine for paper stop a PDF, naming the labels and the remedies;
+    // doubtful ones earn one warning; ZPL is checked in whole dots by its writer.
+    void barcodeModulesAgainstTheMedium_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QByteArray>("line1");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("said"); // on standard error; empty: nothing
+        // 37 characters, as a breeding database's plot names run.
+        const QByteArray code37 = "LOCATION_NAME_XX;TRIAL_NAME_XXXXXX;1001;T;1;2026";
+        const QByteArray long52 = "LONDRINA_EXPERIMENTAL;ENSAIO_CAFE_PYT_2026;PLOT_10001;T;1;2026";
+        const QByteArray accented52 = "\xC1GUA_LOCATION_XXXXXX;\xC9NSAIO_CAFE_PYT_2026;PLOT_10001;T;1;2026";
+        QTest::newRow("37 characters, harvest") << "harvest" << code37 << "pdf" << 0 << "";
+        QTest::newRow("37 characters, strips") << "strips" << code37 << "pdf" << 0 << "";
+        QTest::newRow("52 characters, harvest")
+            << "harvest" << long52 << "pdf" << 0
+            << "mirant-batch: warning: The barcodes of 1 label (line 1) have modules of 0.148 mm, under 0.19 mm";
+        QTest::newRow("52 accented, slp-2rle")
+            << "slp-2rle" << accented52 << "pdf" << 1
+            << "mirant-batch: The barcodes of 1 label (line 1) have modules of 0.128 mm, finer than 0.13 mm, which "
+               "printers on paper do not reproduce; use a wider stock, a shorter code";
+        QTest::newRow("52 accented, slp-2rle at 600 dpi") << "slp-2rle" << accented52 << "zpl" << 0 << "";
+    }
+
+    void barcodeModulesAgainstTheMedium()
+    {
+        QFETCH(QString, model);
+        QFETCH(QByteArray, line1);
+        QFETCH(QString, format);
+        QFETCH(int, exitCode);
+        QFETCH(QString, said);
+        writeFile(path(QStringLiteral("in.csv")), line1 + "\r\nLDN;ECP;1001;T;1;2026\r\n");
+        const QString out = path(QStringLiteral("labels.") + format);
+        writeFile(out, "the old output");
+        QStringList arguments{"--model", model, "--format", format, "--out", out, path(QStringLiteral("in.csv"))};
+        if (format == QLatin1String("zpl"))
+            arguments << "--dpi" << "600";
+        const Run batch = runBatch(arguments);
+        QCOMPARE(batch.exitCode, exitCode);
+        // Accented codes earn their own warning besides.
+        const QStringList errors = batch.err.split(lineEnd, Qt::SkipEmptyParts).filter(QStringLiteral("barcodes of"));
+        if (said.isEmpty())
+            QVERIFY2(errors.isEmpty(), qPrintable(batch.err));
+        else
+            QVERIFY2(errors.size() == 1 && errors.constFirst().startsWith(said), qPrintable(batch.err));
+        QCOMPARE(readAll(out) == "the old output", exitCode != 0);
+    }
+
+    // The window's run stops the same way before its file is begun.
+    void windowStopsOnBarcodesTooFine()
+    {
+        writeFile(path(QStringLiteral("in.csv")), "\xC1GUA_LOCATION_XXXXXX;\xC9NSAIO_CAFE_PYT_2026;PLOT_10001;T;1;2026\r\n");
+        JobWindow window(*LabelModels::named(QStringLiteral("slp-2rle")), projectsDir + QStringLiteral("/etiqueta_slp_2RLE.rav"));
+        window.job.import(path(QStringLiteral("in.csv")));
+        ScriptedDialogs messages; // the warning about accented codes
+        ScriptedReportDialogs dialogs;
+        const QString pdf = path(QStringLiteral("fine.pdf"));
+        dialogs.outputAnswers = {ScriptedReportDialogs::pdfFile(pdf)};
+        QVERIFY_THROWS_EXCEPTION(AppError, window.project->Execute());
+        QVERIFY(!QFile::exists(pdf));
     }
 
     // "--out -": the labels on standard output, byte for byte the file's; the

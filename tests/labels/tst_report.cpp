@@ -400,10 +400,15 @@ void TestReport::longestBarcodesReadBack()
     JobWindow job(QStringLiteral("cds"), connection, QStringLiteral("p.rav"));
     job.table.appendTexts(u"LOCALIDADE-NORTE-SUL", u"ENSAIO-MILHO-2026-AB", u"ABCDEFGHIJ", u"T", u"1", u"2026");
     job.table.appendTexts(u"LDN", u"ECP", u"1", u"T", u"1", u"2026");
+    ScriptedDialogs messages;
     ScriptedReportDialogs dialogs;
     const QString pdf = m_tmp->filePath(QStringLiteral("long.pdf"));
     dialogs.outputAnswers = {ScriptedReportDialogs::pdfFile(pdf)};
     job.project->Execute();
+    // Printed, with one word about its fine modules.
+    QCOMPARE(messages.messages().size(), 1);
+    QVERIFY2(messages.messages().constFirst().startsWith(QStringLiteral("The barcodes of 1 label (label 1) have modules of ")),
+             qPrintable(messages.messages().constFirst()));
 
     QProcess raster;
     raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"),
@@ -439,6 +444,7 @@ void TestReport::longestBarcodeTextShown()
     job.table.appendTexts(u"LOCALIDADE-NORTE-SUL", u"ENSAIO-MILHO-2026-AB", u"ABCDEFGHIJ", u"T", u"1", u"2026");
     const QString widest(20, u'W');
     job.table.appendTexts(widest, widest, widest.left(10), u"T", u"1", u"2026");
+    ScriptedDialogs messages; // the word about fine modules
     ScriptedReportDialogs dialogs;
     const QString pdf = m_tmp->filePath(QStringLiteral("long.pdf"));
     dialogs.outputAnswers = {ScriptedReportDialogs::pdfFile(pdf)};
