@@ -1,3 +1,4 @@
+// The base of mirant's windows other than the launcher: fixed client area, modal.
 #pragma once
 
 #include <QDialog>
@@ -7,6 +8,8 @@
 class QAbstractButton;
 class QMenuBar;
 class QVBoxLayout;
+
+namespace mirant {
 
 // A window of the label program other than the launcher: a fixed client area
 // with controls placed in pixels, an optional menu bar above it, shown modally.
@@ -42,3 +45,5 @@ private:
     QVBoxLayout *m_layout;
     QAbstractButton *m_cancelButton = nullptr;
 };
+
+} // namespace mirant

@@ -1,3 +1,4 @@
+// The job window all three label job windows share: file, order, report run.
 #include "LabelJobWindow.h"
 
 #include "ColumnMappingDialog.h"
@@ -17,6 +18,8 @@
 
 #include <utility>
 #include <vector>
+
+namespace mirant {
 
 LabelJobWindow::LabelJobWindow(Form::ShowWindow showWindow, const LabelJobSetup &setup)
     : m_showWindow(std::move(showWindow)), m_setup(setup), m_job(setup.model)
@@ -246,3 +249,5 @@ void LabelJobWindow::closeEvent(QCloseEvent *event)
     }
     Form::closeEvent(event);
 }
+
+} // namespace mirant

@@ -1,3 +1,4 @@
+// The job window all three label job windows share: file, order, report run.
 #pragma once
 
 #include "Form.h"
@@ -17,6 +18,8 @@ class RadioGroup;
 class ReportProject;
 class ReportSystem;
 class StatusBar;
+
+namespace mirant {
 
 // A command button of a job window: its caption, place and weight.
 struct JobButton
@@ -111,3 +114,5 @@ private:
     QString m_fileName; // what the open dialog returned last
     bool m_running = false;
 };
+
+} // namespace mirant

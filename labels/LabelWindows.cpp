@@ -1,3 +1,4 @@
+// The program's windows: each created once, the launcher first.
 #include "LabelWindows.h"
 
 #include "ErrorBox.h"
@@ -17,6 +18,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+
+namespace mirant {
 
 template <typename Window, typename... Args>
 Window *LabelWindows::create(Args &&...args)
@@ -70,3 +73,5 @@ int runMirant(QApplication &app)
     windows.Form5->showCentred();
     return app.exec();
 }
+
+} // namespace mirant

@@ -1,7 +1,10 @@
+// The harvest job window: labels on A4 Laser Film, harvest model.
 #include "Unt_Colheita.h"
 
 #include "Controls.h"
 #include "Pictures.h"
+
+namespace mirant {
 
 namespace {
 LabelJobSetup harvestModel()
@@ -32,3 +35,5 @@ TForm4::TForm4(Form::ShowWindow showWindow)
 
     ::setTabOrder({btCarrega, RadioGroup2, BitBtn3, BitBtn4});
 }
+
+} // namespace mirant

@@ -1,6 +1,9 @@
+// The harvest job window: labels on A4 Laser Film, harvest model.
 #pragma once
 
 #include "LabelJobWindow.h"
+
+namespace mirant {
 
 // Labels on A4 Laser Film, harvest model: 12 labels per page.
 class TForm4 : public LabelJobWindow
@@ -13,3 +16,5 @@ public:
     QPushButton *btCarrega;
     RadioGroup *RadioGroup2;
 };
+
+} // namespace mirant

@@ -1,3 +1,4 @@
+// The launcher window: big buttons to the label job windows, a menu to the information windows.
 #include "Unt_Inicio.h"
 
 #include "Controls.h"
@@ -12,6 +13,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+
+namespace mirant {
 
 TForm5::TForm5(Form::ShowWindow showWindow) : m_showWindow(std::move(showWindow))
 {
@@ -156,3 +159,5 @@ void TForm5::closeEvent(QCloseEvent *event)
     event->accept();
     QCoreApplication::quit();
 }
+
+} // namespace mirant

@@ -1,3 +1,4 @@
+// The launcher window: big buttons to the label job windows, a menu to the information windows.
 #pragma once
 
 #include "Form.h"
@@ -9,6 +10,8 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class StatusBar;
+
+namespace mirant {
 
 // The launcher: big buttons to the label job windows, a menu to the information
 // windows. Closing it ends the program.
@@ -56,3 +59,5 @@ protected:
 private:
     Form::ShowWindow m_showWindow;
 };
+
+} // namespace mirant

@@ -1,9 +1,12 @@
+// The matrix job window: continuous labels for a dot-matrix printer (never shown).
 #include "Unt_LenziMatricial.h"
 
 #include "Controls.h"
 #include "Pictures.h"
 
 #include <QLabel>
+
+namespace mirant {
 
 namespace {
 LabelJobSetup matrixModel()
@@ -39,3 +42,5 @@ TForm6::TForm6(Form::ShowWindow showWindow)
 
     ::setTabOrder({btCarrega, BitBtn3, BitBtn4});
 }
+
+} // namespace mirant

@@ -1,8 +1,11 @@
+// The matrix job window: continuous labels for a dot-matrix printer (never shown).
 #pragma once
 
 #include "LabelJobWindow.h"
 
 class QLabel;
+
+namespace mirant {
 
 // Continuous labels for a dot-matrix printer; the CSV file's first line is a heading.
 // Created at start-up and never shown: no command opens it.
@@ -16,3 +19,5 @@ public:
     QPushButton *btCarrega;
     QLabel *Label1;
 };
+
+} // namespace mirant

@@ -1,7 +1,10 @@
+// The strips job window: labels on A4 Laser Film, strips model.
 #include "Unt_Main.h"
 
 #include "Controls.h"
 #include "Pictures.h"
+
+namespace mirant {
 
 namespace {
 LabelJobSetup stripsModel()
@@ -32,3 +35,5 @@ TForm1::TForm1(Form::ShowWindow showWindow)
 
     ::setTabOrder({BitBtn1, BitBtn3, BitBtn4, RadioGroup1});
 }
+
+} // namespace mirant

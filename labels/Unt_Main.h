@@ -1,6 +1,9 @@
+// The strips job window: labels on A4 Laser Film, strips model.
 #pragma once
 
 #include "LabelJobWindow.h"
+
+namespace mirant {
 
 // Labels on A4 Laser Film, strips model: 11 labels per page.
 class TForm1 : public LabelJobWindow
@@ -13,3 +16,5 @@ public:
     QPushButton *BitBtn1;
     RadioGroup *RadioGroup1;
 };
+
+} // namespace mirant
