@@ -390,9 +390,10 @@ public:
         m_status = nullptr;
     }
 
-    void preview(const LabelRenderer &pages, const ReportSettings &settings) override
+    void preview(const LabelRenderer &pages, const ReportSettings &settings,
+                 const std::function<void(const Delivery &)> &deliver) override
     {
-        ReportPreview dialog(pages, settings, activeParent());
+        ReportPreview dialog(pages, settings, deliver, activeParent());
         dialog.exec();
     }
 

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class LabelRenderer;
@@ -32,8 +33,10 @@ public:
     virtual bool statusLine(const QString &line) = 0;
     virtual void statusEnd() = 0;
 
-    // The modal preview captioned settings.TitlePreview; returns when it is closed.
-    virtual void preview(const LabelRenderer &pages, const ReportSettings &settings) = 0;
+    // The modal preview captioned settings.TitlePreview, printing and saving
+    // through `deliver`; returns when it is closed.
+    virtual void preview(const LabelRenderer &pages, const ReportSettings &settings,
+                         const std::function<void(const Delivery &)> &deliver) = 0;
 
     // Says where a file of pages went once it is written (an information message).
     virtual void fileWritten(const QString &message);

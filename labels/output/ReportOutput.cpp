@@ -131,3 +131,11 @@ void fileReport(const LabelRenderer &pages, const ReportSettings &settings,
                                                  .arg(plural(written.labels, "label"), plural(written.pages, "page"),
                                                       QDir::toNativeSeparators(file.fileName)));
 }
+
+void deliverReport(const LabelRenderer &pages, const ReportSettings &settings, const Delivery &delivery)
+{
+    if (delivery.isFile())
+        fileReport(pages, settings, delivery);
+    else
+        printReport(pages, settings, delivery);
+}

@@ -12,6 +12,8 @@ class QPrinter;
 // To the printer named, through its driver, or as ZPL in a raw job to a label printer.
 void printReport(const LabelRenderer &pages, const ReportSettings &settings,
                  const Delivery &delivery);
+// A file or printer delivery by the functions above.
+void deliverReport(const LabelRenderer &pages, const ReportSettings &settings, const Delivery &delivery);
 // Through the driver of a printer already chosen (tests hand it a PDF-writing one).
 void printReport(QPrinter &printer, const LabelRenderer &pages, const ReportSettings &settings,
                  const Delivery &delivery);

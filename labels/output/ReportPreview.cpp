@@ -7,7 +7,6 @@
 #include "PageChoice.h"
 #include "PagePainter.h"
 #include "PrinterOffsets.h"
-#include "ReportOutput.h"
 #include "Units.h"
 
 #include <QFileDialog>
@@ -49,11 +48,12 @@ QLabel *steadyLabel(const char *name, const QString &widest, QHBoxLayout *bar)
 
 } // namespace
 
-ReportPreview::ReportPreview(const LabelRenderer &pages, const ReportSettings &settings,
+ReportPreview::ReportPreview(const LabelRenderer &pages, const ReportSettings &settings, Deliver deliver,
                              QWidget *parent)
     : QDialog(parent)
     , m_pages(pages)
     , m_settings(settings)
+    , m_deliver(std::move(deliver))
     , m_zoom(std::max(10, settings.ZoomFactor))
 {
     setObjectName(QStringLiteral("ReportPreview"));
@@ -228,7 +228,7 @@ void ReportPreview::printPages()
                                                                       : Delivery::Duplex::None;
     // The page list, page set and Reverse as the dialog offered them.
     options.pages = PageChoice::of(printer, true).pages(m_pages.pageCount());
-    printReport(m_pages, m_settings, options);
+    m_deliver(options);
 }
 
 void ReportPreview::savePages()
@@ -242,5 +242,5 @@ void ReportPreview::savePages()
     Delivery options;
     options.kind = Delivery::Kind::PdfFile;
     options.fileName = path;
-    fileReport(m_pages, m_settings, options);
+    m_deliver(options);
 }

@@ -79,13 +79,11 @@ void ReportProject::Execute()
         return;
     for (const QString &warning : run.start(*delivery))
         Dialogs::current().message(warning);
+    const auto deliver = [&](const Delivery &to) { deliverReport(run.pages(), settings, to); };
     if (delivery->kind == Delivery::Kind::Preview) {
-        dialogs.preview(run.pages(), settings);
+        dialogs.preview(run.pages(), settings, deliver);
         return;
     }
     const OwnerBlocked blocked(parent());
-    if (delivery->isFile())
-        fileReport(run.pages(), settings, *delivery);
-    else
-        printReport(run.pages(), settings, *delivery);
+    deliver(*delivery);
 }

@@ -149,7 +149,7 @@ private slots:
         QFETCH(bool, reverse);
         QFETCH(QList<int>, plots);
         const LabelRenderer pages(m_report, &m_connection);
-        ReportPreview preview(pages, ReportSettings());
+        ReportPreview preview(pages, ReportSettings(), [&](const Delivery &to) { deliverReport(pages, ReportSettings(), to); });
         ScriptedReportDialogs dialogs;
         bool answered = false;
         QTimer poll;

@@ -15,6 +15,7 @@
 #include "PageDescription.h"
 #include "ReportDialogs.h"
 #include "ReportModel.h"
+#include "ReportOutput.h"
 #include "ReportPreview.h"
 #include "ReportProject.h"
 #include "ReportSystem.h"
@@ -1116,7 +1117,7 @@ void TestReport::outputDialogOffersEveryPage()
 void TestReport::previewWindow()
 {
     const HarvestLabels labels(25);
-    ReportPreview preview(*labels.pages, ReportSettings());
+    ReportPreview preview(*labels.pages, ReportSettings(), {});
     QCOMPARE(preview.windowTitle(), QStringLiteral("Report Preview"));
     QCOMPARE(preview.size(), QSize(615, 450));
     QVERIFY(preview.isModal());
@@ -1158,7 +1159,7 @@ void TestReport::previewNavigation()
     QFETCH(int, key);
     QFETCH(int, page);
     const HarvestLabels labels(40);
-    ReportPreview preview(*labels.pages, ReportSettings());
+    ReportPreview preview(*labels.pages, ReportSettings(), {});
     preview.show();
     QVERIFY(QTest::qWaitForWindowExposed(&preview));
     auto *goTo = preview.findChild<QSpinBox *>(QStringLiteral("goToPage"));
@@ -1186,7 +1187,7 @@ void TestReport::previewNavigation()
 void TestReport::previewToolbarKeepsItsPlaces()
 {
     const HarvestLabels labels(130);
-    ReportPreview preview(*labels.pages, ReportSettings());
+    ReportPreview preview(*labels.pages, ReportSettings(), {});
     preview.show();
     QVERIFY(QTest::qWaitForWindowExposed(&preview));
     const auto places = [&] {
@@ -1216,7 +1217,8 @@ void TestReport::previewSavesAndPrints()
     DataSetConnection connection;
     connection.setDataSet(&table);
     const LabelRenderer pages(report, &connection);
-    ReportPreview preview(pages, ReportSystem::stripsModelSettings());
+    const ReportSettings settings = ReportSystem::stripsModelSettings();
+    ReportPreview preview(pages, settings, [&](const Delivery &to) { deliverReport(pages, settings, to); });
     QCOMPARE(preview.windowTitle(), QStringLiteral("Modulo Gerador de Etiquetas"));
 
     ScriptedDialogs messages;

@@ -49,7 +49,8 @@ void ScriptedReportDialogs::statusEnd()
 {
 }
 
-void ScriptedReportDialogs::preview(const LabelRenderer &pages, const ReportSettings &settings)
+void ScriptedReportDialogs::preview(const LabelRenderer &pages, const ReportSettings &settings,
+                                    const std::function<void(const Delivery &)> &)
 {
     previewCaptions.append(settings.TitlePreview);
     previewPageCounts.append(pages.pageCount());

@@ -27,7 +27,8 @@ public:
     void statusBegin(const ReportSettings &settings) override;
     bool statusLine(const QString &line) override;
     void statusEnd() override;
-    void preview(const LabelRenderer &pages, const ReportSettings &settings) override;
+    void preview(const LabelRenderer &pages, const ReportSettings &settings,
+                 const std::function<void(const Delivery &)> &deliver) override;
     void fileWritten(const QString &message) override { writtenMessages << message; }
 
     // Answers in order; nullopt = Cancel.
