@@ -104,6 +104,7 @@ public:
             m_printerName->setCurrentText(defaultPrinter);
         auto *setup = new QPushButton(QStringLiteral("&Setup..."));
         setup->setObjectName(QStringLiteral("printerSetup"));
+        m_printerSetup = setup;
         // What this printer prints off from where it should, set once and kept for it.
         m_offsetX = new QDoubleSpinBox;
         m_offsetY = new QDoubleSpinBox;
@@ -198,6 +199,8 @@ public:
             // A label printer makes copies itself, one label after the other.
             m_collate->setEnabled(!m_labelPrinter->isChecked());
             m_duplex->setEnabled(!m_labelPrinter->isChecked());
+            // A raw job never meets the driver its setup would set.
+            m_printerSetup->setEnabled(!m_labelPrinter->isChecked());
             m_firstPage->setEnabled(m_somePages->isChecked());
             m_lastPage->setEnabled(m_somePages->isChecked());
         };
@@ -281,7 +284,9 @@ private:
     void setPageCount(int pageCount)
     {
         m_pageCount = pageCount;
-        m_allPages->setText(QStringLiteral("&All pages (%1)").arg(pageCount));
+        // A roll's pages are its labels: counted as such.
+        m_allPages->setText(m_labels.perPage == 1 ? QStringLiteral("&All labels (%1)").arg(pageCount)
+                                                  : QStringLiteral("&All pages (%1)").arg(pageCount));
         for (QSpinBox *box : {m_firstPage, m_lastPage})
             box->setRange(1, std::max(1, pageCount));
     }
@@ -319,6 +324,7 @@ private:
     QSpinBox *m_copies, *m_firstPage, *m_lastPage, *m_startLabel;
     QDoubleSpinBox *m_offsetX, *m_offsetY;
     QCheckBox *m_collate;
+    QPushButton *m_printerSetup;
     LabelCount m_labels;
     int m_pageCount;
     PageChoice m_setupChoice;
@@ -409,7 +415,7 @@ ReportDialogs *&installed()
 
 } // namespace
 
-void ReportDialogs::fileWritten(const QString &message)
+void ReportDialogs::delivered(const QString &message)
 {
     Dialogs::current().information(message);
 }

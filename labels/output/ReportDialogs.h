@@ -38,8 +38,8 @@ public:
     virtual void preview(const LabelRenderer &pages, const ReportSettings &settings,
                          const std::function<void(const Delivery &)> &deliver) = 0;
 
-    // Says where a file of pages went once it is written (an information message).
-    virtual void fileWritten(const QString &message);
+    // Says where a job's labels went once written or sent (an information message).
+    virtual void delivered(const QString &message);
 
     static ReportDialogs &current();
     // nullptr goes back to the real windows.

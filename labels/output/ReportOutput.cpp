@@ -42,6 +42,11 @@ private:
     QString m_format;
 };
 
+QString plural(int count, const char *noun)
+{
+    return QStringLiteral("%1 %2%3").arg(count).arg(QLatin1String(noun)).arg(count == 1 ? "" : "s");
+}
+
 // ZPL to a label printer's queue, untouched by its driver. A job cancelled or
 // failed midway is taken back whole.
 void labelPrinterReport(const LabelRenderer &pages, const ReportSettings &settings, Delivery delivery)
@@ -51,14 +56,16 @@ void labelPrinterReport(const LabelRenderer &pages, const ReportSettings &settin
     if (delivery.printerName.isEmpty())
         throw AppError(QStringLiteral("No printer is available."));
     delivery.title = settings.PrinterTitle;
-    Status status(settings, settings.PrinterStatusFormat);
-    LabelRun::deliver(pages, delivery, [&](int p) { return status.page(p); });
+    RunResult sent;
+    {
+        Status status(settings, settings.PrinterStatusFormat);
+        sent = LabelRun::deliver(pages, delivery, [&](int p) { return status.page(p); });
+    }
+    if (sent.pages > 0)
+        ReportDialogs::current().delivered(QStringLiteral("%1 sent to the printer \"%2\".")
+                                               .arg(plural(sent.labels, "label"), delivery.printerName));
 }
 
-QString plural(int count, const char *noun)
-{
-    return QStringLiteral("%1 %2%3").arg(count).arg(QLatin1String(noun)).arg(count == 1 ? "" : "s");
-}
 
 } // namespace
 
@@ -127,7 +134,7 @@ void fileReport(const LabelRenderer &pages, const ReportSettings &settings,
         written = LabelRun::deliver(pages, file, [&](int p) { return status.page(p); });
     }
     if (written.pages > 0)
-        ReportDialogs::current().fileWritten(QStringLiteral("%1 on %2 written to \"%3\".")
+        ReportDialogs::current().delivered(QStringLiteral("%1 on %2 written to \"%3\".")
                                                  .arg(plural(written.labels, "label"), plural(written.pages, "page"),
                                                       QDir::toNativeSeparators(file.fileName)));
 }

@@ -6,12 +6,19 @@
 #include "LabelModel.h"
 #include "LabelRun.h"
 #include "LineEnd.h"
+#include "ReportDialogs.h"
 #include "ReportModel.h"
 #include "ReportProject.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedReportDialogs.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -304,6 +311,48 @@ private slots:
         dialogs.outputAnswers = {ScriptedReportDialogs::pdfFile(pdf)};
         QVERIFY_THROWS_EXCEPTION(AppError, window.project->Execute());
         QVERIFY(!QFile::exists(pdf));
+    }
+
+    // The output dialog counts a roll in labels, offers no first place on it, and
+    // has no driver setup for a raw job.
+    void outputDialogForTheStock_data()
+    {
+        QTest::addColumn<int>("perPage");
+        QTest::addColumn<QString>("all");
+        QTest::addColumn<bool>("startShown");
+        QTest::newRow("roll") << 1 << "&All labels (38)" << false;
+        QTest::newRow("sheet") << 12 << "&All pages (4)" << true;
+    }
+
+    void outputDialogForTheStock()
+    {
+        QFETCH(int, perPage);
+        QFETCH(QString, all);
+        QFETCH(bool, startShown);
+        QString allShown;
+        bool startVisible = !startShown;
+        bool setupForDriver = false, setupForRaw = true;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            answer.stop();
+            allShown = dialog->findChild<QRadioButton *>(QStringLiteral("allPages"))->text();
+            startVisible = dialog->findChild<QSpinBox *>(QStringLiteral("startLabel"))->isVisibleTo(dialog);
+            auto *setup = dialog->findChild<QPushButton *>(QStringLiteral("printerSetup"));
+            dialog->findChild<QRadioButton *>(QStringLiteral("destPrinter"))->setChecked(true);
+            setupForDriver = setup->isEnabled();
+            dialog->findChild<QRadioButton *>(QStringLiteral("destLabelPrinter"))->setChecked(true);
+            setupForRaw = setup->isEnabled();
+            dialog->reject();
+        });
+        answer.start(20);
+        QVERIFY(!ReportDialogs::current().outputOptions(ReportSettings(), LabelCount{38, perPage}));
+        QCOMPARE(allShown, all);
+        QCOMPARE(startVisible, startShown);
+        QVERIFY(setupForDriver);
+        QVERIFY(!setupForRaw);
     }
 
     // "--out -": the labels on standard output, byte for byte the file's; the

@@ -9,6 +9,7 @@
 #include "ReportOutput.h"
 #include "ReportProject.h"
 #include "ReportPreview.h"
+#include "ScriptedDialogs.h"
 #include "ScriptedReportDialogs.h"
 #include "ZplWriter.h"
 
@@ -216,9 +217,12 @@ private slots:
             dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
         });
         const int before = int(m_queue.jobs().size());
+        ScriptedDialogs messages; // the word after sending
         project->Execute();
         QCOMPARE(offsetShown, QPointF(0, 0));
         QVERIFY(m_queue.waitForJobs(before + 1));
+        QCOMPARE(messages.texts(ScriptedDialogs::Kind::Information),
+                 QStringList{QStringLiteral("%1 labels sent to the printer \"%2\".").arg(m_table.recordCount()).arg(m_queue.name())});
 
         const LabelRenderer pages(m_report, connection, 3);
         QBuffer expected;

@@ -29,7 +29,7 @@ public:
     void statusEnd() override;
     void preview(const LabelRenderer &pages, const ReportSettings &settings,
                  const std::function<void(const Delivery &)> &deliver) override;
-    void fileWritten(const QString &message) override { writtenMessages << message; }
+    void delivered(const QString &message) override { writtenMessages << message; }
 
     // Answers in order; nullopt = Cancel.
     QList<std::optional<Delivery>> outputAnswers;
