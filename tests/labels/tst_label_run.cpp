@@ -6,19 +6,17 @@
 #include "LabelModel.h"
 #include "LabelRun.h"
 #include "LineEnd.h"
+#include "ModalAnswer.h"
 #include "ReportDialogs.h"
 #include "ReportModel.h"
 #include "ReportProject.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedReportDialogs.h"
 
-#include <QApplication>
-#include <QDialog>
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -332,22 +330,16 @@ private slots:
         QString allShown;
         bool startVisible = !startShown;
         bool setupForDriver = false, setupForRaw = true;
-        QTimer answer;
-        connect(&answer, &QTimer::timeout, this, [&] {
-            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            answer.stop();
-            allShown = dialog->findChild<QRadioButton *>(QStringLiteral("allPages"))->text();
-            startVisible = dialog->findChild<QSpinBox *>(QStringLiteral("startLabel"))->isVisibleTo(dialog);
-            auto *setup = dialog->findChild<QPushButton *>(QStringLiteral("printerSetup"));
-            dialog->findChild<QRadioButton *>(QStringLiteral("destPrinter"))->setChecked(true);
+        const ModalAnswer answer([&](QDialog &dialog) {
+            allShown = dialog.findChild<QRadioButton *>(QStringLiteral("allPages"))->text();
+            startVisible = dialog.findChild<QSpinBox *>(QStringLiteral("startLabel"))->isVisibleTo(&dialog);
+            auto *setup = dialog.findChild<QPushButton *>(QStringLiteral("printerSetup"));
+            dialog.findChild<QRadioButton *>(QStringLiteral("destPrinter"))->setChecked(true);
             setupForDriver = setup->isEnabled();
-            dialog->findChild<QRadioButton *>(QStringLiteral("destLabelPrinter"))->setChecked(true);
+            dialog.findChild<QRadioButton *>(QStringLiteral("destLabelPrinter"))->setChecked(true);
             setupForRaw = setup->isEnabled();
-            dialog->reject();
+            dialog.reject();
         });
-        answer.start(20);
         QVERIFY(!ReportDialogs::current().outputOptions(ReportSettings(), LabelCount{38, perPage}));
         QCOMPARE(allShown, all);
         QCOMPARE(startVisible, startShown);
