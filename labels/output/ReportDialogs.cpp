@@ -34,7 +34,10 @@ namespace {
 class OutputDialog final : public QDialog
 {
 public:
-    OutputDialog(const ReportSettings &settings, const LabelCount &labels, QWidget *parent)
+    // `last`: the delivery of the program's last job, whose destination, printer
+    // and resolution the dialog offers again.
+    OutputDialog(const ReportSettings &settings, const LabelCount &labels, const std::optional<Delivery> &last,
+                 QWidget *parent)
         : QDialog(parent)
         , m_labels(labels)
         , m_pageCount(labels.pages())
@@ -124,6 +127,17 @@ public:
         offsetRow->addWidget(new QLabel(QStringLiteral("y")));
         offsetRow->addWidget(m_offsetY);
         offsetRow->addStretch();
+        if (last) {
+            (last->kind == Delivery::Kind::Preview         ? m_preview
+             : last->kind == Delivery::Kind::Printer      ? m_printer
+             : last->kind == Delivery::Kind::LabelPrinter ? m_labelPrinter
+                                                          : m_file)
+                ->setChecked(true);
+            m_fileFormat->setCurrentIndex(last->kind == Delivery::Kind::ZplFile ? 1 : 0);
+            m_dpi->setCurrentIndex(std::max(0, m_dpi->findData(last->dpi)));
+            if (m_printerName->findText(last->printerName) >= 0)
+                m_printerName->setCurrentText(last->printerName);
+        }
         m_copies = new QSpinBox;
         m_copies->setObjectName(QStringLiteral("copies"));
         m_copies->setRange(1, 999);
@@ -363,10 +377,11 @@ public:
     std::optional<Delivery> outputOptions(const ReportSettings &settings,
                                           const LabelCount &labels) override
     {
-        OutputDialog dialog(settings, labels, activeParent());
+        OutputDialog dialog(settings, labels, m_last, activeParent());
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
-        return dialog.options();
+        m_last = dialog.options();
+        return m_last;
     }
 
     void statusBegin(const ReportSettings &settings) override
@@ -405,6 +420,7 @@ public:
 
 private:
     QPointer<StatusWindow> m_status;
+    std::optional<Delivery> m_last; // a label printer's resolution must not fall back to 203 dpi
 };
 
 ReportDialogs *&installed()

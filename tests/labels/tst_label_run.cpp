@@ -13,6 +13,8 @@
 #include "ScriptedDialogs.h"
 #include "ScriptedReportDialogs.h"
 
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
@@ -345,6 +347,32 @@ private slots:
         QCOMPARE(startVisible, startShown);
         QVERIFY(setupForDriver);
         QVERIFY(!setupForRaw);
+    }
+
+    // The next job's dialog offers the last job's destination, printer and
+    // resolution: a 300 dpi head must not get 203 dpi labels.
+    void outputDialogKeepsTheLastChoice()
+    {
+        {
+            const ModalAnswer answer([](QDialog &dialog) {
+                dialog.findChild<QRadioButton *>(QStringLiteral("destLabelPrinter"))->setChecked(true);
+                dialog.findChild<QComboBox *>(QStringLiteral("printerDpi"))->setCurrentIndex(1);
+                dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+            });
+            const std::optional<Delivery> chosen = ReportDialogs::current().outputOptions(ReportSettings(), LabelCount{3, 1});
+            QVERIFY(chosen);
+            QCOMPARE(chosen->kind, Delivery::Kind::LabelPrinter);
+        }
+        bool labelPrinter = false;
+        int dpi = 0;
+        const ModalAnswer answer([&](QDialog &dialog) {
+            labelPrinter = dialog.findChild<QRadioButton *>(QStringLiteral("destLabelPrinter"))->isChecked();
+            dpi = dialog.findChild<QComboBox *>(QStringLiteral("printerDpi"))->currentData().toInt();
+            dialog.reject();
+        });
+        QVERIFY(!ReportDialogs::current().outputOptions(ReportSettings(), LabelCount{3, 1}));
+        QVERIFY(labelPrinter);
+        QCOMPARE(dpi, 300);
     }
 
     // "--out -": the labels on standard output, byte for byte the file's; the
