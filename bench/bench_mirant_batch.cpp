@@ -89,7 +89,7 @@ void BM_PreviewFirstPage(benchmark::State &state)
     connection.setDataSet(&table);
     for (auto _ : state) {
         const LabelRenderer pages(harvestReport(), &connection);
-        ReportPreview preview(pages, ReportSettings());
+        ReportPreview preview(pages, ReportSettings(), {});
         benchmark::DoNotOptimize(preview.currentPage());
     }
 }

@@ -1,9 +1,12 @@
+// The base of mirant's windows other than the launcher: fixed client area, modal.
 #include "Form.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QVBoxLayout>
+
+namespace mirant {
 
 namespace {
 Form::ModalRunner &modalRunner()
@@ -59,3 +62,5 @@ void Form::keyPressEvent(QKeyEvent *event)
     }
     QDialog::keyPressEvent(event);
 }
+
+} // namespace mirant

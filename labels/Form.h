@@ -1,3 +1,4 @@
+// The base of mirant's windows other than the launcher: fixed client area, modal.
 #pragma once
 
 #include <QDialog>
@@ -7,6 +8,8 @@
 class QAbstractButton;
 class QMenuBar;
 class QVBoxLayout;
+
+namespace mirant {
 
 // A window of the label program other than the launcher: a fixed client area
 // with controls placed in pixels, an optional menu bar above it, shown modally.
@@ -28,6 +31,9 @@ public:
     using ModalRunner = std::function<int(Form &)>;
     // An empty runner goes back to the real modal loop.
     static void setModalRunner(ModalRunner runner);
+    // Shows another of the program's windows modally, by its name ("Form3"): how
+    // a window opens another without knowing the program's list of windows.
+    using ShowWindow = std::function<void(const QString &formName)>;
 
 protected:
     // Esc presses this button; without one, Esc does nothing.
@@ -39,3 +45,5 @@ private:
     QVBoxLayout *m_layout;
     QAbstractButton *m_cancelButton = nullptr;
 };
+
+} // namespace mirant

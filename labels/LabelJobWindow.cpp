@@ -1,3 +1,4 @@
+// The job window all three label job windows share: file, order, report run.
 #include "LabelJobWindow.h"
 
 #include "ColumnMappingDialog.h"
@@ -5,7 +6,6 @@
 #include "DataSetConnection.h"
 #include "Dialogs.h"
 #include "ErrorBox.h"
-#include "LabelWindows.h"
 #include "LayoutMappings.h"
 #include "Pictures.h"
 #include "ReportProject.h"
@@ -20,8 +20,10 @@
 #include <utility>
 #include <vector>
 
-LabelJobWindow::LabelJobWindow(LabelWindows &windows, const LabelJobSetup &setup)
-    : m_windows(windows), m_setup(setup), m_job(setup.model)
+namespace mirant {
+
+LabelJobWindow::LabelJobWindow(Form::ShowWindow showWindow, const LabelJobSetup &setup)
+    : m_showWindow(std::move(showWindow)), m_setup(setup), m_job(setup.model)
 {
     setObjectName(setup.formName);
     setWindowTitle(setup.caption);
@@ -103,7 +105,7 @@ LabelJobWindow::LabelJobWindow(LabelWindows &windows, const LabelJobSetup &setup
     project->setObjectName(setup.projectName);
     project->setProjectFile(setup.model.projectFile);
     project->setEngine(RvSystem1);
-    project->setReorderForStart([this](int firstPlace) { m_job.startAt(firstPlace); });
+    project->setJob(&m_job);
 
     connect(loadButton, &QPushButton::clicked, this, &LabelJobWindow::loadCommand);
     connect(BitBtn3, &QPushButton::clicked, this, &LabelJobWindow::BitBtn3Click);
@@ -177,7 +179,7 @@ void LabelJobWindow::fileModelCommand()
 {
     if (m_running)
         return;
-    guarded([&] { m_windows.Form3->showModal(); });
+    guarded([&] { m_showWindow(QStringLiteral("Form3")); });
 }
 
 void LabelJobWindow::orderChange(int itemIndex)
@@ -252,3 +254,5 @@ void LabelJobWindow::closeEvent(QCloseEvent *event)
     }
     Form::closeEvent(event);
 }
+
+} // namespace mirant

@@ -1,3 +1,4 @@
+// The job window all three label job windows share: file, order, report run.
 #pragma once
 
 #include "Form.h"
@@ -10,7 +11,6 @@
 
 class DataSetConnection;
 class Gauge;
-class LabelWindows;
 class QAction;
 class QFileDialog;
 class QPushButton;
@@ -18,6 +18,8 @@ class RadioGroup;
 class ReportProject;
 class ReportSystem;
 class StatusBar;
+
+namespace mirant {
 
 // A command button of a job window: its caption, place and weight.
 struct JobButton
@@ -59,7 +61,7 @@ class LabelJobWindow : public Form
     Q_OBJECT
 
 public:
-    LabelJobWindow(LabelWindows &windows, const LabelJobSetup &setup);
+    LabelJobWindow(Form::ShowWindow showWindow, const LabelJobSetup &setup);
     ~LabelJobWindow() override;
 
     LabelTable &table() { return m_job.table(); }
@@ -106,9 +108,11 @@ private:
     // After either import: order, report, View enabled.
     void showLoadedLabels();
 
-    LabelWindows &m_windows;
+    Form::ShowWindow m_showWindow;
     LabelJobSetup m_setup;
     LabelJob m_job;
     QString m_fileName; // what the open dialog returned last
     bool m_running = false;
 };
+
+} // namespace mirant

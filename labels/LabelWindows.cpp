@@ -1,3 +1,4 @@
+// The program's windows: each created once, the launcher first.
 #include "LabelWindows.h"
 
 #include "ErrorBox.h"
@@ -18,6 +19,8 @@
 #include <QDir>
 #include <QIcon>
 
+namespace mirant {
+
 template <typename Window, typename... Args>
 Window *LabelWindows::create(Args &&...args)
 {
@@ -34,14 +37,21 @@ LabelWindows::LabelWindows()
 
     // Each window complete, creation step included, before the next; a failing
     // step is shown and start-up goes on.
-    Form5 = create<TForm5>(*this);
-    Form1 = create<TForm1>(*this);
+    // A window opens another by name; all are made before any is shown.
+    const Form::ShowWindow show = [this](const QString &formName) {
+        for (QWidget *window : std::as_const(m_created)) {
+            if (auto *form = qobject_cast<Form *>(window); form && form->objectName() == formName)
+                form->showModal();
+        }
+    };
+    Form5 = create<TForm5>(show);
+    Form1 = create<TForm1>(show);
     guarded([&] { Form1->FormCreate(); });
     Form2 = create<TForm2>();
     Form3 = create<TForm3>();
-    Form4 = create<TForm4>(*this);
+    Form4 = create<TForm4>(show);
     guarded([&] { Form4->FormCreate(); });
-    Form6 = create<TForm6>(*this);
+    Form6 = create<TForm6>(show);
     Form7 = create<TForm7>();
     Form8 = create<TForm8>();
     guarded([&] { Form8->FormCreate(); });
@@ -63,3 +73,5 @@ int runMirant(QApplication &app)
     windows.Form5->showCentred();
     return app.exec();
 }
+
+} // namespace mirant

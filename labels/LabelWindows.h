@@ -1,9 +1,13 @@
+// The program's windows: each created once, the launcher first.
 #pragma once
 
 #include <QList>
 
 class QApplication;
 class QWidget;
+
+namespace mirant {
+
 class TForm1;
 class TForm2;
 class TForm3;
@@ -47,3 +51,5 @@ private:
 // The program: its own folder as the current directory (the report projects are
 // found under it), the windows, the launcher shown, the event loop.
 int runMirant(QApplication &app);
+
+} // namespace mirant

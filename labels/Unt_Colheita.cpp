@@ -1,7 +1,10 @@
+// The harvest job window: labels on A4 Laser Film, harvest model.
 #include "Unt_Colheita.h"
 
 #include "Controls.h"
 #include "Pictures.h"
+
+namespace mirant {
 
 namespace {
 LabelJobSetup harvestModel()
@@ -24,11 +27,13 @@ LabelJobSetup harvestModel()
 }
 } // namespace
 
-TForm4::TForm4(LabelWindows &windows)
-    : LabelJobWindow(windows, harvestModel()), btCarrega(loadButton), RadioGroup2(orderChoice)
+TForm4::TForm4(Form::ShowWindow showWindow)
+    : LabelJobWindow(std::move(showWindow), harvestModel()), btCarrega(loadButton), RadioGroup2(orderChoice)
 {
     makePicture(client(), QStringLiteral("Image1"), Pictures::logo(QSize(89, 114)), QRect(8, 16, 89, 114));
     makePicture(client(), QStringLiteral("Image2"), Pictures::harvestLabel(QSize(66, 150)), QRect(499, 5, 66, 150));
 
     ::setTabOrder({btCarrega, RadioGroup2, BitBtn3, BitBtn4});
 }
+
+} // namespace mirant

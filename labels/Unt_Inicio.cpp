@@ -1,16 +1,9 @@
+// The launcher window: big buttons to the label job windows, a menu to the information windows.
 #include "Unt_Inicio.h"
 
 #include "Controls.h"
 #include "ErrorBox.h"
-#include "LabelWindows.h"
 #include "Pictures.h"
-#include "Unt_Colheita.h"
-#include "Unt_Main.h"
-#include "Unt_SmartLabel_ind.h"
-#include "Unt_Sobre.h"
-#include "Unt_Sobre_Laser_Film.h"
-#include "Unt_Termica.h"
-#include "Unt_modelo.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -21,7 +14,9 @@
 #include <QPushButton>
 #include <QScreen>
 
-TForm5::TForm5(LabelWindows &windows) : m_windows(windows)
+namespace mirant {
+
+TForm5::TForm5(Form::ShowWindow showWindow) : m_showWindow(std::move(showWindow))
 {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral(".:: Vanta Labrix  - Label printing"));
@@ -115,17 +110,17 @@ void TForm5::showCentred()
 
 void TForm5::BitBtn1Click()
 {
-    guarded([&] { m_windows.Form1->showModal(); });
+    guarded([&] { m_showWindow(QStringLiteral("Form1")); });
 }
 
 void TForm5::BitBtn2Click()
 {
-    guarded([&] { m_windows.Form4->showModal(); });
+    guarded([&] { m_showWindow(QStringLiteral("Form4")); });
 }
 
 void TForm5::BitBtn3Click()
 {
-    guarded([&] { m_windows.Form7->showModal(); });
+    guarded([&] { m_showWindow(QStringLiteral("Form7")); });
 }
 
 void TForm5::BitBtn4Click()
@@ -135,22 +130,22 @@ void TForm5::BitBtn4Click()
 
 void TForm5::BitBtn6Click()
 {
-    guarded([&] { m_windows.Form8->showModal(); });
+    guarded([&] { m_showWindow(QStringLiteral("Form8")); });
 }
 
 void TForm5::LaserFilmPaper1Click()
 {
-    guarded([&] { m_windows.Form9->showModal(); });
+    guarded([&] { m_showWindow(QStringLiteral("Form9")); });
 }
 
 void TForm5::Filedescription1Click()
 {
-    guarded([&] { m_windows.Form3->showModal(); });
+    guarded([&] { m_showWindow(QStringLiteral("Form3")); });
 }
 
 void TForm5::Developer1Click()
 {
-    guarded([&] { m_windows.Form2->showModal(); });
+    guarded([&] { m_showWindow(QStringLiteral("Form2")); });
 }
 
 void TForm5::Close1Click()
@@ -164,3 +159,5 @@ void TForm5::closeEvent(QCloseEvent *event)
     event->accept();
     QCoreApplication::quit();
 }
+
+} // namespace mirant

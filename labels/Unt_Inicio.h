@@ -1,13 +1,17 @@
+// The launcher window: big buttons to the label job windows, a menu to the information windows.
 #pragma once
+
+#include "Form.h"
 
 #include <QMainWindow>
 
-class LabelWindows;
 class QAction;
 class QGroupBox;
 class QLabel;
 class QPushButton;
 class StatusBar;
+
+namespace mirant {
 
 // The launcher: big buttons to the label job windows, a menu to the information
 // windows. Closing it ends the program.
@@ -16,7 +20,7 @@ class TForm5 : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit TForm5(LabelWindows &windows);
+    explicit TForm5(Form::ShowWindow showWindow);
 
     void showCentred();
 
@@ -53,5 +57,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    LabelWindows &m_windows;
+    Form::ShowWindow m_showWindow;
 };
+
+} // namespace mirant

@@ -1,9 +1,12 @@
+// The matrix job window: continuous labels for a dot-matrix printer (never shown).
 #include "Unt_LenziMatricial.h"
 
 #include "Controls.h"
 #include "Pictures.h"
 
 #include <QLabel>
+
+namespace mirant {
 
 namespace {
 LabelJobSetup matrixModel()
@@ -22,8 +25,8 @@ LabelJobSetup matrixModel()
 }
 } // namespace
 
-TForm6::TForm6(LabelWindows &windows)
-    : LabelJobWindow(windows, matrixModel()), btCarrega(loadButton)
+TForm6::TForm6(Form::ShowWindow showWindow)
+    : LabelJobWindow(std::move(showWindow), matrixModel()), btCarrega(loadButton)
 {
     makePicture(client(), QStringLiteral("Image1"), Pictures::logo(QSize(89, 114)), QRect(8, 8, 89, 114));
     makePicture(client(), QStringLiteral("Image2"), Pictures::makerLogo(QSize(200, 56)), QRect(446, 134, 200, 56));
@@ -39,3 +42,5 @@ TForm6::TForm6(LabelWindows &windows)
 
     ::setTabOrder({btCarrega, BitBtn3, BitBtn4});
 }
+
+} // namespace mirant

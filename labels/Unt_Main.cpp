@@ -1,7 +1,10 @@
+// The strips job window: labels on A4 Laser Film, strips model.
 #include "Unt_Main.h"
 
 #include "Controls.h"
 #include "Pictures.h"
+
+namespace mirant {
 
 namespace {
 LabelJobSetup stripsModel()
@@ -24,11 +27,13 @@ LabelJobSetup stripsModel()
 }
 } // namespace
 
-TForm1::TForm1(LabelWindows &windows)
-    : LabelJobWindow(windows, stripsModel()), BitBtn1(loadButton), RadioGroup1(orderChoice)
+TForm1::TForm1(Form::ShowWindow showWindow)
+    : LabelJobWindow(std::move(showWindow), stripsModel()), BitBtn1(loadButton), RadioGroup1(orderChoice)
 {
     makePicture(client(), QStringLiteral("Image1"), Pictures::logo(QSize(89, 114)), QRect(8, 16, 89, 114));
     makePicture(client(), QStringLiteral("Image2"), Pictures::stripLabel(QSize(32, 185)), QRect(499, 6, 32, 185));
 
     ::setTabOrder({BitBtn1, BitBtn3, BitBtn4, RadioGroup1});
 }
+
+} // namespace mirant

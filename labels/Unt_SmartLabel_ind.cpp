@@ -1,8 +1,11 @@
+// The single-labels window for a small label printer (never shown).
 #include "Unt_SmartLabel_ind.h"
 
 #include "Controls.h"
 
 #include <QLineEdit>
+
+namespace mirant {
 
 namespace {
 QLineEdit *edit(QWidget *parent, const QString &name, int maxLength, QRect place)
@@ -46,3 +49,5 @@ void TForm8::FormCreate()
 {
     RadioGroup1->setItemIndex(0);
 }
+
+} // namespace mirant

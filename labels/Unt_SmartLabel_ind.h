@@ -1,3 +1,4 @@
+// The single-labels window for a small label printer (never shown).
 #pragma once
 
 #include "Form.h"
@@ -5,6 +6,8 @@
 class QLineEdit;
 class QPushButton;
 class RadioGroup;
+
+namespace mirant {
 
 // Single labels for a small label printer; the layout exists, the printing never came.
 // Never shown: only the launcher's BitBtn6 opens it, and its group box is never shown.
@@ -24,3 +27,5 @@ public:
 
     void FormCreate();
 };
+
+} // namespace mirant

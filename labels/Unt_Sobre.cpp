@@ -1,3 +1,4 @@
+// The developer window: credit, research areas, links.
 #include "Unt_Sobre.h"
 
 #include "Controls.h"
@@ -6,6 +7,8 @@
 #include <QDesktopServices>
 #include <QFrame>
 #include <QToolButton>
+
+namespace mirant {
 
 namespace {
 
@@ -145,3 +148,5 @@ void TForm2::BitBtn1Click()
     // A cancel button: the modal display ends with "cancel".
     reject();
 }
+
+} // namespace mirant

@@ -1,3 +1,4 @@
+// The developer window: credit, research areas, links.
 #pragma once
 
 #include "Form.h"
@@ -8,6 +9,8 @@
 
 class QPushButton;
 class QToolButton;
+
+namespace mirant {
 
 // The developer window: credit, research areas and links to two web pages.
 class TForm2 : public Form
@@ -32,3 +35,5 @@ public:
     void SpeedButton1Click();
     void BitBtn1Click();
 };
+
+} // namespace mirant

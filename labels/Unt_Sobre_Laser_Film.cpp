@@ -1,9 +1,12 @@
+// The Laser Film window: about the paper the labels are printed on.
 #include "Unt_Sobre_Laser_Film.h"
 
 #include "Controls.h"
 
 #include <QShowEvent>
 #include <QTextEdit>
+
+namespace mirant {
 
 namespace {
 
@@ -103,3 +106,5 @@ void TForm9::BitBtn4Click()
 {
     close();
 }
+
+} // namespace mirant

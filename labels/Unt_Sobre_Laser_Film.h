@@ -1,3 +1,4 @@
+// The Laser Film window: about the paper the labels are printed on.
 #pragma once
 
 #include "Form.h"
@@ -5,6 +6,8 @@
 class QPushButton;
 class QTextEdit;
 class StatusBar;
+
+namespace mirant {
 
 // About the Laser Film paper the labels are printed on.
 class TForm9 : public Form
@@ -26,3 +29,5 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
 };
+
+} // namespace mirant

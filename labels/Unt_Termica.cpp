@@ -1,6 +1,9 @@
+// The thermal-printer stock window: a choice and nothing more (never shown).
 #include "Unt_Termica.h"
 
 #include "Controls.h"
+
+namespace mirant {
 
 TForm7::TForm7(QWidget *parent) : Form(parent)
 {
@@ -15,3 +18,5 @@ TForm7::TForm7(QWidget *parent) : Form(parent)
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
     RadioGroup1->setGeometry(16, 16, 694, 209);
 }
+
+} // namespace mirant

@@ -1,8 +1,11 @@
+// The thermal-printer stock window: a choice and nothing more (never shown).
 #pragma once
 
 #include "Form.h"
 
 class RadioGroup;
+
+namespace mirant {
 
 // Thermal-printer label stock: a choice and nothing more.
 // Never shown: only the launcher's BitBtn3 opens it, and that button is never shown.
@@ -15,3 +18,5 @@ public:
 
     RadioGroup *RadioGroup1;
 };
+
+} // namespace mirant

@@ -1,9 +1,12 @@
+// The input-file model window: how the CSV file is laid out.
 #include "Unt_modelo.h"
 
 #include "Controls.h"
 #include "Pictures.h"
 
 #include <QTextEdit>
+
+namespace mirant {
 
 namespace {
 
@@ -116,3 +119,5 @@ void TForm3::Button1Click()
 {
     close();
 }
+
+} // namespace mirant

@@ -1,3 +1,4 @@
+// The input-file model window: how the CSV file is laid out.
 #pragma once
 
 #include "Form.h"
@@ -6,6 +7,8 @@ class QLabel;
 class QPushButton;
 class QTextEdit;
 class StatusBar;
+
+namespace mirant {
 
 // The input-file model window: how the CSV file is laid out, beside a picture of one.
 class TForm3 : public Form
@@ -24,3 +27,5 @@ public:
 
     void Button1Click();
 };
+
+} // namespace mirant

@@ -2,35 +2,30 @@
 #include "AppError.h"
 #include "ConsoleText.h"
 #include "DataSetConnection.h"
-#include "LabelPrinter.h"
 #include "LabelJob.h"
 #include "LabelModel.h"
-#include "LabelRenderer.h"
+#include "LabelRun.h"
 #include "LayoutMappings.h"
-#include "PdfWriter.h"
 #include "PrinterOffsets.h"
 #include "ProgramFolder.h"
 #include "ReportModel.h"
 #include "SameFile.h"
+#include "StandardStreams.h"
 #include "ZplWriter.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <cmath>
-#include <limits>
 #include <optional>
 
-#if defined(Q_OS_WIN)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -54,6 +49,20 @@ int usage(const QString &why)
     return BadCommandLine;
 }
 
+// "25.4 x 260 mm": the label of a model's project as shipped beside the program.
+QString labelSize(const QString &modelName)
+{
+    const LabelModel &model = *LabelModels::named(modelName);
+    try {
+        const QSizeF size = loadProjectFile(programFolder() + QStringLiteral("relatorios/") + model.projectFileName())
+                                .reportToRun()
+                                .labelSize;
+        return QStringLiteral("%1 x %2 mm").arg(size.width()).arg(size.height());
+    } catch (const AppError &) {
+        return QStringLiteral("as its project says");
+    }
+}
+
 QString helpText()
 {
     const LabelModel &strips = LabelModels::strips();
@@ -69,11 +78,12 @@ Required:
                         harvest  A4 Laser Film sheets, harvest model, %2 labels a page
                         matrix   label stock for a matrix printer, one label a page;
                                  the CSV file's first line is a heading
-                        thermal  tags for thermal printers, 25.4 x 260 mm
-                        slp-2rle single labels, 36 x 89 mm
-                        slp-srl  single labels, 54 x 101 mm
+                        thermal  tags for thermal printers, %3
+                        slp-2rle single labels, %4
+                        slp-srl  single labels, %5
                       the roll stocks print one label a page, a page the label's size
-  --out FILE          the file to write; never one of the input files
+  --out FILE          the file to write; never one of the input files; "-" writes
+                      to standard output (the result line then goes to standard error)
   INPUT.csv           the plots, one a line: location;trial;plot;treatment;replication;year
 
 Options:
@@ -119,16 +129,8 @@ Options:
 On success the one line on standard output says how many labels and pages were
 written. Errors go to standard error; the exit code is 1 for input that cannot
 be used, 2 for a wrong command line.)")
-        .arg(strips.labelsPerPage).arg(harvest.labelsPerPage);
-}
-
-bool standardErrorIsTerminal()
-{
-#if defined(Q_OS_WIN)
-    return _isatty(_fileno(stderr));
-#else
-    return isatty(STDERR_FILENO);
-#endif
+        .arg(strips.labelsPerPage).arg(harvest.labelsPerPage)
+        .arg(labelSize(QStringLiteral("thermal")), labelSize(QStringLiteral("slp-2rle")), labelSize(QStringLiteral("slp-srl")));
 }
 
 // "N of M pages written", rewritten in place on a terminal while a job runs; on
@@ -168,6 +170,28 @@ private:
     int m_width = 0;
     QElapsedTimer m_clock;
 };
+
+// "1 label", "2 labels".
+QString counted(int count, const char *noun)
+{
+    return QStringLiteral("%1 %2%3").arg(count).arg(QLatin1String(noun)).arg(count == 1 ? "" : "s");
+}
+
+// A file written whole, onto standard output.
+void copyToStandardOutput(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError::cannotOpen(path, file.errorString());
+    standardOutputInBinary();
+    while (!file.atEnd()) {
+        const QByteArray block = file.read(1 << 20);
+        if (std::fwrite(block.constData(), 1, size_t(block.size()), stdout) != size_t(block.size()))
+            throw AppError(QStringLiteral("Standard output took only part of the labels."));
+    }
+    if (std::fflush(stdout) != 0)
+        throw AppError(QStringLiteral("Standard output took only part of the labels."));
+}
 
 // "X,Y" in millimetres, each within the offsets a printer may have.
 std::optional<QPointF> offsetArgument(const QString &text)
@@ -299,24 +323,23 @@ int main(int argc, char *argv[])
                                         ? QFileInfo(parser.value(projectOption)).absoluteFilePath()
                                         : programFolder() + QStringLiteral("relatorios/") + model->projectFileName();
         const QString out = parser.value(outOption);
+        const bool toStandardOutput = out == QLatin1String("-");
         for (const QString &read : {input, projectPath}) {
-            if (!out.isEmpty() && sameFile(out, read))
+            if (!out.isEmpty() && !toStandardOutput && sameFile(out, read))
                 throw AppError(QStringLiteral("The output \"%1\" is the input file \"%2\"; nothing was written.")
                                    .arg(QFileInfo(out).absoluteFilePath(), read));
         }
 
         const ProjectModel project = loadProjectFile(projectPath);
         const Report &report = project.reportToRun();
-        // The dealing must match the pages the labels are printed on.
-        if (pageByPage && report.labelsPerPage() != model->labelsPerPage)
-            throw AppError(QStringLiteral("The report \"%1\" holds %2 labels a page; the page-by-page "
-                                          "order of the %3 model deals %4.")
-                               .arg(report.name).arg(report.labelsPerPage()).arg(model->name)
-                               .arg(model->labelsPerPage));
-
-        if (start > std::max(1, report.labelsPerPage()))
-            throw AppError(QStringLiteral("The report \"%1\" holds %2 labels a page; --start %3 is beyond them.")
-                               .arg(report.name).arg(report.labelsPerPage()).arg(start));
+        // A job without labels is a failure, not an empty file or a blank page.
+        if (report.labelItems.isEmpty() || report.labelsPerPage() == 0)
+            throw AppError(QStringLiteral("The report project \"%1\" has no label on it; nothing was %2.")
+                               .arg(QDir::toNativeSeparators(projectPath), printer.isEmpty() ? "written" : "sent"));
+        const int places = std::max(1, report.labelsPerPage());
+        if (start > places)
+            return usage(QStringLiteral("--start %1 is beyond the page: the report \"%2\" holds %3 a page")
+                             .arg(start).arg(report.name, counted(places, "label")));
         LabelJob job(*model);
         if (layoutInput) {
             const TrialLayout layout = LayoutReader::read(input);
@@ -334,41 +357,50 @@ int main(int argc, char *argv[])
         }
         if (!job.codeWarning().isEmpty())
             print(stderr, QStringLiteral("mirant-batch: warning: ") + job.codeWarning());
-        job.order(pageByPage ? LabelJob::Order::PageByPage : LabelJob::Order::Alphabetical, {}, {}, start);
+        job.order(pageByPage ? LabelJob::Order::PageByPage : LabelJob::Order::Alphabetical);
 
         DataSetConnection connection;
         connection.setObjectName(model->connectionName);
         connection.setDataSet(&job.table());
-        if (!report.connection.isEmpty() && report.connection != connection.objectName())
-            throw AppError(QStringLiteral("The report \"%1\" takes its rows from the dataset "
-                                          "connection \"%2\", which does not exist.")
-                               .arg(report.name, report.connection));
-        const LabelRenderer pages(report, report.connection.isEmpty() ? nullptr : &connection, start);
-        if (const QString warning = pages.nonAsciiWarning(); !warning.isEmpty())
+        LabelRun run(report, &connection, &job);
+        // A job without labels is a failure too.
+        if (run.labelCount().labels == 0)
+            throw AppError(QStringLiteral("\"%1\" holds no labels; nothing was %2.")
+                               .arg(QDir::toNativeSeparators(input), printer.isEmpty() ? "written" : "sent"));
+        for (const QString &warning : run.warnings())
             print(stderr, QStringLiteral("mirant-batch: warning: ") + warning);
-        int written = 0;
-        {
-            PageProgress progress(pages.pageCount());
-            const int all = std::numeric_limits<int>::max();
-            if (!printer.isEmpty()) {
-                const QPointF drift = offset ? *offset : PrinterOffsets().of(printer);
-                written = sendToLabelPrinter({printer, QFileInfo(input).fileName(), dpi, 1, drift}, pages, 1, all,
-                                             std::ref(progress));
-            } else {
-                written = zpl ? ZplWriter(pages, dpi).write(out, 1, all, std::ref(progress))
-                              : PdfWriter(pages).write(out, 1, all, std::ref(progress));
-            }
+
+        // Standard output gets the file once it is whole.
+        QTemporaryFile whole;
+        if (toStandardOutput && !whole.open())
+            throw AppError::cannotCreate(whole.fileTemplate(), whole.errorString());
+        Delivery delivery;
+        delivery.firstPlace = start;
+        delivery.dpi = dpi;
+        if (printer.isEmpty()) {
+            delivery.kind = zpl ? Delivery::Kind::ZplFile : Delivery::Kind::PdfFile;
+            delivery.fileName = toStandardOutput ? whole.fileName() : out;
+        } else {
+            delivery.kind = Delivery::Kind::LabelPrinter;
+            delivery.printerName = printer;
+            delivery.title = QFileInfo(input).fileName();
+            delivery.printerOffset = offset ? *offset : PrinterOffsets().of(printer);
         }
-        // Only the labels on the pages written: the line must never claim more.
-        const int labels = report.connection.isEmpty()
-                               ? 0
-                               : std::min<qint64>(job.table().recordCount(),
-                                                  qint64(written) * report.labelsPerPage() - (start - 1));
-        print(stdout, QStringLiteral("%1 label%2 on %3 page%4 %5")
-                          .arg(labels).arg(labels == 1 ? "" : "s")
-                          .arg(written).arg(written == 1 ? "" : "s")
-                          .arg(printer.isEmpty() ? QStringLiteral("written to ") + out
-                                                 : QStringLiteral("sent to the printer ") + printer));
+        for (const QString &warning : run.start(delivery))
+            print(stderr, QStringLiteral("mirant-batch: warning: ") + warning);
+        RunResult written;
+        {
+            PageProgress progress(run.pages().pageCount());
+            written = run.deliver(delivery, std::ref(progress));
+        }
+        if (toStandardOutput)
+            copyToStandardOutput(delivery.fileName);
+        print(toStandardOutput ? stderr : stdout,
+              QStringLiteral("%1 on %2 %3")
+                  .arg(counted(written.labels, "label"), counted(written.pages, "page"),
+                       !printer.isEmpty()  ? QStringLiteral("sent to the printer ") + printer
+                       : toStandardOutput ? QStringLiteral("written to standard output")
+                                          : QStringLiteral("written to ") + out));
         return Done;
     } catch (const AppError &e) {
         print(stderr, QStringLiteral("mirant-batch: ") + e.message());

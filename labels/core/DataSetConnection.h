@@ -44,7 +44,6 @@ class DataSetConnection : public QObject, public RowSource
 public:
     explicit DataSetConnection(QObject *parent = nullptr);
 
-    LabelTable *dataSet() const { return m_table; }
     void setDataSet(LabelTable *table) { m_table = table; }
 
     // Local, Ensaio, Parcela, Tratamento, Rep, Ano, BarCode, OrdemPG: the table's fields in their order.

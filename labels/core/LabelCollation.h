@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LabelTable.h"
+#include "LabelRecord.h"
 
 #include <QByteArray>
 

@@ -20,6 +20,7 @@ public:
     explicit LabelJob(const LabelModel &model);
 
     const LabelModel &model() const { return m_model; }
+    Order currentOrder() const { return m_order; }
     LabelTable &table() { return m_table; }
     const LabelTable &table() const { return m_table; }
 

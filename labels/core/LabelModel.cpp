@@ -7,19 +7,25 @@ namespace {
 const std::array<LabelModel, 6> &models()
 {
     static const std::array<LabelModel, 6> all = {{
-        {QStringLiteral("strips"), QStringLiteral("cdsTempDados"),
-         QStringLiteral("relatorios\\relatorio_etiq_inicio.rav"), QStringLiteral("RvDataSetConnection1"), false, 11},
-        {QStringLiteral("harvest"), QStringLiteral("cdsEtiqcolheita"),
-         QStringLiteral("relatorios\\relatorio_etiqcolheita.rav"), QStringLiteral("RvdscColheita"), false, 12},
-        {QStringLiteral("matrix"), QStringLiteral("cdsEtiqMatricial"),
-         QStringLiteral("relatorios\\relatorio_lenzimatricial.rav"), QStringLiteral("RvDataSetConnMatricial"), true, 0},
+        {.name = QStringLiteral("strips"), .tableName = QStringLiteral("cdsTempDados"),
+         .projectFile = QStringLiteral("relatorios\\relatorio_etiq_inicio.rav"),
+         .connectionName = QStringLiteral("RvDataSetConnection1"), .labelsPerPage = 11},
+        {.name = QStringLiteral("harvest"), .tableName = QStringLiteral("cdsEtiqcolheita"),
+         .projectFile = QStringLiteral("relatorios\\relatorio_etiqcolheita.rav"),
+         .connectionName = QStringLiteral("RvdscColheita"), .labelsPerPage = 12},
+        {.name = QStringLiteral("matrix"), .tableName = QStringLiteral("cdsEtiqMatricial"),
+         .projectFile = QStringLiteral("relatorios\\relatorio_lenzimatricial.rav"),
+         .connectionName = QStringLiteral("RvDataSetConnMatricial"), .firstLineIsHeading = true},
         // Roll stocks, one label a page, which no window offers: mirant-batch only.
-        {QStringLiteral("thermal"), QStringLiteral("cdsEtiqTermica"),
-         QStringLiteral("relatorios\\etiqueta_termica.rav"), QStringLiteral("RvDataSetConnTermica"), false, 0},
-        {QStringLiteral("slp-2rle"), QStringLiteral("cdsEtiq2RLE"),
-         QStringLiteral("relatorios\\etiqueta_slp_2RLE.rav"), QStringLiteral("RvDataSetConn2RLE"), false, 0},
-        {QStringLiteral("slp-srl"), QStringLiteral("cdsEtiqSRL"),
-         QStringLiteral("relatorios\\etiqueta_slp_SRL.rav"), QStringLiteral("RvDataSetConnSRL"), false, 0},
+        {.name = QStringLiteral("thermal"), .tableName = QStringLiteral("cdsEtiqTermica"),
+         .projectFile = QStringLiteral("relatorios\\etiqueta_termica.rav"),
+         .connectionName = QStringLiteral("RvDataSetConnTermica")},
+        {.name = QStringLiteral("slp-2rle"), .tableName = QStringLiteral("cdsEtiq2RLE"),
+         .projectFile = QStringLiteral("relatorios\\etiqueta_slp_2RLE.rav"),
+         .connectionName = QStringLiteral("RvDataSetConn2RLE")},
+        {.name = QStringLiteral("slp-srl"), .tableName = QStringLiteral("cdsEtiqSRL"),
+         .projectFile = QStringLiteral("relatorios\\etiqueta_slp_SRL.rav"),
+         .connectionName = QStringLiteral("RvDataSetConnSRL")},
     }};
     return all;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LabelRecord.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
@@ -13,14 +15,6 @@
 // The fields of a label record, in table order.
 enum class LabelField { Local, Ensaio, Parcela, Tratamento, Rep, Ano, BarCode, OrdemPG };
 inline constexpr int labelFieldCount = 8;
-
-// One label: text fields held as Windows-1252 bytes, already cut to their sizes.
-struct LabelRecord
-{
-    QByteArray Local, Ensaio, Parcela, Tratamento, Rep, Ano, BarCode;
-    std::optional<int> OrdemPG; // page of the page-by-page order; null after import
-    int line = 0;               // the CSV line it was read from (1-based); 0 when made otherwise
-};
 
 // A job window's in-memory label table: eight fields with their sizes, silent
 // cutting, code-page storage, an ordering given as a list of index fields and a

@@ -14,7 +14,8 @@
 class RawPrintJob final : public QIODevice
 {
 public:
-    // Starts a job named `title` on `queue`; AppError when the queue refuses it.
+    // Starts a job named `title` on `queue`; AppError when there is no such queue
+    // or it refuses the job.
     RawPrintJob(const QString &queue, const QString &title);
     // A job not finished is cancelled: the printer gets nothing of it.
     ~RawPrintJob() override;
@@ -32,6 +33,8 @@ protected:
 private:
     // AppError when the queue takes less than all of it.
     void send(QByteArrayView bytes);
+    [[noreturn]] void refused(const QString &reason) const;
+    static QString doesNotExist(const QString &queue);
 
     struct Spool;
     std::unique_ptr<Spool> m_spool;

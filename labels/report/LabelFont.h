@@ -30,6 +30,8 @@ public:
     double capHeight() const { return m_capHeight; }
     QRect box() const { return m_box; }
 
+    // From one baseline to the next of lines set solid, in the units of `size`.
+    double lineHeight(double size) const { return (m_ascent + m_descent) / 1000 * size; }
     // The text's width in the units of `size`: a text of 10 pt measures in pt.
     double width(QStringView text, double size) const;
 

@@ -89,6 +89,17 @@ QuietRoom quietRoom(const ReportItem &barcode, const QList<ReportItem> &items, Q
     return {std::max(0.0, room.before), std::max(0.0, room.after)};
 }
 
+// The module a barcode is drawn with: the item's own, narrowed until the symbol
+// fits its box with its quiet zones clear (a 2-D symbol keeps square modules, so
+// its height counts too).
+double moduleOf(const ReportItem &item, QuietRoom room, const BarcodeEncoder &symbol)
+{
+    const bool linear = item.symbology == Symbology::Code128;
+    const double module
+        = std::min(item.moduleWidth, QuietZone::widestModule(symbol.modules(), item.width, linear ? room : QuietRoom()));
+    return linear ? module : std::min(module, item.height / symbol.rows());
+}
+
 } // namespace
 
 LabelRenderer::LabelRenderer(const Report &report, const RowSource *rows, int firstPlace)
@@ -147,6 +158,7 @@ void LabelRenderer::checkBarcodes()
     BarcodeEncoder encoder;
     for (int row = 0; row < m_rows->rowCount(); ++row) {
         bool nonAscii = false;
+        double finest = fineModule;
         for (const Binding *b : std::as_const(barcodes)) {
             const QString value = m_rows->text(row, b->column);
             // Only Code 128 takes such characters in a mode of its own.
@@ -159,8 +171,12 @@ void LabelRenderer::checkBarcodes()
                 throw AppError((line > 0 ? QStringLiteral("line %1: ").arg(line) : QStringLiteral("label %1: ").arg(row + 1))
                                + e.message());
             }
+            if (encoder.modules() > 0)
+                finest = std::min(finest, moduleOf(*b->item, b->room, encoder));
         }
         m_nonAsciiBarcodes += nonAscii;
+        if (finest < fineModule)
+            m_fineBarcodes.append({row, m_rows->sourceLine(row), finest});
     }
 }
 
@@ -190,6 +206,16 @@ int LabelRenderer::pageCount() const
     return labelCount().pages(firstPlace());
 }
 
+int LabelRenderer::labelsOn(int page) const
+{
+    const int perPage = m_report.labelsPerPage();
+    const int rows = m_rows ? m_rows->rowCount() : 0;
+    if (page < 1 || page > pageCount())
+        return 0;
+    const int firstSlot = (page - 1) * perPage;
+    return std::max(0, std::min(rows, firstSlot + perPage - m_skipped) - std::max(0, firstSlot - m_skipped));
+}
+
 void LabelRenderer::describeItem(const Binding &binding, const QString &value, QPointF corner,
                                  PageDescription &out) const
 {
@@ -209,9 +235,7 @@ void LabelRenderer::describeItem(const Binding &binding, const QString &value, Q
         // Code 128 fills the box's height, with its quiet zones clear; a 2-D symbol
         // keeps square modules and is centred across the box's height.
         const QuietRoom room = linear ? binding.room : QuietRoom();
-        double module = std::min(item.moduleWidth, QuietZone::widestModule(barcodes.modules(), item.width, room));
-        if (!linear)
-            module = std::min(module, item.height / barcodes.rows());
+        const double module = moduleOf(item, binding.room, barcodes);
         const double span = module * barcodes.modules();
         const double left = QuietZone::symbolStart(span, module, item.width, room, item.alignment);
         const double top = linear ? 0 : (item.height - module * barcodes.rows()) / 2;
@@ -230,17 +254,13 @@ void LabelRenderer::describeItem(const Binding &binding, const QString &value, Q
         const LabelFont &font = *binding.font;
         const FittedText fitted = fitText(text, font, item.fontSize, item.width, item.height);
         const double sizeMm = fitted.size * mmPerPoint;
-        const double lineHeight = (font.ascent() + font.descent()) / 1000 * sizeMm;
+        const double lineHeight = font.lineHeight(sizeMm);
         // The lines as one block, centred across the box's height.
         double baseline = (item.height - lineHeight * fitted.lines.size()) / 2
                           + font.ascent() / 1000 * sizeMm;
         for (const QString &line : fitted.lines) {
             const double width = font.width(line, fitted.size) * mmPerPoint;
-            double left = 0;
-            if (item.alignment == Alignment::Center)
-                left = (item.width - width) / 2;
-            else if (item.alignment == Alignment::Right)
-                left = item.width - width;
+            const double left = alignedStart(item.alignment, item.width - width);
             out.texts.append({frame.map(left, baseline), item.rotation, &font, fitted.size, line,
                               frame.map(0, baseline), item.width, item.alignment});
             baseline += lineHeight;

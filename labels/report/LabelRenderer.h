@@ -34,15 +34,28 @@ public:
     int firstPlace() const { return m_skipped + 1; }
     LabelCount labelCount() const;
     int pageCount() const override;
+    // The labels page `page` (1-based) holds; 0 outside the pages.
+    int labelsOn(int page) const;
     QSizeF pageSize() const override { return m_report.page.size(); }
     const QList<const LabelFont *> &fonts() const override { return m_fonts; }
     // Safe on several threads at once while the rows do not change.
     void describePage(int page, PageDescription &out) const override;
-    // Labels whose barcode holds characters outside ASCII: Code 128 carries them in
-    // its extended mode, which some scanners ignore.
-    int labelsWithNonAsciiBarcodes() const { return m_nonAsciiBarcodes; }
-    // What a job says about them, once; empty when there are none.
+    // What a job says, once, of labels whose barcode holds characters outside
+    // ASCII (Code 128 carries them in its extended mode, which some scanners
+    // ignore); empty when there are none.
     QString nonAsciiWarning() const;
+
+    // Barcode modules finer than this, in millimetres, are listed below: printed on
+    // paper they scan less reliably.
+    static constexpr double fineModule = 0.19;
+    struct FineBarcode
+    {
+        int row;
+        int sourceLine;   // 0: the row has no line of a file
+        double module;    // mm, the finest of the row's barcodes
+    };
+    // The labels whose barcodes the layout draws with modules under fineModule.
+    const QList<FineBarcode> &fineBarcodes() const { return m_fineBarcodes; }
 
 private:
     struct Binding
@@ -64,4 +77,5 @@ private:
     QList<Binding> m_labelBindings;
     QList<const LabelFont *> m_fonts;
     int m_nonAsciiBarcodes = 0;
+    QList<FineBarcode> m_fineBarcodes;
 };

@@ -14,6 +14,11 @@
 
 enum class ItemKind { Text, Barcode, StaticText, Line };
 enum class Alignment { Left, Center, Right };
+// Where something `spare` millimetres narrower than its box starts, from the box's left.
+inline double alignedStart(Alignment alignment, double spare)
+{
+    return alignment == Alignment::Center ? spare / 2 : alignment == Alignment::Right ? spare : 0;
+}
 enum class Symbology { Code128, Qr, DataMatrix };
 
 // One thing drawn on a label (or on the page): its box is (x, y, width, height)

@@ -78,7 +78,7 @@ FittedText fitText(const QString &text, const LabelFont &font, double size, doub
     const qsizetype at = bestBreak(text, advances);
     const double widest = std::max(advances.width(0, lineEnd(text, at)),
                                    advances.width(at, text.size())) * mmPerPoint;
-    const double lineHeight = (font.ascent() + font.descent()) / 1000 * mmPerPoint;
+    const double lineHeight = font.lineHeight(mmPerPoint);
     // As large as the box allows, never above the item's size nor below the minimum.
     const double fits = std::min(width / widest, height / (2 * lineHeight));
     const double twoLines = std::clamp(fits, minimumLegibleSize, std::max(size, minimumLegibleSize));

@@ -21,6 +21,8 @@
 #include <QPushButton>
 
 
+using namespace mirant;
+
 namespace {
 
 LabelJobWindow *window(LabelWindows &windows, const QString &name)

@@ -270,6 +270,12 @@ private slots:
                                  "--project FILE.rav", "--layout", "--columns MAPPING"})
             QVERIFY2(help.out.contains(QLatin1String(word)), word);
         QVERIFY(help.out.contains(QStringLiteral("%1 labels a page").arg(LabelModels::harvest().labelsPerPage)));
+        // Roll stocks by their projects' label sizes.
+        for (const char *roll : {"thermal", "slp-2rle", "slp-srl"}) {
+            const LabelModel &model = *LabelModels::named(QString::fromLatin1(roll));
+            const QSizeF size = loadProjectFile(projectsDir + u'/' + model.projectFileName()).reportToRun().labelSize;
+            QVERIFY2(help.out.contains(QStringLiteral("%1 x %2 mm").arg(size.width()).arg(size.height())), roll);
+        }
 
         const Run version = run({"--version"});
         QCOMPARE(version.exitCode, 0);

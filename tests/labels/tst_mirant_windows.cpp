@@ -45,6 +45,8 @@
 
 #include <memory>
 
+using namespace mirant;
+
 namespace {
 
 const QString missingProjectText = QStringLiteral("The following reporting project does not exist:");
@@ -122,7 +124,7 @@ private:
     {
         m_dialogs->fileAnswers << file;
         m_report->outputAnswers << (previewIt ? std::optional(ScriptedReportDialogs::toPreview())
-                                              : std::optional<OutputOptions>());
+                                              : std::optional<Delivery>());
         window->loadButton->click();
     }
 
@@ -162,8 +164,8 @@ private slots:
             classes << QString::fromLatin1(window->metaObject()->className());
             QVERIFY(!window->isVisible());
         }
-        QCOMPARE(classes, QStringList({"TForm5", "TForm1", "TForm2", "TForm3", "TForm4", "TForm6",
-                                       "TForm7", "TForm8", "TForm9"}));
+        QCOMPARE(classes, QStringList({"mirant::TForm5", "mirant::TForm1", "mirant::TForm2", "mirant::TForm3", "mirant::TForm4",
+                                       "mirant::TForm6", "mirant::TForm7", "mirant::TForm8", "mirant::TForm9"}));
         // The creation steps.
         QCOMPARE(m_windows->Form1->RadioGroup1->itemIndex(), 0);
         QCOMPARE(m_windows->Form4->RadioGroup2->itemIndex(), 0);
@@ -255,13 +257,13 @@ private slots:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("opens");
-        QTest::newRow("strips model") << "BitBtn1" << "TForm1";
-        QTest::newRow("harvest model") << "BitBtn2" << "TForm4";
-        QTest::newRow("Laser Film Paper") << "LaserFilmPaper1" << "TForm9";
-        QTest::newRow("File description") << "Filedescription1" << "TForm3";
-        QTest::newRow("Developer") << "Developer1" << "TForm2";
-        QTest::newRow("thermal printers (hidden)") << "BitBtn3" << "TForm7";
-        QTest::newRow("single labels (hidden)") << "BitBtn6" << "TForm8";
+        QTest::newRow("strips model") << "BitBtn1" << "mirant::TForm1";
+        QTest::newRow("harvest model") << "BitBtn2" << "mirant::TForm4";
+        QTest::newRow("Laser Film Paper") << "LaserFilmPaper1" << "mirant::TForm9";
+        QTest::newRow("File description") << "Filedescription1" << "mirant::TForm3";
+        QTest::newRow("Developer") << "Developer1" << "mirant::TForm2";
+        QTest::newRow("thermal printers (hidden)") << "BitBtn3" << "mirant::TForm7";
+        QTest::newRow("single labels (hidden)") << "BitBtn6" << "mirant::TForm8";
         QTest::newRow("mail merge (hidden)") << "BitBtn5" << "";
     }
 
@@ -646,7 +648,7 @@ private slots:
         // Closed and opened again from the launcher: the same load.
         job->BitBtn4->click();
         m_windows->Form5->BitBtn1->click();
-        QCOMPARE(m_modal->shown, QStringList{"TForm1"});
+        QCOMPARE(m_modal->shown, QStringList{"mirant::TForm1"});
         QCOMPARE(job->table().recordCount(), 9);
         QVERIFY(job->BitBtn3->isEnabled());
     }
@@ -781,7 +783,7 @@ private slots:
 
         // The preview shows the same pages: the first label in place 8.
         m_report = std::make_unique<ScriptedReportDialogs>();
-        OutputOptions preview = ScriptedReportDialogs::toPreview();
+        Delivery preview = ScriptedReportDialogs::toPreview();
         preview.firstPlace = 8;
         m_report->outputAnswers << preview;
         QPointF firstCorner;
@@ -803,7 +805,7 @@ private slots:
         job->loadEntry->trigger();
         QCOMPARE(m_dialogs->texts(ScriptedDialogs::Kind::File), QStringList{"OpenDialog1"});
         job->fileModelEntry->trigger();
-        QCOMPARE(m_modal->shown, QStringList{"TForm3"});
+        QCOMPARE(m_modal->shown, QStringList{"mirant::TForm3"});
         job->closeEntry->trigger();
         QVERIFY(job->isHidden());
         QVERIFY(!m_windows->Form6->findChild<QMenuBar *>());

@@ -9,6 +9,7 @@
 #include "ReportOutput.h"
 #include "ReportProject.h"
 #include "ReportPreview.h"
+#include "ScriptedDialogs.h"
 #include "ScriptedReportDialogs.h"
 #include "ZplWriter.h"
 
@@ -107,9 +108,8 @@ private slots:
     {
         QFETCH(bool, labelPrinter);
         const LabelRenderer pages(m_report, &m_connection);
-        OutputOptions options;
-        options.destination = ReportSettings::Destination::Printer;
-        options.labelPrinter = labelPrinter;
+        Delivery options;
+        options.kind = labelPrinter ? Delivery::Kind::LabelPrinter : Delivery::Kind::Printer;
         options.printerName = m_queue.name();
         const int before = int(m_queue.jobs().size());
         ScriptedReportDialogs dialogs;
@@ -150,7 +150,7 @@ private slots:
         QFETCH(bool, reverse);
         QFETCH(QList<int>, plots);
         const LabelRenderer pages(m_report, &m_connection);
-        ReportPreview preview(pages, ReportSettings());
+        ReportPreview preview(pages, ReportSettings(), [&](const Delivery &to) { deliverReport(pages, ReportSettings(), to); });
         ScriptedReportDialogs dialogs;
         bool answered = false;
         QTimer poll;
@@ -217,9 +217,12 @@ private slots:
             dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
         });
         const int before = int(m_queue.jobs().size());
+        ScriptedDialogs messages; // the word after sending
         project->Execute();
         QCOMPARE(offsetShown, QPointF(0, 0));
         QVERIFY(m_queue.waitForJobs(before + 1));
+        QCOMPARE(messages.texts(ScriptedDialogs::Kind::Information),
+                 QStringList{QStringLiteral("%1 labels sent to the printer \"%2\".").arg(m_table.recordCount()).arg(m_queue.name())});
 
         const LabelRenderer pages(m_report, connection, 3);
         QBuffer expected;

@@ -66,7 +66,7 @@ struct Plots
         renderer.emplace(report, &connection);
     }
     // Prints through printer, which writes what a queue would receive into pdf.
-    void print(QPrinter &printer, const QString &pdf, const ReportSettings &settings, const OutputOptions &options) const
+    void print(QPrinter &printer, const QString &pdf, const ReportSettings &settings, const Delivery &options) const
     {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
@@ -145,8 +145,8 @@ private slots:
         const Plots plots(QStringLiteral("relatorio_etiqcolheita.rav"));
         QTemporaryDir dir;
         ScriptedReportDialogs dialogs;
-        OutputOptions options;
-        options.destination = ReportSettings::Destination::Printer;
+        Delivery options;
+        options.kind = Delivery::Kind::Printer;
         const QString unmoved = dir.filePath(QStringLiteral("unmoved.pdf"));
         QPrinter first(QPrinter::HighResolution);
         plots.print(first, unmoved, ReportSettings(), options);
@@ -156,7 +156,7 @@ private slots:
         QPrinter second(QPrinter::HighResolution);
         plots.print(second, moved, ReportSettings(), options);
 
-        options.destination = ReportSettings::Destination::File;
+        options.kind = Delivery::Kind::PdfFile;
         options.fileName = dir.filePath(QStringLiteral("file.pdf"));
         fileReport(*plots.renderer, ReportSettings(), options);
 
@@ -231,8 +231,8 @@ private slots:
         const Plots plots(project, landscape);
 
         const ReportSettings settings = stripsEngine ? ReportSystem::stripsModelSettings() : ReportSettings();
-        OutputOptions options;
-        options.destination = ReportSettings::Destination::Printer;
+        Delivery options;
+        options.kind = Delivery::Kind::Printer;
         options.copies = copies;
         options.collate = collate;
 
@@ -305,8 +305,8 @@ private slots:
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             FAIL_MISSING_TOOL("pdftotext is missing (Debian package poppler-utils)");
         const Plots plots(QStringLiteral("relatorio_etiqcolheita.rav"));
-        OutputOptions options;
-        options.destination = ReportSettings::Destination::Printer;
+        Delivery options;
+        options.kind = Delivery::Kind::Printer;
         options.pages = {3, 1};
 
         QTemporaryDir dir;

@@ -162,7 +162,7 @@ private slots:
 
         const BatchRun refused = batch({QStringLiteral("--printer"), QStringLiteral("nosuchprinter")});
         QCOMPARE(refused.exitCode, 1);
-        QVERIFY2(refused.output.contains(QStringLiteral("mirant-batch: The printer \"nosuchprinter\" did not take the job: ")),
+        QVERIFY2(refused.output.contains(QStringLiteral("mirant-batch: The printer \"nosuchprinter\" does not exist")),
                  qPrintable(refused.output));
     }
 
@@ -201,14 +201,14 @@ private slots:
         QCOMPARE(PrinterOffsets().of(m_queue.name()), kept);
     }
 
+    // Said as such, not as CUPS's "No such file or directory".
     void unknownQueueIsAnError()
     {
         try {
             RawPrintJob::print(QStringLiteral("nosuchprinter"), QStringLiteral("job"), "^XA^XZ");
             QFAIL("a job to a queue that does not exist was taken");
         } catch (const AppError &e) {
-            QVERIFY2(e.message().startsWith(QStringLiteral("The printer \"nosuchprinter\" did not take the job: ")),
-                     qPrintable(e.message()));
+            QCOMPARE(e.message(), QStringLiteral("The printer \"nosuchprinter\" does not exist"));
             QVERIFY2(!e.message().endsWith(u'.'), qPrintable(e.message())); // the error box adds it
         }
     }

@@ -16,6 +16,7 @@
 #include "PageDescription.h"
 #include "ReportDialogs.h"
 #include "ReportModel.h"
+#include "ReportOutput.h"
 #include "ReportPreview.h"
 #include "ReportProject.h"
 #include "ReportSystem.h"
@@ -401,10 +402,15 @@ void TestReport::longestBarcodesReadBack()
     JobWindow job(QStringLiteral("cds"), connection, QStringLiteral("p.rav"));
     job.table.appendTexts(u"LOCALIDADE-NORTE-SUL", u"ENSAIO-MILHO-2026-AB", u"ABCDEFGHIJ", u"T", u"1", u"2026");
     job.table.appendTexts(u"LDN", u"ECP", u"1", u"T", u"1", u"2026");
+    ScriptedDialogs messages;
     ScriptedReportDialogs dialogs;
     const QString pdf = m_tmp->filePath(QStringLiteral("long.pdf"));
     dialogs.outputAnswers = {ScriptedReportDialogs::pdfFile(pdf)};
     job.project->Execute();
+    // Printed, with one word about its fine modules.
+    QCOMPARE(messages.messages().size(), 1);
+    QVERIFY2(messages.messages().constFirst().startsWith(QStringLiteral("The barcodes of 1 label (label 1) have modules of ")),
+             qPrintable(messages.messages().constFirst()));
 
     QProcess raster;
     raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"),
@@ -440,6 +446,7 @@ void TestReport::longestBarcodeTextShown()
     job.table.appendTexts(u"LOCALIDADE-NORTE-SUL", u"ENSAIO-MILHO-2026-AB", u"ABCDEFGHIJ", u"T", u"1", u"2026");
     const QString widest(20, u'W');
     job.table.appendTexts(widest, widest, widest.left(10), u"T", u"1", u"2026");
+    ScriptedDialogs messages; // the word about fine modules
     ScriptedReportDialogs dialogs;
     const QString pdf = m_tmp->filePath(QStringLiteral("long.pdf"));
     dialogs.outputAnswers = {ScriptedReportDialogs::pdfFile(pdf)};
@@ -1060,7 +1067,7 @@ void TestReport::outputDialogPresetAndCancel()
         dialog->reject();
     });
     poll.start(20);
-    const std::optional<OutputOptions> answer = ReportDialogs::current().outputOptions(settings, LabelCount{3, 1});
+    const std::optional<Delivery> answer = ReportDialogs::current().outputOptions(settings, LabelCount{3, 1});
     QVERIFY(!answer);
     QCOMPARE(caption, QStringLiteral("Opções de impressão"));
     QVERIFY(previewChecked);
@@ -1100,7 +1107,7 @@ void TestReport::outputDialogOffersEveryPage()
         dialog->accept();
     });
     poll.start(20);
-    const std::optional<OutputOptions> answer = ReportDialogs::current().outputOptions(ReportSettings(), LabelCount{12000, 1});
+    const std::optional<Delivery> answer = ReportDialogs::current().outputOptions(ReportSettings(), LabelCount{12000, 1});
     QVERIFY(answer);
     QVERIFY(allPreset);
     QCOMPARE(lastOffered, 12000);
@@ -1111,7 +1118,7 @@ void TestReport::outputDialogOffersEveryPage()
 void TestReport::previewWindow()
 {
     const HarvestLabels labels(25);
-    ReportPreview preview(*labels.pages, ReportSettings());
+    ReportPreview preview(*labels.pages, ReportSettings(), {});
     QCOMPARE(preview.windowTitle(), QStringLiteral("Report Preview"));
     QCOMPARE(preview.size(), QSize(615, 450));
     QVERIFY(preview.isModal());
@@ -1153,7 +1160,7 @@ void TestReport::previewNavigation()
     QFETCH(int, key);
     QFETCH(int, page);
     const HarvestLabels labels(40);
-    ReportPreview preview(*labels.pages, ReportSettings());
+    ReportPreview preview(*labels.pages, ReportSettings(), {});
     preview.show();
     QVERIFY(QTest::qWaitForWindowExposed(&preview));
     auto *goTo = preview.findChild<QSpinBox *>(QStringLiteral("goToPage"));
@@ -1181,7 +1188,7 @@ void TestReport::previewNavigation()
 void TestReport::previewToolbarKeepsItsPlaces()
 {
     const HarvestLabels labels(130);
-    ReportPreview preview(*labels.pages, ReportSettings());
+    ReportPreview preview(*labels.pages, ReportSettings(), {});
     preview.show();
     QVERIFY(QTest::qWaitForWindowExposed(&preview));
     const auto places = [&] {
@@ -1211,7 +1218,8 @@ void TestReport::previewSavesAndPrints()
     DataSetConnection connection;
     connection.setDataSet(&table);
     const LabelRenderer pages(report, &connection);
-    ReportPreview preview(pages, ReportSystem::stripsModelSettings());
+    const ReportSettings settings = ReportSystem::stripsModelSettings();
+    ReportPreview preview(pages, settings, [&](const Delivery &to) { deliverReport(pages, settings, to); });
     QCOMPARE(preview.windowTitle(), QStringLiteral("Modulo Gerador de Etiquetas"));
 
     ScriptedDialogs messages;
@@ -1229,8 +1237,8 @@ void TestReport::previewSavesAndPrints()
     preview.findChild<QPushButton *>(QStringLiteral("save"))->click();
     QCOMPARE(pdfPageCount(m_tmp->filePath(QStringLiteral("no-extension.pdf"))), 2);
     QCOMPARE(dialogs.writtenMessages,
-             (QStringList{QStringLiteral("2 pages written to \"%1\".").arg(QDir::toNativeSeparators(pdf)),
-                          QStringLiteral("2 pages written to \"%1\".")
+             (QStringList{QStringLiteral("12 labels on 2 pages written to \"%1\".").arg(QDir::toNativeSeparators(pdf)),
+                          QStringLiteral("12 labels on 2 pages written to \"%1\".")
                               .arg(QDir::toNativeSeparators(m_tmp->filePath(QStringLiteral("no-extension.pdf"))))}));
 
     if (!QPrinterInfo::availablePrinterNames().isEmpty())

@@ -12,20 +12,20 @@ ScriptedReportDialogs::~ScriptedReportDialogs()
     ReportDialogs::install(nullptr);
 }
 
-OutputOptions ScriptedReportDialogs::pdfFile(const QString &path)
+Delivery ScriptedReportDialogs::pdfFile(const QString &path)
 {
-    OutputOptions o;
-    o.destination = ReportSettings::Destination::File;
+    Delivery o;
+    o.kind = Delivery::Kind::PdfFile;
     o.fileName = path;
     return o;
 }
 
-OutputOptions ScriptedReportDialogs::toPreview()
+Delivery ScriptedReportDialogs::toPreview()
 {
-    return OutputOptions();
+    return Delivery();
 }
 
-std::optional<OutputOptions> ScriptedReportDialogs::outputOptions(const ReportSettings &settings,
+std::optional<Delivery> ScriptedReportDialogs::outputOptions(const ReportSettings &settings,
                                                                   const LabelCount &)
 {
     outputCaptions.append(settings.TitleSetup);
@@ -49,7 +49,8 @@ void ScriptedReportDialogs::statusEnd()
 {
 }
 
-void ScriptedReportDialogs::preview(const LabelRenderer &pages, const ReportSettings &settings)
+void ScriptedReportDialogs::preview(const LabelRenderer &pages, const ReportSettings &settings,
+                                    const std::function<void(const Delivery &)> &)
 {
     previewCaptions.append(settings.TitlePreview);
     previewPageCounts.append(pages.pageCount());

@@ -19,19 +19,20 @@ public:
     ScriptedReportDialogs();
     ~ScriptedReportDialogs() override;
 
-    static OutputOptions pdfFile(const QString &path);
-    static OutputOptions toPreview();
+    static Delivery pdfFile(const QString &path);
+    static Delivery toPreview();
 
-    std::optional<OutputOptions> outputOptions(const ReportSettings &settings,
+    std::optional<Delivery> outputOptions(const ReportSettings &settings,
                                                const LabelCount &labels) override;
     void statusBegin(const ReportSettings &settings) override;
     bool statusLine(const QString &line) override;
     void statusEnd() override;
-    void preview(const LabelRenderer &pages, const ReportSettings &settings) override;
-    void fileWritten(const QString &message) override { writtenMessages << message; }
+    void preview(const LabelRenderer &pages, const ReportSettings &settings,
+                 const std::function<void(const Delivery &)> &deliver) override;
+    void delivered(const QString &message) override { writtenMessages << message; }
 
     // Answers in order; nullopt = Cancel.
-    QList<std::optional<OutputOptions>> outputAnswers;
+    QList<std::optional<Delivery>> outputAnswers;
     int cancelStatusAtLine = 0;   // > 0: Cancel pressed when that status line is shown
     // Runs at each status line, while the pages are being made.
     std::function<void(const QString &)> onStatusLine;

@@ -29,8 +29,8 @@ int main(int argc, char **argv)
         DataSetConnection connection;
         connection.setDataSet(&table);
         const LabelRenderer pages(report, &connection);
-        OutputOptions options;
-        options.destination = ReportSettings::Destination::Printer;
+        Delivery options;
+        options.kind = Delivery::Kind::Printer;
         options.printerName = QString::fromLocal8Bit(argv[1]);
         ScriptedReportDialogs dialogs;
         dialogs.cancelStatusAtLine = 3;

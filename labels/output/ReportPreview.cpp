@@ -7,7 +7,6 @@
 #include "PageChoice.h"
 #include "PagePainter.h"
 #include "PrinterOffsets.h"
-#include "ReportOutput.h"
 #include "Units.h"
 
 #include <QFileDialog>
@@ -49,11 +48,12 @@ QLabel *steadyLabel(const char *name, const QString &widest, QHBoxLayout *bar)
 
 } // namespace
 
-ReportPreview::ReportPreview(const LabelRenderer &pages, const ReportSettings &settings,
+ReportPreview::ReportPreview(const LabelRenderer &pages, const ReportSettings &settings, Deliver deliver,
                              QWidget *parent)
     : QDialog(parent)
     , m_pages(pages)
     , m_settings(settings)
+    , m_deliver(std::move(deliver))
     , m_zoom(std::max(10, settings.ZoomFactor))
 {
     setObjectName(QStringLiteral("ReportPreview"));
@@ -217,18 +217,18 @@ void ReportPreview::printPages()
     dialog.setOption(QAbstractPrintDialog::PrintPageRange);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    OutputOptions options;
-    options.destination = ReportSettings::Destination::Printer;
+    Delivery options;
+    options.kind = Delivery::Kind::Printer;
     options.printerName = printer.printerName();
     options.printerOffset = PrinterOffsets().of(options.printerName);
     options.copies = printer.copyCount();
     options.collate = printer.collateCopies();
-    options.duplex = printer.duplex() == QPrinter::DuplexLongSide    ? OutputOptions::Duplex::LongSide
-                     : printer.duplex() == QPrinter::DuplexShortSide ? OutputOptions::Duplex::ShortSide
-                                                                      : OutputOptions::Duplex::None;
+    options.duplex = printer.duplex() == QPrinter::DuplexLongSide    ? Delivery::Duplex::LongSide
+                     : printer.duplex() == QPrinter::DuplexShortSide ? Delivery::Duplex::ShortSide
+                                                                      : Delivery::Duplex::None;
     // The page list, page set and Reverse as the dialog offered them.
     options.pages = PageChoice::of(printer, true).pages(m_pages.pageCount());
-    printReport(m_pages, m_settings, options);
+    m_deliver(options);
 }
 
 void ReportPreview::savePages()
@@ -239,8 +239,8 @@ void ReportPreview::savePages()
     const QString path = Dialogs::current().fileName(dialog);
     if (path.isEmpty())
         return;
-    OutputOptions options;
-    options.destination = ReportSettings::Destination::File;
+    Delivery options;
+    options.kind = Delivery::Kind::PdfFile;
     options.fileName = path;
-    fileReport(m_pages, m_settings, options);
+    m_deliver(options);
 }

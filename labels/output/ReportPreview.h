@@ -1,9 +1,12 @@
 #pragma once
 
+#include "Delivery.h"
 #include "ReportSystem.h"
 
 #include <QDialog>
 #include <QImage>
+
+#include <functional>
 
 class LabelRenderer;
 class QLabel;
@@ -11,13 +14,15 @@ class QScrollArea;
 class QSpinBox;
 
 // The modal preview: one page at a time, drawn when shown, at the settings' zoom
-// (100 = actual size); print and save as PDF from it. PgDn/Right, PgUp/Left,
+// (100 = actual size); print and save as PDF from it, through the delivery
+// function its run hands it. PgDn/Right, PgUp/Left,
 // Home and End move through the pages, and a field goes to the page typed.
 class ReportPreview : public QDialog
 {
     Q_OBJECT
 public:
-    ReportPreview(const LabelRenderer &pages, const ReportSettings &settings,
+    using Deliver = std::function<void(const Delivery &)>;
+    ReportPreview(const LabelRenderer &pages, const ReportSettings &settings, Deliver deliver,
                   QWidget *parent = nullptr);
 
     int currentPage() const { return m_page; } // 0-based
@@ -42,6 +47,7 @@ private:
 
     const LabelRenderer &m_pages;
     ReportSettings m_settings;
+    Deliver m_deliver;
     int m_page = 0;
     int m_zoom = 100;
     QScrollArea *m_scroll = nullptr;

@@ -34,7 +34,10 @@ namespace {
 class OutputDialog final : public QDialog
 {
 public:
-    OutputDialog(const ReportSettings &settings, const LabelCount &labels, QWidget *parent)
+    // `last`: the delivery of the program's last job, whose destination, printer
+    // and resolution the dialog offers again.
+    OutputDialog(const ReportSettings &settings, const LabelCount &labels, const std::optional<Delivery> &last,
+                 QWidget *parent)
         : QDialog(parent)
         , m_labels(labels)
         , m_pageCount(labels.pages())
@@ -104,6 +107,7 @@ public:
             m_printerName->setCurrentText(defaultPrinter);
         auto *setup = new QPushButton(QStringLiteral("&Setup..."));
         setup->setObjectName(QStringLiteral("printerSetup"));
+        m_printerSetup = setup;
         // What this printer prints off from where it should, set once and kept for it.
         m_offsetX = new QDoubleSpinBox;
         m_offsetY = new QDoubleSpinBox;
@@ -123,6 +127,17 @@ public:
         offsetRow->addWidget(new QLabel(QStringLiteral("y")));
         offsetRow->addWidget(m_offsetY);
         offsetRow->addStretch();
+        if (last) {
+            (last->kind == Delivery::Kind::Preview         ? m_preview
+             : last->kind == Delivery::Kind::Printer      ? m_printer
+             : last->kind == Delivery::Kind::LabelPrinter ? m_labelPrinter
+                                                          : m_file)
+                ->setChecked(true);
+            m_fileFormat->setCurrentIndex(last->kind == Delivery::Kind::ZplFile ? 1 : 0);
+            m_dpi->setCurrentIndex(std::max(0, m_dpi->findData(last->dpi)));
+            if (m_printerName->findText(last->printerName) >= 0)
+                m_printerName->setCurrentText(last->printerName);
+        }
         m_copies = new QSpinBox;
         m_copies->setObjectName(QStringLiteral("copies"));
         m_copies->setRange(1, 999);
@@ -198,6 +213,8 @@ public:
             // A label printer makes copies itself, one label after the other.
             m_collate->setEnabled(!m_labelPrinter->isChecked());
             m_duplex->setEnabled(!m_labelPrinter->isChecked());
+            // A raw job never meets the driver its setup would set.
+            m_printerSetup->setEnabled(!m_labelPrinter->isChecked());
             m_firstPage->setEnabled(m_somePages->isChecked());
             m_lastPage->setEnabled(m_somePages->isChecked());
         };
@@ -238,22 +255,20 @@ public:
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     }
 
-    OutputOptions options() const
+    Delivery options() const
     {
-        OutputOptions o;
-        o.destination = m_file->isChecked() ? ReportSettings::Destination::File
-                        : m_printer->isChecked() || m_labelPrinter->isChecked()
-                            ? ReportSettings::Destination::Printer
-                            : ReportSettings::Destination::Preview;
-        o.labelPrinter = m_labelPrinter->isChecked();
+        Delivery o;
+        o.kind = m_file->isChecked()           ? (isZpl() ? Delivery::Kind::ZplFile : Delivery::Kind::PdfFile)
+                 : m_labelPrinter->isChecked() ? Delivery::Kind::LabelPrinter
+                 : m_printer->isChecked()      ? Delivery::Kind::Printer
+                                               : Delivery::Kind::Preview;
         o.fileName = m_fileName->text().trimmed();
-        o.fileFormat = isZpl() ? OutputOptions::FileFormat::Zpl : OutputOptions::FileFormat::Pdf;
         o.dpi = m_dpi->currentData().toInt();
         o.printerName = m_printerName->currentText();
         o.printerOffset = printerOffset();
         o.copies = m_copies->value();
         o.collate = m_collate->isChecked();
-        o.duplex = OutputOptions::Duplex(m_duplex->currentIndex());
+        o.duplex = Delivery::Duplex(m_duplex->currentIndex());
         o.firstPlace = m_startLabel->value();
         if (m_somePages->isChecked()) {
             o.firstPage = m_firstPage->value();
@@ -261,7 +276,7 @@ public:
         }
         // The page set and Reverse of the printer setup on this dialog's range, or
         // the setup's own page list while the range still shows it.
-        if (o.destination == ReportSettings::Destination::Printer && !m_setupChoice.everyPageInOrder()) {
+        if (o.toPrinter() && !m_setupChoice.everyPageInOrder()) {
             PageChoice choice = m_setupChoice;
             if (!m_somePages->isChecked())
                 choice.ranges.clear();
@@ -283,7 +298,9 @@ private:
     void setPageCount(int pageCount)
     {
         m_pageCount = pageCount;
-        m_allPages->setText(QStringLiteral("&All pages (%1)").arg(pageCount));
+        // A roll's pages are its labels: counted as such.
+        m_allPages->setText(m_labels.perPage == 1 ? QStringLiteral("&All labels (%1)").arg(pageCount)
+                                                  : QStringLiteral("&All pages (%1)").arg(pageCount));
         for (QSpinBox *box : {m_firstPage, m_lastPage})
             box->setRange(1, std::max(1, pageCount));
     }
@@ -321,6 +338,7 @@ private:
     QSpinBox *m_copies, *m_firstPage, *m_lastPage, *m_startLabel;
     QDoubleSpinBox *m_offsetX, *m_offsetY;
     QCheckBox *m_collate;
+    QPushButton *m_printerSetup;
     LabelCount m_labels;
     int m_pageCount;
     PageChoice m_setupChoice;
@@ -356,13 +374,14 @@ public:
 class QtReportDialogs final : public ReportDialogs
 {
 public:
-    std::optional<OutputOptions> outputOptions(const ReportSettings &settings,
-                                               const LabelCount &labels) override
+    std::optional<Delivery> outputOptions(const ReportSettings &settings,
+                                          const LabelCount &labels) override
     {
-        OutputDialog dialog(settings, labels, activeParent());
+        OutputDialog dialog(settings, labels, m_last, activeParent());
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
-        return dialog.options();
+        m_last = dialog.options();
+        return m_last;
     }
 
     void statusBegin(const ReportSettings &settings) override
@@ -392,14 +411,16 @@ public:
         m_status = nullptr;
     }
 
-    void preview(const LabelRenderer &pages, const ReportSettings &settings) override
+    void preview(const LabelRenderer &pages, const ReportSettings &settings,
+                 const std::function<void(const Delivery &)> &deliver) override
     {
-        ReportPreview dialog(pages, settings, activeParent());
+        ReportPreview dialog(pages, settings, deliver, activeParent());
         dialog.exec();
     }
 
 private:
     QPointer<StatusWindow> m_status;
+    std::optional<Delivery> m_last; // a label printer's resolution must not fall back to 203 dpi
 };
 
 ReportDialogs *&installed()
@@ -410,7 +431,7 @@ ReportDialogs *&installed()
 
 } // namespace
 
-void ReportDialogs::fileWritten(const QString &message)
+void ReportDialogs::delivered(const QString &message)
 {
     Dialogs::current().information(message);
 }

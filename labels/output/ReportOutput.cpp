@@ -1,12 +1,11 @@
 #include "ReportOutput.h"
 
 #include "AppError.h"
-#include "LabelPrinter.h"
 #include "LabelRenderer.h"
+#include "LabelRun.h"
 #include "PagePainter.h"
-#include "PdfWriter.h"
+#include "ReportDialogs.h"
 #include "SpooledPrint.h"
-#include "ZplWriter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,30 +42,37 @@ private:
     QString m_format;
 };
 
+QString plural(int count, const char *noun)
+{
+    return QStringLiteral("%1 %2%3").arg(count).arg(QLatin1String(noun)).arg(count == 1 ? "" : "s");
+}
+
 // ZPL to a label printer's queue, untouched by its driver. A job cancelled or
 // failed midway is taken back whole.
-void labelPrinterReport(const LabelRenderer &pages, const ReportSettings &settings,
-                        const OutputOptions &options)
+void labelPrinterReport(const LabelRenderer &pages, const ReportSettings &settings, Delivery delivery)
 {
-    const QString queue = options.printerName.isEmpty() ? QPrinterInfo::defaultPrinterName()
-                                                        : options.printerName;
-    if (queue.isEmpty())
+    if (delivery.printerName.isEmpty())
+        delivery.printerName = QPrinterInfo::defaultPrinterName();
+    if (delivery.printerName.isEmpty())
         throw AppError(QStringLiteral("No printer is available."));
-    const LabelPrinterJob job{queue, settings.PrinterTitle, options.dpi, options.copies, options.printerOffset};
-    Status status(settings, settings.PrinterStatusFormat);
-    const auto onPage = [&](int p) { return status.page(p); };
-    if (options.pages.isEmpty())
-        sendToLabelPrinter(job, pages, options.firstPage, options.lastPage, onPage);
-    else
-        sendToLabelPrinter(job, pages, options.pages, onPage);
+    delivery.title = settings.PrinterTitle;
+    RunResult sent;
+    {
+        Status status(settings, settings.PrinterStatusFormat);
+        sent = LabelRun::deliver(pages, delivery, [&](int p) { return status.page(p); });
+    }
+    if (sent.pages > 0)
+        ReportDialogs::current().delivered(QStringLiteral("%1 sent to the printer \"%2\".")
+                                               .arg(plural(sent.labels, "label"), delivery.printerName));
 }
+
 
 } // namespace
 
 void printReport(const LabelRenderer &pages, const ReportSettings &settings,
-                 const OutputOptions &options)
+                 const Delivery &options)
 {
-    if (options.labelPrinter) {
+    if (options.kind == Delivery::Kind::LabelPrinter) {
         labelPrinterReport(pages, settings, options);
         return;
     }
@@ -79,13 +85,13 @@ void printReport(const LabelRenderer &pages, const ReportSettings &settings,
 }
 
 void printReport(QPrinter &printer, const LabelRenderer &pages, const ReportSettings &settings,
-                 const OutputOptions &options)
+                 const Delivery &options)
 {
     printer.setDocName(settings.PrinterTitle);
     printer.setCopyCount(options.copies);
     printer.setCollateCopies(options.collate);
-    printer.setDuplex(options.duplex == OutputOptions::Duplex::LongSide    ? QPrinter::DuplexLongSide
-                      : options.duplex == OutputOptions::Duplex::ShortSide ? QPrinter::DuplexShortSide
+    printer.setDuplex(options.duplex == Delivery::Duplex::LongSide    ? QPrinter::DuplexLongSide
+                      : options.duplex == Delivery::Duplex::ShortSide ? QPrinter::DuplexShortSide
                                                                            : QPrinter::DuplexNone);
     printer.setFullPage(true);
     const PageSetup &page = pages.report().page;
@@ -115,22 +121,28 @@ void printReport(QPrinter &printer, const LabelRenderer &pages, const ReportSett
 }
 
 void fileReport(const LabelRenderer &pages, const ReportSettings &settings,
-                const OutputOptions &options)
+                const Delivery &options)
 {
     // A name typed without an extension gets the file type's own.
-    const bool zpl = options.fileFormat == OutputOptions::FileFormat::Zpl;
-    QString path = QFileInfo(options.fileName).absoluteFilePath();
-    if (QFileInfo(path).suffix().isEmpty())
-        path += zpl ? QStringLiteral(".zpl") : QStringLiteral(".pdf");
-    int written = 0;
+    Delivery file = options;
+    file.fileName = QFileInfo(options.fileName).absoluteFilePath();
+    if (QFileInfo(file.fileName).suffix().isEmpty())
+        file.fileName += options.kind == Delivery::Kind::ZplFile ? QStringLiteral(".zpl") : QStringLiteral(".pdf");
+    RunResult written;
     {
         Status status(settings, settings.FilerStatusFormat);
-        const auto onPage = [&](int p) { return status.page(p); };
-        written = zpl ? ZplWriter(pages, options.dpi, options.copies).write(path, options.firstPage, options.lastPage, onPage)
-                      : PdfWriter(pages).write(path, options.firstPage, options.lastPage, onPage);
+        written = LabelRun::deliver(pages, file, [&](int p) { return status.page(p); });
     }
-    if (written > 0)
-        ReportDialogs::current().fileWritten(QStringLiteral("%1 page%2 written to \"%3\".")
-                                                 .arg(written).arg(written == 1 ? "" : "s")
-                                                 .arg(QDir::toNativeSeparators(path)));
+    if (written.pages > 0)
+        ReportDialogs::current().delivered(QStringLiteral("%1 on %2 written to \"%3\".")
+                                                 .arg(plural(written.labels, "label"), plural(written.pages, "page"),
+                                                      QDir::toNativeSeparators(file.fileName)));
+}
+
+void deliverReport(const LabelRenderer &pages, const ReportSettings &settings, const Delivery &delivery)
+{
+    if (delivery.isFile())
+        fileReport(pages, settings, delivery);
+    else
+        printReport(pages, settings, delivery);
 }

@@ -5,9 +5,9 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
+class LabelJob;
 class ReportSystem;
 
 // The report project component of a job window ("RvPrjetqinicio", "RvProject1",
@@ -29,7 +29,6 @@ class ReportSystem;
 class ReportProject : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QString ProjectFile READ projectFile WRITE setProjectFile)
 public:
     explicit ReportProject(QObject *parent = nullptr);
 
@@ -38,15 +37,16 @@ public:
     ReportSystem *engine() const { return m_engine; }
     void setEngine(ReportSystem *engine) { m_engine = engine; }
 
-    // Called before pages are made with the label the output dialog starts at on
-    // the first sheet, so a job dealt over pages deals its rows again from there.
-    void setReorderForStart(std::function<void(int firstPlace)> reorder) { m_reorder = std::move(reorder); }
+    // The job whose rows the connection offers: a run deals it again from the
+    // label the output dialog starts at, and checks its order against the pages.
+    void setJob(LabelJob *job) { m_job = job; }
 
     bool isOpen() const { return m_project.has_value(); }
     // The file's full path against the current directory now.
     QString fullPath() const;
 
-    // A report run: output dialog, pages, preview / printer / file (ReportDialogs).
+    // A report run: output dialog -> delivery -> run (LabelRun); the preview and
+    // the driver's pages are painted here.
     // Returns when the output is finished or abandoned; a cancelled dialog is a
     // normal return. Errors raise AppError. The table's current record is untouched.
     void Execute();
@@ -56,6 +56,6 @@ private:
 
     QString m_projectFile;
     ReportSystem *m_engine = nullptr;
-    std::function<void(int firstPlace)> m_reorder;
+    LabelJob *m_job = nullptr;
     std::optional<ProjectModel> m_project;
 };

@@ -1,3 +1,5 @@
+// Printing through CUPS: the pages go to a PDF file of their own, sent to the
+// queue only when the job is whole.
 #include "SpooledPrint.h"
 
 #include "AppError.h"
@@ -7,17 +9,11 @@
 #include <QPrinter>
 #include <QTemporaryFile>
 
-#if defined(Q_OS_WIN)
-#include <QtPrintSupport/private/qprintengine_win_p.h>
-#include <qt_windows.h>
-#elif defined(FIELDTRIALS_CUPS)
 #include <cups/cups.h>
-#endif
 
 SpooledPrint::SpooledPrint(QPrinter &printer)
     : m_printer(printer)
 {
-#if defined(FIELDTRIALS_CUPS)
     if (printer.outputFormat() != QPrinter::NativeFormat)
         return;
     m_queue = printer.printerName();
@@ -31,25 +27,17 @@ SpooledPrint::SpooledPrint(QPrinter &printer)
     // Page size, orientation and document name go along to the PDF engine.
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(m_spool->fileName());
-#endif
 }
 
 SpooledPrint::~SpooledPrint() = default;
 
 void SpooledPrint::abort()
 {
-#if defined(Q_OS_WIN)
-    // Qt's engine can only end the document; its device context aborts it, and
-    // the spooler drops what it had.
-    if (auto *engine = dynamic_cast<QWin32PrintEngine *>(m_printer.printEngine()))
-        AbortDoc(engine->getDC());
-#endif
     m_spool.reset();
 }
 
 void SpooledPrint::finish()
 {
-#if defined(FIELDTRIALS_CUPS)
     if (!m_spool)
         return;
     // The options Qt's own CUPS engine would send with the document.
@@ -74,5 +62,4 @@ void SpooledPrint::finish()
     if (job == 0)
         throw AppError(QStringLiteral("The printer \"%1\" did not take the job: %2")
                            .arg(m_queue, QString::fromLocal8Bit(cupsLastErrorString())));
-#endif
 }

@@ -3,7 +3,7 @@
 #include "AppError.h"
 #include "DataSetConnection.h"
 #include "Dialogs.h"
-#include "LabelRenderer.h"
+#include "LabelRun.h"
 #include "ReportDialogs.h"
 #include "ReportOutput.h"
 #include "ReportSystem.h"
@@ -64,40 +64,26 @@ void ReportProject::Execute()
     const Report &report = m_project->reportToRun();
     const ReportSettings settings = m_engine ? m_engine->settings : ReportSettings();
 
-    const DataSetConnection *rows = nullptr;
-    if (!report.connection.isEmpty()) {
-        // Like the platform: the connection is one of the owner's components.
-        if (parent())
-            rows = parent()->findChild<DataSetConnection *>(report.connection);
-        if (!rows)
-            throw AppError(QStringLiteral("The report \"%1\" takes its rows from the dataset "
-                                          "connection \"%2\", which does not exist.")
-                               .arg(report.name, report.connection));
-    }
-    LabelRenderer pages(report, rows);
-    if (const QString warning = pages.nonAsciiWarning(); !warning.isEmpty())
+    // The report names its rows by the connection's component name, one of the
+    // owner's children: a window's project and connection are found as siblings.
+    const DataSetConnection *rows = parent() && !report.connection.isEmpty()
+                                        ? parent()->findChild<DataSetConnection *>(report.connection)
+                                        : nullptr;
+    LabelRun run(report, rows, m_job);
+    for (const QString &warning : run.warnings())
         Dialogs::current().message(warning);
 
     ReportDialogs &dialogs = ReportDialogs::current();
-    const std::optional<OutputOptions> options = dialogs.outputOptions(settings, pages.labelCount());
-    if (!options)
+    const std::optional<Delivery> delivery = dialogs.outputOptions(settings, run.labelCount());
+    if (!delivery)
         return;
-    if (m_reorder)
-        m_reorder(options->firstPlace);
-    pages.setFirstPlace(options->firstPlace);
-    switch (options->destination) {
-    case ReportSettings::Destination::Preview:
-        dialogs.preview(pages, settings);
-        break;
-    case ReportSettings::Destination::Printer: {
-        const OwnerBlocked blocked(parent());
-        printReport(pages, settings, *options);
-        break;
+    for (const QString &warning : run.start(*delivery))
+        Dialogs::current().message(warning);
+    const auto deliver = [&](const Delivery &to) { deliverReport(run.pages(), settings, to); };
+    if (delivery->kind == Delivery::Kind::Preview) {
+        dialogs.preview(run.pages(), settings, deliver);
+        return;
     }
-    case ReportSettings::Destination::File: {
-        const OwnerBlocked blocked(parent());
-        fileReport(pages, settings, *options);
-        break;
-    }
-    }
+    const OwnerBlocked blocked(parent());
+    deliver(*delivery);
 }

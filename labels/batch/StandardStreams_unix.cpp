@@ -1,0 +1,12 @@
+#include "StandardStreams.h"
+
+#include <unistd.h>
+
+bool standardErrorIsTerminal()
+{
+    return isatty(STDERR_FILENO);
+}
+
+void standardOutputInBinary()
+{
+}

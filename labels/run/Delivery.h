@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+#include <QPointF>
+#include <QString>
+
+#include <limits>
+
+// Where a run's pages go and how: the output dialog's answer, or mirant-batch's
+// arguments.
+struct Delivery
+{
+    enum class Kind {
+        Preview,      // on screen
+        Printer,      // pages drawn through the printer's driver
+        PdfFile,
+        ZplFile,      // each label a ZPL label, for a thermal printer
+        LabelPrinter, // ZPL in a raw job to a label printer's queue, its driver untouched
+    };
+    Kind kind = Kind::Preview;
+
+    QString fileName;           // files: the file to write
+    int dpi = 203;              // ZPL: the label printer's resolution
+    QString printerName;        // printers: empty = the default printer
+    QString title;              // printers: the job's name in the queue
+    // Printers: mm right and down that make good this printer's drift; files are never moved.
+    QPointF printerOffset;
+    // The first sheet's places before this label's (1-based) are used already.
+    int firstPlace = 1;
+    int copies = 1;
+    bool collate = false;
+    enum class Duplex { None, LongSide, ShortSide } duplex = Duplex::None;
+    // Pages first..last, 1-based; the default is every page, however many.
+    int firstPage = 1, lastPage = std::numeric_limits<int>::max();
+    // Printers: the pages to print in their order, as a print dialog chose them
+    // ("2,5", odd pages, reversed); empty = first..last.
+    QList<int> pages;
+
+    bool isFile() const { return kind == Kind::PdfFile || kind == Kind::ZplFile; }
+    bool isZpl() const { return kind == Kind::ZplFile || kind == Kind::LabelPrinter; }
+    bool toPrinter() const { return kind == Kind::Printer || kind == Kind::LabelPrinter; }
+};

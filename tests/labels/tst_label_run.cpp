@@ -1,0 +1,403 @@
+// The one label run beneath mirant's job windows and mirant-batch: both give the
+// same bytes; what the run refuses, and what each program says of an empty job.
+#include "AppError.h"
+#include "DataSetConnection.h"
+#include "LabelJob.h"
+#include "LabelModel.h"
+#include "LabelRun.h"
+#include "LineEnd.h"
+#include "ModalAnswer.h"
+#include "ReportDialogs.h"
+#include "ReportModel.h"
+#include "ReportProject.h"
+#include "ScriptedDialogs.h"
+#include "ScriptedReportDialogs.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString batchProgram = QStringLiteral(BATCH_PROGRAM);
+const QString projectsDir = QStringLiteral(PROJECTS_DIR);
+
+QByteArray plots(int count, bool heading)
+{
+    QByteArray csv = heading ? "Local;Ensaio;Parcela;Tratamento;Rep;Ano\r\n" : "";
+    for (int i = 0; i < count; ++i)
+        csv += "LDN;ECP;" + QByteArray::number(1000 + (i * 7) % count) + ";T" + QByteArray::number(i % 3)
+               + ";1;2026\r\n";
+    return csv;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+
+Run runBatch(const QStringList &arguments)
+{
+    QProcess batch;
+    batch.start(batchProgram, arguments);
+    if (!batch.waitForFinished(120000) || batch.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {batch.exitCode(), batch.readAllStandardOutput(), QString::fromLocal8Bit(batch.readAllStandardError())};
+}
+
+// A job window as the run sees it: its job, the connection the project names,
+// the project component.
+struct JobWindow
+{
+    QObject window;
+    LabelJob job;
+    ReportProject *project;
+
+    explicit JobWindow(const LabelModel &model, const QString &projectFile)
+        : job(model)
+    {
+        auto *connection = new DataSetConnection(&window);
+        connection->setObjectName(model.connectionName);
+        connection->setDataSet(&job.table());
+        project = new ReportProject(&window);
+        project->setProjectFile(projectFile);
+        project->setJob(&job);
+    }
+};
+
+} // namespace
+
+class TestLabelRun : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+private slots:
+    // Models x orders x first label x format: the window's run and mirant-batch
+    // write the same bytes.
+    void windowAndBatchWriteTheSameBytes_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<bool>("pageByPage");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<bool>("zpl");
+        for (const char *model : {"strips", "harvest", "matrix", "slp-2rle"}) {
+            const LabelModel &m = *LabelModels::named(QString::fromLatin1(model));
+            for (const bool pageByPage : {false, true}) {
+                if (pageByPage && !m.ordersPageByPage())
+                    continue;
+                for (const int start : {1, 5}) {
+                    if (start > std::max(1, m.labelsPerPage))
+                        continue;
+                    for (const bool zpl : {false, true})
+                        QTest::addRow("%s %s start %d %s", model, pageByPage ? "pages" : "alpha", start,
+                                      zpl ? "zpl" : "pdf")
+                            << m.name << pageByPage << start << zpl;
+                }
+            }
+        }
+    }
+
+    void windowAndBatchWriteTheSameBytes()
+    {
+        QFETCH(QString, model);
+        QFETCH(bool, pageByPage);
+        QFETCH(int, start);
+        QFETCH(bool, zpl);
+        const LabelModel &m = *LabelModels::named(model);
+        const QString csv = path(QStringLiteral("plots.csv"));
+        writeFile(csv, plots(29, m.firstLineIsHeading));
+        const QString project = projectsDir + u'/' + m.projectFileName();
+        const QString suffix = zpl ? QStringLiteral(".zpl") : QStringLiteral(".pdf");
+
+        JobWindow window(m, project);
+        window.job.import(csv);
+        window.job.order(pageByPage ? LabelJob::Order::PageByPage : LabelJob::Order::Alphabetical);
+        ScriptedReportDialogs dialogs;
+        ScriptedDialogs messages;
+        Delivery delivery;
+        delivery.kind = zpl ? Delivery::Kind::ZplFile : Delivery::Kind::PdfFile;
+        delivery.fileName = path(QStringLiteral("window") + suffix);
+        delivery.firstPlace = start;
+        dialogs.outputAnswers = {delivery};
+        window.project->Execute();
+
+        const QString batchOut = path(QStringLiteral("batch") + suffix);
+        const Run batch = runBatch({"--model", model, "--order", pageByPage ? "pages" : "alpha", "--start",
+                                    QString::number(start), "--format", zpl ? "zpl" : "pdf", "--project", project,
+                                    "--out", batchOut, csv});
+        QCOMPARE(batch.exitCode, 0);
+        const QByteArray fromWindow = readAll(delivery.fileName);
+        QVERIFY(!fromWindow.isEmpty());
+        QVERIFY(fromWindow == readAll(batchOut));
+        // Both say the same count.
+        QVERIFY2(QString::fromLocal8Bit(batch.out).startsWith(QStringLiteral("29 labels on ")), batch.out.constData());
+        QCOMPARE(dialogs.writtenMessages.size(), 1);
+        QVERIFY2(dialogs.writtenMessages.constFirst().startsWith(QStringLiteral("29 labels on ")),
+                 qPrintable(dialogs.writtenMessages.constFirst()));
+    }
+
+    // A job without labels is refused by mirant-batch, for files and printers
+    // alike, and the old output stays whole.
+    void batchRefusesAJobWithoutLabels_data()
+    {
+        QTest::addColumn<QByteArray>("project"); // empty: the model's own
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QString>("said");
+        const QByteArray harvest = readAll(projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav"));
+        const QByteArray plotsCsv = plots(3, false);
+        QTest::newRow("0-byte project") << QByteArray("") << plotsCsv << "has no label on it; nothing was";
+        QTest::newRow("project cut short") << harvest.left(harvest.size() / 2) << plotsCsv << "is damaged";
+        QTest::newRow("empty input") << harvest << QByteArray() << "holds no labels; nothing was";
+        QTest::newRow("input of empty fields") << harvest << QByteArray(";;;;;\r\n;;;;;\r\n") << "holds no labels; nothing was";
+    }
+
+    void batchRefusesAJobWithoutLabels()
+    {
+        QFETCH(QByteArray, project);
+        QFETCH(QByteArray, csv);
+        QFETCH(QString, said);
+        writeFile(path(QStringLiteral("p.rav")), project);
+        writeFile(path(QStringLiteral("in.csv")), csv);
+        const QStringList common{"--model", "harvest", "--project", path(QStringLiteral("p.rav")),
+                                 path(QStringLiteral("in.csv"))};
+        for (const char *format : {"pdf", "zpl"}) {
+            const QString out = path(QStringLiteral("old.") + QLatin1String(format));
+            writeFile(out, "the old output");
+            const Run batch = runBatch(common + QStringList{"--format", format, "--out", out});
+            QCOMPARE(batch.exitCode, 1);
+            QVERIFY2(batch.err.contains(said), qPrintable(batch.err));
+            QVERIFY(batch.out.isEmpty());
+            QCOMPARE(readAll(out), QByteArray("the old output"));
+        }
+        // Refused before any queue is asked: no print service is needed to see it.
+        const Run printer = runBatch(common + QStringList{"--format", "zpl", "--printer", "labels"});
+        QCOMPARE(printer.exitCode, 1);
+        QVERIFY2(printer.err.contains(said), qPrintable(printer.err));
+    }
+
+    // The windows keep their behaviour, and say 0 labels plainly: a 0-byte
+    // project is a new, empty one; an empty table an empty report.
+    void windowsSayZeroLabels_data()
+    {
+        QTest::addColumn<bool>("emptyProject");
+        QTest::newRow("0-byte project") << true;
+        QTest::newRow("empty table") << false;
+    }
+
+    void windowsSayZeroLabels()
+    {
+        QFETCH(bool, emptyProject);
+        const QString project = path(QStringLiteral("w.rav"));
+        writeFile(project, emptyProject ? QByteArray() : readAll(projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav")));
+        JobWindow window(LabelModels::harvest(), project);
+        if (emptyProject) {
+            writeFile(path(QStringLiteral("in.csv")), plots(3, false));
+            window.job.import(path(QStringLiteral("in.csv")));
+        }
+        ScriptedReportDialogs dialogs;
+        const QString pdf = path(QStringLiteral("empty.pdf"));
+        dialogs.outputAnswers = {ScriptedReportDialogs::pdfFile(pdf)};
+        window.project->Execute();
+        QCOMPARE(dialogs.writtenMessages,
+                 QStringList{QStringLiteral("0 labels on 1 page written to \"%1\".").arg(QDir::toNativeSeparators(pdf))});
+    }
+
+    // The command line's own mistakes, found once the project is read: exit 2.
+    void startBeyondThePage_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("roll") << "slp-2rle" << 2 << "--start 2 is beyond the page: the report \"EtiquetaSLP2RLE\" holds 1 label a page";
+        QTest::newRow("sheet") << "harvest" << 99999 << "--start 99999 is beyond the page: the report \"EtiquetasColheita\" holds 12 labels a page";
+    }
+
+    void startBeyondThePage()
+    {
+        QFETCH(QString, model);
+        QFETCH(int, start);
+        QFETCH(QString, said);
+        writeFile(path(QStringLiteral("in.csv")), plots(3, false));
+        const QString out = path(QStringLiteral("x.pdf"));
+        const Run batch = runBatch({"--model", model, "--start", QString::number(start), "--out", out,
+                                    path(QStringLiteral("in.csv"))});
+        QCOMPARE(batch.exitCode, 2);
+        QVERIFY2(batch.err.startsWith(QStringLiteral("mirant-batch: ") + said), qPrintable(batch.err));
+        QVERIFY(!QFile::exists(out));
+    }
+
+    // Barcodes too fine for paper stop a PDF, naming the labels and the remedies;
+    // doubtful ones earn one warning; ZPL is checked in whole dots by its writer.
+    void barcodeModulesAgainstTheMedium_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QByteArray>("line1");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("said"); // on standard error; empty: nothing
+        // 37 characters, as a breeding database's plot names run.
+        const QByteArray code37 = "LOCATION_NAME_XX;TRIAL_NAME_XXXXXX;1001;T;1;2026";
+        const QByteArray long52 = "LONDRINA_EXPERIMENTAL;ENSAIO_CAFE_PYT_2026;PLOT_10001;T;1;2026";
+        const QByteArray accented52 = "\xC1GUA_LOCATION_XXXXXX;\xC9NSAIO_CAFE_PYT_2026;PLOT_10001;T;1;2026";
+        QTest::newRow("37 characters, harvest") << "harvest" << code37 << "pdf" << 0 << "";
+        QTest::newRow("37 characters, strips") << "strips" << code37 << "pdf" << 0 << "";
+        QTest::newRow("52 characters, harvest")
+            << "harvest" << long52 << "pdf" << 0
+            << "mirant-batch: warning: The barcodes of 1 label (line 1) have modules of 0.148 mm, under 0.19 mm";
+        QTest::newRow("52 accented, slp-2rle")
+            << "slp-2rle" << accented52 << "pdf" << 1
+            << "mirant-batch: The barcodes of 1 label (line 1) have modules of 0.128 mm, finer than 0.13 mm, which "
+               "printers on paper do not reproduce; use a wider stock, a shorter code";
+        QTest::newRow("52 accented, slp-2rle at 600 dpi") << "slp-2rle" << accented52 << "zpl" << 0 << "";
+    }
+
+    void barcodeModulesAgainstTheMedium()
+    {
+        QFETCH(QString, model);
+        QFETCH(QByteArray, line1);
+        QFETCH(QString, format);
+        QFETCH(int, exitCode);
+        QFETCH(QString, said);
+        writeFile(path(QStringLiteral("in.csv")), line1 + "\r\nLDN;ECP;1001;T;1;2026\r\n");
+        const QString out = path(QStringLiteral("labels.") + format);
+        writeFile(out, "the old output");
+        QStringList arguments{"--model", model, "--format", format, "--out", out, path(QStringLiteral("in.csv"))};
+        if (format == QLatin1String("zpl"))
+            arguments << "--dpi" << "600";
+        const Run batch = runBatch(arguments);
+        QCOMPARE(batch.exitCode, exitCode);
+        // Accented codes earn their own warning besides.
+        const QStringList errors = batch.err.split(lineEnd, Qt::SkipEmptyParts).filter(QStringLiteral("barcodes of"));
+        if (said.isEmpty())
+            QVERIFY2(errors.isEmpty(), qPrintable(batch.err));
+        else
+            QVERIFY2(errors.size() == 1 && errors.constFirst().startsWith(said), qPrintable(batch.err));
+        QCOMPARE(readAll(out) == "the old output", exitCode != 0);
+    }
+
+    // The window's run stops the same way before its file is begun.
+    void windowStopsOnBarcodesTooFine()
+    {
+        writeFile(path(QStringLiteral("in.csv")), "\xC1GUA_LOCATION_XXXXXX;\xC9NSAIO_CAFE_PYT_2026;PLOT_10001;T;1;2026\r\n");
+        JobWindow window(*LabelModels::named(QStringLiteral("slp-2rle")), projectsDir + QStringLiteral("/etiqueta_slp_2RLE.rav"));
+        window.job.import(path(QStringLiteral("in.csv")));
+        ScriptedDialogs messages; // the warning about accented codes
+        ScriptedReportDialogs dialogs;
+        const QString pdf = path(QStringLiteral("fine.pdf"));
+        dialogs.outputAnswers = {ScriptedReportDialogs::pdfFile(pdf)};
+        QVERIFY_THROWS_EXCEPTION(AppError, window.project->Execute());
+        QVERIFY(!QFile::exists(pdf));
+    }
+
+    // The output dialog counts a roll in labels, offers no first place on it, and
+    // has no driver setup for a raw job.
+    void outputDialogForTheStock_data()
+    {
+        QTest::addColumn<int>("perPage");
+        QTest::addColumn<QString>("all");
+        QTest::addColumn<bool>("startShown");
+        QTest::newRow("roll") << 1 << "&All labels (38)" << false;
+        QTest::newRow("sheet") << 12 << "&All pages (4)" << true;
+    }
+
+    void outputDialogForTheStock()
+    {
+        QFETCH(int, perPage);
+        QFETCH(QString, all);
+        QFETCH(bool, startShown);
+        QString allShown;
+        bool startVisible = !startShown;
+        bool setupForDriver = false, setupForRaw = true;
+        const ModalAnswer answer([&](QDialog &dialog) {
+            allShown = dialog.findChild<QRadioButton *>(QStringLiteral("allPages"))->text();
+            startVisible = dialog.findChild<QSpinBox *>(QStringLiteral("startLabel"))->isVisibleTo(&dialog);
+            auto *setup = dialog.findChild<QPushButton *>(QStringLiteral("printerSetup"));
+            dialog.findChild<QRadioButton *>(QStringLiteral("destPrinter"))->setChecked(true);
+            setupForDriver = setup->isEnabled();
+            dialog.findChild<QRadioButton *>(QStringLiteral("destLabelPrinter"))->setChecked(true);
+            setupForRaw = setup->isEnabled();
+            dialog.reject();
+        });
+        QVERIFY(!ReportDialogs::current().outputOptions(ReportSettings(), LabelCount{38, perPage}));
+        QCOMPARE(allShown, all);
+        QCOMPARE(startVisible, startShown);
+        QVERIFY(setupForDriver);
+        QVERIFY(!setupForRaw);
+    }
+
+    // The next job's dialog offers the last job's destination, printer and
+    // resolution: a 300 dpi head must not get 203 dpi labels.
+    void outputDialogKeepsTheLastChoice()
+    {
+        {
+            const ModalAnswer answer([](QDialog &dialog) {
+                dialog.findChild<QRadioButton *>(QStringLiteral("destLabelPrinter"))->setChecked(true);
+                dialog.findChild<QComboBox *>(QStringLiteral("printerDpi"))->setCurrentIndex(1);
+                dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+            });
+            const std::optional<Delivery> chosen = ReportDialogs::current().outputOptions(ReportSettings(), LabelCount{3, 1});
+            QVERIFY(chosen);
+            QCOMPARE(chosen->kind, Delivery::Kind::LabelPrinter);
+        }
+        bool labelPrinter = false;
+        int dpi = 0;
+        const ModalAnswer answer([&](QDialog &dialog) {
+            labelPrinter = dialog.findChild<QRadioButton *>(QStringLiteral("destLabelPrinter"))->isChecked();
+            dpi = dialog.findChild<QComboBox *>(QStringLiteral("printerDpi"))->currentData().toInt();
+            dialog.reject();
+        });
+        QVERIFY(!ReportDialogs::current().outputOptions(ReportSettings(), LabelCount{3, 1}));
+        QVERIFY(labelPrinter);
+        QCOMPARE(dpi, 300);
+    }
+
+    // "--out -": the labels on standard output, byte for byte the file's; the
+    // result line on standard error.
+    void standardOutput_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("pdf") << "pdf";
+        QTest::newRow("zpl") << "zpl";
+    }
+
+    void standardOutput()
+    {
+        QFETCH(QString, format);
+        writeFile(path(QStringLiteral("in.csv")), plots(5, false));
+        const QStringList common{"--model", "harvest", "--format", format, path(QStringLiteral("in.csv"))};
+        const QString file = path(QStringLiteral("labels.") + format);
+        QCOMPARE(runBatch(common + QStringList{"--out", file}).exitCode, 0);
+        const Run piped = runBatch(common + QStringList{"--out", "-"});
+        QCOMPARE(piped.exitCode, 0);
+        QVERIFY(piped.out == readAll(file));
+        QCOMPARE(piped.err, QStringLiteral("5 labels on 1 page written to standard output") + lineEnd);
+        QVERIFY(!QFile::exists(QStringLiteral("-")));
+    }
+};
+
+QTEST_MAIN(TestLabelRun)
+#include "tst_label_run.moc"
