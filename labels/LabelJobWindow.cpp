@@ -5,6 +5,7 @@
 #include "DataSetConnection.h"
 #include "Dialogs.h"
 #include "ErrorBox.h"
+#include "LabelDesignWindow.h"
 #include "LabelWindows.h"
 #include "Pictures.h"
 #include "ReportProject.h"
@@ -68,6 +69,11 @@ LabelJobWindow::LabelJobWindow(LabelWindows &windows, const LabelJobSetup &setup
         fileModelEntry = file->addAction(Pictures::menuIcon(Pictures::Icon::FileModel),
                                          QStringLiteral("-> File model"));
         fileModelEntry->setObjectName(QStringLiteral("Filemodel1"));
+        designEntry = file->addAction(QStringLiteral("-> Label design..."));
+        designEntry->setObjectName(QStringLiteral("LabelDesign1"));
+        connect(designEntry, &QAction::triggered, this, [this] {
+            guarded([&] { LabelDesignWindow(&m_job.table(), StockCatalogue::standard(), this).showModal(); });
+        });
         closeEntry = file->addAction(Pictures::menuIcon(Pictures::Icon::Close), QStringLiteral("-> Close"));
         closeEntry->setObjectName(QStringLiteral("Close1"));
         // The entry presses the button, so it is blocked whenever the button is.
