@@ -6,9 +6,15 @@
 #include "LabelCanvas.h"
 #include "LabelDesignWindow.h"
 #include "LabelRenderer.h"
+#include "LabelJobWindow.h"
 #include "LabelTable.h"
+#include "LabelWindows.h"
 #include "PdfWriter.h"
 #include "ScriptedDialogs.h"
+#include "Unt_Colheita.h"
+#include "Unt_Main.h"
+
+#include <QAction>
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -148,6 +154,40 @@ private slots:
                                                   QStringLiteral("-singlefile"), pdf, base});
         QVERIFY(raster.waitForFinished(120000));
         QCOMPARE(symbolsIn(base + QStringLiteral(".png")), previewed);
+    }
+
+    // Each job window with a menu opens the design window from ".:: File" over
+    // its own rows: the preview shows the job's first plot.
+    void openedFromTheJobWindows_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("strips") << "Form1";
+        QTest::newRow("harvest") << "Form4";
+    }
+    void openedFromTheJobWindows()
+    {
+        QFETCH(QString, window);
+        QVERIFY2(haveBarcodeReader(), "zxing-cpp for python3 (python3-zxing-cpp, python3-pil) cannot run");
+        LabelWindows windows;
+        LabelJobWindow *job = window == u"Form1" ? static_cast<LabelJobWindow *>(windows.Form1) : windows.Form4;
+        job->table().appendTexts(u"PGO", u"T9", u"77", u"Trat. C", u"2", u"2026");
+        QStringList read;
+        Form::setModalRunner([&](Form &form) {
+            auto *design = qobject_cast<LabelDesignWindow *>(&form);
+            if (design) {
+                const QString image = m_tmp.filePath(QStringLiteral("opened.png"));
+                design->previewImage().save(image);
+                read = symbolsIn(image);
+            }
+            return 0;
+        });
+        auto *entry = job->findChild<QAction *>(QStringLiteral("LabelDesign1"));
+        QVERIFY(entry);
+        QCOMPARE(entry->text(), QStringLiteral("-> Label design..."));
+        entry->trigger();
+        Form::setModalRunner({});
+        QCOMPARE(read.size(), 1);
+        QVERIFY2(read.first().endsWith(QStringLiteral(" PGO-T9-77")), qPrintable(read.first()));
     }
 
     // The editing rules on a 50 x 30 mm label, the symbol at (10, 5), 20 x 20 mm:
