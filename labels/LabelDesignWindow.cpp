@@ -65,19 +65,20 @@ QFileDialog *designDialog(const QString &name, QFileDialog::AcceptMode mode, QWi
     return dialog;
 }
 
-// A new design starts on the first stock listed.
-QString firstStock(const StockCatalogue &catalogue)
+QString startingStock(const StockCatalogue &catalogue, const QString &stock)
 {
+    if (catalogue.find(stock))
+        return stock;
     const QList<const LabelStock *> all = catalogue.search(QString());
     return all.isEmpty() ? QString() : all.first()->name();
 }
 
 } // namespace
 
-LabelDesignWindow::LabelDesignWindow(LabelTable *jobRows, StockCatalogue catalogue, QWidget *parent)
+LabelDesignWindow::LabelDesignWindow(LabelTable *jobRows, StockCatalogue catalogue, const QString &stock, QWidget *parent)
     : Form(parent),
       m_catalogue(std::move(catalogue)),
-      m_editor(m_catalogue, firstStock(m_catalogue)),
+      m_editor(m_catalogue, startingStock(m_catalogue, stock)),
       m_jobRows(jobRows)
 {
     setObjectName(QStringLiteral("LabelDesignForm"));

@@ -24,9 +24,11 @@ class LabelDesignWindow : public Form
     Q_OBJECT
 
 public:
-    // The job's rows (null or empty: sample rows) are read, never changed.
-    explicit LabelDesignWindow(LabelTable *jobRows, StockCatalogue catalogue = StockCatalogue::standard(),
-                               QWidget *parent = nullptr);
+    // The job's rows (null or empty: sample rows) are read, never changed. A new
+    // design starts on `stock`'s default design, or the first stock listed when
+    // the catalogue lacks it.
+    LabelDesignWindow(LabelTable *jobRows, StockCatalogue catalogue, const QString &stock = {},
+                      QWidget *parent = nullptr);
 
     DesignEditor &editor() { return m_editor; }
     // The first labels as the preview shows them, at previewDotsPerMm.

@@ -72,7 +72,9 @@ LabelJobWindow::LabelJobWindow(LabelWindows &windows, const LabelJobSetup &setup
         designEntry = file->addAction(QStringLiteral("-> Label design..."));
         designEntry->setObjectName(QStringLiteral("LabelDesign1"));
         connect(designEntry, &QAction::triggered, this, [this] {
-            guarded([&] { LabelDesignWindow(&m_job.table(), StockCatalogue::standard(), this).showModal(); });
+            // A new design starts on the model's own stock.
+            const QString stock = QStringLiteral("mirant ") + m_setup.model.name;
+            guarded([&] { LabelDesignWindow(&m_job.table(), StockCatalogue::standard(), stock, this).showModal(); });
         });
         closeEntry = file->addAction(Pictures::menuIcon(Pictures::Icon::Close), QStringLiteral("-> Close"));
         closeEntry->setObjectName(QStringLiteral("Close1"));

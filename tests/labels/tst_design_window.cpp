@@ -89,16 +89,24 @@ private slots:
         QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("addSymbolButton")), Qt::LeftButton);
         QVERIFY(window.editor().design().symbol);
         QCOMPARE(window.editor().design().symbol->symbology, Symbology::Qr);
-        // Made smaller through the size boxes, then moved by a key.
-        window.findChild<QDoubleSpinBox *>(QStringLiteral("itemWidth"))->setValue(20);
-        window.findChild<QDoubleSpinBox *>(QStringLiteral("itemHeight"))->setValue(20);
+        // Made smaller through the size boxes: too small a symbol is marked at
+        // once; then moved by a key.
+        auto *width = window.findChild<QDoubleSpinBox *>(QStringLiteral("itemWidth"));
+        auto *height = window.findChild<QDoubleSpinBox *>(QStringLiteral("itemHeight"));
+        auto *mark = window.findChild<QLabel *>(QStringLiteral("symbolMark"));
+        width->setValue(4);
+        height->setValue(4);
+        QVERIFY2(mark->text().contains(QStringLiteral("too small")), qPrintable(mark->text()));
+        width->setValue(20);
+        height->setValue(20);
+        QVERIFY2(!mark->text().contains(QStringLiteral("too small")), qPrintable(mark->text()));
         const QRectF before = window.editor().design().symbol->box;
         QCOMPARE(before.size(), QSizeF(20, 20));
         auto *drawing = window.findChild<LabelCanvas *>(QStringLiteral("labelDrawing"));
         QVERIFY(drawing);
         QTest::keyClick(drawing, Qt::Key_Right);
         QCOMPARE(window.editor().design().symbol->box, before.translated(DesignEditor::step, 0));
-        QVERIFY(window.findChild<QLabel *>(QStringLiteral("symbolMark"))->text().startsWith(QStringLiteral("Module ")));
+        QVERIFY(mark->text().startsWith(QStringLiteral("Module ")));
 
         const int textsBefore = int(window.editor().design().texts.size());
         auto *fields = window.findChild<QComboBox *>(QStringLiteral("fieldChoice"));
@@ -161,20 +169,24 @@ private slots:
     void openedFromTheJobWindows_data()
     {
         QTest::addColumn<QString>("window");
-        QTest::newRow("strips") << "Form1";
-        QTest::newRow("harvest") << "Form4";
+        QTest::addColumn<QString>("stock"); // the model's own, where a new design starts
+        QTest::newRow("strips") << "Form1" << "mirant strips";
+        QTest::newRow("harvest") << "Form4" << "mirant harvest";
     }
     void openedFromTheJobWindows()
     {
         QFETCH(QString, window);
+        QFETCH(QString, stock);
         QVERIFY2(haveBarcodeReader(), "zxing-cpp for python3 (python3-zxing-cpp, python3-pil) cannot run");
         LabelWindows windows;
         LabelJobWindow *job = window == u"Form1" ? static_cast<LabelJobWindow *>(windows.Form1) : windows.Form4;
         job->table().appendTexts(u"PGO", u"T9", u"77", u"Trat. C", u"2", u"2026");
         QStringList read;
+        QString opened;
         Form::setModalRunner([&](Form &form) {
             auto *design = qobject_cast<LabelDesignWindow *>(&form);
             if (design) {
+                opened = design->editor().stock().name();
                 const QString image = m_tmp.filePath(QStringLiteral("opened.png"));
                 design->previewImage().save(image);
                 read = symbolsIn(image);
@@ -186,6 +198,7 @@ private slots:
         QCOMPARE(entry->text(), QStringLiteral("-> Label design..."));
         entry->trigger();
         Form::setModalRunner({});
+        QCOMPARE(opened, stock);
         QCOMPARE(read.size(), 1);
         QVERIFY2(read.first().endsWith(QStringLiteral(" PGO-T9-77")), qPrintable(read.first()));
     }
