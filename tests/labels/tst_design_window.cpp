@@ -253,6 +253,36 @@ private slots:
         QCOMPARE(itemsOffLabel(editor.design(), QSizeF(50, 30)), QStringList());
     }
 
+    // A click selects the topmost item (texts lie over the symbol); a second
+    // symbol changes the first's kind in its place, its module cap with it.
+    void selectionAddAndDelete()
+    {
+        DesignEditor editor(m_catalogue, QStringLiteral("Station Tag 50x30"));
+        LabelDesign design = editor.design();
+        design.texts = {DesignText{QStringLiteral("Plot "), DesignFields::plot, QRectF(5, 5, 30, 5)}};
+        design.symbol = DesignSymbol{Symbology::Code128, DesignFields::code, QRectF(0, 0, 20, 20), 0, 0.3};
+        editor.setDesign(design);
+        QCOMPARE(editor.selection(), DesignSelection{});
+        editor.selectAt({6, 6});
+        QCOMPARE(editor.selection(), (DesignSelection{DesignSelection::Kind::Text, 0}));
+        editor.selectAt({2, 18});
+        QCOMPARE(editor.selection().kind, DesignSelection::Kind::Symbol);
+        editor.selectAt({45, 28});
+        QCOMPARE(editor.selection(), DesignSelection{});
+        QVERIFY(!editor.moveBy({1, 0}));
+
+        editor.addSymbol(Symbology::Qr);
+        QCOMPARE(editor.design().symbol->box, QRectF(0, 0, 20, 20));
+        QCOMPARE(editor.design().symbol->moduleWidth, DesignSymbol().moduleWidth);
+        editor.removeSelected();
+        QVERIFY(!editor.design().symbol);
+        QCOMPARE(editor.design().texts.size(), 1);
+        editor.select({DesignSelection::Kind::Text, 0});
+        editor.removeSelected();
+        QVERIFY(editor.design().texts.isEmpty());
+        QCOMPARE(editor.symbolCheck(nullptr).module, 0.0);
+    }
+
     // The symbol's module as the engine draws it for the first label's plot code,
     // marked when under what a 203 dpi printer prints true.
     void symbolTooSmallIsMarked_data()
