@@ -52,11 +52,9 @@ DesignEditor::DesignEditor(const StockCatalogue &catalogue, const QString &stock
 
 void DesignEditor::setDesign(const LabelDesign &design)
 {
-    const LabelStock &stock = m_catalogue.require(design.stock);
-    const QStringList off = itemsOffLabel(design, stock.label);
-    if (!off.isEmpty())
-        throw AppError(QStringLiteral("The label design leaves the label: %1.").arg(off.join(QStringLiteral(", "))));
-    m_stock = &stock;
+    // Refused as a print run would refuse it: an unknown stock, an item off the label.
+    designedProject(design, m_catalogue, connectionName);
+    m_stock = &m_catalogue.require(design.stock);
     m_design = design;
     m_selection = {};
 }

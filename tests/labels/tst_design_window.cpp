@@ -164,6 +164,24 @@ private slots:
         QCOMPARE(symbolsIn(base + QStringLiteral(".png")), previewed);
     }
 
+    // A damaged design file is refused in the error box; the design on screen stays.
+    void damagedFileLeavesTheDesign()
+    {
+        ScriptedDialogs dialogs;
+        LabelDesignWindow window(nullptr, m_catalogue, QStringLiteral("Avery L7160"));
+        const LabelDesign before = window.editor().design();
+        const QString path = m_tmp.filePath(QStringLiteral("damaged.json"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\"format\": \"mirant-label-design\", \"version\": 1, \"stock\": ");
+        file.close();
+        dialogs.fileAnswers = {path};
+        QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("openButton")), Qt::LeftButton);
+        QCOMPARE(dialogs.errors().size(), 1);
+        QVERIFY2(dialogs.errors().first().contains(QStringLiteral("is damaged")), qPrintable(dialogs.errors().first()));
+        QCOMPARE(window.editor().design(), before);
+    }
+
     // Each job window with a menu opens the design window from ".:: File" over
     // its own rows: the preview shows the job's first plot.
     void openedFromTheJobWindows_data()
@@ -247,6 +265,9 @@ private slots:
         LabelDesign off = editor.design();
         off.texts.first().box.moveLeft(60);
         QVERIFY_THROWS_EXCEPTION(AppError, editor.setDesign(off));
+        LabelDesign unknown = editor.design();
+        unknown.stock = QStringLiteral("Nobody 0000");
+        QVERIFY_THROWS_EXCEPTION(AppError, editor.setDesign(unknown));
         QCOMPARE(editor.design().stock, QStringLiteral("Avery L7160"));
         editor.setStock(QStringLiteral("Station Tag 50x30"));
         QCOMPARE(editor.design().stock, QStringLiteral("Station Tag 50x30"));
