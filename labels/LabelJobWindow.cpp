@@ -6,6 +6,7 @@
 #include "DataSetConnection.h"
 #include "Dialogs.h"
 #include "ErrorBox.h"
+#include "LabelDesignWindow.h"
 #include "LayoutMappings.h"
 #include "Pictures.h"
 #include "ReportProject.h"
@@ -71,6 +72,13 @@ LabelJobWindow::LabelJobWindow(Form::ShowWindow showWindow, const LabelJobSetup 
         fileModelEntry = file->addAction(Pictures::menuIcon(Pictures::Icon::FileModel),
                                          QStringLiteral("-> File model"));
         fileModelEntry->setObjectName(QStringLiteral("Filemodel1"));
+        designEntry = file->addAction(QStringLiteral("-> Label design..."));
+        designEntry->setObjectName(QStringLiteral("LabelDesign1"));
+        connect(designEntry, &QAction::triggered, this, [this] {
+            // A new design starts on the model's own stock.
+            const QString stock = QStringLiteral("mirant ") + m_setup.model.name;
+            guarded([&] { LabelDesignWindow(&m_job.table(), StockCatalogue::standard(), stock, this).showModal(); });
+        });
         closeEntry = file->addAction(Pictures::menuIcon(Pictures::Icon::Close), QStringLiteral("-> Close"));
         closeEntry->setObjectName(QStringLiteral("Close1"));
         // The entry presses the button, so it is blocked whenever the button is.

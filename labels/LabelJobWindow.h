@@ -82,6 +82,7 @@ public:
     QAction *LoadLayout1 = nullptr;   // a trial layout instead of today's file
     QFileDialog *OpenLayoutDialog;
     QAction *fileModelEntry = nullptr;
+    QAction *designEntry = nullptr;   // opens the label design window
     QAction *closeEntry = nullptr;
 
     // Selects the alphabetical order, where there is a choice.
