@@ -125,11 +125,7 @@ double widestModule(double symbolModules, double boxLength, QuietRoom room)
 double symbolStart(double symbolLength, double module, double boxLength, QuietRoom room, Alignment alignment)
 {
     const double spare = boxLength - symbolLength;
-    double start = 0;
-    if (alignment == Alignment::Center)
-        start = spare / 2;
-    else if (alignment == Alignment::Right)
-        start = spare;
+    const double start = alignedStart(alignment, spare);
     const double first = std::max(0.0, modules * module - room.before);
     const double last = std::min(spare, spare + room.after - modules * module);
     return first <= last ? std::clamp(start, first, last) : (first + last) / 2;
