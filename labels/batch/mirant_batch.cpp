@@ -2,6 +2,8 @@
 #include "AppError.h"
 #include "ConsoleText.h"
 #include "DataSetConnection.h"
+#include "DesignFile.h"
+#include "LabelDesign.h"
 #include "LabelJob.h"
 #include "LabelModel.h"
 #include "LabelRun.h"
@@ -10,6 +12,7 @@
 #include "ProgramFolder.h"
 #include "ReportModel.h"
 #include "SameFile.h"
+#include "StockCatalogue.h"
 #include "StandardStreams.h"
 #include "ZplWriter.h"
 
@@ -25,6 +28,7 @@
 #include <functional>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 
 namespace {
@@ -39,9 +43,9 @@ void print(FILE *to, const QString &text)
 }
 
 const QString usageLine = QStringLiteral(
-    "usage: mirant-batch --model MODEL (--out FILE | --printer QUEUE) [--order alpha|pages] "
+    "usage: mirant-batch (--model MODEL | --stock NAME | --design FILE) (--out FILE | --printer QUEUE) [--order alpha|pages] "
     "[--start N] [--format pdf|zpl [--dpi 203|300|600]] [--offset X,Y] [--project FILE.rav] [--layout] [--columns ROLE=COLUMN,...] "
-    "INPUT.csv|INPUT.xlsx");
+    "INPUT.csv|INPUT.xlsx\n       mirant-batch --stocks [WORD...]");
 
 int usage(const QString &why)
 {
@@ -82,6 +86,11 @@ Required:
                         slp-2rle single labels, %4
                         slp-srl  single labels, %5
                       the roll stocks print one label a page, a page the label's size
+  --stock NAME        instead of --model: any stock of the catalogue, named as
+                      --stocks lists it (e.g. "Avery L7160"), with the plot's code
+                      and the six fields on each label
+  --design FILE       instead of --model: a label design saved by mirant's design
+                      window, on the stock the design names
   --out FILE          the file to write; never one of the input files; "-" writes
                       to standard output (the result line then goes to standard error)
   INPUT.csv           the plots, one a line: location;trial;plot;treatment;replication;year
@@ -89,7 +98,8 @@ Required:
 Options:
   --order ORDER       alpha  by location, trial and plot (the default)
                       pages  page by page: once the printed sheets are cut, the strips
-                             come out in alphabetical order (strips and harvest only)
+                             come out in alphabetical order (strips, harvest and any
+                             stock or design, dealt by its labels a page)
   --start N           the first sheet's places before label N are used already:
                       they stay empty, and page by page still makes ordered strips
   --format FORMAT     pdf  a PDF file of the model's pages (the default)
@@ -105,7 +115,7 @@ Options:
                       millimetres to the right and down (negative: left, up),
                       e.g. 1.5,-0.5; files are never moved
   --project FILE.rav  the report project (default: the model's, in relatorios/ beside
-                      the program)
+                      the program); with --model only
   --layout            INPUT is a trial layout as breeding databases and field-book
                       apps export it: CSV or TSV whose first line names the columns
                       (comma, semicolon or TAB; UTF-8 or Windows-1252), or an XLSX
@@ -123,6 +133,9 @@ Options:
                       corner=top-left|top-right|bottom-left|bottom-right) orders
                       the labels by the field walk; remembered for the layout's
                       columns. Implies --layout
+  --stocks [WORD...]  lists the stocks whose maker and part hold every word (none:
+                      all) with their sizes: the user's own, those installed with
+                      glabels and those shipped with the programs
   -h, --help          this text
   -v, --version       the program's version
 
@@ -244,10 +257,13 @@ int main(int argc, char *argv[])
     const QCommandLineOption columnsOption(QStringLiteral("columns"), QString(), QStringLiteral("mapping"));
     const QCommandLineOption startOption(QStringLiteral("start"), QString(), QStringLiteral("n"), QStringLiteral("1"));
     const QCommandLineOption offsetOption(QStringLiteral("offset"), QString(), QStringLiteral("x,y"));
+    const QCommandLineOption stockOption(QStringLiteral("stock"), QString(), QStringLiteral("name"));
+    const QCommandLineOption designOption(QStringLiteral("design"), QString(), QStringLiteral("file"));
+    const QCommandLineOption stocksOption(QStringLiteral("stocks"), QString());
     const QList<QCommandLineOption> options{helpOption,    versionOption, modelOption,   orderOption,
                                             outOption,     projectOption, formatOption,  dpiOption,
                                             printerOption, layoutOption,  columnsOption, startOption,
-                                            offsetOption};
+                                            offsetOption,  stockOption,   designOption,  stocksOption};
     parser.addOptions(options);
     if (!parser.parse(app.arguments()))
         return usage(parser.errorText());
@@ -269,14 +285,34 @@ int main(int argc, char *argv[])
         return Done;
     }
 
-    const LabelModel *model = LabelModels::named(parser.value(modelOption));
-    if (!model)
+    if (parser.isSet(stocksOption)) {
+        for (const QString &line : StockCatalogue::standard().listing(parser.positionalArguments().join(u' ')))
+            print(stdout, line);
+        return Done;
+    }
+    if (int(parser.isSet(modelOption)) + int(parser.isSet(stockOption)) + int(parser.isSet(designOption)) > 1)
+        return usage(QStringLiteral("give one of --model, --stock and --design"));
+    // A stock or a design makes its own project.
+    const bool designed = parser.isSet(stockOption) || parser.isSet(designOption);
+    if (designed && parser.isSet(projectOption))
+        return usage(QStringLiteral("--project goes with --model"));
+    std::optional<StockCatalogue> catalogue;
+    const LabelStock *stock = nullptr;
+    if (parser.isSet(stockOption)) {
+        catalogue = StockCatalogue::standard();
+        stock = catalogue->find(parser.value(stockOption));
+        if (!stock)
+            return usage(QStringLiteral("the label stock \"%1\" is not in the catalogue; mirant-batch --stocks lists them")
+                             .arg(parser.value(stockOption)));
+    }
+    const LabelModel *model = designed ? nullptr : LabelModels::named(parser.value(modelOption));
+    if (!designed && !model)
         return usage(QStringLiteral("--model must be one of %1").arg(LabelModels::names().join(QStringLiteral(", "))));
     const QString order = parser.value(orderOption);
     if (order != QLatin1String("alpha") && order != QLatin1String("pages"))
         return usage(QStringLiteral("--order must be alpha or pages"));
     const bool pageByPage = order == QLatin1String("pages");
-    if (pageByPage && !model->ordersPageByPage())
+    if (pageByPage && model && !model->ordersPageByPage())
         return usage(QStringLiteral("the %1 model orders alphabetically only").arg(model->name));
     const QString format = parser.value(formatOption);
     if (format != QLatin1String("pdf") && format != QLatin1String("zpl"))
@@ -319,28 +355,55 @@ int main(int argc, char *argv[])
 
     try {
         const QString input = QFileInfo(parser.positionalArguments().constFirst()).absoluteFilePath();
-        const QString projectPath = parser.isSet(projectOption)
-                                        ? QFileInfo(parser.value(projectOption)).absoluteFilePath()
-                                        : programFolder() + QStringLiteral("relatorios/") + model->projectFileName();
+        // The file the labels' project comes from: a model's report project, a
+        // design, none for a stock's default design.
+        const QString projectPath = parser.isSet(projectOption) ? QFileInfo(parser.value(projectOption)).absoluteFilePath()
+                                    : parser.isSet(designOption) ? QFileInfo(parser.value(designOption)).absoluteFilePath()
+                                    : model ? programFolder() + QStringLiteral("relatorios/") + model->projectFileName()
+                                            : QString();
         const QString out = parser.value(outOption);
         const bool toStandardOutput = out == QLatin1String("-");
-        for (const QString &read : {input, projectPath}) {
+        QStringList inputs{input};
+        if (!projectPath.isEmpty())
+            inputs << projectPath;
+        for (const QString &read : std::as_const(inputs)) {
             if (!out.isEmpty() && !toStandardOutput && sameFile(out, read))
                 throw AppError(QStringLiteral("The output \"%1\" is the input file \"%2\"; nothing was written.")
                                    .arg(QFileInfo(out).absoluteFilePath(), read));
         }
 
-        const ProjectModel project = loadProjectFile(projectPath);
+        LabelDesign design;
+        if (parser.isSet(designOption)) {
+            design = loadDesignFile(projectPath);
+            catalogue = StockCatalogue::standard();
+            stock = &catalogue->require(design.stock);
+        } else if (stock) {
+            design = defaultDesign(*stock);
+        }
+        // A stock's job reads the six-field CSV as the strips model does, and
+        // deals page by page by the stock's own labels a page.
+        std::optional<LabelModel> stockModel;
+        if (stock)
+            stockModel = LabelModel{.name = stock->name(), .tableName = QStringLiteral("cdsDesign"), .projectFile = {},
+                                    .connectionName = QStringLiteral("RvDataSetConnDesign"),
+                                    .labelsPerPage = stock->labelsPerPage()};
+        const LabelModel &jobModel = stockModel ? *stockModel : *model;
+
+        const ProjectModel project = stock ? designedProject(design, *catalogue, jobModel.connectionName)
+                                           : loadProjectFile(projectPath);
         const Report &report = project.reportToRun();
         // A job without labels is a failure, not an empty file or a blank page.
         if (report.labelItems.isEmpty() || report.labelsPerPage() == 0)
-            throw AppError(QStringLiteral("The report project \"%1\" has no label on it; nothing was %2.")
-                               .arg(QDir::toNativeSeparators(projectPath), printer.isEmpty() ? "written" : "sent"));
+            throw AppError(QStringLiteral("The %1 \"%2\" has no label on it; nothing was %3.")
+                               .arg(stock ? "label design" : "report project", QDir::toNativeSeparators(projectPath),
+                                    printer.isEmpty() ? "written" : "sent"));
         const int places = std::max(1, report.labelsPerPage());
         if (start > places)
-            return usage(QStringLiteral("--start %1 is beyond the page: the report \"%2\" holds %3 a page")
-                             .arg(start).arg(report.name, counted(places, "label")));
-        LabelJob job(*model);
+            return usage(QStringLiteral("--start %1 is beyond the page: the %2 \"%3\" holds %4 a page")
+                             .arg(start)
+                             .arg(stock ? QStringLiteral("stock") : QStringLiteral("report"),
+                                  stock ? stock->name() : report.name, counted(places, "label")));
+        LabelJob job(jobModel);
         if (layoutInput) {
             const TrialLayout layout = LayoutReader::read(input);
             const ColumnMapping mapping = givenColumns.over(LayoutMappings::proposed(layout.columns()));
@@ -360,7 +423,7 @@ int main(int argc, char *argv[])
         job.order(pageByPage ? LabelJob::Order::PageByPage : LabelJob::Order::Alphabetical);
 
         DataSetConnection connection;
-        connection.setObjectName(model->connectionName);
+        connection.setObjectName(jobModel.connectionName);
         connection.setDataSet(&job.table());
         LabelRun run(report, &connection, &job);
         // A job without labels is a failure too.

@@ -1,10 +1,14 @@
 // mirant-batch as a command-line tool: what it refuses, what it prints where.
+#include "BarcodeReader.h"
 #include "LabelModel.h"
 #include "LineEnd.h"
 #include "MissingTool.h"
 #include "ReportModel.h"
+#include "StockCatalogue.h"
 
 #include <QFile>
+#include <QImage>
+#include <QSet>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -60,6 +64,45 @@ Run run(const QStringList &arguments, const QProcessEnvironment &environment = t
         return {};
     return {batch.exitCode(), QString::fromLocal8Bit(batch.readAllStandardOutput()),
             QString::fromLocal8Bit(batch.readAllStandardError())};
+}
+
+// pdftoppm numbers its images with as many digits as the last page needs.
+QString rasterPage(const QString &prefix, int page, int pages)
+{
+    return QStringLiteral("%1-%2.png").arg(prefix).arg(page, int(QString::number(pages).size()), 10, QLatin1Char('0'));
+}
+
+// The codes of a PDF of `pages` pages on a stock, read by zxing-cpp place by place
+// in each label's rectangle as the stock places it: an empty place reads "".
+QList<QStringList> codesByPlace(const QString &pdf, const QString &stockName, int pages)
+{
+    const QList<QRectF> places = StockCatalogue::standard().require(stockName).labelRectangles();
+    const QString prefix = pdf + QStringLiteral("-page");
+    QProcess raster;
+    raster.start(QStringLiteral("pdftoppm"), {"-r", "200", "-gray", "-png", pdf, prefix});
+    if (!raster.waitForFinished(60000) || raster.exitCode() != 0)
+        return {};
+    const double dots = 200 / 25.4;
+    QStringList crops;
+    for (int p = 1; p <= pages; ++p) {
+        const QImage page(rasterPage(prefix, p, pages));
+        for (int i = 0; i < places.size(); ++i) {
+            const QRectF &box = places[i];
+            const QString crop = QStringLiteral("%1-%2-%3.png").arg(prefix).arg(p).arg(i);
+            page.copy(QRectF(box.topLeft() * dots, box.size() * dots).toRect()).save(crop);
+            crops << crop;
+        }
+    }
+    const QList<QList<ReadBarcode>> read = readBarcodesWithZxing(crops);
+    QList<QStringList> codes(pages);
+    for (int i = 0; i < read.size(); ++i)
+        codes[i / (read.size() / pages)] << (read[i].size() == 1 ? read[i].constFirst().text : QString());
+    return codes;
+}
+
+bool haveReaders()
+{
+    return haveBarcodeReader() && !QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty();
 }
 
 } // namespace
@@ -190,6 +233,15 @@ private slots:
         QTest::newRow("no --out") << QStringList{"--model", "strips", "{csv}"} << "--out is missing";
         QTest::newRow("unknown model") << QStringList{"--model", "sheets", "--out", "{out}", "{csv}"}
                                        << "--model must be one of ";
+        QTest::newRow("unknown stock") << QStringList{"--stock", "Avery L9999", "--out", "{out}", "{csv}"}
+                                       << "the label stock \"Avery L9999\" is not in the catalogue";
+        QTest::newRow("--stock and --model") << QStringList{"--stock", "Avery L7160", "--model", "strips", "--out", "{out}", "{csv}"}
+                                             << "give one of --model, --stock and --design";
+        QTest::newRow("--project with --stock")
+            << QStringList{"--stock", "Avery L7160", "--project", "a.rav", "--out", "{out}", "{csv}"} << "--project goes with --model";
+        QTest::newRow("--start beyond a stock's page")
+            << QStringList{"--stock", "Avery L7160", "--start", "22", "--out", "{out}", "{csv}"}
+            << "--start 22 is beyond the page: the stock \"Avery L7160\" holds 21 labels a page";
         QTest::newRow("another format") << QStringList{"--model", "harvest", "--out", "{out}", "--format", "png", "{csv}"}
                                         << "--format must be pdf or zpl";
         QTest::newRow("another resolution")
@@ -267,7 +319,8 @@ private slots:
         QCOMPARE(help.err, QString());
         for (const char *word : {"--model MODEL", "--out FILE", "--printer QUEUE", "INPUT.csv", "Required:", "strips", "harvest",
                                  "matrix", "thermal", "slp-2rle", "slp-srl", "--order ORDER", "alpha", "pages",
-                                 "--project FILE.rav", "--layout", "--columns MAPPING"})
+                                 "--project FILE.rav", "--layout", "--columns MAPPING", "--stock NAME", "--design FILE",
+                                 "--stocks [WORD...]"})
             QVERIFY2(help.out.contains(QLatin1String(word)), word);
         QVERIFY(help.out.contains(QStringLiteral("%1 labels a page").arg(LabelModels::harvest().labelsPerPage)));
         // Roll stocks by their projects' label sizes.
@@ -418,6 +471,86 @@ private slots:
             if (model.ordersPageByPage())
                 QCOMPARE(report.labelsPerPage(), model.labelsPerPage);
         }
+    }
+
+    // The catalogue by maker: every line one of its stocks, with its size.
+    void stocksListing()
+    {
+        const Run listed = run({"--stocks", "avery"});
+        QCOMPARE(listed.exitCode, 0);
+        QCOMPARE(listed.err, QString());
+        const QStringList lines = listed.out.split(lineEnd, Qt::SkipEmptyParts);
+        QVERIFY(lines.size() >= 5);
+        for (const QString &line : lines)
+            QVERIFY2(line.startsWith(QStringLiteral("Avery "), Qt::CaseInsensitive), qPrintable(line));
+        // The size as the catalogue found it: glabels' templates, where installed, hide the shipped one.
+        static const QRegularExpression l7160(QStringLiteral("^Avery L7160: A4 sheet, 21 labels 6[34][.0-9]* x 38.1 mm"),
+                                              QRegularExpression::MultilineOption);
+        QVERIFY2(listed.out.contains(l7160), qPrintable(listed.out));
+        QVERIFY(!run({"--stocks", "avery", "l7160"}).out.contains(QStringLiteral("L7651")));
+    }
+
+    // Cut and stack on a sheet of 21, the first two places used: the stacks of
+    // each place, page after page, are the plots in order, and nothing is lost.
+    void stockByPageFromAnyStart()
+    {
+        if (!haveReaders())
+            FAIL_MISSING_TOOL("needs zxing-cpp (python3-zxing-cpp, python3-pil) and pdftoppm (poppler-utils)");
+        const QString out = path(QStringLiteral("labels.pdf"));
+        const Run result = run({"--stock", "Avery L7160", "--order", "pages", "--start", "3", "--out", out, m_csv});
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.out, QStringLiteral("30 labels on 2 pages written to %1").arg(out) + lineEnd);
+
+        const QList<QStringList> pages = codesByPlace(out, QStringLiteral("Avery L7160"), 2);
+        QCOMPARE(pages.size(), 2);
+        QCOMPARE(pages[0].mid(0, 2), QStringList({QString(), QString()}));
+        QStringList stacked;
+        for (int place = 0; place < 21; ++place)
+            for (const QStringList &page : pages)
+                if (!page[place].isEmpty())
+                    stacked << page[place];
+        QCOMPARE(stacked.size(), 30);
+        QStringList sorted = stacked;
+        sorted.sort();
+        QCOMPARE(stacked, sorted);
+        QCOMPARE(QSet<QString>(stacked.cbegin(), stacked.cend()).size(), 30);
+    }
+
+    // A saved design brings its own stock (65 a sheet) and its own symbol.
+    void savedDesign()
+    {
+        if (!haveReaders())
+            FAIL_MISSING_TOOL("needs zxing-cpp (python3-zxing-cpp, python3-pil) and pdftoppm (poppler-utils)");
+        const QString design = path(QStringLiteral("mini.json"));
+        QFile file(design);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(R"({"format": "mirant-label-design", "version": 1, "stock": "Avery L7651",
+            "symbol": {"symbology": "datamatrix", "field": "BarCode", "x": 1, "y": 1, "width": 19, "height": 19, "moduleWidth": 0.5},
+            "texts": [{"words": "P ", "field": "Parcela", "x": 21, "y": 2, "width": 16, "height": 5, "bold": true}]})");
+        file.close();
+        const QString out = path(QStringLiteral("labels.pdf"));
+        const Run result = run({"--design", design, "--out", out, m_csv});
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.out, QStringLiteral("30 labels on 1 page written to %1").arg(out) + lineEnd);
+
+        const QList<QStringList> pages = codesByPlace(out, QStringLiteral("Avery L7651"), 1);
+        QCOMPARE(pages.size(), 1);
+        const QStringList labels = pages[0].mid(0, 30);
+        QStringList sorted = labels;
+        sorted.sort();
+        QCOMPARE(labels, sorted);
+        QVERIFY(!labels.contains(QString()));
+        QCOMPARE(pages[0].mid(30), QStringList(35, QString()));
+
+        // A design of a stock the catalogue lacks is bad input, and names the stock.
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(R"({"format": "mirant-label-design", "version": 1, "stock": "Nobody 1"})");
+        file.close();
+        QFile::remove(out);
+        const Run unknown = run({"--design", design, "--out", out, m_csv});
+        QCOMPARE(unknown.exitCode, 1);
+        QVERIFY2(unknown.err.contains(QStringLiteral("\"Nobody 1\" is not in the catalogue")), qPrintable(unknown.err));
+        QVERIFY(!QFile::exists(out));
     }
 
     void projectOfAnotherPageSizeIsRefusedPageByPage()
