@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -186,8 +187,16 @@ public:
         auto *printerRow = new QHBoxLayout;
         printerRow->addWidget(m_printerName, 1);
         printerRow->addWidget(setup);
+        // The stock the report is laid out for, to match the roll in the printer.
+        auto *stockSize = new QLabel(labels.labelSize.isEmpty()
+                                         ? QStringLiteral("none")
+                                         : QStringLiteral("%1 x %2 mm")
+                                               .arg(QLocale().toString(labels.labelSize.width(), 'g', 4),
+                                                    QLocale().toString(labels.labelSize.height(), 'g', 4)));
+        stockSize->setObjectName(QStringLiteral("stockSize"));
         auto *printerLayout = new QFormLayout(printerBox);
         printerLayout->addRow(QStringLiteral("Name:"), printerRow);
+        printerLayout->addRow(QStringLiteral("Label size:"), stockSize);
         printerLayout->addRow(QStringLiteral("Offset:"), offsetRow);
         printerLayout->addRow(QStringLiteral("Label printer:"), thermalRow);
         printerLayout->addRow(QStringLiteral("Copies:"), m_copies);

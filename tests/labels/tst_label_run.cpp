@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -436,14 +437,18 @@ private slots:
         }
         bool labelPrinter = false;
         int dpi = 0;
+        QString stock;
         const ModalAnswer answer([&](QDialog &dialog) {
             labelPrinter = dialog.findChild<QRadioButton *>(QStringLiteral("destLabelPrinter"))->isChecked();
             dpi = dialog.findChild<QComboBox *>(QStringLiteral("printerDpi"))->currentData().toInt();
+            stock = dialog.findChild<QLabel *>(QStringLiteral("stockSize"))->text();
             dialog.reject();
         });
-        QVERIFY(!ReportDialogs::current().outputOptions(ReportSettings(), LabelCount{3, 1}));
+        QVERIFY(!ReportDialogs::current().outputOptions(ReportSettings(), LabelCount{3, 1, QSizeF(101.6, 45)}));
         QVERIFY(labelPrinter);
         QCOMPARE(dpi, 300);
+        // The stock's label, to match the roll loaded.
+        QCOMPARE(stock, QStringLiteral("101.6 x 45 mm"));
     }
 
     // "--out -": the labels on standard output, byte for byte the file's; the
