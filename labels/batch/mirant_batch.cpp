@@ -9,6 +9,7 @@
 #include "LabelRun.h"
 #include "LayoutMappings.h"
 #include "PrinterOffsets.h"
+#include "PrinterSettingsStore.h"
 #include "ProgramFolder.h"
 #include "ReportModel.h"
 #include "SameFile.h"
@@ -448,6 +449,7 @@ int main(int argc, char *argv[])
             delivery.printerName = printer;
             delivery.title = QFileInfo(input).fileName();
             delivery.printerOffset = offset ? *offset : PrinterOffsets().of(printer);
+            delivery.printerSettings = PrinterSettingsStore().of(printer);
         }
         for (const QString &warning : run.start(delivery))
             print(stderr, QStringLiteral("mirant-batch: warning: ") + warning);

@@ -4,7 +4,9 @@
 #include "LabelRenderer.h"
 #include "PageChoice.h"
 #include "PrinterOffsets.h"
+#include "PrinterSettingsStore.h"
 #include "ReportPreview.h"
+#include "ThermalPreview.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -19,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -127,6 +130,39 @@ public:
         offsetRow->addWidget(new QLabel(QStringLiteral("y")));
         offsetRow->addWidget(m_offsetY);
         offsetRow->addStretch();
+        // A label printer's own settings, kept for it; "Printer's own" sends none.
+        m_darkness = new QSpinBox;
+        m_darkness->setObjectName(QStringLiteral("printerDarkness"));
+        m_speed = new QSpinBox;
+        m_speed->setObjectName(QStringLiteral("printerSpeed"));
+        m_darkness->setRange(ZplPrinterSettings::lightest - 1, ZplPrinterSettings::darkest);
+        m_speed->setRange(ZplPrinterSettings::slowest - 1, ZplPrinterSettings::fastest);
+        m_speed->setSuffix(QStringLiteral(" in/s"));
+        for (QSpinBox *box : {m_darkness, m_speed})
+            box->setSpecialValueText(QStringLiteral("Printer's own"));
+        m_media = new QComboBox;
+        m_media->setObjectName(QStringLiteral("printerMedia"));
+        m_media->addItem(QStringLiteral("Printer's own"));
+        m_media->addItem(QStringLiteral("Gap"), int(ZplPrinterSettings::Media::Gap));
+        m_media->addItem(QStringLiteral("Black mark"), int(ZplPrinterSettings::Media::BlackMark));
+        m_media->addItem(QStringLiteral("Continuous"), int(ZplPrinterSettings::Media::Continuous));
+        auto *thermalRow = new QHBoxLayout;
+        thermalRow->addWidget(new QLabel(QStringLiteral("Darkness")));
+        thermalRow->addWidget(m_darkness);
+        thermalRow->addWidget(new QLabel(QStringLiteral("Speed")));
+        thermalRow->addWidget(m_speed);
+        thermalRow->addWidget(new QLabel(QStringLiteral("Media")));
+        thermalRow->addWidget(m_media);
+        thermalRow->addStretch();
+        // Sends the job's first label, framed, and no more: the stock, offset and
+        // settings seen before a roll is spent.
+        m_testLabelButton = new QPushButton(QStringLiteral("&Test label"));
+        m_testLabelButton->setObjectName(QStringLiteral("testLabel"));
+        thermalRow->addWidget(m_testLabelButton);
+        m_thermalPreviewButton = new QPushButton(QStringLiteral("Pre&view labels"));
+        m_thermalPreviewButton->setObjectName(QStringLiteral("thermalPreview"));
+        m_thermalPreviewButton->setToolTip(QStringLiteral("The labels as this printer makes them, at its dots"));
+        thermalRow->addWidget(m_thermalPreviewButton);
         if (last) {
             (last->kind == Delivery::Kind::Preview         ? m_preview
              : last->kind == Delivery::Kind::Printer      ? m_printer
@@ -151,9 +187,18 @@ public:
         auto *printerRow = new QHBoxLayout;
         printerRow->addWidget(m_printerName, 1);
         printerRow->addWidget(setup);
+        // The stock the report is laid out for, to match the roll in the printer.
+        auto *stockSize = new QLabel(labels.labelSize.isEmpty()
+                                         ? QStringLiteral("none")
+                                         : QStringLiteral("%1 x %2 mm")
+                                               .arg(QLocale().toString(labels.labelSize.width(), 'g', 4),
+                                                    QLocale().toString(labels.labelSize.height(), 'g', 4)));
+        stockSize->setObjectName(QStringLiteral("stockSize"));
         auto *printerLayout = new QFormLayout(printerBox);
         printerLayout->addRow(QStringLiteral("Name:"), printerRow);
+        printerLayout->addRow(QStringLiteral("Label size:"), stockSize);
         printerLayout->addRow(QStringLiteral("Offset:"), offsetRow);
+        printerLayout->addRow(QStringLiteral("Label printer:"), thermalRow);
         printerLayout->addRow(QStringLiteral("Copies:"), m_copies);
         printerLayout->addRow(QString(), m_collate);
         printerLayout->addRow(QStringLiteral("Duplex:"), m_duplex);
@@ -210,6 +255,9 @@ public:
             m_dpi->setEnabled(m_labelPrinter->isChecked() || (m_file->isChecked() && isZpl()));
             m_offsetX->setEnabled(toPrinter);
             m_offsetY->setEnabled(toPrinter);
+            for (QWidget *setting : std::initializer_list<QWidget *>{m_darkness, m_speed, m_media, m_testLabelButton,
+                                                                                 m_thermalPreviewButton})
+                setting->setEnabled(m_labelPrinter->isChecked());
             // A label printer makes copies itself, one label after the other.
             m_collate->setEnabled(!m_labelPrinter->isChecked());
             m_duplex->setEnabled(!m_labelPrinter->isChecked());
@@ -226,6 +274,7 @@ public:
             const QPointF offset = m_offsets.of(m_printerName->currentText());
             m_offsetX->setValue(offset.x());
             m_offsetY->setValue(offset.y());
+            showPrinterSettings(m_printerSettings.of(m_printerName->currentText()));
         };
         connect(m_printerName, &QComboBox::currentTextChanged, this, showOffset);
         showOffset();
@@ -243,14 +292,25 @@ public:
             }
         });
         connect(setup, &QPushButton::clicked, this, [this] { printerSetup(); });
-        connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        const auto finish = [this] {
             if (m_file->isChecked() && m_fileName->text().trimmed().isEmpty()) {
                 m_fileName->setFocus();
                 return; // a file needs a name
             }
-            if (!m_printerName->currentText().isEmpty())
+            if (!m_printerName->currentText().isEmpty()) {
                 m_offsets.set(m_printerName->currentText(), printerOffset());
+                m_printerSettings.set(m_printerName->currentText(), printerSettings());
+            }
             accept();
+        };
+        connect(buttons, &QDialogButtonBox::accepted, this, finish);
+        connect(m_testLabelButton, &QPushButton::clicked, this, [this, finish] {
+            m_testLabel = true;
+            finish();
+        });
+        connect(m_thermalPreviewButton, &QPushButton::clicked, this, [this, finish] {
+            m_thermalPreview = true;
+            finish();
         });
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     }
@@ -266,6 +326,9 @@ public:
         o.dpi = m_dpi->currentData().toInt();
         o.printerName = m_printerName->currentText();
         o.printerOffset = printerOffset();
+        o.printerSettings = printerSettings();
+        o.testLabel = m_testLabel && o.kind == Delivery::Kind::LabelPrinter;
+        o.thermalPreview = m_thermalPreview && o.kind == Delivery::Kind::LabelPrinter;
         o.copies = m_copies->value();
         o.collate = m_collate->isChecked();
         o.duplex = Delivery::Duplex(m_duplex->currentIndex());
@@ -293,6 +356,25 @@ public:
 private:
     bool isZpl() const { return m_fileFormat->currentIndex() == 1; }
     QPointF printerOffset() const { return QPointF(m_offsetX->value(), m_offsetY->value()); }
+
+    ZplPrinterSettings printerSettings() const
+    {
+        ZplPrinterSettings settings;
+        if (m_darkness->value() >= ZplPrinterSettings::lightest)
+            settings.darkness = m_darkness->value();
+        if (m_speed->value() >= ZplPrinterSettings::slowest)
+            settings.speed = m_speed->value();
+        if (m_media->currentIndex() > 0)
+            settings.media = ZplPrinterSettings::Media(m_media->currentData().toInt());
+        return settings;
+    }
+
+    void showPrinterSettings(const ZplPrinterSettings &settings)
+    {
+        m_darkness->setValue(settings.darkness.value_or(m_darkness->minimum()));
+        m_speed->setValue(settings.speed.value_or(m_speed->minimum()));
+        m_media->setCurrentIndex(settings.media ? std::max(0, m_media->findData(int(*settings.media))) : 0);
+    }
 
     // Any page of the report, however many it has.
     void setPageCount(int pageCount)
@@ -335,14 +417,17 @@ private:
     QRadioButton *m_preview, *m_printer, *m_labelPrinter, *m_file, *m_allPages, *m_somePages;
     QLineEdit *m_fileName;
     QComboBox *m_printerName, *m_duplex, *m_fileFormat, *m_dpi;
-    QSpinBox *m_copies, *m_firstPage, *m_lastPage, *m_startLabel;
+    QSpinBox *m_copies, *m_firstPage, *m_lastPage, *m_startLabel, *m_darkness, *m_speed;
+    QComboBox *m_media;
     QDoubleSpinBox *m_offsetX, *m_offsetY;
     QCheckBox *m_collate;
-    QPushButton *m_printerSetup;
+    QPushButton *m_printerSetup, *m_testLabelButton, *m_thermalPreviewButton;
+    bool m_testLabel = false, m_thermalPreview = false;
     LabelCount m_labels;
     int m_pageCount;
     PageChoice m_setupChoice;
     PrinterOffsets m_offsets;
+    PrinterSettingsStore m_printerSettings;
 };
 
 // Not modal: the job window stays as it is while pages are made.
@@ -415,6 +500,12 @@ public:
                  const std::function<void(const Delivery &)> &deliver) override
     {
         ReportPreview dialog(pages, settings, deliver, activeParent());
+        dialog.exec();
+    }
+
+    void thermalPreview(const ZplWriter &labels, int pageCount, const ReportSettings &settings) override
+    {
+        ThermalPreview dialog(labels, pageCount, settings.TitlePreview, activeParent());
         dialog.exec();
     }
 

@@ -38,6 +38,10 @@ public:
     virtual void preview(const LabelRenderer &pages, const ReportSettings &settings,
                          const std::function<void(const Delivery &)> &deliver) = 0;
 
+    // The roll's labels as the label printer makes them, at its dots, pages
+    // 1..pageCount, captioned settings.TitlePreview; returns when it is closed.
+    virtual void thermalPreview(const ZplWriter &labels, int pageCount, const ReportSettings &settings) = 0;
+
     // Says where a job's labels went once written or sent (an information message).
     virtual void delivered(const QString &message);
 

@@ -7,6 +7,7 @@
 #include "ReportDialogs.h"
 #include "ReportOutput.h"
 #include "ReportSystem.h"
+#include "ZplWriter.h"
 
 #include <QDir>
 #include <QPointer>
@@ -77,8 +78,19 @@ void ReportProject::Execute()
     const std::optional<Delivery> delivery = dialogs.outputOptions(settings, run.labelCount());
     if (!delivery)
         return;
+    if (delivery->isZpl() && !delivery->thermalPreview && run.dealtForSheets()
+        && !Dialogs::current().confirm(QStringLiteral("The labels are in page-by-page order, dealt for cut sheets: "
+                                                      "a roll prints them in that order, not one plot after the "
+                                                      "next. Print them on the roll anyway?"),
+                                       Dialogs::Preselect::No))
+        return;
     for (const QString &warning : run.start(*delivery))
         Dialogs::current().message(warning);
+    if (delivery->thermalPreview) {
+        const ZplWriter labels(run.pages(), delivery->dpi, 1, delivery->printerOffset);
+        dialogs.thermalPreview(labels, run.pages().pageCount(), settings);
+        return;
+    }
     const auto deliver = [&](const Delivery &to) { deliverReport(run.pages(), settings, to); };
     if (delivery->kind == Delivery::Kind::Preview) {
         dialogs.preview(run.pages(), settings, deliver);

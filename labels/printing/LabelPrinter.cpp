@@ -8,7 +8,9 @@
 int sendToLabelPrinter(const LabelPrinterJob &job, const PageSource &pages, const QList<int> &pageNumbers,
                        const PageCallback &onPage)
 {
-    const ZplWriter zpl(pages, job.dpi, job.copies, job.offset);
+    ZplWriter zpl(pages, job.dpi, job.copies, job.offset);
+    zpl.setPrinterSettings(job.settings);
+    zpl.setTestLabel(job.testLabel);
     RawPrintJob queue(job.queue, job.title);
     int sent = 0;
     for (const int page : pageNumbers) {
@@ -17,6 +19,11 @@ int sendToLabelPrinter(const LabelPrinterJob &job, const PageSource &pages, cons
         if (!zpl.write(queue, page, page, onPage))
             return 0; // the unfinished job is cancelled
         ++sent;
+        if (job.testLabel)
+            break;
+        // Each write starts a job of its own to the writer: the settings go with
+        // the first label only.
+        zpl.setPrinterSettings({});
     }
     queue.finish();
     return sent;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PageDescription.h"
+#include "ZplWriter.h"
 
 #include <QList>
 #include <QPointF>
@@ -14,6 +15,8 @@ struct LabelPrinterJob
     int dpi = 203;
     int copies = 1;  // of each label
     QPointF offset;  // mm right and down: the printer's own drift made good
+    ZplPrinterSettings settings; // darkness, speed, media; unset ones the printer keeps
+    bool testLabel = false; // only the first label sent, framed, to try stock and settings
 };
 
 // The labels of `pageNumbers` (1-based, sent in this order; numbers outside the

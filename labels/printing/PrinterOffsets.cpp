@@ -2,32 +2,32 @@
 
 #include <QUrl>
 
-namespace {
-
-// Printer names hold "/" and "\" (\\server\queue), which settings keys would
-// take as groups.
-QString key(const QString &printer)
+QString PrinterOffsets::settingsFile()
 {
-    return QStringLiteral("PrinterOffsets/") + QString::fromLatin1(QUrl::toPercentEncoding(printer));
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("fieldtrials"),
+                     QStringLiteral("mirant"))
+        .fileName();
 }
 
-} // namespace
+QString PrinterOffsets::key(const QString &group, const QString &printer)
+{
+    return group + QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(printer));
+}
 
 PrinterOffsets::PrinterOffsets()
-    : m_settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("fieldtrials"),
-                 QStringLiteral("mirant"))
+    : m_settings(settingsFile(), QSettings::IniFormat)
 {
 }
 
 QPointF PrinterOffsets::of(const QString &printer) const
 {
-    return m_settings.value(key(printer)).toPointF();
+    return m_settings.value(key(QStringLiteral("PrinterOffsets"), printer)).toPointF();
 }
 
 void PrinterOffsets::set(const QString &printer, QPointF offset)
 {
     if (offset.isNull())
-        m_settings.remove(key(printer));
+        m_settings.remove(key(QStringLiteral("PrinterOffsets"), printer));
     else
-        m_settings.setValue(key(printer), offset);
+        m_settings.setValue(key(QStringLiteral("PrinterOffsets"), printer), offset);
 }

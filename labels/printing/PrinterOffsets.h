@@ -20,6 +20,12 @@ public:
     QPointF of(const QString &printer) const;
     void set(const QString &printer, QPointF offset);
 
+    // The file every printer's kept values live in, and the group of a printer's
+    // under `group`: printer names hold "/" and "\" (\\server\queue), which
+    // settings keys would take as groups.
+    static QString settingsFile();
+    static QString key(const QString &group, const QString &printer);
+
 private:
     QSettings m_settings;
 };

@@ -198,7 +198,7 @@ void LabelRenderer::setFirstPlace(int firstPlace)
 
 LabelCount LabelRenderer::labelCount() const
 {
-    return {m_rows ? m_rows->rowCount() : 0, m_report.labelsPerPage()};
+    return {m_rows ? m_rows->rowCount() : 0, m_report.labelsPerPage(), m_report.labelSize};
 }
 
 int LabelRenderer::pageCount() const

@@ -68,6 +68,7 @@ struct LabelCount
 {
     int labels = 0;
     int perPage = 0; // 0: a report without label places
+    QSizeF labelSize; // mm, one label's
 
     // The pages they fill when the first sheet's places before `firstPlace`
     // (1-based, clamped to the sheet) are used already; at least 1.

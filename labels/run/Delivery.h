@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZplWriter.h"
+
 #include <QList>
 #include <QPointF>
 #include <QString>
@@ -25,6 +27,12 @@ struct Delivery
     QString title;              // printers: the job's name in the queue
     // Printers: mm right and down that make good this printer's drift; files are never moved.
     QPointF printerOffset;
+    // Label printers: darkness, speed and media, as kept for this printer.
+    ZplPrinterSettings printerSettings;
+    // Label printers: only the first label, framed, to try the stock and settings.
+    bool testLabel = false;
+    // Label printers: the labels shown as the printer makes them, nothing sent.
+    bool thermalPreview = false;
     // The first sheet's places before this label's (1-based) are used already.
     int firstPlace = 1;
     int copies = 1;

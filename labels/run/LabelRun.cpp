@@ -80,6 +80,11 @@ LabelRun::LabelRun(const Report &report, const DataSetConnection *connection, La
         m_warnings.append(warning);
 }
 
+bool LabelRun::dealtForSheets() const
+{
+    return m_job && m_job->currentOrder() == LabelJob::Order::PageByPage && m_report.labelsPerPage() > 1;
+}
+
 QStringList LabelRun::start(const Delivery &delivery)
 {
     if (m_job)
@@ -133,8 +138,10 @@ RunResult LabelRun::deliver(const LabelRenderer &pages, const Delivery &delivery
         break;
     case Delivery::Kind::LabelPrinter:
         written = sendToLabelPrinter({delivery.printerName, delivery.title, delivery.dpi, delivery.copies,
-                                      delivery.printerOffset},
+                                      delivery.printerOffset, delivery.printerSettings, delivery.testLabel},
                                      pages, pageNumbers, onPage);
+        if (delivery.testLabel)
+            return {written, std::min(written, 1)};
         break;
     case Delivery::Kind::Preview:
     case Delivery::Kind::Printer:

@@ -33,6 +33,9 @@ public:
 
     const Report &report() const { return m_report; }
     LabelCount labelCount() const { return m_pages->labelCount(); }
+    // The job is dealt page by page for cut sheets: on a roll its labels come in
+    // that dealt order, not one plot after the next.
+    bool dealtForSheets() const;
     // What the job should know before anything is chosen, one line each.
     const QStringList &warnings() const { return m_warnings; }
 

@@ -12,10 +12,12 @@
 #include "ReportProject.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedReportDialogs.h"
+#include "ZplWriter.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -138,12 +140,16 @@ private slots:
         window.job.order(pageByPage ? LabelJob::Order::PageByPage : LabelJob::Order::Alphabetical);
         ScriptedReportDialogs dialogs;
         ScriptedDialogs messages;
+        // Sheets dealt page by page on a roll are asked about first.
+        const bool asked = zpl && pageByPage && m.labelsPerPage > 1;
+        messages.confirmAnswers = {true};
         Delivery delivery;
         delivery.kind = zpl ? Delivery::Kind::ZplFile : Delivery::Kind::PdfFile;
         delivery.fileName = path(QStringLiteral("window") + suffix);
         delivery.firstPlace = start;
         dialogs.outputAnswers = {delivery};
         window.project->Execute();
+        QCOMPARE(messages.texts(ScriptedDialogs::Kind::Confirm).size(), asked ? 1 : 0);
 
         const QString batchOut = path(QStringLiteral("batch") + suffix);
         const Run batch = runBatch({"--model", model, "--order", pageByPage ? "pages" : "alpha", "--start",
@@ -158,6 +164,72 @@ private slots:
         QCOMPARE(dialogs.writtenMessages.size(), 1);
         QVERIFY2(dialogs.writtenMessages.constFirst().startsWith(QStringLiteral("29 labels on ")),
                  qPrintable(dialogs.writtenMessages.constFirst()));
+    }
+
+    // The label printer's preview is the printer's dots, as ZplWriter makes
+    // them, not the sheet; nothing is sent or asked.
+    void thermalPreviewShowsThePrintersLabels_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("dpi");
+        QTest::newRow("roll at 203 dpi") << "thermal" << 203;
+        QTest::newRow("roll at 600 dpi") << "thermal" << 600;
+        QTest::newRow("sheet stock at 300 dpi") << "harvest" << 300;
+    }
+
+    void thermalPreviewShowsThePrintersLabels()
+    {
+        QFETCH(QString, model);
+        QFETCH(int, dpi);
+        const LabelModel &m = *LabelModels::named(model);
+        writeFile(path(QStringLiteral("plots.csv")), plots(4, m.firstLineIsHeading));
+        const QString project = projectsDir + u'/' + m.projectFileName();
+        JobWindow window(m, project);
+        window.job.import(path(QStringLiteral("plots.csv")));
+        window.job.order(m.ordersPageByPage() ? LabelJob::Order::PageByPage : LabelJob::Order::Alphabetical);
+        ScriptedReportDialogs dialogs;
+        ScriptedDialogs messages;
+        Delivery delivery;
+        delivery.kind = Delivery::Kind::LabelPrinter;
+        delivery.printerName = QStringLiteral("no such queue"); // nothing may be sent
+        delivery.dpi = dpi;
+        delivery.printerOffset = QPointF(1, 0.5);
+        delivery.thermalPreview = true;
+        dialogs.outputAnswers = {delivery};
+        window.project->Execute();
+        QVERIFY(messages.shown.isEmpty());
+        QVERIFY(dialogs.writtenMessages.isEmpty());
+
+        const LabelRenderer pages(loadProjectFile(project).reportToRun(),
+                                  window.window.findChild<DataSetConnection *>());
+        QCOMPARE(dialogs.previewPageCounts, QList<int>{pages.pageCount()});
+        const QList<QImage> expected = ZplWriter(pages, dpi, 1, QPointF(1, 0.5)).preview(1);
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(dialogs.thermalPreviewFirstPage.size(), expected.size());
+        QCOMPARE(dialogs.thermalPreviewFirstPage.constFirst(), expected.constFirst());
+    }
+
+    // Answered No, a page-by-page job is not sent to the roll, nor its file written.
+    void pageByPageOnARollTakenBack()
+    {
+        const LabelModel &m = *LabelModels::named(QStringLiteral("harvest"));
+        QVERIFY(m.labelsPerPage > 1);
+        writeFile(path(QStringLiteral("plots.csv")), plots(5, m.firstLineIsHeading));
+        JobWindow window(m, projectsDir + u'/' + m.projectFileName());
+        window.job.import(path(QStringLiteral("plots.csv")));
+        window.job.order(LabelJob::Order::PageByPage);
+        ScriptedReportDialogs dialogs;
+        ScriptedDialogs messages;
+        Delivery delivery;
+        delivery.kind = Delivery::Kind::ZplFile;
+        delivery.fileName = path(QStringLiteral("taken back.zpl"));
+        dialogs.outputAnswers = {delivery};
+        window.project->Execute();
+        const QStringList asked = messages.texts(ScriptedDialogs::Kind::Confirm);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked.constFirst().contains(QStringLiteral("page-by-page order")), qPrintable(asked.constFirst()));
+        QVERIFY(!QFile::exists(delivery.fileName));
+        QVERIFY(dialogs.writtenMessages.isEmpty());
     }
 
     // A job without labels is refused by mirant-batch, for files and printers
@@ -365,14 +437,18 @@ private slots:
         }
         bool labelPrinter = false;
         int dpi = 0;
+        QString stock;
         const ModalAnswer answer([&](QDialog &dialog) {
             labelPrinter = dialog.findChild<QRadioButton *>(QStringLiteral("destLabelPrinter"))->isChecked();
             dpi = dialog.findChild<QComboBox *>(QStringLiteral("printerDpi"))->currentData().toInt();
+            stock = dialog.findChild<QLabel *>(QStringLiteral("stockSize"))->text();
             dialog.reject();
         });
-        QVERIFY(!ReportDialogs::current().outputOptions(ReportSettings(), LabelCount{3, 1}));
+        QVERIFY(!ReportDialogs::current().outputOptions(ReportSettings(), LabelCount{3, 1, QSizeF(101.6, 45)}));
         QVERIFY(labelPrinter);
         QCOMPARE(dpi, 300);
+        // The stock's label, to match the roll loaded.
+        QCOMPARE(stock, QStringLiteral("101.6 x 45 mm"));
     }
 
     // "--out -": the labels on standard output, byte for byte the file's; the

@@ -180,8 +180,9 @@ private slots:
     }
 
     // The output dialog's label printer: the job's ZPL, at the resolution, start
-    // label, copies and printer offset chosen there, reaches the queue's device
-    // byte for byte; the offset is the printer's from then on.
+    // label, copies, printer offset, darkness, speed and media chosen there,
+    // reaches the queue's device byte for byte; the offset and settings are the
+    // printer's from then on.
     void labelPrinterGetsTheJobsZpl()
     {
         QWidget window; // owns the connection and the project, as a job window does
@@ -191,9 +192,10 @@ private slots:
         auto *project = new ReportProject(&window);
         project->setProjectFile(projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav"));
         QPointF offsetShown(-1, -1);
+        QStringList settingsShown;
         const auto answer = [&](const std::function<void(QDialog &)> &choose) {
             auto *poll = new QTimer(this);
-            connect(poll, &QTimer::timeout, this, [=, &offsetShown] {
+            connect(poll, &QTimer::timeout, this, [=, &offsetShown, &settingsShown] {
                 auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
                 if (!dialog || dialog->objectName() != u"OutputDialog")
                     return;
@@ -203,6 +205,9 @@ private slots:
                 printers->setCurrentText(m_queue.name());
                 offsetShown = QPointF(dialog->findChild<QDoubleSpinBox *>(QStringLiteral("printerOffsetX"))->value(),
                                       dialog->findChild<QDoubleSpinBox *>(QStringLiteral("printerOffsetY"))->value());
+                settingsShown = QStringList{dialog->findChild<QSpinBox *>(QStringLiteral("printerDarkness"))->text(),
+                                            dialog->findChild<QSpinBox *>(QStringLiteral("printerSpeed"))->text(),
+                                            dialog->findChild<QComboBox *>(QStringLiteral("printerMedia"))->currentText()};
                 choose(*dialog);
             });
             poll->start(20);
@@ -214,12 +219,17 @@ private slots:
             dialog.findChild<QSpinBox *>(QStringLiteral("copies"))->setValue(2);
             dialog.findChild<QDoubleSpinBox *>(QStringLiteral("printerOffsetX"))->setValue(1.5);
             dialog.findChild<QDoubleSpinBox *>(QStringLiteral("printerOffsetY"))->setValue(-0.5);
+            dialog.findChild<QSpinBox *>(QStringLiteral("printerDarkness"))->setValue(0);
+            dialog.findChild<QSpinBox *>(QStringLiteral("printerSpeed"))->setValue(4);
+            dialog.findChild<QComboBox *>(QStringLiteral("printerMedia"))->setCurrentText(QStringLiteral("Black mark"));
             dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
         });
         const int before = int(m_queue.jobs().size());
         ScriptedDialogs messages; // the word after sending
         project->Execute();
         QCOMPARE(offsetShown, QPointF(0, 0));
+        const QString printersOwn = QStringLiteral("Printer's own");
+        QCOMPARE(settingsShown, (QStringList{printersOwn, printersOwn, printersOwn}));
         QVERIFY(m_queue.waitForJobs(before + 1));
         QCOMPARE(messages.texts(ScriptedDialogs::Kind::Information),
                  QStringList{QStringLiteral("%1 labels sent to the printer \"%2\".").arg(m_table.recordCount()).arg(m_queue.name())});
@@ -227,13 +237,39 @@ private slots:
         const LabelRenderer pages(m_report, connection, 3);
         QBuffer expected;
         expected.open(QIODevice::WriteOnly);
-        QCOMPARE(ZplWriter(pages, 300, 2, QPointF(1.5, -0.5)).write(expected, 1, pages.pageCount()), 6);
+        ZplWriter zpl(pages, 300, 2, QPointF(1.5, -0.5));
+        zpl.setPrinterSettings({0, 4, ZplPrinterSettings::Media::BlackMark});
+        QCOMPARE(zpl.write(expected, 1, pages.pageCount()), 6);
         QCOMPARE(m_queue.jobs().last(), expected.data());
 
         // The next run shows the queue's offset as it was set.
         answer([](QDialog &dialog) { dialog.reject(); });
         project->Execute();
         QCOMPARE(offsetShown, QPointF(1.5, -0.5));
+        // Darkness 0 is a setting, not "none".
+        QCOMPARE(settingsShown, (QStringList{QStringLiteral("0"), QStringLiteral("4 in/s"), QStringLiteral("Black mark")}));
+
+        // Test label: the job's first label alone, framed, with the kept offset
+        // and settings, and said as one label.
+        answer([](QDialog &dialog) {
+            dialog.findChild<QRadioButton *>(QStringLiteral("destLabelPrinter"))->setChecked(true);
+            dialog.findChild<QComboBox *>(QStringLiteral("printerDpi"))->setCurrentIndex(1);
+            dialog.findChild<QPushButton *>(QStringLiteral("testLabel"))->click();
+        });
+        messages.clear();
+        project->Execute();
+        QVERIFY(m_queue.waitForJobs(before + 2));
+        QCOMPARE(messages.texts(ScriptedDialogs::Kind::Information),
+                 QStringList{QStringLiteral("1 label sent to the printer \"%1\".").arg(m_queue.name())});
+        const LabelRenderer fromFirst(m_report, connection, 1);
+        ZplWriter test(fromFirst, 300, 1, QPointF(1.5, -0.5));
+        test.setPrinterSettings({0, 4, ZplPrinterSettings::Media::BlackMark});
+        test.setTestLabel(true);
+        QBuffer framed;
+        framed.open(QIODevice::WriteOnly);
+        QCOMPARE(test.write(framed, 1, fromFirst.pageCount()), 1);
+        QCOMPARE(m_queue.jobs().last(), framed.data());
+        QCOMPARE(m_queue.jobs().last().count("^XA"), 1);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "AppError.h"
 #include "PrintQueue.h"
 #include "PrinterOffsets.h"
+#include "PrinterSettingsStore.h"
 #include "RawPrinter.h"
 
 #include <QFile>
@@ -199,6 +200,72 @@ private slots:
         QCOMPARE(m_queue.jobs().at(before), fieldsMoved(unmoved, dots));
         // --offset is for this run only.
         QCOMPARE(PrinterOffsets().of(m_queue.name()), kept);
+    }
+
+    void batchSendsThePrintersKeptSettings_data()
+    {
+        QTest::addColumn<int>("darkness"); // -1: not kept
+        QTest::addColumn<int>("speed");
+        QTest::addColumn<int>("media"); // ZplPrinterSettings::Media, -1: not kept
+        QTest::addColumn<QByteArrayList>("commands");
+        QTest::newRow("none kept") << -1 << -1 << -1 << QByteArrayList{};
+        QTest::newRow("darkness only") << 25 << -1 << -1 << QByteArrayList{"~SD25\n"};
+        QTest::newRow("lightest, slowest, black mark")
+            << 0 << 1 << int(ZplPrinterSettings::Media::BlackMark) << QByteArrayList{"~SD00\n", "^MNM\n", "^PR1\n"};
+        QTest::newRow("continuous at full speed")
+            << -1 << 14 << int(ZplPrinterSettings::Media::Continuous) << QByteArrayList{"^MNN\n", "^PR14\n"};
+    }
+    // Kept per printer, read back by a later run, and sent with its job only: a
+    // file of the same labels carries none of them.
+    void batchSendsThePrintersKeptSettings()
+    {
+        QFETCH(int, darkness);
+        QFETCH(int, speed);
+        QFETCH(int, media);
+        QFETCH(QByteArrayList, commands);
+        ZplPrinterSettings kept;
+        if (darkness >= 0)
+            kept.darkness = darkness;
+        if (speed >= 0)
+            kept.speed = speed;
+        if (media >= 0)
+            kept.media = ZplPrinterSettings::Media(media);
+        PrinterOffsets().set(m_queue.name(), QPointF());
+        PrinterSettingsStore().set(m_queue.name(), kept);
+        PrinterSettingsStore().set(QStringLiteral("another"), {15, 6, ZplPrinterSettings::Media::Gap});
+
+        const ZplPrinterSettings readBack = PrinterSettingsStore().of(m_queue.name());
+        QCOMPARE(readBack.darkness, kept.darkness);
+        QCOMPARE(readBack.speed, kept.speed);
+        QCOMPARE(readBack.media, kept.media);
+
+        const QByteArray file = batchFile({});
+        QVERIFY(file.contains("^FO"));
+        const int before = int(m_queue.jobs().size());
+        const BatchRun sent = batch({QStringLiteral("--printer"), m_queue.name()});
+        QVERIFY2(sent.exitCode == 0, qPrintable(sent.output));
+        QVERIFY(m_queue.waitForJobs(before + 1));
+        QByteArray job = m_queue.jobs().at(before);
+        const qsizetype firstLabelEnds = job.indexOf("^XZ");
+        for (const QByteArray &command : commands) {
+            QCOMPARE(job.count(command), 1);
+            QVERIFY2(job.indexOf(command) < firstLabelEnds, job.constData());
+            job.replace(command, "");
+        }
+        QCOMPARE(job, file);
+    }
+
+    // A hand-edited settings file: what is out of range is as never set.
+    void keptSettingsOutOfRangeAreIgnored()
+    {
+        QSettings file(PrinterOffsets::settingsFile(), QSettings::IniFormat);
+        const QString at = PrinterOffsets::key(QStringLiteral("PrinterSettings"), QStringLiteral("odd/queue")) + '/';
+        file.setValue(at + "darkness", 31);
+        file.setValue(at + "speed", 0);
+        file.setValue(at + "media", 3);
+        file.sync();
+        const ZplPrinterSettings read = PrinterSettingsStore().of(QStringLiteral("odd/queue"));
+        QVERIFY(!read.darkness && !read.speed && !read.media);
     }
 
     // Said as such, not as CUPS's "No such file or directory".

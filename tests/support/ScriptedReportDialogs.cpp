@@ -57,3 +57,10 @@ void ScriptedReportDialogs::preview(const LabelRenderer &pages, const ReportSett
     if (onPreview)
         onPreview(pages);
 }
+
+void ScriptedReportDialogs::thermalPreview(const ZplWriter &labels, int pageCount, const ReportSettings &settings)
+{
+    previewCaptions.append(settings.TitlePreview);
+    previewPageCounts.append(pageCount);
+    thermalPreviewFirstPage = labels.preview(1);
+}

@@ -2,6 +2,7 @@
 
 #include "ReportDialogs.h"
 
+#include <QImage>
 #include <QList>
 #include <QStringList>
 
@@ -29,6 +30,8 @@ public:
     void statusEnd() override;
     void preview(const LabelRenderer &pages, const ReportSettings &settings,
                  const std::function<void(const Delivery &)> &deliver) override;
+    // Keeps the first page's labels as shown.
+    void thermalPreview(const ZplWriter &labels, int pageCount, const ReportSettings &settings) override;
     void delivered(const QString &message) override { writtenMessages << message; }
 
     // Answers in order; nullopt = Cancel.
@@ -45,5 +48,6 @@ public:
     QStringList statusLines;
     QStringList previewCaptions;
     QList<int> previewPageCounts;
+    QList<QImage> thermalPreviewFirstPage;
     QStringList writtenMessages;
 };
