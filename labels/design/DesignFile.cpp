@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "FileWrite.h"
+#include "JsonFields.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -23,33 +24,11 @@ QJsonObject boxObject(const QRectF &box)
 }
 
 // Reads one file; every fault names the file and what is wrong.
-struct Reader
+struct Reader : JsonFields
 {
-    QString path;
-
-    [[noreturn]] void damaged(const QString &what) const
+    explicit Reader(const QString &path)
+        : JsonFields(QStringLiteral("label design"), path)
     {
-        throw AppError(QStringLiteral("The label design \"%1\" is damaged: %2.").arg(path, what));
-    }
-
-    double number(const QJsonObject &o, const char *key, double fallback) const
-    {
-        const QJsonValue v = o.value(QLatin1String(key));
-        if (v.isUndefined())
-            return fallback;
-        if (!v.isDouble())
-            damaged(QStringLiteral("\"%1\" is not a number").arg(QLatin1String(key)));
-        return v.toDouble();
-    }
-
-    QString string(const QJsonObject &o, const char *key, const QString &fallback = {}) const
-    {
-        const QJsonValue v = o.value(QLatin1String(key));
-        if (v.isUndefined())
-            return fallback;
-        if (!v.isString())
-            damaged(QStringLiteral("\"%1\" is not a text").arg(QLatin1String(key)));
-        return v.toString();
     }
 
     QRectF box(const QJsonObject &o) const
@@ -70,13 +49,8 @@ struct Reader
 
     QList<QJsonObject> objects(const QJsonObject &o, const char *key) const
     {
-        const QJsonValue v = o.value(QLatin1String(key));
-        if (v.isUndefined())
-            return {};
-        if (!v.isArray())
-            damaged(QStringLiteral("\"%1\" is not a list").arg(QLatin1String(key)));
         QList<QJsonObject> list;
-        for (const QJsonValue &item : v.toArray()) {
+        for (const QJsonValue &item : array(o, key)) {
             if (!item.isObject())
                 damaged(QStringLiteral("an item of \"%1\" is not an object").arg(QLatin1String(key)));
             list.append(item.toObject());
@@ -186,7 +160,7 @@ QByteArray writeDesign(const LabelDesign &design)
 
 LabelDesign parseDesign(const QByteArray &bytes, const QString &path)
 {
-    const Reader r{path};
+    const Reader r(path);
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (doc.isNull())

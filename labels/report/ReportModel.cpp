@@ -1,6 +1,7 @@
 #include "ReportModel.h"
 
 #include "AppError.h"
+#include "JsonFields.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,59 +13,17 @@
 
 namespace {
 
-[[noreturn]] void damaged(const QString &path, const QString &why)
+struct Reader : JsonFields
 {
-    throw AppError(QStringLiteral("The reporting project \"%1\" is damaged: %2.").arg(path, why));
-}
-
-struct Reader
-{
-    const QString &path;
-
-    double number(const QJsonObject &o, const char *key, double fallback) const
+    explicit Reader(const QString &path)
+        : JsonFields(QStringLiteral("reporting project"), path)
     {
-        const QJsonValue v = o.value(QLatin1String(key));
-        if (v.isUndefined())
-            return fallback;
-        if (!v.isDouble())
-            damaged(path, QStringLiteral("\"%1\" is not a number").arg(QLatin1String(key)));
-        return v.toDouble();
-    }
-
-    QString string(const QJsonObject &o, const char *key, const QString &fallback = {}) const
-    {
-        const QJsonValue v = o.value(QLatin1String(key));
-        if (v.isUndefined())
-            return fallback;
-        if (!v.isString())
-            damaged(path, QStringLiteral("\"%1\" is not a text").arg(QLatin1String(key)));
-        return v.toString();
-    }
-
-    QJsonObject object(const QJsonObject &o, const char *key) const
-    {
-        const QJsonValue v = o.value(QLatin1String(key));
-        if (v.isUndefined())
-            return {};
-        if (!v.isObject())
-            damaged(path, QStringLiteral("\"%1\" is not an object").arg(QLatin1String(key)));
-        return v.toObject();
-    }
-
-    QJsonArray array(const QJsonObject &o, const char *key) const
-    {
-        const QJsonValue v = o.value(QLatin1String(key));
-        if (v.isUndefined())
-            return {};
-        if (!v.isArray())
-            damaged(path, QStringLiteral("\"%1\" is not a list").arg(QLatin1String(key)));
-        return v.toArray();
     }
 
     ReportItem item(const QJsonValue &value) const
     {
         if (!value.isObject())
-            damaged(path, QStringLiteral("an item is not an object"));
+            damaged(QStringLiteral("an item is not an object"));
         const QJsonObject o = value.toObject();
         ReportItem it;
         const QString type = string(o, "type");
@@ -77,7 +36,7 @@ struct Reader
         else if (type == QLatin1String("line"))
             it.kind = ItemKind::Line;
         else
-            damaged(path, QStringLiteral("unknown item type \"%1\"").arg(type));
+            damaged(QStringLiteral("unknown item type \"%1\"").arg(type));
 
         it.x = number(o, "x", 0);
         it.y = number(o, "y", 0);
@@ -85,13 +44,13 @@ struct Reader
         it.height = number(o, "height", 0);
         const double rotation = number(o, "rotation", 0);
         if (rotation != 0 && rotation != 90 && rotation != 180 && rotation != 270)
-            damaged(path, QStringLiteral("rotation %1 is not 0, 90, 180 or 270").arg(rotation));
+            damaged(QStringLiteral("rotation %1 is not 0, 90, 180 or 270").arg(rotation));
         it.rotation = int(rotation);
 
         if (it.kind == ItemKind::Text || it.kind == ItemKind::Barcode) {
             it.column = string(o, "column");
             if (it.column.isEmpty())
-                damaged(path, QStringLiteral("a %1 item names no column").arg(type));
+                damaged(QStringLiteral("a %1 item names no column").arg(type));
         }
         it.text = string(o, it.kind == ItemKind::StaticText ? "text" : "prefix");
 
@@ -99,7 +58,7 @@ struct Reader
         it.fontFamily = string(font, "family", it.fontFamily);
         it.fontSize = number(font, "size", it.fontSize);
         if (it.fontSize <= 0)
-            damaged(path, QStringLiteral("a font size is not positive"));
+            damaged(QStringLiteral("a font size is not positive"));
         it.bold = font.value(QLatin1String("bold")).toBool(false);
 
         const QString align = string(o, "align", QStringLiteral("left"));
@@ -110,7 +69,7 @@ struct Reader
         else if (align == QLatin1String("right"))
             it.alignment = Alignment::Right;
         else
-            damaged(path, QStringLiteral("unknown alignment \"%1\"").arg(align));
+            damaged(QStringLiteral("unknown alignment \"%1\"").arg(align));
 
         it.lineWidth = number(o, "lineWidth", it.lineWidth);
         it.dashed = o.value(QLatin1String("dashed")).toBool(false);
@@ -124,9 +83,9 @@ struct Reader
             else if (symbology == QLatin1String("datamatrix"))
                 it.symbology = Symbology::DataMatrix;
             else
-                damaged(path, QStringLiteral("unknown symbology \"%1\"").arg(symbology));
+                damaged(QStringLiteral("unknown symbology \"%1\"").arg(symbology));
             if (it.width <= 0 || it.height <= 0 || it.moduleWidth <= 0)
-                damaged(path, QStringLiteral("a barcode has no size"));
+                damaged(QStringLiteral("a barcode has no size"));
         }
         return it;
     }
@@ -142,7 +101,7 @@ struct Reader
     Report report(const QJsonValue &value) const
     {
         if (!value.isObject())
-            damaged(path, QStringLiteral("a report is not an object"));
+            damaged(QStringLiteral("a report is not an object"));
         const QJsonObject o = value.toObject();
         Report r;
         r.name = string(o, "name");
@@ -152,10 +111,10 @@ struct Reader
         r.page.width = number(page, "width", r.page.width);
         r.page.height = number(page, "height", r.page.height);
         if (r.page.width <= 0 || r.page.height <= 0)
-            damaged(path, QStringLiteral("the page of \"%1\" has no size").arg(r.name));
+            damaged(QStringLiteral("the page of \"%1\" has no size").arg(r.name));
         const QString orientation = string(page, "orientation", QStringLiteral("portrait"));
         if (orientation != QLatin1String("portrait") && orientation != QLatin1String("landscape"))
-            damaged(path, QStringLiteral("unknown orientation \"%1\"").arg(orientation));
+            damaged(QStringLiteral("unknown orientation \"%1\"").arg(orientation));
         r.page.landscape = orientation == QLatin1String("landscape");
         const QJsonObject margins = object(page, "margins");
         r.page.marginLeft = number(margins, "left", r.page.marginLeft);
@@ -168,7 +127,7 @@ struct Reader
 
         for (const QJsonValue &v : array(o, "places")) {
             if (!v.isObject())
-                damaged(path, QStringLiteral("a label place is not an object"));
+                damaged(QStringLiteral("a label place is not an object"));
             r.places.append(QPointF(number(v.toObject(), "x", 0), number(v.toObject(), "y", 0)));
         }
         const QJsonObject grid = object(o, "grid");
@@ -180,9 +139,9 @@ struct Reader
             const double dx = number(grid, "columnPitch", r.labelSize.width());
             const double dy = number(grid, "rowPitch", r.labelSize.height());
             if (columns < 1 || rows < 1)
-                damaged(path, QStringLiteral("the label grid of \"%1\" is empty").arg(r.name));
+                damaged(QStringLiteral("the label grid of \"%1\" is empty").arg(r.name));
             if (columns * rows > 10000)
-                damaged(path, QStringLiteral("the label grid of \"%1\" holds more than 10000 labels").arg(r.name));
+                damaged(QStringLiteral("the label grid of \"%1\" holds more than 10000 labels").arg(r.name));
             for (int row = 0; row < int(rows); ++row)
                 for (int col = 0; col < int(columns); ++col)
                     r.places.append(QPointF(col * dx, row * dy));
@@ -217,25 +176,25 @@ ProjectModel parseProject(const QByteArray &bytes, const QString &path)
 {
     if (bytes.isEmpty())
         return emptyProject();
+    const Reader reader(path);
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
-        damaged(path, QStringLiteral("%1 at byte %2").arg(error.errorString()).arg(error.offset));
+        reader.damaged(QStringLiteral("%1 at byte %2").arg(error.errorString()).arg(error.offset));
     if (!doc.isObject())
-        damaged(path, QStringLiteral("it holds no project"));
+        reader.damaged(QStringLiteral("it holds no project"));
     const QJsonObject root = doc.object();
-    const Reader reader{path};
     if (reader.string(root, "format") != QLatin1String("mirant-report-project"))
-        damaged(path, QStringLiteral("it is not a report project"));
+        reader.damaged(QStringLiteral("it is not a report project"));
     if (reader.number(root, "version", 1) != 1)
-        damaged(path, QStringLiteral("its version is not 1"));
+        reader.damaged(QStringLiteral("its version is not 1"));
 
     ProjectModel project;
     project.activeReport = reader.string(root, "activeReport");
     for (const QJsonValue &v : reader.array(root, "reports"))
         project.reports.append(reader.report(v));
     if (project.reports.isEmpty())
-        damaged(path, QStringLiteral("it holds no report"));
+        reader.damaged(QStringLiteral("it holds no report"));
     return project;
 }
 
