@@ -106,7 +106,8 @@ Options:
   --format FORMAT     pdf  a PDF file of the model's pages (the default)
                       zpl  ZPL II for a thermal label printer: each label of the pages
                            as a label of its own, in the job's order
-  --dpi N             the label printer's resolution for zpl: 203 (the default),
+  --dpi N             the label printer's resolution for zpl: 203 (the default;
+                      with --printer, the resolution kept for that printer),
                       300 or 600 dots per inch
   --printer QUEUE     with zpl, instead of --out: send the labels straight to the
                       label printer's queue as a raw job (CUPS on Linux, the print
@@ -441,6 +442,8 @@ int main(int argc, char *argv[])
         Delivery delivery;
         delivery.firstPlace = start;
         delivery.dpi = dpi;
+        if (!printer.isEmpty() && !parser.isSet(dpiOption))
+            delivery.dpi = PrinterSettingsStore().resolution(printer).value_or(dpi);
         if (printer.isEmpty()) {
             delivery.kind = zpl ? Delivery::Kind::ZplFile : Delivery::Kind::PdfFile;
             delivery.fileName = toStandardOutput ? whole.fileName() : out;

@@ -275,6 +275,9 @@ public:
             m_offsetX->setValue(offset.x());
             m_offsetY->setValue(offset.y());
             showPrinterSettings(m_printerSettings.of(m_printerName->currentText()));
+            // A head prints at its own dots: a job at another resolution comes out scaled.
+            if (const auto dpi = m_printerSettings.resolution(m_printerName->currentText()))
+                m_dpi->setCurrentIndex(std::max(0, m_dpi->findData(*dpi)));
         };
         connect(m_printerName, &QComboBox::currentTextChanged, this, showOffset);
         showOffset();
@@ -300,6 +303,8 @@ public:
             if (!m_printerName->currentText().isEmpty()) {
                 m_offsets.set(m_printerName->currentText(), printerOffset());
                 m_printerSettings.set(m_printerName->currentText(), printerSettings());
+                if (m_labelPrinter->isChecked())
+                    m_printerSettings.setResolution(m_printerName->currentText(), m_dpi->currentData().toInt());
             }
             accept();
         };

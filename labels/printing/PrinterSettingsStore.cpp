@@ -4,7 +4,8 @@
 
 namespace {
 
-const char *const darknessKey = "darkness", *const speedKey = "speed", *const mediaKey = "media";
+const char *const darknessKey = "darkness", *const speedKey = "speed", *const mediaKey = "media",
+                 *const resolutionKey = "dpi";
 
 QString group(const QString &printer)
 {
@@ -55,4 +56,15 @@ void PrinterSettingsStore::set(const QString &printer, const ZplPrinterSettings 
     keep(m_settings, at + darknessKey, settings.darkness);
     keep(m_settings, at + speedKey, settings.speed);
     keep(m_settings, at + mediaKey, settings.media);
+}
+
+std::optional<int> PrinterSettingsStore::resolution(const QString &printer) const
+{
+    const std::optional<int> dpi = kept(m_settings, group(printer) + resolutionKey, 0, 10000);
+    return dpi && ZplWriter::isResolution(*dpi) ? dpi : std::nullopt;
+}
+
+void PrinterSettingsStore::setResolution(const QString &printer, int dpi)
+{
+    m_settings.setValue(group(printer) + resolutionKey, dpi);
 }

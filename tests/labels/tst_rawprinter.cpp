@@ -66,23 +66,25 @@ class RawPrinterTest : public QObject
     QString m_csv;
 
     // mirant-batch on the plots, thermal model, ZPL at 300 dpi (12 dots a mm).
-    BatchRun batch(const QStringList &arguments) const
+    BatchRun batch(const QStringList &arguments,
+                   const QStringList &format = {QStringLiteral("--format"), QStringLiteral("zpl"),
+                                                QStringLiteral("--dpi"), QStringLiteral("300")}) const
     {
         QProcess run;
         run.start(QStringLiteral(BATCH_PROGRAM),
-                  QStringList{QStringLiteral("--model"), QStringLiteral("thermal"), QStringLiteral("--format"),
-                              QStringLiteral("zpl"), QStringLiteral("--dpi"), QStringLiteral("300")}
-                      + arguments + QStringList{m_csv});
+                  QStringList{QStringLiteral("--model"), QStringLiteral("thermal")} + format + arguments
+                      + QStringList{m_csv});
         run.waitForFinished(120000);
         return {run.exitCode(), QString::fromUtf8(run.readAllStandardOutput()).trimmed()
                                     + QString::fromUtf8(run.readAllStandardError()).trimmed()};
     }
 
-    QByteArray batchFile(const QStringList &arguments) const
+    QByteArray batchFile(const QStringList &arguments, const QStringList &format = {}) const
     {
         const QString zpl = m_dir.filePath(QStringLiteral("labels.zpl"));
         QFile::remove(zpl);
-        const BatchRun run = batch(QStringList{QStringLiteral("--out"), zpl} + arguments);
+        const QStringList out{QStringLiteral("--out"), zpl};
+        const BatchRun run = format.isEmpty() ? batch(out + arguments) : batch(out + arguments, format);
         QFile written(zpl);
         if (run.exitCode != 0 || !written.open(QIODevice::ReadOnly))
             return {};
@@ -253,6 +255,44 @@ private slots:
             job.replace(command, "");
         }
         QCOMPARE(job, file);
+    }
+
+    void batchUsesThePrintersKeptResolution_data()
+    {
+        QTest::addColumn<int>("kept"); // 0: never sent to
+        QTest::addColumn<QStringList>("dpi");
+        QTest::addColumn<QString>("sentAt");
+        QTest::newRow("kept") << 600 << QStringList{} << QStringLiteral("600");
+        QTest::newRow("--dpi stands in") << 600 << QStringList{QStringLiteral("--dpi"), QStringLiteral("300")}
+                                         << QStringLiteral("300");
+        QTest::newRow("never sent to") << 0 << QStringList{} << QStringLiteral("203");
+        QTest::newRow("hand-edited") << 250 << QStringList{} << QStringLiteral("203");
+    }
+    // A head prints at its own dots: the resolution kept for a printer is the one
+    // a later run without --dpi sends at.
+    void batchUsesThePrintersKeptResolution()
+    {
+        QFETCH(int, kept);
+        QFETCH(QStringList, dpi);
+        QFETCH(QString, sentAt);
+        PrinterOffsets().set(m_queue.name(), QPointF());
+        PrinterSettingsStore().set(m_queue.name(), {});
+        {
+            QSettings file(PrinterOffsets::settingsFile(), QSettings::IniFormat);
+            const QString key = PrinterOffsets::key(QStringLiteral("PrinterSettings"), m_queue.name()) + "/dpi";
+            if (kept)
+                file.setValue(key, kept);
+            else
+                file.remove(key);
+        }
+        const QStringList zpl{QStringLiteral("--format"), QStringLiteral("zpl")};
+        const QByteArray file = batchFile({}, zpl + QStringList{QStringLiteral("--dpi"), sentAt});
+        QVERIFY(file.contains("^FO"));
+        const int before = int(m_queue.jobs().size());
+        const BatchRun sent = batch({QStringLiteral("--printer"), m_queue.name()}, zpl + dpi);
+        QVERIFY2(sent.exitCode == 0, qPrintable(sent.output));
+        QVERIFY(m_queue.waitForJobs(before + 1));
+        QCOMPARE(m_queue.jobs().at(before), file);
     }
 
     // A hand-edited settings file: what is out of range is as never set.
