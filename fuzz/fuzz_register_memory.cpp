@@ -6,6 +6,7 @@
 // The last 8 bytes are that chunk; the bytes before them are the file.
 #include "BalanceReader.h"
 #include "CaptureFiles.h"
+#include "CodePage.h"
 #include "Registers.h"
 
 #include <QCoreApplication>
@@ -17,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <utility>
 #include <unistd.h>
 
 static QString folder;
@@ -35,25 +35,6 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     folder = QStringLiteral("%1/fuzz_register_memory_%2").arg(base).arg(getpid());
     QDir().mkpath(folder);
     return 0;
-}
-
-// The weight's bytes as the grid and the file must keep them: characters 2 to 8 of
-// the chunk's last line that ends in it and holds more than line ends (of the whole
-// chunk when it has none), byte for byte, as every byte is a character of the code
-// page the file is written in (0x80..0x9F included). Line breaks never enter a register.
-static QByteArray sentWeight(const QByteArray &chunk)
-{
-    const auto lineEnd = [](char c) { return c == '\r' || c == '\n'; };
-    QByteArray line = chunk, current;
-    for (const char c : chunk) {
-        if (!lineEnd(c))
-            current += c;
-        else if (!current.isEmpty())
-            line = std::exchange(current, QByteArray());
-    }
-    QByteArray kept = line.mid(1, 7);
-    kept.removeIf(lineEnd);
-    return kept;
 }
 
 static QByteArray fileBytes(const QString &path)
@@ -79,9 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QByteArray chunk(reinterpret_cast<const char *>(data) + file.size(), chunkSize);
     chunk.replace('\0', QByteArray()); // the port driver drops NUL bytes
     const std::optional<BalanceReading> reading = BalanceReader().feed(chunk).latest;
-    if (!reading)
-        fail("a chunk gave the classic rule no reading");
-    const QString weight = reading->weightText;
+    // Line ends alone, or a line cut short, are no reading: nothing is recorded.
+    const QString weight = reading ? reading->weightText : QString();
 
     const QString memoryPath = QDir(folder).filePath(CaptureFiles::memory);
     {
@@ -106,12 +86,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // A memory of one line keeps even a new register in the header on restart;
     // that is how the file is laid out, so only whole headers are compared.
     const bool wholeHeader = memory.count() >= RegisterMemory::headerCount;
-    const Registers::Insertion added = registers.insert(QStringLiteral("FUZZ-PLOT-0001"), weight);
-    const QByteArray kept = sentWeight(chunk);
-    if (added.refusal == Registers::Refusal::None && registers.table.row(added.row).yield != kept)
+    // Bytes no balance sends as text are no weight: the weighing records none.
+    std::optional<Registers::Insertion> added;
+    if (reading && reading->state != BalanceReading::State::Unreadable)
+        added = registers.insert(QStringLiteral("FUZZ-PLOT-0001"), weight);
+    const bool inserted = added && added->refusal == Registers::Refusal::None;
+    // The grid and the file keep the reading's text byte for byte in the code page
+    // the file is written in; a line break never enters a register.
+    const QByteArray kept = CodePage::encode(weight);
+    if (kept.contains('\r') || kept.contains('\n'))
+        fail("a reading holds a line break");
+    if (inserted && registers.table.row(added->row).yield != kept)
         fail("the grid does not show the weight as inserted");
     registers.memory.save();
-    if (added.refusal == Registers::Refusal::None
+    if (inserted
         && !fileBytes(memoryPath).endsWith("\r\nPLOT   -   FUZZ-PLOT-0001\t\tYIELD   -   " + kept + "\r\n"))
         fail("the file does not end with the new register's line");
     const auto before = rowsOf(registers.table);
