@@ -48,8 +48,9 @@ printf 'open\tCOM198\nopen\tCOM1\nweight\ninsert\t%s\nquit\n' "$code" \
   || { cat "$tmp/win.out" "$tmp/win.err" >&2; fail "the driver under Wine failed"; }
 [ "$(readlink "$WINEPREFIX/dosdevices/com1")" = "$pty" ] || fail "Wine did not link COM1 to $pty"
 [ ! -e "$WINEPREFIX/dosdevices/com198" ] || fail "COM198 maps to a device here"
-printf 'box\terror\tUnable to open com port (Error: 2)\nopen\tON !\t--COM Closed--\nopen\t--COM Open--\tClose\n' >"$tmp/expected"
-grep -E '^(box|open)' "$tmp/win.out" | diff -u "$tmp/expected" - \
+printf 'box\terror\tUnable to open com port (Error: 2) COM198\nopen\tON !\t--COM Closed--\nopen\t--COM Open--\tClose\n' >"$tmp/expected"
+# The system's reason follows the port's name, in the words of Windows.
+grep -E '^(box|open)' "$tmp/win.out" | sed -E 's/^(box.*\(Error: 2\) COM198).*/\1/' | diff -u "$tmp/expected" - \
   || fail "under Wine, COM198 should give error 2 and COM1 open with no box"
 
 printf 'open\t%s\nweight\ninsert\t%s\nquit\n' "$pty" "$code" \
