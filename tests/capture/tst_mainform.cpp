@@ -652,7 +652,11 @@ private slots:
         f.get<QPushButton>("Button_Open")->click();
         // The text's words first, then the port and the system's reason.
         const QString port = f.form->findChild<ComPort *>("ComPort")->settings.port;
-        QCOMPARE(f.dialogs.errors(), QStringList{"Unable to open com port (Error: 2) " + port + ": " + qt_error_string(2) + "."});
+        // The error box ends the text with "." unless the system's reason already does (Windows' does).
+        QString expected = "Unable to open com port (Error: 2) " + port + ": " + qt_error_string(2);
+        if (!expected.endsWith(u'.'))
+            expected += u'.';
+        QCOMPARE(f.dialogs.errors(), QStringList{expected});
         QCOMPARE(f.get<QPushButton>("Button_Open")->text(), QStringLiteral("ON !"));
         QVERIFY(f.get<QPushButton>("Button_Open")->isEnabled());
         QVERIFY(!f.get<QPushButton>("Button1")->isEnabled());

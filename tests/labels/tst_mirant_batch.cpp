@@ -397,7 +397,8 @@ private slots:
         const Run again = run(common + QStringList{"--layout", layout});
         QCOMPARE(again.exitCode, 0);
         const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-        QVERIFY2(!pdftotext.isEmpty(), "pdftotext (poppler-utils) reads the labels back");
+        if (pdftotext.isEmpty())
+            FAIL_MISSING_TOOL("pdftotext is missing (Debian package poppler-utils)");
         QProcess text;
         text.start(pdftotext, {out, QStringLiteral("-")});
         QVERIFY(text.waitForFinished(60000));
