@@ -54,17 +54,6 @@ QPushButton *button(const QString &name, const QString &text, QWidget *parent)
     return b;
 }
 
-QFileDialog *designDialog(const QString &name, QFileDialog::AcceptMode mode, QWidget *parent)
-{
-    auto *dialog = new QFileDialog(parent);
-    dialog->setObjectName(name);
-    dialog->setAcceptMode(mode);
-    dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog->setNameFilters(designFilters);
-    dialog->setDefaultSuffix(QStringLiteral("json"));
-    return dialog;
-}
-
 QString startingStock(const StockCatalogue &catalogue, const QString &stock)
 {
     if (catalogue.find(stock))
@@ -76,6 +65,17 @@ QString startingStock(const StockCatalogue &catalogue, const QString &stock)
 } // namespace
 
 namespace mirant {
+
+QFileDialog *LabelDesignWindow::designFileDialog(const QString &name, QFileDialog::AcceptMode mode, QWidget *parent)
+{
+    auto *dialog = new QFileDialog(parent);
+    dialog->setObjectName(name);
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog->setNameFilters(designFilters);
+    dialog->setDefaultSuffix(QStringLiteral("json"));
+    return dialog;
+}
 
 LabelDesignWindow::LabelDesignWindow(LabelTable *jobRows, StockCatalogue catalogue, const QString &stock, QWidget *parent)
     : Form(parent),
@@ -126,8 +126,8 @@ LabelDesignWindow::LabelDesignWindow(LabelTable *jobRows, StockCatalogue catalog
     openButton = button(QStringLiteral("openButton"), QStringLiteral("Open..."), c);
     saveButton = button(QStringLiteral("saveButton"), QStringLiteral("Save..."), c);
     closeButton = button(QStringLiteral("closeButton"), QStringLiteral("Close"), c);
-    openDialog = designDialog(QStringLiteral("openDialog"), QFileDialog::AcceptOpen, this);
-    saveDialog = designDialog(QStringLiteral("saveDialog"), QFileDialog::AcceptSave, this);
+    openDialog = designFileDialog(QStringLiteral("openDialog"), QFileDialog::AcceptOpen, this);
+    saveDialog = designFileDialog(QStringLiteral("saveDialog"), QFileDialog::AcceptSave, this);
 
     auto *stocks = new QVBoxLayout;
     stocks->addWidget(new QLabel(QStringLiteral("Stock"), c));

@@ -4,13 +4,13 @@
 #include "Form.h"
 #include "StockCatalogue.h"
 
+#include <QFileDialog>
 #include <QImage>
 
 class LabelCanvas;
 class LabelTable;
 class QComboBox;
 class QDoubleSpinBox;
-class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -36,6 +36,8 @@ public:
     // The first labels as the preview shows them, at previewDotsPerMm.
     const QImage &previewImage() const { return m_preview; }
     static constexpr double previewDotsPerMm = 8;
+    // A dialog for design files, as this window opens and saves them.
+    static QFileDialog *designFileDialog(const QString &name, QFileDialog::AcceptMode mode, QWidget *parent);
 
     QLineEdit *stockSearch;
     QListWidget *stockList;

@@ -1,6 +1,7 @@
 // The job window all three label job windows share: file, order, report run.
 #include "LabelJobWindow.h"
 
+#include "AppError.h"
 #include "ColumnMappingDialog.h"
 #include "Controls.h"
 #include "DataSetConnection.h"
@@ -13,6 +14,7 @@
 #include "ReportSystem.h"
 #include "Unt_modelo.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QMenuBar>
@@ -24,7 +26,8 @@
 namespace mirant {
 
 LabelJobWindow::LabelJobWindow(Form::ShowWindow showWindow, const LabelJobSetup &setup)
-    : m_showWindow(std::move(showWindow)), m_setup(setup), m_job(setup.model)
+    : m_showWindow(std::move(showWindow)), m_setup(setup), m_jobModel(setup.model), m_job(m_jobModel)
+    , m_design(setup.model)
 {
     setObjectName(setup.formName);
     setWindowTitle(setup.caption);
@@ -60,33 +63,7 @@ LabelJobWindow::LabelJobWindow(Form::ShowWindow showWindow, const LabelJobSetup 
         StatusBar1->setGeometry(0, setup.clientSize.height() - setup.statusHeight,
                                 setup.clientSize.width(), setup.statusHeight);
     }
-    if (!setup.menuLoadText.isEmpty()) {
-        QMenuBar *menu = addMenuBar();
-        menu->setObjectName(QStringLiteral("MainMenu1"));
-        QMenu *file = menu->addMenu(QStringLiteral(".:: File"));
-        file->menuAction()->setObjectName(QStringLiteral("File1"));
-        loadEntry = file->addAction(Pictures::menuIcon(Pictures::Icon::Load), setup.menuLoadText);
-        loadEntry->setObjectName(QStringLiteral("LoadCSVFile1"));
-        LoadLayout1 = file->addAction(Pictures::menuIcon(Pictures::Icon::Load), QStringLiteral("-> Load trial layout"));
-        LoadLayout1->setObjectName(QStringLiteral("LoadLayout1"));
-        fileModelEntry = file->addAction(Pictures::menuIcon(Pictures::Icon::FileModel),
-                                         QStringLiteral("-> File model"));
-        fileModelEntry->setObjectName(QStringLiteral("Filemodel1"));
-        designEntry = file->addAction(QStringLiteral("-> Label design..."));
-        designEntry->setObjectName(QStringLiteral("LabelDesign1"));
-        connect(designEntry, &QAction::triggered, this, [this] {
-            // A new design starts on the model's own stock.
-            const QString stock = QStringLiteral("mirant ") + m_setup.model.name;
-            guarded([&] { LabelDesignWindow(&m_job.table(), StockCatalogue::standard(), stock, this).showModal(); });
-        });
-        closeEntry = file->addAction(Pictures::menuIcon(Pictures::Icon::Close), QStringLiteral("-> Close"));
-        closeEntry->setObjectName(QStringLiteral("Close1"));
-        // The entry presses the button, so it is blocked whenever the button is.
-        connect(loadEntry, &QAction::triggered, loadButton, &QPushButton::click);
-        connect(LoadLayout1, &QAction::triggered, this, &LabelJobWindow::LoadLayout1Click);
-        connect(fileModelEntry, &QAction::triggered, this, &LabelJobWindow::fileModelCommand);
-        connect(closeEntry, &QAction::triggered, this, &LabelJobWindow::BitBtn4Click);
-    }
+    makeMenu(setup);
 
     OpenDialog1 = new QFileDialog(this);
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
@@ -121,6 +98,116 @@ LabelJobWindow::LabelJobWindow(Form::ShowWindow showWindow, const LabelJobSetup 
 }
 
 LabelJobWindow::~LabelJobWindow() = default;
+
+void LabelJobWindow::makeMenu(const LabelJobSetup &setup)
+{
+    QMenuBar *menu = addMenuBar();
+    menu->setObjectName(QStringLiteral("MainMenu1"));
+    QMenu *file = menu->addMenu(QStringLiteral(".:: File"));
+    file->menuAction()->setObjectName(QStringLiteral("File1"));
+    if (!setup.menuLoadText.isEmpty()) {
+        loadEntry = file->addAction(Pictures::menuIcon(Pictures::Icon::Load), setup.menuLoadText);
+        loadEntry->setObjectName(QStringLiteral("LoadCSVFile1"));
+        LoadLayout1 = file->addAction(Pictures::menuIcon(Pictures::Icon::Load), QStringLiteral("-> Load trial layout"));
+        LoadLayout1->setObjectName(QStringLiteral("LoadLayout1"));
+        fileModelEntry = file->addAction(Pictures::menuIcon(Pictures::Icon::FileModel),
+                                         QStringLiteral("-> File model"));
+        fileModelEntry->setObjectName(QStringLiteral("Filemodel1"));
+        // The entry presses the button, so it is blocked whenever the button is.
+        connect(loadEntry, &QAction::triggered, loadButton, &QPushButton::click);
+        connect(LoadLayout1, &QAction::triggered, this, &LabelJobWindow::LoadLayout1Click);
+        connect(fileModelEntry, &QAction::triggered, this, &LabelJobWindow::fileModelCommand);
+    }
+    designEntry = file->addAction(QStringLiteral("-> Label design..."));
+    designEntry->setObjectName(QStringLiteral("LabelDesign1"));
+    connect(designEntry, &QAction::triggered, this, [this] {
+        // A new design starts on the model's own stock.
+        const QString stock = QStringLiteral("mirant ") + m_setup.model.name;
+        guarded([&] { LabelDesignWindow(&m_job.table(), StockCatalogue::standard(), stock, this).showModal(); });
+    });
+
+    QMenu *designs = file->addMenu(QStringLiteral("-> Design"));
+    designs->menuAction()->setObjectName(QStringLiteral("Design1"));
+    auto *choice = new QActionGroup(designs);
+    modelsOwnDesign = designs->addAction(QStringLiteral("Model's own"));
+    modelsOwnDesign->setObjectName(QStringLiteral("ModelsOwnDesign1"));
+    savedDesign = designs->addAction(QString());
+    savedDesign->setObjectName(QStringLiteral("SavedDesign1"));
+    for (QAction *entry : {modelsOwnDesign, savedDesign}) {
+        entry->setCheckable(true);
+        choice->addAction(entry);
+    }
+    designs->addSeparator();
+    openDesign = designs->addAction(QStringLiteral("Open saved design..."));
+    openDesign->setObjectName(QStringLiteral("OpenDesign1"));
+    connect(modelsOwnDesign, &QAction::triggered, this, [this] { chooseDesign({}); });
+    connect(savedDesign, &QAction::triggered, this, [this] { chooseDesign(savedDesign->data().toString()); });
+    connect(openDesign, &QAction::triggered, this, &LabelJobWindow::openDesignClick);
+    OpenDesignDialog = LabelDesignWindow::designFileDialog(QStringLiteral("OpenDesignDialog"),
+                                                           QFileDialog::AcceptOpen, this);
+    showDesignChoice();
+
+    if (!setup.menuLoadText.isEmpty()) {
+        closeEntry = file->addAction(Pictures::menuIcon(Pictures::Icon::Close), QStringLiteral("-> Close"));
+        closeEntry->setObjectName(QStringLiteral("Close1"));
+        connect(closeEntry, &QAction::triggered, this, &LabelJobWindow::BitBtn4Click);
+    }
+}
+
+void LabelJobWindow::showDesignChoice()
+{
+    if (!m_design.isModelsOwn()) {
+        savedDesign->setText(m_design.name());
+        savedDesign->setData(m_design.file());
+    }
+    savedDesign->setVisible(!savedDesign->data().toString().isEmpty());
+    (m_design.isModelsOwn() ? modelsOwnDesign : savedDesign)->setChecked(true);
+}
+
+void LabelJobWindow::openDesignClick()
+{
+    if (m_running)
+        return;
+    guarded([&] {
+        const QString fileName = Dialogs::current().fileName(*OpenDesignDialog);
+        if (fileName.isEmpty())
+            return;
+        chooseDesign(fileName);
+        // Said now rather than at the next run.
+        usableDesign();
+    });
+}
+
+void LabelJobWindow::chooseDesign(const QString &file)
+{
+    m_design.choose(file);
+    showDesignChoice();
+}
+
+std::optional<ProjectModel> LabelJobWindow::usableDesign()
+{
+    if (m_design.isModelsOwn())
+        return std::nullopt;
+    try {
+        return m_design.project(StockCatalogue::standard());
+    } catch (const AppError &e) {
+        Dialogs::current().message(e.message()
+                                   + QStringLiteral("\nThe labels are made with the model's own design."));
+        chooseDesign({});
+        return std::nullopt;
+    }
+}
+
+bool LabelJobWindow::useChosenDesign()
+{
+    std::optional<ProjectModel> designed = usableDesign();
+    const int perPage = designed ? designed->reportToRun().labelsPerPage() : m_setup.model.labelsPerPage;
+    // The model's own is read from its file again once a design has taken its place.
+    const bool wasDesigned = std::exchange(m_designInProject, designed.has_value());
+    if (designed || wasDesigned)
+        project->setProject(std::move(designed));
+    return std::exchange(m_jobModel.labelsPerPage, perPage) != perPage;
+}
 
 void LabelJobWindow::FormCreate()
 {
@@ -164,6 +251,7 @@ void LabelJobWindow::LoadLayout1Click()
 
 void LabelJobWindow::showLoadedLabels()
 {
+    useChosenDesign();
     orderingStep();
     runReport();
     BitBtn3->setEnabled(true);
@@ -173,7 +261,12 @@ void LabelJobWindow::BitBtn3Click()
 {
     if (m_running)
         return;
-    guarded([&] { runReport(); });
+    guarded([&] {
+        // Dealt for another stock's pages: dealt again for these.
+        if (useChosenDesign() && m_job.currentOrder() == LabelJob::Order::PageByPage)
+            m_job.order(LabelJob::Order::PageByPage);
+        runReport();
+    });
 }
 
 void LabelJobWindow::BitBtn4Click()

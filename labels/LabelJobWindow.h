@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Form.h"
+#include "JobDesign.h"
 #include "LabelJob.h"
 #include "LabelModel.h"
 #include "LabelTable.h"
@@ -12,6 +13,7 @@
 class DataSetConnection;
 class Gauge;
 class QAction;
+class QActionGroup;
 class QFileDialog;
 class QPushButton;
 class RadioGroup;
@@ -45,7 +47,7 @@ struct LabelJobSetup
     QRect gaugePlace{};    // empty: no gauge
     QString fileFilter{};  // "Description (*.ext)|*.ext"; empty lists every file
 
-    QString menuLoadText{}; // empty: no menu
+    QString menuLoadText{}; // empty: the menu has only the design entries
     QStringList statusPanels{}; // empty: no status bar
     int statusHeight = 24;
 
@@ -66,6 +68,7 @@ public:
 
     LabelTable &table() { return m_job.table(); }
     const LabelJobSetup &setup() const { return m_setup; }
+    const JobDesign &design() const { return m_design; }
     bool isRunning() const { return m_running; }
 
     QPushButton *loadButton;
@@ -83,6 +86,11 @@ public:
     QFileDialog *OpenLayoutDialog;
     QAction *fileModelEntry = nullptr;
     QAction *designEntry = nullptr;   // opens the label design window
+    // What the labels are made with: the model's own design or a saved one.
+    QAction *modelsOwnDesign = nullptr;
+    QAction *savedDesign = nullptr;   // the last saved design chosen, by its name
+    QAction *openDesign = nullptr;    // chooses a saved design from its file
+    QFileDialog *OpenDesignDialog;
     QAction *closeEntry = nullptr;
 
     // Selects the alphabetical order, where there is a choice.
@@ -96,6 +104,9 @@ public:
     void BitBtn4Click();            // Close
     void fileModelCommand();
     void orderChange(int itemIndex);
+    void openDesignClick();
+    // An empty file: the model's own design.
+    void chooseDesign(const QString &file);
 
     // The load's steps.
     void ImportaCSV();
@@ -105,13 +116,25 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void makeMenu(const LabelJobSetup &setup);
+    // The menu shows the design in use and keeps the last saved one a click away.
+    void showDesignChoice();
+    // The chosen design's project, or none for the model's own. A design that
+    // cannot be used is said and the model's own takes its place.
+    std::optional<ProjectModel> usableDesign();
+    // The report runs the chosen design, and the job's page-by-page order deals
+    // by its stock's labels a page. True when that number changed.
+    bool useChosenDesign();
     void runReport();
     // After either import: order, report, View enabled.
     void showLoadedLabels();
 
     Form::ShowWindow m_showWindow;
     LabelJobSetup m_setup;
+    LabelModel m_jobModel; // the model, dealing by the chosen design's labels a page
     LabelJob m_job;
+    JobDesign m_design;
+    bool m_designInProject = false;
     QString m_fileName; // what the open dialog returned last
     bool m_running = false;
 };

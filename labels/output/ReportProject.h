@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 class LabelJob;
 class ReportSystem;
@@ -42,6 +43,9 @@ public:
     void setJob(LabelJob *job) { m_job = job; }
 
     bool isOpen() const { return m_project.has_value(); }
+    // Runs a project made elsewhere (a label design's) in place of the file's;
+    // none opens the file again at the next run.
+    void setProject(std::optional<ProjectModel> project) { m_project = std::move(project); }
     // The file's full path against the current directory now.
     QString fullPath() const;
 

@@ -808,7 +808,11 @@ private slots:
         QCOMPARE(m_modal->shown, QStringList{"mirant::TForm3"});
         job->closeEntry->trigger();
         QVERIFY(job->isHidden());
-        QVERIFY(!m_windows->Form6->findChild<QMenuBar *>());
+        // The matrix window's menu holds the design entries only.
+        TForm6 *matrix = m_windows->Form6;
+        QVERIFY(matrix->findChild<QMenuBar *>());
+        QVERIFY(matrix->designEntry && matrix->modelsOwnDesign && matrix->openDesign);
+        QVERIFY(!matrix->loadEntry && !matrix->LoadLayout1 && !matrix->fileModelEntry && !matrix->closeEntry);
     }
 };
 

@@ -1,0 +1,48 @@
+#include "JobDesign.h"
+
+#include "AppError.h"
+#include "DesignFile.h"
+#include "LabelDesign.h"
+#include "PrinterOffsets.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+JobDesign::JobDesign(const LabelModel &model)
+    : m_model(model)
+    , m_file(QSettings(PrinterOffsets::settingsFile(), QSettings::IniFormat).value(key()).toString())
+{
+}
+
+QString JobDesign::key() const
+{
+    return QStringLiteral("JobDesigns/") + m_model.name;
+}
+
+QString JobDesign::name() const
+{
+    return QFileInfo(m_file).completeBaseName();
+}
+
+void JobDesign::choose(const QString &file)
+{
+    m_file = file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath();
+    QSettings settings(PrinterOffsets::settingsFile(), QSettings::IniFormat);
+    if (m_file.isEmpty())
+        settings.remove(key());
+    else
+        settings.setValue(key(), m_file);
+}
+
+std::optional<ProjectModel> JobDesign::project(const StockCatalogue &catalogue) const
+{
+    if (isModelsOwn())
+        return std::nullopt;
+    ProjectModel project = designedProject(loadDesignFile(m_file), catalogue, m_model.connectionName);
+    // A design with nothing on its labels would print blank ones.
+    if (project.reportToRun().labelItems.isEmpty())
+        throw AppError(QStringLiteral("The label design \"%1\" has nothing on its labels.")
+                           .arg(QDir::toNativeSeparators(m_file)));
+    return project;
+}

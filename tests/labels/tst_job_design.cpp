@@ -1,0 +1,291 @@
+#include "BarcodeReader.h"
+#include "Controls.h"
+#include "DesignFile.h"
+#include "JobDesign.h"
+#include "LabelDesign.h"
+#include "MissingTool.h"
+#include "ReportModel.h"
+#include "ScriptedDialogs.h"
+#include "ScriptedReportDialogs.h"
+#include "StockCatalogue.h"
+#include "Unt_Colheita.h"
+#include "Unt_LenziMatricial.h"
+#include "Unt_Main.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+#include <tuple>
+
+using namespace mirant;
+
+namespace {
+
+// A QR code of the plot's code and the plot, on a sheet of 21 labels: its pages
+// and symbols tell it from every model's own.
+LabelDesign qrDesign()
+{
+    LabelDesign design;
+    design.stock = QStringLiteral("Avery L7160");
+    design.symbol = DesignSymbol{.symbology = Symbology::Qr, .box = QRectF(3, 3, 24, 24), .moduleWidth = 1.0};
+    design.texts << DesignText{.words = QStringLiteral("Plot "), .field = DesignFields::plot,
+                               .box = QRectF(30, 4, 30, 8)};
+    return design;
+}
+
+const LabelModel &modelOf(const QString &window)
+{
+    return window == u"Form1" ? LabelModels::strips() : window == u"Form4" ? LabelModels::harvest() : LabelModels::matrix();
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class JobDesignTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_savedCurrent;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<ScriptedReportDialogs> m_report;
+    QString m_design; // qrDesign() saved
+
+    std::unique_ptr<LabelJobWindow> window(const QString &name)
+    {
+        const Form::ShowWindow none = [](const QString &) {};
+        std::unique_ptr<LabelJobWindow> job;
+        if (name == u"Form1")
+            job = std::make_unique<TForm1>(none);
+        else if (name == u"Form4")
+            job = std::make_unique<TForm4>(none);
+        else
+            job = std::make_unique<TForm6>(none);
+        job->FormCreate();
+        return job;
+    }
+
+    // 30 plots; the matrix model's file starts with a heading.
+    QString plots(const QString &window)
+    {
+        QByteArray csv = window == u"Form6" ? "Local;Ensaio;Parcela;Tratamento;Rep;Ano\r\n" : "";
+        for (int i = 0; i < 30; ++i)
+            csv += "SLV;MLT;" + QByteArray::number(1001 + i) + ";TRAT-A;1;2016\r\n";
+        const QString path = m_dir->filePath(QStringLiteral("plots.csv"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size())
+            return {};
+        return path;
+    }
+
+    // The PDF a load (or, with no input, View) makes.
+    QByteArray pdf(LabelJobWindow &job, const QString &name, const QString &input = {})
+    {
+        const QString path = m_dir->filePath(name);
+        m_report->outputAnswers << ScriptedReportDialogs::pdfFile(path);
+        if (input.isEmpty()) {
+            job.BitBtn3->click();
+        } else {
+            m_dialogs->fileAnswers << input;
+            job.loadButton->click();
+        }
+        return readAll(path);
+    }
+
+private slots:
+    void init()
+    {
+        m_savedCurrent = QDir::currentPath();
+        m_dir = std::make_unique<QTemporaryDir>();
+        // The user's own settings stay out of the tests.
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir->path());
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("relatorios")));
+        for (const LabelModel *model : {&LabelModels::strips(), &LabelModels::harvest(), &LabelModels::matrix()})
+            QVERIFY(QFile::copy(QStringLiteral(PROJECTS_DIR "/") + model->projectFileName(),
+                                m_dir->filePath(QStringLiteral("relatorios/") + model->projectFileName())));
+        QDir::setCurrent(m_dir->path());
+        m_dialogs = std::make_unique<ScriptedDialogs>();
+        m_report = std::make_unique<ScriptedReportDialogs>();
+        m_design = m_dir->filePath(QStringLiteral("plots-qr.json"));
+        saveDesignFile(qrDesign(), m_design);
+    }
+
+    void cleanup()
+    {
+        m_report.reset();
+        m_dialogs.reset();
+        QDir::setCurrent(m_savedCurrent);
+        m_dir.reset();
+    }
+
+    // Each model keeps its own choice; the design's project takes its rows from
+    // the model's connection and deals by its stock's labels a page.
+    void choiceKeptPerModel()
+    {
+        JobDesign strips(LabelModels::strips());
+        QVERIFY(strips.isModelsOwn());
+        QVERIFY(!strips.project(StockCatalogue::standard()));
+        strips.choose(m_design);
+
+        const JobDesign next(LabelModels::strips());
+        QCOMPARE(next.file(), m_design);
+        QCOMPARE(next.name(), QStringLiteral("plots-qr"));
+        const Report report = next.project(StockCatalogue::standard())->reportToRun();
+        QCOMPARE(report.connection, LabelModels::strips().connectionName);
+        QCOMPARE(report.labelsPerPage(), 21);
+        QVERIFY(JobDesign(LabelModels::harvest()).isModelsOwn());
+
+        strips.choose({});
+        QVERIFY(JobDesign(LabelModels::strips()).isModelsOwn());
+    }
+
+    // A saved design chosen in the window's menu makes the PDF: its pages hold
+    // its stock's 21 labels, its QR codes are read in its places in the order
+    // asked; the choice greets the next window; one click goes back to the
+    // model's own, byte for byte.
+    void savedDesignPrints_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("pageByPage");
+        QTest::newRow("strips, alphabetical") << "Form1" << false;
+        QTest::newRow("strips, page by page") << "Form1" << true;
+        QTest::newRow("harvest, page by page") << "Form4" << true;
+        QTest::newRow("matrix") << "Form6" << false;
+    }
+
+    void savedDesignPrints()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, pageByPage);
+        if (!haveBarcodeReader() || QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+            FAIL_MISSING_TOOL("needs zxing-cpp for /usr/bin/python3 (Debian packages python3-zxing-cpp, python3-pil) and pdftoppm (poppler-utils): one is missing");
+
+        std::unique_ptr<LabelJobWindow> job = this->window(window);
+        QVERIFY(job->modelsOwnDesign->isChecked());
+        QVERIFY(!job->savedDesign->isVisible());
+        if (pageByPage)
+            job->orderChoice->setItemIndex(1);
+        const QByteArray own = pdf(*job, QStringLiteral("own.pdf"), plots(window));
+        QVERIFY(own.startsWith("%PDF"));
+
+        m_dialogs->fileAnswers << m_design;
+        job->openDesign->trigger();
+        QVERIFY(job->savedDesign->isChecked());
+        QCOMPARE(job->savedDesign->text(), QStringLiteral("plots-qr"));
+        QVERIFY(!pdf(*job, QStringLiteral("design.pdf")).isEmpty());
+        QVERIFY2(m_dialogs->messages().isEmpty(), qPrintable(m_dialogs->messages().join(u'\n')));
+
+        constexpr int dpi = 150;
+        QProcess raster;
+        raster.start(QStringLiteral("pdftoppm"), {"-r", QString::number(dpi), "-gray", "-png",
+                                                  m_dir->filePath(QStringLiteral("design.pdf")),
+                                                  m_dir->filePath(QStringLiteral("page"))});
+        QVERIFY(raster.waitForFinished(60000) && raster.exitCode() == 0);
+        const QStringList pages = QDir(m_dir->path()).entryList({QStringLiteral("page-*.png")}, QDir::Files, QDir::Name);
+        QCOMPARE(pages.size(), 2); // 30 labels, 21 a page
+        // Each label's rectangle read on its own: a code is in its place or not read.
+        const Report report = JobDesign(modelOf(window)).project(StockCatalogue::standard())->reportToRun();
+        const QPointF margins(report.page.marginLeft, report.page.marginTop);
+        QStringList labels;
+        for (int page = 0; page < pages.size(); ++page) {
+            const QImage image(m_dir->filePath(pages[page]));
+            for (int place = 0; place < report.labelsPerPage(); ++place) {
+                const QRectF mm(margins + report.places[place], report.labelSize);
+                const QRectF px(mm.topLeft() * dpi / 25.4, mm.size() * dpi / 25.4);
+                labels << m_dir->filePath(QStringLiteral("label-%1-%2.png").arg(page).arg(place));
+                QVERIFY(image.copy(px.toRect()).save(labels.constLast()));
+            }
+        }
+        const QList<QList<ReadBarcode>> read = readBarcodesWithZxing(labels);
+        QCOMPARE(read.size(), labels.size());
+        QList<std::tuple<int, int, QString>> found; // place or page first, as the order reads them
+        for (int i = 0; i < read.size(); ++i) {
+            const int page = i / report.labelsPerPage(), place = i % report.labelsPerPage();
+            QVERIFY(read[i].size() <= 1);
+            for (const ReadBarcode &code : read[i]) {
+                QCOMPARE(code.format, QStringLiteral("QRCode"));
+                found << (pageByPage ? std::tuple(place, page, code.text) : std::tuple(page, place, code.text));
+            }
+        }
+        std::sort(found.begin(), found.end());
+        QStringList codes, expected;
+        for (const auto &code : std::as_const(found))
+            codes << std::get<2>(code);
+        for (int i = 0; i < 30; ++i)
+            expected << QStringLiteral("SLV-MLT-%1").arg(1001 + i);
+        QCOMPARE(codes, expected);
+
+        const std::unique_ptr<LabelJobWindow> next = this->window(window);
+        QVERIFY(next->savedDesign->isChecked());
+        QCOMPARE(next->savedDesign->text(), QStringLiteral("plots-qr"));
+
+        job->modelsOwnDesign->trigger();
+        QVERIFY(job->savedDesign->isVisible()); // and the design one click away again
+        QCOMPARE(pdf(*job, QStringLiteral("own-again.pdf")), own);
+        QVERIFY(this->window(window)->modelsOwnDesign->isChecked());
+        QVERIFY(m_dialogs->errors().isEmpty());
+    }
+
+    // A remembered design that cannot be used is said, and the job prints with the
+    // model's own, byte for byte, which is then the choice; never blank labels.
+    void unusableDesignFallsBack_data()
+    {
+        QTest::addColumn<QByteArray>("bytes"); // null: no file
+        QTest::addColumn<QString>("said");
+        LabelDesign elsewhere = qrDesign();
+        elsewhere.stock = QStringLiteral("Nowhere X1");
+        LabelDesign blank = qrDesign();
+        blank.texts.clear();
+        blank.symbol.reset();
+        QTest::newRow("gone") << QByteArray() << "Cannot open file";
+        QTest::newRow("damaged") << QByteArray("{\"format\": \"mirant-label-design\", ") << "is damaged";
+        QTest::newRow("stock not in the catalogue") << writeDesign(elsewhere) << "\"Nowhere X1\" is not in the catalogue";
+        QTest::newRow("nothing on its labels") << writeDesign(blank) << "has nothing on its labels";
+    }
+
+    void unusableDesignFallsBack()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, said);
+        const QString input = plots(QStringLiteral("Form4"));
+        const QByteArray own = pdf(*window(QStringLiteral("Form4")), QStringLiteral("own.pdf"), input);
+        QVERIFY(own.startsWith("%PDF"));
+
+        const QString path = m_dir->filePath(QStringLiteral("design.json"));
+        if (!bytes.isNull()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        JobDesign(LabelModels::harvest()).choose(path);
+        const std::unique_ptr<LabelJobWindow> job = window(QStringLiteral("Form4"));
+        QVERIFY(job->savedDesign->isChecked());
+        m_dialogs->clear();
+        QCOMPARE(pdf(*job, QStringLiteral("fallback.pdf"), input), own);
+        const QStringList messages = m_dialogs->messages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].contains(said) && messages[0].endsWith(QStringLiteral("model's own design.")),
+                 qPrintable(messages[0]));
+        QVERIFY(m_dialogs->errors().isEmpty());
+        QVERIFY(job->modelsOwnDesign->isChecked());
+        QVERIFY(JobDesign(LabelModels::harvest()).isModelsOwn());
+    }
+};
+
+QTEST_MAIN(JobDesignTest)
+#include "tst_job_design.moc"
