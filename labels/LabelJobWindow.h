@@ -13,7 +13,6 @@
 class DataSetConnection;
 class Gauge;
 class QAction;
-class QActionGroup;
 class QFileDialog;
 class QPushButton;
 class RadioGroup;
@@ -68,7 +67,6 @@ public:
 
     LabelTable &table() { return m_job.table(); }
     const LabelJobSetup &setup() const { return m_setup; }
-    const JobDesign &design() const { return m_design; }
     bool isRunning() const { return m_running; }
 
     QPushButton *loadButton;
