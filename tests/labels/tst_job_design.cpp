@@ -243,6 +243,7 @@ private slots:
 
     // A remembered design that cannot be used is said, and the job prints with the
     // model's own, byte for byte, which is then the choice; never blank labels.
+    // Opened in the menu, it is said at once.
     void unusableDesignFallsBack_data()
     {
         QTest::addColumn<QByteArray>("bytes"); // null: no file
@@ -284,6 +285,13 @@ private slots:
         QVERIFY(m_dialogs->errors().isEmpty());
         QVERIFY(job->modelsOwnDesign->isChecked());
         QVERIFY(JobDesign(LabelModels::harvest()).isModelsOwn());
+
+        m_dialogs->clear();
+        m_dialogs->fileAnswers << path;
+        job->openDesign->trigger();
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        QVERIFY(m_dialogs->messages()[0].contains(said));
+        QVERIFY(job->modelsOwnDesign->isChecked());
     }
 };
 
