@@ -166,12 +166,7 @@ void LabelJobWindow::showDesignChoice()
 
 void LabelJobWindow::openDesignClick()
 {
-    if (m_running)
-        return;
-    guarded([&] {
-        const QString fileName = Dialogs::current().fileName(*OpenDesignDialog);
-        if (fileName.isEmpty())
-            return;
+    withPickedFile(*OpenDesignDialog, [this](const QString &fileName) {
         chooseDesign(fileName);
         // Said now rather than at the next run.
         usableDesign();
@@ -215,14 +210,20 @@ void LabelJobWindow::FormCreate()
         orderChoice->setItemIndex(0);
 }
 
-void LabelJobWindow::loadCommand()
+void LabelJobWindow::withPickedFile(QFileDialog &dialog, const std::function<void(const QString &)> &use)
 {
     if (m_running)
         return;
     guarded([&] {
-        const QString fileName = Dialogs::current().fileName(*OpenDialog1);
-        if (fileName.isEmpty())
-            return;
+        const QString fileName = Dialogs::current().fileName(dialog);
+        if (!fileName.isEmpty())
+            use(fileName);
+    });
+}
+
+void LabelJobWindow::loadCommand()
+{
+    withPickedFile(*OpenDialog1, [this](const QString &fileName) {
         m_fileName = fileName;
         ImportaCSV();
         showLoadedLabels();
@@ -231,12 +232,7 @@ void LabelJobWindow::loadCommand()
 
 void LabelJobWindow::LoadLayout1Click()
 {
-    if (m_running)
-        return;
-    guarded([&] {
-        const QString fileName = Dialogs::current().fileName(*OpenLayoutDialog);
-        if (fileName.isEmpty())
-            return;
+    withPickedFile(*OpenLayoutDialog, [this](const QString &fileName) {
         const TrialLayout layout = LayoutReader::read(fileName);
         std::vector<LayoutRole> roles(labelRoles.begin(), labelRoles.end());
         roles.push_back(LayoutRole::Code);

@@ -10,6 +10,8 @@
 #include <QRect>
 #include <QStringList>
 
+#include <functional>
+
 class DataSetConnection;
 class Gauge;
 class QAction;
@@ -115,6 +117,8 @@ protected:
 
 private:
     void makeMenu(const LabelJobSetup &setup);
+    // A command that starts from a file the user picks; none while a run goes on.
+    void withPickedFile(QFileDialog &dialog, const std::function<void(const QString &)> &use);
     // The menu shows the design in use and keeps the last saved one a click away.
     void showDesignChoice();
     // The chosen design's project, or none for the model's own. A design that
