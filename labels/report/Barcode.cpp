@@ -22,7 +22,7 @@ QString symbologyName(Symbology symbology)
     return QStringLiteral("Code 128");
 }
 
-// zint (2.10 on) takes a QR mask of our choosing as its number plus one, in
+// zint takes a QR mask of our choosing as its number plus one, in
 // option_3's second byte.
 constexpr int qrFixedMask = (0 + 1) << 8;
 
