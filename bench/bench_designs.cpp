@@ -1,6 +1,18 @@
 // A design on any stock against the harvest model: the default design on a sheet of
-// 65 labels and the harvest project (12 a sheet), both dealt page by page and
-// written to PDF. The design's job should take at most 1.5 times the model's.
+// 65 labels (a QR code each) and the harvest project (12 a sheet, Code 128), both
+// dealt page by page and written to PDF on every core. The design's job should take
+// at most 1.5 times the model's. CPU is the whole process's, all threads: the fair
+// figure on a shared machine, where wall time follows the other load.
+//
+// Measured on 2 shared cores, 100,000 labels, whole-process CPU (farm-bench --vs,
+// medians of 3; design / model):
+//   zint choosing the QR mask, pages at zlib level 6   15.1 s / 1.79 s = 8.4x
+//   one fixed QR mask                                   5.20 s / 2.05 s = 2.7x
+//   and pages with QR codes at zlib level 3             3.37 s / 1.67 s = 2.0x
+// and in this program's own CPU column (the job alone, no start-up) 3.04 s / 1.62 s
+// = 1.9x.
+// What remains is the 65 symbols a sheet themselves: zint's QR encoding (about
+// 30 %), their ~80 rectangles each as page content and its compression.
 #include "DataSetConnection.h"
 #include "LabelDesign.h"
 #include "LabelOrdering.h"
@@ -55,13 +67,13 @@ void BM_HarvestModel(benchmark::State &state)
 {
     writeJob(state, harvestReport());
 }
-BENCHMARK(BM_HarvestModel)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HarvestModel)->Arg(100000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_DefaultDesign65(benchmark::State &state)
 {
     writeJob(state, sixtyFiveReport());
 }
-BENCHMARK(BM_DefaultDesign65)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DefaultDesign65)->Arg(100000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // Reading every stock there is: the user's, glabels' and the shipped ones.
 void BM_StandardCatalogue(benchmark::State &state)

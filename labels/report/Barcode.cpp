@@ -22,6 +22,10 @@ QString symbologyName(Symbology symbology)
     return QStringLiteral("Code 128");
 }
 
+// zint takes a QR mask of our choosing as its number plus one, in
+// option_3's second byte.
+constexpr int qrFixedMask = (0 + 1) << 8;
+
 } // namespace
 
 void BarcodeEncoder::Free::operator()(zint_symbol *symbol) const
@@ -60,6 +64,10 @@ void BarcodeEncoder::encode(Symbology symbology, QStringView text)
     case Symbology::Qr:
         symbol->symbology = BARCODE_QRCODE;
         symbol->option_1 = 2; // error correction M, as label printers make it
+        // One mask for every symbol: scoring all eight is most of zint's time
+        // for a label's short code, and readers take any mask. Mask 0 is the one
+        // zint's scoring picks most often for plot codes.
+        symbol->option_3 = qrFixedMask;
         break;
     case Symbology::DataMatrix:
         symbol->symbology = BARCODE_DATAMATRIX;

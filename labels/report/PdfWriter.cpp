@@ -195,6 +195,19 @@ QByteArray deflated(const QByteArray &bytes, int level)
     return z;
 }
 
+// QR and Data Matrix modules make pages of many short rectangles that repeat in
+// short pieces: there zlib's deeper match search from level 4 on takes over twice
+// level 3's time to save a fifth of the size (a 65-label sheet of QR codes).
+constexpr int matrixSymbolLevel = 3;
+
+int pageLevel(const PageDescription &page, int level)
+{
+    const bool matrix = std::any_of(page.barcodes.cbegin(), page.barcodes.cend(), [](const PageBarcode &b) {
+        return b.symbology != Symbology::Code128;
+    });
+    return matrix ? std::min(level, matrixSymbolLevel) : level;
+}
+
 // The file as it grows: objects numbered in advance, their offsets kept for the
 // cross-reference table, bytes written in large blocks.
 class PdfFile
@@ -336,7 +349,7 @@ int PdfWriter::write(const QString &path, int firstPage, int lastPage,
                                       [height, &faces, level](const PageDescription &page, QByteArray &content) {
                                           content.resize(0); // keeps its capacity for the next page
                                           appendContent(content, page, height, faces);
-                                          return deflated(content, level);
+                                          return deflated(content, pageLevel(page, level));
                                       });
         for (int f = 0; f < fonts.size(); ++f)
             writeFont(pdf, 4 + 3 * f, *fonts[f], m_level);

@@ -10,7 +10,8 @@
 class PdfWriter
 {
 public:
-    // zlib's level for page contents: the best time for the size on label pages.
+    // zlib's level for page contents: the best time for the size on label pages
+    // (pages with QR or Data Matrix codes take at most level 3).
     static constexpr int defaultCompressionLevel = 6;
 
     explicit PdfWriter(const PageSource &pages, int compressionLevel = defaultCompressionLevel);
