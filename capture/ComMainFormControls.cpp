@@ -30,7 +30,6 @@ namespace {
 const QColor red(255, 0, 0);
 const QColor green(0, 128, 0);
 const QColor olive(128, 128, 0);
-const QColor purple(128, 0, 128);
 const QColor hotLight(0, 102, 204);
 const QColor windowFrame(0, 0, 0);
 constexpr int statusBarHeight = 22;
@@ -90,31 +89,15 @@ void TForm1::createControls()
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Panel1->setLineWidth(2);
 
-    struct Lamp
-    {
-        int number;
-        const char *caption;
-        QColor color;
-    };
-    const Lamp lamps[] = {{1, "CTS", purple}, {2, "DSR", purple}, {3, "RLSD", purple},
-                          {4, "Ring", Qt::yellow}, {5, "Tx", red}, {6, "Rx", red}};
-    for (const Lamp &lamp : lamps) {
-        auto *led = new ComLed(Panel1);
-        led->setObjectName(QStringLiteral("ComLed%1").arg(lamp.number));
-        led->setColor(lamp.color);
-        led->setGeometry(8, 5, 25, 25);
-        auto *label = new QLabel(QString::fromLatin1(lamp.caption), Panel1);
-        label->setObjectName(QStringLiteral("Label%1").arg(lamp.number));
-        label->move(14, 29);
-        label->adjustSize();
-        if (lamp.number == 6) {
-            ComLed6 = led;
-        } else {
-            // CTS, DSR, RLSD, Ring and Tx exist but are never shown.
-            led->hide();
-            label->hide();
-        }
-    }
+    // Of the serial lamps only Rx is shown.
+    ComLed6 = new ComLed(Panel1);
+    ComLed6->setObjectName(QStringLiteral("ComLed6"));
+    ComLed6->setColor(red);
+    ComLed6->setGeometry(8, 5, 25, 25);
+    auto *rxCaption = new QLabel(QStringLiteral("Rx"), Panel1);
+    rxCaption->setObjectName(QStringLiteral("Label6"));
+    rxCaption->move(14, 29);
+    rxCaption->adjustSize();
 
     Edit1 = new QLineEdit(Weighing::noWeightText(), client);
     Edit1->setObjectName(QStringLiteral("Edit1"));

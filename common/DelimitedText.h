@@ -7,70 +7,53 @@
 #include <array>
 #include <cstring>
 
-// The two dialects of delimited text the programs read, side by side. Both read
-// bytes (code page or UTF-8: separators and quotes are ASCII) after the decoding
-// of TextEncoding.
+// Delimited text, read by one reader for both kinds of file the programs take.
+// What they share: a record ends at CR LF, LF or a lone CR; a field ends at a
+// separator or a record's end; inside quotes "" is one quote. Their rules differ
+// only in the dialect:
 //
-// |                  | six-field label file (SixFieldText)        | trial layout (LayoutFields)                  |
-// |------------------|--------------------------------------------|----------------------------------------------|
-// | separator        | ";" or any character below 32 (TAB, ...)   | the header's most used of TAB, ";", ","      |
-// | line end         | CR LF, LF or a lone CR, always             | the same, except inside a quoted field       |
-// | double quote     | opens a field only when the closing quote  | a field starting with one runs to its        |
-// |                  | stands right before a separator or the     | closing quote, across separators and line    |
-// |                  | line's end; else an ordinary character     | breaks; text after the closing quote is kept |
-// | "" inside quotes | one quote                                  | one quote                                    |
+// |               | six-field label file (sixField)            | trial layout (layout)                        |
+// |---------------|--------------------------------------------|----------------------------------------------|
+// | separators    | ";" or any character below 32 (TAB, ...)   | the header's most used of TAB, ";", ","      |
+// | line ends     | always, quotes or not                      | outside quotes only                          |
+// | double quote  | opens a field only when the closing quote  | a field starting with one runs to its        |
+// |               | stands right before a separator or the     | closing quote, across separators and line    |
+// |               | line's end; else an ordinary character     | breaks; text after the closing quote is kept |
+//
+// It reads bytes (code page or UTF-8: separators and quotes are ASCII) after the
+// decoding of TextEncoding. A NUL does not end the text.
+namespace DelimitedText {
 
-namespace SixFieldText {
-
-// Calls onLine(line) for each line; a final break opens no further line. Unlike
-// LineList a NUL does not end the text: in a line it is a control character,
-// so it separates fields.
-template<typename OnLine>
-void forEachLine(QByteArrayView text, OnLine onLine)
+struct Dialect
 {
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c != '\n' && c != '\r')
-            continue;
-        onLine(text.sliced(start, i - start));
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        onLine(text.sliced(start));
-}
+    enum class LineEnds { Always, OutsideQuotes };
+    enum class Quotes { ClosedBeforeFieldEnd, ToClosingQuote };
 
-// The next field of a line (ProximoCampo): `position` counts characters from 1,
-// is 0 before the first field and is left on the character that ended the field.
-QByteArray field(QByteArrayView line, qsizetype &position);
+    std::array<bool, 256> separators{};
+    LineEnds lineEnds = LineEnds::Always;
+    Quotes quotes = Quotes::ClosedBeforeFieldEnd;
 
-} // namespace SixFieldText
+    static Dialect sixField();
+    // The separator is the one the text's header line uses most, outside quotes;
+    // blank lines before it do not count.
+    static Dialect layout(QByteArrayView text);
+};
 
-// Fields as spreadsheets write them: a field that starts with a double quote runs
-// to the closing one, "" inside it is one quote, and it may hold separators and
-// line breaks; text after the closing quote is kept as it stands. Delimiters and
-// quotes are ASCII, so UTF-8 and the code page are read alike, byte by byte.
-class LayoutFields
+class Reader
 {
 public:
-    // The separator the header line uses most, outside quotes: TAB, ";" or ",".
-    // Blank lines before it do not count.
-    static char delimiterOf(QByteArrayView text);
-
-    // A field: a run of the text, or (after unquoting) the parser's own bytes.
+    // A field: a run of the text, or (after unquoting) the reader's own bytes.
     struct Field
     {
         qsizetype start = 0, size = 0;
         bool own = false;
     };
 
-    LayoutFields(QByteArrayView text, qsizetype start, char delimiter)
-        : m_text(text), m_pos(start), m_delimiter(delimiter)
+    Reader(QByteArrayView text, qsizetype start, const Dialect &dialect)
+        : m_text(text), m_pos(start), m_ends(dialect.separators), m_lineEnds(dialect.lineEnds),
+          m_quotes(dialect.quotes)
     {
-        for (const char c : {delimiter, '\n', '\r'})
-            m_ends[static_cast<unsigned char>(c)] = true;
+        m_ends['\n'] = m_ends['\r'] = true;
     }
 
     bool atEnd() const { return m_pos >= m_text.size(); }
@@ -87,9 +70,8 @@ public:
             if (m_pos >= m_text.size())
                 return;
             const char c = m_text[m_pos++];
-            if (c == m_delimiter)
+            if (c != '\n' && c != '\r')
                 continue;
-            // A line end: CR LF, LF or a lone CR.
             if (c == '\r' && m_pos < m_text.size() && m_text[m_pos] == '\n')
                 ++m_pos;
             ++m_line;
@@ -97,75 +79,84 @@ public:
         }
     }
 
-private:
+    // The next field; the position is left on the byte that ended it.
     Field field()
     {
-        const qsizetype n = m_text.size();
-        Field f;
-        if (m_pos < n && m_text[m_pos] == '"')
-            f = quoted();
-        else
-            f.start = m_pos;
-        const qsizetype start = m_pos;
+        Field f{m_pos, 0, false};
+        const bool isQuoted = m_pos < m_text.size() && m_text[m_pos] == '"' && quoted(f);
+        const qsizetype rest = m_pos;
         const char *text = m_text.data();
-        while (m_pos < n && !m_ends[static_cast<unsigned char>(text[m_pos])])
+        while (m_pos < m_text.size() && !m_ends[static_cast<unsigned char>(text[m_pos])])
             ++m_pos;
-        if (m_pos == start)
-            return f;
-        if (f.start == start) { // unquoted
-            f.size = m_pos - start;
+        if (!isQuoted) {
+            f.size = m_pos - f.start;
             return f;
         }
+        if (m_pos == rest)
+            return f;
         // Text after the closing quote belongs to the field.
         if (!f.own) {
             m_own = m_text.sliced(f.start, f.size).toByteArray();
             f.own = true;
         }
-        m_own.append(m_text.sliced(start, m_pos - start));
+        m_own.append(m_text.sliced(rest, m_pos - rest));
         return f;
     }
 
-    Field quoted()
+private:
+    bool endsField(qsizetype i) const
+    {
+        return i >= m_text.size() || m_ends[static_cast<unsigned char>(m_text[i])];
+    }
+
+    // Reads the field whose opening quote is at the position into f, or leaves
+    // both alone when the dialect takes this quote as an ordinary character.
+    bool quoted(Field &f)
     {
         const qsizetype n = m_text.size();
-        ++m_pos;
-        Field f{m_pos, 0, false};
-        qsizetype from = m_pos;
+        Field value{m_pos + 1, 0, false};
+        int lines = 0;
+        qsizetype from = value.start;
         for (;;) {
             const void *hit = std::memchr(m_text.data() + from, '"', std::size_t(n - from));
             const qsizetype q = hit ? static_cast<const char *>(hit) - m_text.data() : n;
-            countLines(from, q);
+            for (qsizetype i = from; i < q; ++i) {
+                const char c = m_text[i];
+                if (c != '\n' && c != '\r')
+                    continue;
+                if (m_lineEnds == Dialect::LineEnds::Always)
+                    return false;
+                lines += c == '\n' || i + 1 >= n || m_text[i + 1] != '\n';
+            }
             const bool doubled = q + 1 < n && m_text[q + 1] == '"';
-            if (doubled || f.own) {
-                if (!f.own) {
+            if (!doubled && m_quotes == Dialect::Quotes::ClosedBeforeFieldEnd && (q >= n || !endsField(q + 1)))
+                return false;
+            if (doubled || value.own) {
+                if (!value.own) {
                     m_own.clear();
-                    f.own = true;
+                    value.own = true;
                 }
                 m_own.append(m_text.sliced(from, q - from));
             }
             if (!doubled) {
-                f.size = q - f.start;
+                value.size = q - value.start;
+                f = value;
                 m_pos = std::min(q + 1, n);
-                return f;
+                m_line += lines;
+                return true;
             }
             m_own.append('"');
             from = q + 2;
         }
     }
 
-    void countLines(qsizetype from, qsizetype to)
-    {
-        for (qsizetype i = from; i < to; ++i) {
-            if (m_text[i] == '\n' || (m_text[i] == '\r' && (i + 1 >= m_text.size() || m_text[i + 1] != '\n')))
-                ++m_line;
-        }
-    }
-
     QByteArrayView m_text;
     qsizetype m_pos;
-    char m_delimiter;
-    std::array<bool, 256> m_ends{}; // the bytes that end an unquoted field
+    std::array<bool, 256> m_ends; // the bytes that end an unquoted field
+    Dialect::LineEnds m_lineEnds;
+    Dialect::Quotes m_quotes;
     int m_line = 1;
     QByteArray m_own;
 };
 
+} // namespace DelimitedText

@@ -113,12 +113,12 @@ constexpr int sampleRows = 256;
 TrialLayout delimited(QByteArray text, qsizetype start, TrialLayout::Encoding encoding, const QString &fileName)
 {
     const QByteArrayView view(text);
-    LayoutFields parser(view, start, LayoutFields::delimiterOf(view.sliced(start)));
+    DelimitedText::Reader parser(view, start, DelimitedText::Dialect::layout(view.sliced(start)));
     TrialLayout layout(text, encoding);
     QStringList columns;
     // Blank lines before the column names are no header.
     while (!parser.atEnd() && columns.isEmpty()) {
-        parser.record([&](const LayoutFields::Field &f) {
+        parser.record([&](const DelimitedText::Reader::Field &f) {
             const QByteArrayView name = parser.bytes(f);
             columns << (encoding == TrialLayout::Encoding::Utf8 ? QString::fromUtf8(name) : CodePage::decode(name)).trimmed();
         });
@@ -137,7 +137,7 @@ TrialLayout delimited(QByteArray text, qsizetype start, TrialLayout::Encoding en
             layout.reserve(qsizetype(sampleRows * scale) + 1, qsizetype(double(layout.cellCount()) * scale) + 1);
         }
         layout.beginRow(parser.line());
-        parser.record([&](const LayoutFields::Field &f) {
+        parser.record([&](const DelimitedText::Reader::Field &f) {
             if (f.own)
                 layout.addCell(parser.bytes(f));
             else

@@ -9,10 +9,8 @@
 #include "Unt_Inicio.h"
 #include "Unt_LenziMatricial.h"
 #include "Unt_Main.h"
-#include "Unt_SmartLabel_ind.h"
 #include "Unt_Sobre.h"
 #include "Unt_Sobre_Laser_Film.h"
-#include "Unt_Termica.h"
 #include "Unt_modelo.h"
 
 #include <QApplication>
@@ -52,9 +50,6 @@ LabelWindows::LabelWindows()
     Form4 = create<TForm4>(show);
     guarded([&] { Form4->FormCreate(); });
     Form6 = create<TForm6>(show);
-    Form7 = create<TForm7>();
-    Form8 = create<TForm8>();
-    guarded([&] { Form8->FormCreate(); });
     Form9 = create<TForm9>();
 }
 

@@ -14,11 +14,9 @@ class TForm3;
 class TForm4;
 class TForm5;
 class TForm6;
-class TForm7;
-class TForm8;
 class TForm9;
 
-// The program's nine windows, each created once in a fixed order (the launcher
+// The program's seven windows, each created once in a fixed order (the launcher
 // first, as the main window) and kept until the program ends.
 class LabelWindows
 {
@@ -34,8 +32,6 @@ public:
     TForm3 *Form3 = nullptr;
     TForm4 *Form4 = nullptr;
     TForm6 *Form6 = nullptr;
-    TForm7 *Form7 = nullptr;
-    TForm8 *Form8 = nullptr;
     TForm9 *Form9 = nullptr;
 
     // The windows as they were created.

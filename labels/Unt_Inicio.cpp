@@ -7,7 +7,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -54,17 +53,6 @@ TForm5::TForm5(Form::ShowWindow showWindow) : m_showWindow(std::move(showWindow)
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setGeometry(0, 437 - 19, 347, 19);
 
-    BitBtn3 = makeButton(client, QStringLiteral("BitBtn3"), QStringLiteral(".:: Impressoras Térmicas"),
-                         QRect(359, 76, 186, 58));
-    GroupBox1 = new QGroupBox(QStringLiteral("Pimaco - Smart Label Printer"), client);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(359, 149, 168, 169);
-    BitBtn5 = makeButton(GroupBox1, QStringLiteral("BitBtn5"), QStringLiteral("Mala Direta"), QRect(15, 33, 138, 57));
-    BitBtn6 = makeButton(GroupBox1, QStringLiteral("BitBtn6"), QStringLiteral("Etiquetas Individuais"),
-                         QRect(15, 96, 138, 57));
-    BitBtn3->hide();
-    GroupBox1->hide();
-
     QMenuBar *menu = menuBar();
     menu->setObjectName(QStringLiteral("MainMenu1"));
     QMenu *informations = menu->addMenu(QStringLiteral(".:: Informations"));
@@ -83,13 +71,11 @@ TForm5::TForm5(Form::ShowWindow showWindow) : m_showWindow(std::move(showWindow)
     Close1 = menu->addAction(QStringLiteral(".:: Close"));
     Close1->setObjectName(QStringLiteral("Close1"));
 
-    ::setTabOrder({BitBtn1, BitBtn2, BitBtn4, BitBtn3, GroupBox1});
+    ::setTabOrder({BitBtn1, BitBtn2, BitBtn4});
 
     connect(BitBtn1, &QPushButton::clicked, this, &TForm5::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm5::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &TForm5::BitBtn3Click);
     connect(BitBtn4, &QPushButton::clicked, this, &TForm5::BitBtn4Click);
-    connect(BitBtn6, &QPushButton::clicked, this, &TForm5::BitBtn6Click);
     connect(LaserFilmPaper1, &QAction::triggered, this, &TForm5::LaserFilmPaper1Click);
     connect(Filedescription1, &QAction::triggered, this, &TForm5::Filedescription1Click);
     connect(Developer1, &QAction::triggered, this, &TForm5::Developer1Click);
@@ -118,19 +104,9 @@ void TForm5::BitBtn2Click()
     guarded([&] { m_showWindow(QStringLiteral("Form4")); });
 }
 
-void TForm5::BitBtn3Click()
-{
-    guarded([&] { m_showWindow(QStringLiteral("Form7")); });
-}
-
 void TForm5::BitBtn4Click()
 {
     close();
-}
-
-void TForm5::BitBtn6Click()
-{
-    guarded([&] { m_showWindow(QStringLiteral("Form8")); });
 }
 
 void TForm5::LaserFilmPaper1Click()

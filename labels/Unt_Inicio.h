@@ -6,7 +6,6 @@
 #include <QMainWindow>
 
 class QAction;
-class QGroupBox;
 class QLabel;
 class QPushButton;
 class StatusBar;
@@ -31,11 +30,6 @@ public:
     QPushButton *BitBtn2;
     QLabel *Label1;
     StatusBar *StatusBar1;
-    // Out of the client area and never shown.
-    QPushButton *BitBtn3;
-    QGroupBox *GroupBox1;
-    QPushButton *BitBtn5;
-    QPushButton *BitBtn6;
 
     QAction *Informations1;
     QAction *LaserFilmPaper1;
@@ -45,9 +39,7 @@ public:
 
     void BitBtn1Click();
     void BitBtn2Click();
-    void BitBtn3Click();
     void BitBtn4Click();
-    void BitBtn6Click();
     void LaserFilmPaper1Click();
     void Filedescription1Click();
     void Developer1Click();

@@ -56,7 +56,15 @@ void refuseWithoutSeparator(QByteArrayView text)
 
 QByteArray ProximoCampo(QByteArrayView line, qsizetype &position)
 {
-    return SixFieldText::field(line, position);
+    // Past the line's end every field is empty, and the position still moves on.
+    if (position >= line.size()) {
+        ++position;
+        return {};
+    }
+    DelimitedText::Reader reader(line, position, DelimitedText::Dialect::sixField());
+    const QByteArray field = reader.bytes(reader.field()).toByteArray();
+    position = reader.position() + 1;
+    return field;
 }
 
 QByteArray csvCodePageText(QByteArrayView bytes)
@@ -76,25 +84,29 @@ void importCsv(LabelTable &table, QByteArrayView bytes, bool firstLineIsHeading,
     table.reserve(int(body.count('\n')) + 1); // a guess: lone CRs are rare
     bool heading = firstLineIsHeading;
     // Numbered as an editor shows the file, a sep= line included.
-    int number = body.data() == text.constData() ? 0 : 1;
-    SixFieldText::forEachLine(body, [&](QByteArrayView line) {
-        ++number;
-        if (std::exchange(heading, false))
-            return;
-        qsizetype position = 0;
+    const int separatorLines = body.data() == text.constData() ? 0 : 1;
+    DelimitedText::Reader reader(body, 0, DelimitedText::Dialect::sixField());
+    while (!reader.atEnd()) {
+        const int number = reader.line() + separatorLines;
         std::array<QByteArray, 6> fields;
-        for (QByteArray &field : fields)
-            field = ProximoCampo(line, position);
+        std::size_t count = 0;
+        // Fields after the sixth are ignored.
+        reader.record([&](const DelimitedText::Reader::Field &f) {
+            if (count < fields.size())
+                fields[count++] = reader.bytes(f).toByteArray();
+        });
+        if (std::exchange(heading, false))
+            continue;
         // A row of separators or blanks would be a blank label, sorted first.
         if (std::all_of(fields.begin(), fields.end(), [](const QByteArray &f) { return isBlank(f); }))
-            return;
+            continue;
         table.appendFields(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], number);
         if (codes) {
             // The plot as the file names it, uncut: a repeated line is the same plot.
             const QByteArray plot = fields[0] + '\x1F' + fields[1] + '\x1F' + fields[2];
             codes->add(CodePage::decode(table.record(table.recordCount() - 1).BarCode), CodePage::decode(plot), number);
         }
-    });
+    }
 }
 
 void importCsv(LabelTable &table, QIODevice &device, bool firstLineIsHeading, CodeCheck *codes)

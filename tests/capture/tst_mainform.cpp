@@ -212,8 +212,11 @@ private slots:
         QCOMPARE(f.label("Label8")->text(), QStringLiteral(":: Status ::"));
         QVERIFY(f.get<QWidget>("ComLed6")->isVisible());
         QCOMPARE(f.label("Label6")->text(), QStringLiteral("Rx"));
-        for (const char *hidden : {"ComLed1", "ComLed2", "ComLed3", "ComLed4", "ComLed5", "Label1", "Label5"})
-            QVERIFY2(!f.get<QWidget>(hidden)->isVisible(), hidden);
+        // The status panel holds the Rx lamp and its caption, nothing hidden.
+        const QList<QWidget *> panel = f.get<QWidget>("Panel1")->findChildren<QWidget *>();
+        QCOMPARE(panel.size(), 2);
+        for (QWidget *control : panel)
+            QVERIFY2(control->isVisible(), qPrintable(control->objectName()));
 
         struct Button
         {

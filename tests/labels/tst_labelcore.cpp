@@ -315,6 +315,12 @@ private slots:
         QTest::newRow("a quote never closed is a character")
             << QByteArray("\"LDN;ECP;1001;T;1;2016") << false
             << Rows{label("\"LDN", "ECP", "1001", "T", "1", "2016", "\"LDN-ECP-1001")};
+        // Unlike a layout, the six-field file ends a line at every break, quoted or not.
+        QTest::newRow("a line break inside quotes ends the line")
+            << QByteArray("\"L\r\nDN\";ECP;1001;T;1;2016\n\"L\rD\"\"N\";E") << false
+            << Rows{label("\"L", "", "", "", "", "", "\"L--"),
+                    label("DN\"", "ECP", "1001", "T", "1", "2016", "DN\"-ECP-1001"),
+                    label("\"L", "", "", "", "", "", "\"L--"), label("D\"\"N\"", "E", "", "", "", "", "D\"\"N\"-E-")};
         QTest::newRow("sep= line is skipped") << "sep=;\r\n" + ldnLine << false << Rows{ldn};
         QTest::newRow("SEP= line, then the heading") << "SEP=;\n" + head + ldnLine << true << Rows{ldn};
         QTest::newRow("sep= line after a mark") << "\xEF\xBB\xBFsep=;\r\n" + ldnLine << false << Rows{ldn};

@@ -14,10 +14,8 @@
 #include "Unt_Inicio.h"
 #include "Unt_LenziMatricial.h"
 #include "Unt_Main.h"
-#include "Unt_SmartLabel_ind.h"
 #include "Unt_Sobre.h"
 #include "Unt_Sobre_Laser_Film.h"
-#include "Unt_Termica.h"
 #include "Unt_modelo.h"
 
 #include <QAction>
@@ -27,7 +25,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -165,31 +162,23 @@ private slots:
             QVERIFY(!window->isVisible());
         }
         QCOMPARE(classes, QStringList({"mirant::TForm5", "mirant::TForm1", "mirant::TForm2", "mirant::TForm3", "mirant::TForm4",
-                                       "mirant::TForm6", "mirant::TForm7", "mirant::TForm8", "mirant::TForm9"}));
+                                       "mirant::TForm6", "mirant::TForm9"}));
         // The creation steps.
         QCOMPARE(m_windows->Form1->RadioGroup1->itemIndex(), 0);
         QCOMPARE(m_windows->Form4->RadioGroup2->itemIndex(), 0);
-        QCOMPARE(m_windows->Form8->RadioGroup1->itemIndex(), 0);
-        QCOMPARE(m_windows->Form7->RadioGroup1->itemIndex(), -1);
         QVERIFY(m_dialogs->shown.isEmpty());
         // Nothing set a title: the error box is captioned after the executable.
         QCOMPARE(applicationTitle(), QStringLiteral("tst_mirant_windows"));
 
-        // The launcher's hidden controls stay out of sight and out of the tab chain.
+        // Every control the launcher makes is shown, inside its client area.
         TForm5 *launcher = m_windows->Form5;
         launcher->showCentred();
         QVERIFY(QTest::qWaitForWindowExposed(launcher));
-        QCOMPARE(launcher->centralWidget()->size(), QSize(347, 437));
-        for (QWidget *hidden : {static_cast<QWidget *>(launcher->BitBtn3),
-                                static_cast<QWidget *>(launcher->GroupBox1)}) {
-            QVERIFY(!hidden->isVisible());
-            QVERIFY(hidden->x() >= 347);
-        }
-        launcher->BitBtn1->setFocus();
-        for (int i = 0; i < 6; ++i) {
-            QWidget *focus = QApplication::focusWidget();
-            QVERIFY(focus != launcher->BitBtn3 && focus != launcher->BitBtn5 && focus != launcher->BitBtn6);
-            QTest::keyClick(focus, Qt::Key_Tab);
+        QWidget *client = launcher->centralWidget();
+        QCOMPARE(client->size(), QSize(347, 437));
+        for (QWidget *control : client->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            QVERIFY2(control->isVisible(), qPrintable(control->objectName()));
+            QVERIFY2(client->rect().contains(control->geometry()), qPrintable(control->objectName()));
         }
         launcher->hide();
     }
@@ -220,7 +209,7 @@ private slots:
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QStringList>("order");
-        QTest::newRow("launcher") << "Form5" << QStringList{"BitBtn1", "BitBtn2", "BitBtn4", "BitBtn3", "GroupBox1"};
+        QTest::newRow("launcher") << "Form5" << QStringList{"BitBtn1", "BitBtn2", "BitBtn4"};
         QTest::newRow("strips") << "Form1" << QStringList{"BitBtn1", "BitBtn3", "BitBtn4", "RadioGroup1"};
         QTest::newRow("harvest") << "Form4" << QStringList{"btCarrega", "RadioGroup2", "BitBtn3", "BitBtn4"};
         QTest::newRow("matrix") << "Form6" << QStringList{"btCarrega", "BitBtn3", "BitBtn4"};
@@ -262,9 +251,6 @@ private slots:
         QTest::newRow("Laser Film Paper") << "LaserFilmPaper1" << "mirant::TForm9";
         QTest::newRow("File description") << "Filedescription1" << "mirant::TForm3";
         QTest::newRow("Developer") << "Developer1" << "mirant::TForm2";
-        QTest::newRow("thermal printers (hidden)") << "BitBtn3" << "mirant::TForm7";
-        QTest::newRow("single labels (hidden)") << "BitBtn6" << "mirant::TForm8";
-        QTest::newRow("mail merge (hidden)") << "BitBtn5" << "";
     }
 
     void launcherCommands()
@@ -276,7 +262,7 @@ private slots:
             button->click();
         else
             launcher->findChild<QAction *>(control)->trigger();
-        QCOMPARE(m_modal->shown, opens.isEmpty() ? QStringList() : QStringList{opens});
+        QCOMPARE(m_modal->shown, QStringList{opens});
     }
 
     void modalShowingBlocksTheLauncher()
