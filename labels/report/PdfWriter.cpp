@@ -233,9 +233,9 @@ QByteArray deflated(const QByteArray &bytes, int level)
     return z;
 }
 
-// QR and Data Matrix modules make pages of many short rectangles that repeat in
-// short pieces: there zlib's deeper match search from level 4 on takes over twice
-// level 3's time to save a fifth of the size (a 65-label sheet of QR codes).
+// Pages of QR or Data Matrix codes hold a module mask and texts a label, which
+// repeat little: there zlib's deeper match search from level 4 on costs a sixth
+// more of the whole job's time (a 65-label sheet of QR codes) for little size.
 constexpr int matrixSymbolLevel = 3;
 
 int pageLevel(const PageDescription &page, int level)
