@@ -5,14 +5,18 @@
 // figure on a shared machine, where wall time follows the other load.
 //
 // Measured on 2 shared cores, 100,000 labels, whole-process CPU (farm-bench --vs,
-// medians of 3; design / model):
+// medians of 3 or 5; design / model):
 //   zint choosing the QR mask, pages at zlib level 6   15.1 s / 1.79 s = 8.4x
 //   one fixed QR mask                                   5.20 s / 2.05 s = 2.7x
 //   and pages with QR codes at zlib level 3             3.37 s / 1.67 s = 2.0x
-// and in this program's own CPU column (the job alone, no start-up) 3.04 s / 1.62 s
-// = 1.9x.
-// What remains is the 65 symbols a sheet themselves: zint's QR encoding (about
-// 30 %), their ~80 rectangles each as page content and its compression.
+//   and each QR code one image mask, not ~80 rectangles 2.30 s / 1.68 s = 1.35x
+//   and runs of modules found 64 at a time              2.43 s / 1.79 s = 1.36x
+// Five such calls on the busy machine gave 1.25x to 1.48x; in the same minutes the
+// mask took the design alone from 3.19 s to 2.50 s (0.77x) and the wider scan 5 %
+// more off. In this program's own CPU column (the job alone, no start-up) 1.36x to
+// 1.45x.
+// What remains is mostly zint's QR encoding (about 40 % of the design's time);
+// zlib level 6 on the masks' pages would cost 17 % more, level 1 saves nothing.
 #include "DataSetConnection.h"
 #include "LabelDesign.h"
 #include "LabelOrdering.h"

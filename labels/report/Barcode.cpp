@@ -6,6 +6,9 @@
 #include <zint.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -25,6 +28,24 @@ QString symbologyName(Symbology symbology)
 // zint takes a QR mask of our choosing as its number plus one, in
 // option_3's second byte.
 constexpr int qrFixedMask = (0 + 1) << 8;
+
+// The first column from `from` on whose module is dark (or light), `width` when
+// none is: zint packs a row's modules a bit each, the first in the lowest bit,
+// so a 64-bit word answers for 64 modules at once.
+int nextColumn(const unsigned char *row, int from, int width, bool dark)
+{
+    static_assert(std::endian::native == std::endian::little);
+    static_assert(sizeof(zint_symbol::encoded_data[0]) % sizeof(std::uint64_t) == 0);
+    while (from < width) {
+        std::uint64_t word;
+        std::memcpy(&word, row + from / 64 * 8, sizeof word);
+        word = (dark ? word : ~word) >> (from % 64);
+        if (word)
+            return std::min(width, from + std::countr_zero(word));
+        from = (from / 64 + 1) * 64;
+    }
+    return width;
+}
 
 } // namespace
 
@@ -94,16 +115,12 @@ void BarcodeEncoder::encode(Symbology symbology, QStringView text)
     here.resize(size_t(symbol->width));
     for (int row = 0; row < symbol->rows; ++row) {
         const unsigned char *bits = symbol->encoded_data[row];
-        const auto dark = [bits](int column) { return (bits[column >> 3] >> (column & 7)) & 1; };
         std::fill(here.begin(), here.end(), -1);
-        for (int column = 0; column < symbol->width;) {
-            if (!dark(column)) {
-                ++column;
-                continue;
-            }
-            const int start = column;
-            while (column < symbol->width && dark(column))
-                ++column;
+        for (int column = 0;;) {
+            const int start = nextColumn(bits, column, symbol->width, true);
+            if (start == symbol->width)
+                break;
+            column = nextColumn(bits, start, symbol->width, false);
             qsizetype bar = above[size_t(start)];
             if (bar >= 0 && m_bars[bar].width() == column - start) {
                 m_bars[bar].setHeight(m_bars[bar].height() + 1);

@@ -116,18 +116,56 @@ std::array<double, 6> inverse(const std::array<double, 6> &m)
     return {a, b, c, d, -(a * m[4] + c * m[5]), -(b * m[4] + d * m[5])};
 }
 
+// A QR or Data Matrix symbol as one 1-bit image mask painted in the fill colour,
+// a pixel a module: edges exactly where its rectangles would fall at any
+// resolution, in a tenth of the content. Hexadecimal, so that no byte of the
+// modules can read as the end of the image to any reader.
+void appendModuleMask(QByteArray &out, const PageBarcode &barcode, const QList<QRectF> &bars,
+                      const std::array<double, 6> &m)
+{
+    const int width = int(barcode.modules);
+    const int height = barcode.rows;
+    const int rowBytes = (width + 7) / 8;
+    std::vector<unsigned char> bits(size_t(rowBytes) * size_t(height), 0);
+    for (qsizetype b = barcode.firstBar; b < barcode.firstBar + barcode.barCount; ++b) {
+        const QRect bar = bars[b].toRect();
+        for (int y = bar.top(); y <= bar.bottom(); ++y)
+            for (int x = bar.left(); x <= bar.right(); ++x)
+                bits[size_t(y * rowBytes + x / 8)] |= 0x80 >> (x % 8);
+    }
+    // The image's unit square, its first row on top, onto the symbol's modules.
+    out.append("q ");
+    appendMatrix(out, {width * m[0], width * m[1], -height * m[2], -height * m[3], height * m[2] + m[4],
+                       height * m[3] + m[5]});
+    out.append("BI /IM true /W ").append(QByteArray::number(width)).append(" /H ")
+        .append(QByteArray::number(height)).append(" /BPC 1 /D [1 0] /I false /F /AHx ID\n");
+    static constexpr char hex[] = "0123456789abcdef";
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < rowBytes; ++x) {
+            const unsigned char byte = bits[size_t(y * rowBytes + x)];
+            out.append(hex[byte >> 4]).append(hex[byte & 15]);
+        }
+        out.append('\n');
+    }
+    out.append(">\nEI Q\n");
+}
+
 // The content of one page: one graphics state, millimetres with y downwards.
 void appendContent(QByteArray &out, const PageDescription &page, double pageHeight,
                    const QList<const LabelFont *> &fonts)
 {
     appendMatrix(out, {pointsPerMm, 0, 0, -pointsPerMm, 0, pageHeight * pointsPerMm});
     for (const PageBarcode &barcode : page.barcodes) {
-        // Bars in whole modules, which deflate well; the symbol's matrix is undone
-        // right after, instead of saving the graphics state around it.
         const TurnedAxes axes = turnedAxes(barcode.rotation);
         const QPointF u = axes.across * barcode.module;
         const QPointF v = axes.down * barcode.height;
         const std::array<double, 6> m{u.x(), u.y(), v.x(), v.y(), barcode.origin.x(), barcode.origin.y()};
+        if (barcode.symbology != Symbology::Code128) {
+            appendModuleMask(out, barcode, page.bars, m);
+            continue;
+        }
+        // Bars in whole modules, which deflate well; the symbol's matrix is undone
+        // right after, instead of saving the graphics state around it.
         appendMatrix(out, m);
         for (qsizetype b = barcode.firstBar; b < barcode.firstBar + barcode.barCount; ++b) {
             const QRectF &bar = page.bars[b];
@@ -195,9 +233,9 @@ QByteArray deflated(const QByteArray &bytes, int level)
     return z;
 }
 
-// QR and Data Matrix modules make pages of many short rectangles that repeat in
-// short pieces: there zlib's deeper match search from level 4 on takes over twice
-// level 3's time to save a fifth of the size (a 65-label sheet of QR codes).
+// Pages of QR or Data Matrix codes hold a module mask and texts a label, which
+// repeat little: there zlib's deeper match search from level 4 on costs a sixth
+// more of the whole job's time (a 65-label sheet of QR codes) for little size.
 constexpr int matrixSymbolLevel = 3;
 
 int pageLevel(const PageDescription &page, int level)

@@ -4,9 +4,10 @@
 
 #include <QString>
 
-// The PDF writer: page descriptions straight to PDF, bars as rectangles, texts in
-// the shipped faces (embedded, advances measured once), one graphics state per
-// page. Pages are laid out and compressed on every core and written in order.
+// The PDF writer: page descriptions straight to PDF, Code 128 bars as rectangles,
+// QR and Data Matrix modules as image masks, texts in the shipped faces (embedded,
+// advances measured once), one graphics state per page. Pages are laid out and
+// compressed on every core and written in order.
 class PdfWriter
 {
 public:

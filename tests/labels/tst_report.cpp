@@ -175,6 +175,24 @@ struct HarvestLabels
     std::optional<LabelRenderer> pages;
 };
 
+// One symbol of the plot's code on a 40 mm label, its box 30 mm wide and turned
+// counter-clockwise about its first corner, placed so that it covers the label's
+// top left from (5, 5).
+Report oneSymbolReport(const QString &symbology, int rotation, double boxHeight)
+{
+    const QPointF corners[4] = {{5, 5}, {5, 35}, {35, 5 + boxHeight}, {5 + boxHeight, 5}};
+    const QPointF corner = corners[rotation / 90];
+    const QByteArray project = QStringLiteral(
+        R"({"format":"mirant-report-project","reports":[{"name":"R","connection":"c",)"
+        R"("page":{"width":50,"height":50,"margins":{"left":5,"top":5,"right":5,"bottom":5}},)"
+        R"("label":{"width":40,"height":40},"places":[{"x":0,"y":0}],"labelItems":[)"
+        R"({"type":"barcode","column":"BarCode","symbology":"%1","x":%2,"y":%3,"width":30,)"
+        R"("height":%4,"moduleWidth":1,"align":"center","rotation":%5}]}]})")
+                                    .arg(symbology).arg(corner.x()).arg(corner.y()).arg(boxHeight).arg(rotation)
+                                    .toUtf8();
+    return parseProject(project, QStringLiteral("p.rav")).reportToRun();
+}
+
 bool haveTools()
 {
     return !QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty()
@@ -211,6 +229,8 @@ private slots:
     void startAtLabel();
     void twoDimensionalCodesReadBack_data();
     void twoDimensionalCodesReadBack();
+    void pdfModulesWhereTheBarsAre_data();
+    void pdfModulesWhereTheBarsAre();
     void previewLooksLikeFile();
     void missingProjectThenFound();
     void projectStaysOpen();
@@ -551,15 +571,7 @@ void TestReport::twoDimensionalCodesReadBack()
     QFETCH(QString, format);
     QFETCH(int, rotation);
     QFETCH(double, boxHeight);
-    const double y = rotation == 90 ? 35 : 5; // a turned box extends up from (x, y)
-    const QByteArray project = QStringLiteral(
-        R"({"format":"mirant-report-project","reports":[{"name":"R","connection":"c",)"
-        R"("page":{"width":50,"height":50,"margins":{"left":5,"top":5,"right":5,"bottom":5}},)"
-        R"("label":{"width":40,"height":40},"places":[{"x":0,"y":0}],"labelItems":[)"
-        R"({"type":"barcode","column":"BarCode","symbology":"%1","x":5,"y":%2,"width":30,)"
-        R"("height":%3,"moduleWidth":1,"align":"center","rotation":%4}]}]})")
-                                    .arg(symbology).arg(y).arg(boxHeight).arg(rotation).toUtf8();
-    const Report report = parseProject(project, QStringLiteral("p.rav")).reportToRun();
+    const Report report = oneSymbolReport(symbology, rotation, boxHeight);
     LabelTable table(QStringLiteral("cds"));
     table.appendTexts(u"LDN", u"ECP", u"1001", u"T", u"1", u"2026");
     table.appendTexts(u"São João", u"Ç^~Ñ", u"2-1", u"T", u"1", u"2026");
@@ -604,6 +616,71 @@ void TestReport::twoDimensionalCodesReadBack()
         QCOMPARE(read[i].constFirst().format, format);
         QCOMPARE(read[i].constFirst().text, expected);
     }
+}
+
+void TestReport::pdfModulesWhereTheBarsAre_data()
+{
+    QTest::addColumn<QString>("symbology");
+    QTest::addColumn<int>("rotation");
+    for (const int rotation : {0, 90, 180, 270})
+        QTest::addRow("qr %d", rotation) << "qr" << rotation;
+    QTest::newRow("datamatrix 270") << "datamatrix" << 270;
+}
+
+// 2-D symbols go into the PDF file as images of their modules: each module lies
+// where the page's bars put it, dark or light, whichever way the symbol is turned.
+// Four points a module, a quarter module in from its edges, catch a symbol
+// mirrored, turned or shifted by a fraction of a module.
+void TestReport::pdfModulesWhereTheBarsAre()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        FAIL_MISSING_TOOL("needs pdftoppm (Debian package poppler-utils)");
+    QFETCH(QString, symbology);
+    QFETCH(int, rotation);
+    const Report report = oneSymbolReport(symbology, rotation, 30);
+    LabelTable table(QStringLiteral("cds"));
+    table.appendTexts(u"São João", u"ENSAIO-MILHO-2026", u"2-1", u"T", u"1", u"2026");
+    DataSetConnection connection;
+    connection.setObjectName(QStringLiteral("c"));
+    connection.setDataSet(&table);
+    const LabelRenderer pages(report, &connection);
+    const QString pdf = m_tmp->filePath(QStringLiteral("symbol.pdf"));
+    QCOMPARE(PdfWriter(pages).write(pdf, 1, 1), 1);
+    const int dpi = 300;
+    QProcess raster;
+    raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
+                                              QStringLiteral("-png"), pdf, m_tmp->filePath(QStringLiteral("page"))});
+    QVERIFY(raster.waitForFinished(60000));
+    const QImage image = QImage(rasterPage(m_tmp->path(), 1, 1)).convertToFormat(QImage::Format_Grayscale8);
+    QVERIFY(!image.isNull());
+
+    PageDescription page;
+    pages.describePage(0, page);
+    QCOMPARE(page.barcodes.size(), 1);
+    const PageBarcode &symbol = page.barcodes.constFirst();
+    const int columns = int(symbol.modules);
+    QList<bool> dark(columns * symbol.rows, false);
+    for (qsizetype b = symbol.firstBar; b < symbol.firstBar + symbol.barCount; ++b) {
+        const QRect bar = page.bars[b].toRect();
+        for (int y = bar.top(); y <= bar.bottom(); ++y)
+            for (int x = bar.left(); x <= bar.right(); ++x)
+                dark[y * columns + x] = true;
+    }
+    const double pixelsPerMm = dpi / 25.4;
+    QVERIFY(symbol.module * pixelsPerMm >= 8);
+    const TurnedAxes axes = turnedAxes(symbol.rotation);
+    int wrong = 0;
+    for (int row = 0; row < symbol.rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            for (const QPointF inside : {QPointF(0.25, 0.25), QPointF(0.75, 0.25), QPointF(0.25, 0.75), QPointF(0.75, 0.75)}) {
+                const QPointF at = symbol.origin + axes.across * (symbol.module * (column + inside.x()))
+                                   + axes.down * (symbol.height * (row + inside.y()));
+                const bool shown = qGray(image.pixel(int(at.x() * pixelsPerMm), int(at.y() * pixelsPerMm))) < 128;
+                wrong += shown != dark[row * columns + column];
+            }
+        }
+    }
+    QCOMPARE(wrong, 0);
 }
 
 // The file and the preview are the same page: compared block by block at a coarse
