@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include <zip.h>
@@ -72,6 +73,15 @@ QByteArray workbookWith(const QByteArray &sheet, const QByteArray &strings)
         {"xl/worksheets/trial.xml", sheet},
         {"xl/sharedStrings.xml", strings},
     });
+}
+
+// The compound file's first directory sector, as its header places it.
+QByteArray withDirectoryNameSize(QByteArray xls, int entry, quint16 size)
+{
+    const quint32 sectorSize = 1u << qFromLittleEndian<quint16>(xls.constData() + 0x1E);
+    const qsizetype at = qsizetype((qFromLittleEndian<quint32>(xls.constData() + 0x30) + 1) * sectorSize) + entry * 128 + 64;
+    qToLittleEndian(size, xls.data() + at);
+    return xls;
 }
 
 QString errorOf(const std::function<void()> &run)
@@ -218,6 +228,11 @@ private slots:
                                               << "is a damaged Excel 97-2003 workbook";
         const QByteArray xls = fileBytes(fixture("fieldbook_layout.xls"));
         QTest::newRow("old workbook cut short") << xls.first(xls.size() / 2) << "is a damaged Excel 97-2003 workbook";
+        // A directory entry holds 64 bytes of name; FreeXL would read as many as stated.
+        for (const auto &[entry, size] : {std::pair{0, 5632}, std::pair{1, 65}}) {
+            QTest::addRow("old workbook stating a %d-byte name in directory entry %d", size, entry)
+                << withDirectoryNameSize(xls, entry, size) << "is a damaged Excel 97-2003 workbook";
+        }
 #else
         QTest::newRow("old workbook in a build without its reader")
             << fileBytes(fixture("fieldbook_layout.xls"))
