@@ -5,34 +5,10 @@
 
 #include <QDir>
 #include <QTemporaryFile>
-#include <QtEndian>
 
 #include <freexl.h>
 
 namespace {
-
-// FreeXL 1.0.6 converts the name of each entry of the compound file's first
-// directory sector at the length the entry states, though an entry holds at most
-// 64 bytes of name: a longer stated length reads past its stack buffer. Such a
-// workbook is refused before FreeXL sees it, looking where FreeXL looks.
-void refuseOverlongDirectoryNames(QByteArrayView bytes, const QString &fileName)
-{
-    constexpr qsizetype headerSize = 512, entrySize = 128, nameSizeAt = 64, longestName = 64;
-    if (bytes.size() < headerSize)
-        return;
-    const quint32 sectorShift = qFromLittleEndian<quint16>(bytes.data() + 0x1E);
-    if (sectorShift != 9 && sectorShift != 12)
-        return;
-    const quint32 sectorSize = 1u << sectorShift;
-    // The sector's place wraps at 32 bits as FreeXL computes it.
-    const qsizetype sectorStart = quint32((qFromLittleEndian<quint32>(bytes.data() + 0x30) + 1) * sectorSize);
-    if (sectorStart + qsizetype(sectorSize) > bytes.size())
-        return;
-    for (qsizetype entry = sectorStart; entry < sectorStart + qsizetype(sectorSize); entry += entrySize) {
-        if (qFromLittleEndian<quint16>(bytes.data() + entry + nameSizeAt) > longestName)
-            throw LayoutError::of(fileName, QStringLiteral("is a damaged Excel 97-2003 workbook: a name in its directory is longer than an entry holds"));
-    }
-}
 
 // FreeXL reads files by name only.
 class Workbook
@@ -40,7 +16,6 @@ class Workbook
 public:
     Workbook(QByteArrayView bytes, const QString &fileName)
     {
-        refuseOverlongDirectoryNames(bytes, fileName);
         m_file.setFileTemplate(QDir::tempPath() + QStringLiteral("/layout-XXXXXX.xls"));
         if (!m_file.open() || m_file.write(bytes.data(), bytes.size()) != bytes.size() || !m_file.flush())
             throw LayoutError::of(fileName, QStringLiteral("cannot be read: no room for a copy (%1)").arg(m_file.errorString()));

@@ -84,6 +84,17 @@ QByteArray withDirectoryNameSize(QByteArray xls, int entry, quint16 size)
     return xls;
 }
 
+// The first sheet's first ROW record turned into a second DIMENSION record.
+QByteArray withSheetSizedAgain(QByteArray xls, quint32 rows, quint16 columns)
+{
+    const qsizetype at = xls.indexOf(QByteArrayView("\x08\x02\x10\x00", 4));
+    char *record = xls.data() + at;
+    qToLittleEndian<quint16>(0x0200, record);
+    qToLittleEndian<quint32>(rows, record + 8);
+    qToLittleEndian<quint16>(columns, record + 14);
+    return xls;
+}
+
 QString errorOf(const std::function<void()> &run)
 {
     try {
@@ -154,7 +165,6 @@ private slots:
                            QStringLiteral("ECP_PLOT_1002|40002|IAC 2|10|1002|1|1|2|1|1|2||Londrina|Ensaio Caf\u00E9|2016"),
                            QStringLiteral("ECP_PLOT_1003|40003|IAC 3|11|1003|1|0|1|1|2|1||Londrina|Ensaio Caf\u00E9|2016.5")}
             << QList<int>{2, 3, 5};
-#if XLS_READER
         QTest::newRow("Excel 97-2003: first sheet, dates as dates")
             << fileBytes(fixture("fieldbook_layout.xls"))
             << QStringList{"plot_name", "plot_number", "row_number", "col_number", "location_name", "trial_name", "year",
@@ -162,7 +172,6 @@ private slots:
             << QStringList{QStringLiteral("ECP_PLOT_1001|1001|1|1|Londrina|Ensaio Caf\u00E9|2016|2024-05-02"),
                            QStringLiteral("ECP_PLOT_1002|1002|1|2|Londrina|Ensaio Caf\u00E9|2016.5|2024-05-02")}
             << QList<int>{2, 3};
-#endif
         QTest::newRow("XLSX dates as dates") << fileBytes(fixture("dates.xlsx"))
                                              << QStringList{"plot_name", "plot_number", "year", "planting_date"}
                                              << QStringList{"ECP_PLOT_1001|1001|2016-10-01|2024-05-02 14:03:11"}
@@ -223,7 +232,6 @@ private slots:
         QTest::newRow("header only") << QByteArray("plot,location\r\n\r\n") << "names its columns but holds no plots";
         QTest::newRow("empty sheet") << fileBytes(fixture("empty.xlsx")) << "(sheet \"Sheet\") is empty: its first line or row names no columns";
         QTest::newRow("sheet with a header only") << fileBytes(fixture("header_only.xlsx")) << "(sheet \"Sheet\") names its columns but holds no plots";
-#if XLS_READER
         QTest::newRow("damaged old workbook") << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10)
                                               << "is a damaged Excel 97-2003 workbook";
         const QByteArray xls = fileBytes(fixture("fieldbook_layout.xls"));
@@ -233,11 +241,10 @@ private slots:
             QTest::addRow("old workbook stating a %d-byte name in directory entry %d", size, entry)
                 << withDirectoryNameSize(xls, entry, size) << "is a damaged Excel 97-2003 workbook";
         }
-#else
-        QTest::newRow("old workbook in a build without its reader")
-            << fileBytes(fixture("fieldbook_layout.xls"))
-            << "is an Excel 97-2003 workbook, which this build cannot read; save it as an XLSX workbook or as CSV and load that";
-#endif
+        QTest::newRow("old workbook whose sheet states its size again, too large")
+            << withSheetSizedAgain(xls, 524304, 54001) << "is an Excel 97-2003 workbook without a readable sheet";
+        QTest::newRow("old workbook whose sheet states its size again, smaller")
+            << withSheetSizedAgain(xls, 2, 2) << "is an Excel 97-2003 workbook without a readable sheet";
         QTest::newRow("an image") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) << "is neither CSV, TSV nor an XLSX workbook";
         QTest::newRow("another zip archive") << fileBytes(fixture("not_a_workbook.zip")) << "is a zip archive but no XLSX workbook";
         QTest::newRow("cut short") << book.first(book.size() / 2) << "is a damaged zip archive";
