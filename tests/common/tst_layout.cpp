@@ -75,12 +75,13 @@ QByteArray workbookWith(const QByteArray &sheet, const QByteArray &strings)
     });
 }
 
-// The compound file's first directory sector, as its header places it.
-QByteArray withDirectoryNameSize(QByteArray xls, int entry, quint16 size)
+// A field of an entry in the compound file's first directory sector, as its header places it.
+template<typename Field>
+QByteArray withDirectoryField(QByteArray xls, int entry, int field, Field value)
 {
     const quint32 sectorSize = 1u << qFromLittleEndian<quint16>(xls.constData() + 0x1E);
-    const qsizetype at = qsizetype((qFromLittleEndian<quint32>(xls.constData() + 0x30) + 1) * sectorSize) + entry * 128 + 64;
-    qToLittleEndian(size, xls.data() + at);
+    const qsizetype at = qsizetype((qFromLittleEndian<quint32>(xls.constData() + 0x30) + 1) * sectorSize) + entry * 128 + field;
+    qToLittleEndian(value, xls.data() + at);
     return xls;
 }
 
@@ -237,10 +238,19 @@ private slots:
         const QByteArray xls = fileBytes(fixture("fieldbook_layout.xls"));
         QTest::newRow("old workbook cut short") << xls.first(xls.size() / 2) << "is a damaged Excel 97-2003 workbook";
         // A directory entry holds 64 bytes of name; FreeXL would read as many as stated.
-        for (const auto &[entry, size] : {std::pair{0, 5632}, std::pair{1, 65}}) {
+        constexpr int nameSize = 64, startSector = 116, streamSize = 120, root = 0, workbook = 1;
+        for (const auto &[entry, size] : {std::pair{root, 5632}, std::pair{workbook, 65}}) {
             QTest::addRow("old workbook stating a %d-byte name in directory entry %d", size, entry)
-                << withDirectoryNameSize(xls, entry, size) << "is a damaged Excel 97-2003 workbook";
+                << withDirectoryField<quint16>(xls, entry, nameSize, size) << "is a damaged Excel 97-2003 workbook";
         }
+        // A workbook stream under the small-stream cut-off is read from the root's
+        // small-stream, once the header names a small-stream allocation table.
+        QByteArray smallBook = withDirectoryField<quint32>(xls, workbook, streamSize, 100);
+        qToLittleEndian<quint32>(0, smallBook.data() + 0x3C);
+        qToLittleEndian<quint32>(1, smallBook.data() + 0x40);
+        QTest::newRow("old workbook whose small-stream starts past its end")
+            << withDirectoryField<quint32>(withDirectoryField<quint32>(smallBook, root, streamSize, 64), root, startSector, 0x7FFFFFF0)
+            << "is a damaged Excel 97-2003 workbook";
         QTest::newRow("old workbook whose sheet states its size again, too large")
             << withSheetSizedAgain(xls, 524304, 54001) << "is an Excel 97-2003 workbook without a readable sheet";
         QTest::newRow("old workbook whose sheet states its size again, smaller")
