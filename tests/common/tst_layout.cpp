@@ -251,6 +251,25 @@ private slots:
         QTest::newRow("old workbook whose small-stream starts past its end")
             << withDirectoryField<quint32>(withDirectoryField<quint32>(smallBook, root, streamSize, 64), root, startSector, 0x7FFFFFF0)
             << "is a damaged Excel 97-2003 workbook";
+        // A double-indirect allocation sector appended, which names itself as the next
+        // of 2^32 - 1 such sectors.
+        QByteArray difatLoop = xls;
+        const quint32 appended = quint32(xls.size() / 512 - 1);
+        qToLittleEndian<quint32>(appended, difatLoop.data() + 0x44);
+        qToLittleEndian<quint32>(0xFFFFFFFF, difatLoop.data() + 0x48);
+        difatLoop.append(508, '\xFF');
+        difatLoop.append(4, '\0');
+        qToLittleEndian<quint32>(appended, difatLoop.data() + difatLoop.size() - 4);
+        QTest::newRow("old workbook whose allocation chain leads back into itself")
+            << difatLoop << "is a damaged Excel 97-2003 workbook";
+        // The first shared string claims more characters than its record holds, and a
+        // CONTINUE record that holds none follows.
+        QByteArray sharedStringPastRecord = xls;
+        const qsizetype sst = xls.indexOf(QByteArrayView("\xFC\x00\xC7\x00", 4));
+        qToLittleEndian<quint16>(0x7FFF, sharedStringPastRecord.data() + sst + 12);
+        qToLittleEndian<quint32>(0x003C, sharedStringPastRecord.data() + sst + 4 + 199);
+        QTest::newRow("old workbook whose shared string runs on past its CONTINUE record")
+            << sharedStringPastRecord << "is an Excel 97-2003 workbook without a readable sheet";
         QTest::newRow("old workbook whose sheet states its size again, too large")
             << withSheetSizedAgain(xls, 524304, 54001) << "is an Excel 97-2003 workbook without a readable sheet";
         QTest::newRow("old workbook whose sheet states its size again, smaller")
