@@ -251,6 +251,17 @@ private slots:
         QTest::newRow("old workbook whose small-stream starts past its end")
             << withDirectoryField<quint32>(withDirectoryField<quint32>(smallBook, root, streamSize, 64), root, startSector, 0x7FFFFFF0)
             << "is a damaged Excel 97-2003 workbook";
+        // The first text cell turned into a LABEL record for a row past the sheet's size.
+        QByteArray labelPastSheet = xls;
+        char *label = labelPastSheet.data() + xls.indexOf(QByteArrayView("\xFD\x00\x0A\x00", 4));
+        for (const quint16 word : {0x0204, 10, 0x7000, 0, 0x0F, 1}) {
+            qToLittleEndian<quint16>(word, label);
+            label += 2;
+        }
+        label[0] = 0;
+        label[1] = 'x';
+        QTest::newRow("old workbook with a text cell past its sheet's size")
+            << labelPastSheet << "is an Excel 97-2003 workbook without a readable sheet";
         // A double-indirect allocation sector appended, which names itself as the next
         // of 2^32 - 1 such sectors.
         QByteArray difatLoop = xls;
