@@ -22,11 +22,6 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    // Excel 97-2003 workbooks go to FreeXL, whose Debian 12 release (1.0.6) reads
-    // past a stack buffer on a damaged string record (found here within seconds):
-    // a fault of the library, not of this reader, kept out until it is replaced.
-    if (bytes.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
-        return 0;
     try {
         const TrialLayout layout = LayoutReader::fromBytes(bytes, QStringLiteral("fuzz.csv"));
         if (layout.columns().isEmpty() || layout.rowCount() == 0) {

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds Qt (base and serial port), zint, libzip and freexl for 64-bit Windows once, into a cache
+# Builds Qt (base and serial port), zint and libzip for 64-bit Windows once, into a cache
 # outside the clone, so every later Windows build or test reuses them.
 #   scripts/windows-deps.sh            prints the prefix when it is ready
 # The cache is $FIELDTRIALS_WIN_CACHE (default ~/.cache/fieldtrials-windows).
@@ -166,23 +166,9 @@ build_libzip() {
     -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF -DENABLE_WINDOWS_CRYPTO=OFF
 }
 
-# Excel 97-2003 workbooks: Debian's FreeXL source under a CMake file of our own,
-# with a small iconv over the Windows code-page API (cmake/freexl-windows).
-build_freexl() {
-  [ -f "$cache/freexl.done" ] && return 0
-  local src
-  src=$(fetch_source freexl 'freexl-1.*/')
-  log "building freexl for Windows"
-  rm -rf "$cache/build-freexl"
-  build_module freexl cmake -S "$repo/cmake/freexl-windows" -B "$cache/build-freexl" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DFREEXL_SOURCE="$src"
-}
-
 forget_cache_of_other_qt_options
 build_qtbase
 build_qtserialport
 build_zint
 build_libzip
-build_freexl
 echo "$prefix"

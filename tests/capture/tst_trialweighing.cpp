@@ -185,10 +185,8 @@ private slots:
                           "\"2024_Cassava_Ibadan_AYT_SetA_PLOT_102\",\"102\",\"Cornell Biotech\",\"2024_Cassava_Ibadan_AYT_SetA\",\"2024\"\n")
             << QString();
         QTest::newRow("Breedbase XLSX") << "bb.xlsx" << fileBytes(QStringLiteral(LAYOUTS_DIR "/breedbase.xlsx")) << QString();
-#if XLS_READER
         QTest::newRow("Breedbase Field Book layout, Excel 97-2003, walked by rows")
             << "fb.xls" << fileBytes(QStringLiteral(LAYOUTS_DIR "/fieldbook_layout.xls")) << QStringLiteral("walk=rows");
-#endif
         QTest::newRow("Field Book field file, its unique identifier")
             << "field.csv"
             << QByteArray("plot_id,row,column,plot,tray_row,tray_id,seed_id,seed_name,pedigree\n"

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include <zip.h>
@@ -72,6 +73,27 @@ QByteArray workbookWith(const QByteArray &sheet, const QByteArray &strings)
         {"xl/worksheets/trial.xml", sheet},
         {"xl/sharedStrings.xml", strings},
     });
+}
+
+// A field of an entry in the compound file's first directory sector, as its header places it.
+template<typename Field>
+QByteArray withDirectoryField(QByteArray xls, int entry, int field, Field value)
+{
+    const quint32 sectorSize = 1u << qFromLittleEndian<quint16>(xls.constData() + 0x1E);
+    const qsizetype at = qsizetype((qFromLittleEndian<quint32>(xls.constData() + 0x30) + 1) * sectorSize) + entry * 128 + field;
+    qToLittleEndian(value, xls.data() + at);
+    return xls;
+}
+
+// The first sheet's first ROW record turned into a second DIMENSION record.
+QByteArray withSheetSizedAgain(QByteArray xls, quint32 rows, quint16 columns)
+{
+    const qsizetype at = xls.indexOf(QByteArrayView("\x08\x02\x10\x00", 4));
+    char *record = xls.data() + at;
+    qToLittleEndian<quint16>(0x0200, record);
+    qToLittleEndian<quint32>(rows, record + 8);
+    qToLittleEndian<quint16>(columns, record + 14);
+    return xls;
 }
 
 QString errorOf(const std::function<void()> &run)
@@ -144,7 +166,6 @@ private slots:
                            QStringLiteral("ECP_PLOT_1002|40002|IAC 2|10|1002|1|1|2|1|1|2||Londrina|Ensaio Caf\u00E9|2016"),
                            QStringLiteral("ECP_PLOT_1003|40003|IAC 3|11|1003|1|0|1|1|2|1||Londrina|Ensaio Caf\u00E9|2016.5")}
             << QList<int>{2, 3, 5};
-#if XLS_READER
         QTest::newRow("Excel 97-2003: first sheet, dates as dates")
             << fileBytes(fixture("fieldbook_layout.xls"))
             << QStringList{"plot_name", "plot_number", "row_number", "col_number", "location_name", "trial_name", "year",
@@ -152,7 +173,6 @@ private slots:
             << QStringList{QStringLiteral("ECP_PLOT_1001|1001|1|1|Londrina|Ensaio Caf\u00E9|2016|2024-05-02"),
                            QStringLiteral("ECP_PLOT_1002|1002|1|2|Londrina|Ensaio Caf\u00E9|2016.5|2024-05-02")}
             << QList<int>{2, 3};
-#endif
         QTest::newRow("XLSX dates as dates") << fileBytes(fixture("dates.xlsx"))
                                              << QStringList{"plot_name", "plot_number", "year", "planting_date"}
                                              << QStringList{"ECP_PLOT_1001|1001|2016-10-01|2024-05-02 14:03:11"}
@@ -213,16 +233,58 @@ private slots:
         QTest::newRow("header only") << QByteArray("plot,location\r\n\r\n") << "names its columns but holds no plots";
         QTest::newRow("empty sheet") << fileBytes(fixture("empty.xlsx")) << "(sheet \"Sheet\") is empty: its first line or row names no columns";
         QTest::newRow("sheet with a header only") << fileBytes(fixture("header_only.xlsx")) << "(sheet \"Sheet\") names its columns but holds no plots";
-#if XLS_READER
         QTest::newRow("damaged old workbook") << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10)
                                               << "is a damaged Excel 97-2003 workbook";
         const QByteArray xls = fileBytes(fixture("fieldbook_layout.xls"));
         QTest::newRow("old workbook cut short") << xls.first(xls.size() / 2) << "is a damaged Excel 97-2003 workbook";
-#else
-        QTest::newRow("old workbook in a build without its reader")
-            << fileBytes(fixture("fieldbook_layout.xls"))
-            << "is an Excel 97-2003 workbook, which this build cannot read; save it as an XLSX workbook or as CSV and load that";
-#endif
+        // A directory entry holds 64 bytes of name; FreeXL would read as many as stated.
+        constexpr int nameSize = 64, startSector = 116, streamSize = 120, root = 0, workbook = 1;
+        for (const auto &[entry, size] : {std::pair{root, 5632}, std::pair{workbook, 65}}) {
+            QTest::addRow("old workbook stating a %d-byte name in directory entry %d", size, entry)
+                << withDirectoryField<quint16>(xls, entry, nameSize, size) << "is a damaged Excel 97-2003 workbook";
+        }
+        // A workbook stream under the small-stream cut-off is read from the root's
+        // small-stream, once the header names a small-stream allocation table.
+        QByteArray smallBook = withDirectoryField<quint32>(xls, workbook, streamSize, 100);
+        qToLittleEndian<quint32>(0, smallBook.data() + 0x3C);
+        qToLittleEndian<quint32>(1, smallBook.data() + 0x40);
+        QTest::newRow("old workbook whose small-stream starts past its end")
+            << withDirectoryField<quint32>(withDirectoryField<quint32>(smallBook, root, streamSize, 64), root, startSector, 0x7FFFFFF0)
+            << "is a damaged Excel 97-2003 workbook";
+        // The first text cell turned into a LABEL record for a row past the sheet's size.
+        QByteArray labelPastSheet = xls;
+        char *label = labelPastSheet.data() + xls.indexOf(QByteArrayView("\xFD\x00\x0A\x00", 4));
+        for (const quint16 word : {0x0204, 10, 0x7000, 0, 0x0F, 1}) {
+            qToLittleEndian<quint16>(word, label);
+            label += 2;
+        }
+        label[0] = 0;
+        label[1] = 'x';
+        QTest::newRow("old workbook with a text cell past its sheet's size")
+            << labelPastSheet << "is an Excel 97-2003 workbook without a readable sheet";
+        // A double-indirect allocation sector appended, which names itself as the next
+        // of 2^32 - 1 such sectors.
+        QByteArray difatLoop = xls;
+        const quint32 appended = quint32(xls.size() / 512 - 1);
+        qToLittleEndian<quint32>(appended, difatLoop.data() + 0x44);
+        qToLittleEndian<quint32>(0xFFFFFFFF, difatLoop.data() + 0x48);
+        difatLoop.append(508, '\xFF');
+        difatLoop.append(4, '\0');
+        qToLittleEndian<quint32>(appended, difatLoop.data() + difatLoop.size() - 4);
+        QTest::newRow("old workbook whose allocation chain leads back into itself")
+            << difatLoop << "is a damaged Excel 97-2003 workbook";
+        // The first shared string claims more characters than its record holds, and a
+        // CONTINUE record that holds none follows.
+        QByteArray sharedStringPastRecord = xls;
+        const qsizetype sst = xls.indexOf(QByteArrayView("\xFC\x00\xC7\x00", 4));
+        qToLittleEndian<quint16>(0x7FFF, sharedStringPastRecord.data() + sst + 12);
+        qToLittleEndian<quint32>(0x003C, sharedStringPastRecord.data() + sst + 4 + 199);
+        QTest::newRow("old workbook whose shared string runs on past its CONTINUE record")
+            << sharedStringPastRecord << "is an Excel 97-2003 workbook without a readable sheet";
+        QTest::newRow("old workbook whose sheet states its size again, too large")
+            << withSheetSizedAgain(xls, 524304, 54001) << "is an Excel 97-2003 workbook without a readable sheet";
+        QTest::newRow("old workbook whose sheet states its size again, smaller")
+            << withSheetSizedAgain(xls, 2, 2) << "is an Excel 97-2003 workbook without a readable sheet";
         QTest::newRow("an image") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) << "is neither CSV, TSV nor an XLSX workbook";
         QTest::newRow("another zip archive") << fileBytes(fixture("not_a_workbook.zip")) << "is a zip archive but no XLSX workbook";
         QTest::newRow("cut short") << book.first(book.size() / 2) << "is a damaged zip archive";

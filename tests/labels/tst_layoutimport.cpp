@@ -239,7 +239,7 @@ private slots:
     // An Excel 97-2003 download, its dates read as dates: a year column of dates gives the year.
     void oldWorkbookAndDates()
     {
-        for (const char *name : {XLS_READER ? "fieldbook_layout.xls" : "dates.xlsx", "dates.xlsx"}) {
+        for (const char *name : {"fieldbook_layout.xls", "dates.xlsx"}) {
             QFile file(QStringLiteral(LAYOUTS_DIR "/") + QLatin1String(name));
             QVERIFY(file.open(QIODevice::ReadOnly));
             LabelTable table(QStringLiteral("cdsTempDados"));

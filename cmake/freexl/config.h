@@ -1,4 +1,4 @@
-/* What freexl.c asks of config.h, for MinGW. */
+/* What freexl.c asks of config.h, on Linux and with MinGW alike. */
 #define HAVE_ICONV_H 1
 #define HAVE_MATH_H 1
 #define HAVE_STDINT_H 1
