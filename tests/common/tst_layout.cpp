@@ -281,6 +281,11 @@ private slots:
         qToLittleEndian<quint32>(0x003C, sharedStringPastRecord.data() + sst + 4 + 199);
         QTest::newRow("old workbook whose shared string runs on past its CONTINUE record")
             << sharedStringPastRecord << "is an Excel 97-2003 workbook without a readable sheet";
+        // A number format's text claims more characters than its FORMAT record holds.
+        QByteArray formatPastRecord = xls;
+        qToLittleEndian<quint16>(0x7FFF, formatPastRecord.data() + xls.indexOf(QByteArrayView("\x1E\x04\x0C\x00", 4)) + 6);
+        QTest::newRow("old workbook whose number format runs on past its record")
+            << formatPastRecord << "is an Excel 97-2003 workbook without a readable sheet";
         QTest::newRow("old workbook whose sheet states its size again, too large")
             << withSheetSizedAgain(xls, 524304, 54001) << "is an Excel 97-2003 workbook without a readable sheet";
         QTest::newRow("old workbook whose sheet states its size again, smaller")
