@@ -173,6 +173,20 @@ private slots:
             << QStringList{QStringLiteral("ECP_PLOT_1001|1001|1|1|Londrina|Ensaio Caf\u00E9|2016|2024-05-02"),
                            QStringLiteral("ECP_PLOT_1002|1002|1|2|Londrina|Ensaio Caf\u00E9|2016.5|2024-05-02")}
             << QList<int>{2, 3};
+        {
+            // A number far beyond 9999-12-31 in a date format stays a number: it once
+            // overflowed the date arithmetic.
+            QByteArray farDate = fileBytes(fixture("fieldbook_layout.xls"));
+            const qsizetype rk = farDate.indexOf(QByteArrayView("\x9A\xC5\x02\x00", 4)); // 2024-05-02
+            qToLittleEndian<quint32>(0x7E37E43C, farDate.data() + rk); // about 1e300
+            QTest::newRow("Excel 97-2003: a date cell beyond the last date stays a number")
+                << farDate
+                << QStringList{"plot_name", "plot_number", "row_number", "col_number", "location_name", "trial_name", "year",
+                               "planting_date"}
+                << QStringList{QStringLiteral("ECP_PLOT_1001|1001|1|1|Londrina|Ensaio Caf\u00E9|2016|9.9999966070267e+299"),
+                               QStringLiteral("ECP_PLOT_1002|1002|1|2|Londrina|Ensaio Caf\u00E9|2016.5|2024-05-02")}
+                << QList<int>{2, 3};
+        }
         QTest::newRow("XLSX dates as dates") << fileBytes(fixture("dates.xlsx"))
                                              << QStringList{"plot_name", "plot_number", "year", "planting_date"}
                                              << QStringList{"ECP_PLOT_1001|1001|2016-10-01|2024-05-02 14:03:11"}
