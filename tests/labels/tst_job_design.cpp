@@ -4,6 +4,7 @@
 #include "JobDesign.h"
 #include "LabelDesign.h"
 #include "MissingTool.h"
+#include "ProgramFolder.h"
 #include "ReportModel.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedReportDialogs.h"
@@ -60,8 +61,7 @@ class JobDesignTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_savedCurrent;
+    std::unique_ptr<ProgramFolder> m_dir;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<ScriptedReportDialogs> m_report;
     QString m_design; // qrDesign() saved
@@ -110,15 +110,10 @@ class JobDesignTest : public QObject
 private slots:
     void init()
     {
-        m_savedCurrent = QDir::currentPath();
-        m_dir = std::make_unique<QTemporaryDir>();
-        // The user's own settings stay out of the tests.
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir->path());
-        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("relatorios")));
+        m_dir = std::make_unique<ProgramFolder>();
         for (const LabelModel *model : {&LabelModels::strips(), &LabelModels::harvest(), &LabelModels::matrix()})
             QVERIFY(QFile::copy(QStringLiteral(PROJECTS_DIR "/") + model->projectFileName(),
                                 m_dir->filePath(QStringLiteral("relatorios/") + model->projectFileName())));
-        QDir::setCurrent(m_dir->path());
         m_dialogs = std::make_unique<ScriptedDialogs>();
         m_report = std::make_unique<ScriptedReportDialogs>();
         m_design = m_dir->filePath(QStringLiteral("plots-qr.json"));
@@ -129,7 +124,6 @@ private slots:
     {
         m_report.reset();
         m_dialogs.reset();
-        QDir::setCurrent(m_savedCurrent);
         m_dir.reset();
     }
 

@@ -1,11 +1,12 @@
 #include "BarcodeReader.h"
 #include "Controls.h"
 #include "Dialogs.h"
-#include "LayoutCheck.h"
 #include "LabelOrdering.h"
 #include "LabelRenderer.h"
 #include "LabelWindows.h"
+#include "LayoutCheck.h"
 #include "MissingTool.h"
+#include "ProgramFolder.h"
 #include "ReportModel.h"
 #include "ReportProject.h"
 #include "ScriptedDialogs.h"
@@ -14,9 +15,9 @@
 #include "Unt_Inicio.h"
 #include "Unt_LenziMatricial.h"
 #include "Unt_Main.h"
+#include "Unt_modelo.h"
 #include "Unt_Sobre.h"
 #include "Unt_Sobre_Laser_Film.h"
-#include "Unt_modelo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -93,8 +94,7 @@ class MirantWindowsTest : public QObject
 
 private:
     // A working folder with the three projects (empty files: blank reports).
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_savedCurrent;
+    std::unique_ptr<ProgramFolder> m_dir;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<ScriptedReportDialogs> m_report;
     std::unique_ptr<ModalWatch> m_modal;
@@ -128,15 +128,10 @@ private:
 private slots:
     void init()
     {
-        m_savedCurrent = QDir::currentPath();
-        m_dir = std::make_unique<QTemporaryDir>();
-        // The user's own settings and layout mappings stay out of the tests.
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir->path());
-        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("relatorios")));
+        m_dir = std::make_unique<ProgramFolder>();
         for (const char *name : {"relatorio_etiq_inicio.rav", "relatorio_etiqcolheita.rav",
                                  "relatorio_lenzimatricial.rav"})
             writeFile(m_dir->filePath(QStringLiteral("relatorios/") + QLatin1String(name)), {});
-        QDir::setCurrent(m_dir->path());
         m_dialogs = std::make_unique<ScriptedDialogs>();
         m_report = std::make_unique<ScriptedReportDialogs>();
         m_modal = std::make_unique<ModalWatch>();
@@ -149,7 +144,6 @@ private slots:
         m_modal.reset();
         m_report.reset();
         m_dialogs.reset();
-        QDir::setCurrent(m_savedCurrent);
         m_dir.reset();
         TForm2::setUrlOpener({});
     }
