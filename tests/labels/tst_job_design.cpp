@@ -4,11 +4,11 @@
 #include "JobDesign.h"
 #include "LabelDesign.h"
 #include "MissingTool.h"
-#include "ProgramFolder.h"
 #include "ReportModel.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedReportDialogs.h"
 #include "StockCatalogue.h"
+#include "TemporaryProgramFolder.h"
 #include "Unt_Colheita.h"
 #include "Unt_LenziMatricial.h"
 #include "Unt_Main.h"
@@ -61,7 +61,7 @@ class JobDesignTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<ProgramFolder> m_dir;
+    std::unique_ptr<TemporaryProgramFolder> m_dir;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<ScriptedReportDialogs> m_report;
     QString m_design; // qrDesign() saved
@@ -110,7 +110,7 @@ class JobDesignTest : public QObject
 private slots:
     void init()
     {
-        m_dir = std::make_unique<ProgramFolder>();
+        m_dir = std::make_unique<TemporaryProgramFolder>();
         for (const LabelModel *model : {&LabelModels::strips(), &LabelModels::harvest(), &LabelModels::matrix()})
             QVERIFY(QFile::copy(QStringLiteral(PROJECTS_DIR "/") + model->projectFileName(),
                                 m_dir->filePath(QStringLiteral("relatorios/") + model->projectFileName())));

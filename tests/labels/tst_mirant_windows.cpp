@@ -6,11 +6,11 @@
 #include "LabelWindows.h"
 #include "LayoutCheck.h"
 #include "MissingTool.h"
-#include "ProgramFolder.h"
 #include "ReportModel.h"
 #include "ReportProject.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedReportDialogs.h"
+#include "TemporaryProgramFolder.h"
 #include "Unt_Colheita.h"
 #include "Unt_Inicio.h"
 #include "Unt_LenziMatricial.h"
@@ -94,7 +94,7 @@ class MirantWindowsTest : public QObject
 
 private:
     // A working folder with the three projects (empty files: blank reports).
-    std::unique_ptr<ProgramFolder> m_dir;
+    std::unique_ptr<TemporaryProgramFolder> m_dir;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<ScriptedReportDialogs> m_report;
     std::unique_ptr<ModalWatch> m_modal;
@@ -128,7 +128,7 @@ private:
 private slots:
     void init()
     {
-        m_dir = std::make_unique<ProgramFolder>();
+        m_dir = std::make_unique<TemporaryProgramFolder>();
         for (const char *name : {"relatorio_etiq_inicio.rav", "relatorio_etiqcolheita.rav",
                                  "relatorio_lenzimatricial.rav"})
             writeFile(m_dir->filePath(QStringLiteral("relatorios/") + QLatin1String(name)), {});
