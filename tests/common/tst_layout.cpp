@@ -1,6 +1,7 @@
 #include "AppError.h"
 #include "ColumnMapping.h"
 #include "ColumnMappingDialog.h"
+#include "ErrorOf.h"
 #include "LayoutMappings.h"
 #include "LayoutRows.h"
 #include "TrialLayout.h"
@@ -94,16 +95,6 @@ QByteArray withSheetSizedAgain(QByteArray xls, quint32 rows, quint16 columns)
     qToLittleEndian<quint32>(rows, record + 8);
     qToLittleEndian<quint16>(columns, record + 14);
     return xls;
-}
-
-QString errorOf(const std::function<void()> &run)
-{
-    try {
-        run();
-    } catch (const AppError &e) {
-        return e.message();
-    }
-    return QStringLiteral("(no error)");
 }
 
 const QStringList breedbaseColumns = {

@@ -1,6 +1,7 @@
 #include "AppError.h"
 #include "CodePage.h"
 #include "CsvImport.h"
+#include "ErrorOf.h"
 #include "LabelJob.h"
 #include "LabelModel.h"
 #include "LabelOrdering.h"
@@ -93,16 +94,6 @@ void importText(LabelTable &table, const QByteArray &bytes, const QString &mappi
     const QString name = QStringLiteral("layout.csv");
     const TrialLayout layout = LayoutReader::fromBytes(bytes, name);
     importLayout(table, layout, ColumnMapping::parsed(mapping).over(ColumnMapping::guessed(layout.columns())), name);
-}
-
-QString errorOf(const std::function<void()> &run)
-{
-    try {
-        run();
-    } catch (const AppError &e) {
-        return e.message();
-    }
-    return QStringLiteral("(no error)");
 }
 
 } // namespace
