@@ -20,6 +20,12 @@ public:
         if (!m_file.open() || m_file.write(bytes.data(), bytes.size()) != bytes.size() || !m_file.flush())
             throw LayoutError::of(fileName, QStringLiteral("cannot be read: no room for a copy (%1)").arg(m_file.errorString()));
         const int status = freexl_open(QFile::encodeName(m_file.fileName()).constData(), &m_handle);
+        if (status == FREEXL_CFBF_READ_ERROR) {
+            m_handle = nullptr;
+            throw LayoutError::of(fileName, QStringLiteral("is a damaged Excel 97-2003 workbook: it ends before its end "
+                                                           "(a sheet or the workbook is cut short), so none of it "
+                                                           "was read"));
+        }
         if (status != FREEXL_OK) {
             m_handle = nullptr;
             throw LayoutError::of(fileName, QStringLiteral("is a damaged Excel 97-2003 workbook (FreeXL error %1)").arg(status));
@@ -40,17 +46,17 @@ private:
     const void *m_handle = nullptr;
 };
 
-QByteArray textOf(const FreeXL_CellValue &cell)
+SheetCell cellOf(int column, const FreeXL_CellValue &cell)
 {
     switch (cell.type) {
-    case FREEXL_CELL_INT: return QByteArray::number(cell.value.int_value);
-    case FREEXL_CELL_DOUBLE: return SheetValues::generalNumber(cell.value.double_value).toUtf8();
+    case FREEXL_CELL_INT: return {column, QByteArray::number(cell.value.int_value)};
+    case FREEXL_CELL_DOUBLE: return SheetValues::numberCell(column, cell.value.double_value);
     case FREEXL_CELL_TEXT:
     case FREEXL_CELL_SST_TEXT:
     case FREEXL_CELL_DATE:
     case FREEXL_CELL_DATETIME:
-    case FREEXL_CELL_TIME: return QByteArray(cell.value.text_value);
-    default: return {};
+    case FREEXL_CELL_TIME: return {column, QByteArray(cell.value.text_value)};
+    default: return {column, {}};
     }
 }
 
@@ -79,7 +85,7 @@ TrialLayout firstSheet(QByteArrayView bytes, const QString &fileName)
                                                     .arg(column + 1).arg(row + 1).arg(QString::fromUtf8(name)));
             }
             if (cell.type != FREEXL_CELL_NULL)
-                cells.push_back({column, textOf(cell)});
+                cells.push_back(cellOf(column, cell));
         }
         rows.add(int(row) + 1, cells);
     }
