@@ -407,7 +407,8 @@ private slots:
     }
 
     // Today's six-field file: codes the weighing refuses earn one warning naming
-    // the lines; two plots printing one code are refused naming theirs.
+    // the lines, codes the sizes cut another, one line each; two plots printing
+    // one code are refused naming theirs.
     void sixFieldCodes()
     {
         const QString csv = path(QStringLiteral("codes.csv"));
@@ -416,6 +417,12 @@ private slots:
              {std::tuple{QByteArray("LDN;ECP;1001;T;1;2016\r\nL;E;1;T;1;2016\r\n"), 0,
                          QStringLiteral("mirant-batch: warning: Some barcodes will not be taken by the weighing "
                                         "program: fewer than 8 characters (line 2).")},
+              std::tuple{QByteArray("L;E;1;T;1;2016\r\nSLV;MLT24;PARCELA0001A;T;1;2024\r\n"), 0,
+                         QStringLiteral("mirant-batch: warning: Some barcodes will not be taken by the weighing "
+                                        "program: fewer than 8 characters (line 1).\n"
+                                        "mirant-batch: warning: 1 barcode is cut to the file's sizes (location 20, "
+                                        "trial 20, plot 10 characters): line 2 SLV-MLT24-PARCELA0001A printed as "
+                                        "SLV-MLT24-PARCELA000.\n")},
               std::tuple{QByteArray("LDN;ECP;A1001\r\nldn;ecp;a1001\r\n"), 1,
                          QStringLiteral("mirant-batch: Different plots of the file would print the same barcode")}}) {
             QFile file(csv);
