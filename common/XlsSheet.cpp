@@ -22,9 +22,9 @@ public:
         const int status = freexl_open(QFile::encodeName(m_file.fileName()).constData(), &m_handle);
         if (status == FREEXL_CFBF_READ_ERROR) {
             m_handle = nullptr;
-            throw LayoutError::of(fileName, QStringLiteral("is a damaged Excel 97-2003 workbook: it ends before its end "
-                                                           "(a sheet or the workbook is cut short), so none of it "
-                                                           "was read"));
+            throw LayoutError::of(fileName, QStringLiteral("is a damaged Excel 97-2003 workbook: it is cut short (a "
+                                                           "sheet ends before its EOF record, or the workbook before "
+                                                           "the size its directory gives), so none of it was read"));
         }
         if (status != FREEXL_OK) {
             m_handle = nullptr;

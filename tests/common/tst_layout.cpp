@@ -313,9 +313,9 @@ private slots:
             << withSheetSizedAgain(xls, 2, 2) << "is an Excel 97-2003 workbook without a readable sheet";
         // A cut download: read as it is, the sheet gave 14 of its 24 plots.
         QTest::newRow("old workbook whose sheet ends before its EOF record")
-            << fileBytes(fixture("cut_sheet.xls")) << "is a damaged Excel 97-2003 workbook: it ends before its end";
+            << fileBytes(fixture("cut_sheet.xls")) << "is a damaged Excel 97-2003 workbook: it is cut short";
         QTest::newRow("old workbook whose stream is shorter than its directory says")
-            << fileBytes(fixture("short_chain.xls")) << "is a damaged Excel 97-2003 workbook: it ends before its end";
+            << fileBytes(fixture("short_chain.xls")) << "is a damaged Excel 97-2003 workbook: it is cut short";
         QTest::newRow("sheet XML cut between its rows")
             << fileBytes(fixture("cut_sheet.xlsx")) << "is damaged: its part xl/worksheets/sheet1.xml is no valid XML";
         QTest::newRow("an image") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) << "is neither CSV, TSV nor an XLSX workbook";
