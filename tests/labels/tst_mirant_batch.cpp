@@ -381,8 +381,9 @@ private slots:
         QVERIFY2(labels.indexOf(QStringLiteral("ECP_PLOT_1001")) < labels.indexOf(QStringLiteral("ECP_PLOT_1003")), qPrintable(labels));
     }
 
-    // A mapping given once is the layout's: a later run on a layout of the same
-    // columns takes it, as the windows and tarvel do.
+    // A mapping given once is the trial's: a later run on a layout of the trial
+    // takes it, as the windows and tarvel do; another trial of the same columns
+    // takes its columns with a warning.
     void mappingRememberedAcrossRuns()
     {
         const QString layout = path(QStringLiteral("remembered.csv"));
@@ -404,6 +405,16 @@ private slots:
         QVERIFY(text.waitForFinished(60000));
         const QString labels = QString::fromUtf8(text.readAllStandardOutput()).simplified();
         QVERIFY2(labels.contains(QStringLiteral("Trat.: IAC 1")), qPrintable(labels));
+
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(breedbaseLayout()).replace("plot_number", "parcel_no").replace("Ensaio Caf\xC3\xA9", "Ensaio Milho"));
+        file.close();
+        const Run other = run(common + QStringList{"--layout", layout});
+        QCOMPARE(other.exitCode, 0);
+        QVERIFY2(other.err.contains(QStringLiteral("mirant-batch: warning: Nothing is remembered for the trial Ensaio "
+                                                   "Milho: its columns are taken as chosen for the trial Ensaio Caf\u00E9 "
+                                                   "of the same columns, not its field walk.")),
+                 qPrintable(other.err));
     }
 
     // Today's six-field file: codes the weighing refuses earn one warning naming
