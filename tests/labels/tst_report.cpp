@@ -435,7 +435,7 @@ void TestReport::longestBarcodesReadBack()
     job.project->Execute();
     // Printed, with one word about its fine modules.
     QCOMPARE(messages.messages().size(), 1);
-    QVERIFY2(messages.messages().constFirst().startsWith(QStringLiteral("The barcodes of 1 label (label 1) have modules of ")),
+    QVERIFY2(messages.messages().constFirst().startsWith(QStringLiteral("The barcodes of 1 label (label 1): modules of ")),
              qPrintable(messages.messages().constFirst()));
 
     QProcess raster;
@@ -1381,7 +1381,7 @@ void TestReport::batch_data()
     QTest::newRow("strips") << QStringList{"--model", "strips", "--out", "{out}", "{in}"}
                             << 0 << "30 labels on 3 pages written to {out}\n" << 3;
     QTest::newRow("matrix skips the heading") << QStringList{"--model", "matrix", "--out", "{out}", "{in}"}
-                                              << 0 << "30 labels on 30 pages written to {out}\n" << 30;
+                                              << 0 << "30 labels written to {out}\n" << 30;
     QTest::newRow("version") << QStringList{"--version"} << 0 << "mirant-batch " FIELDTRIALS_VERSION "\n" << 0;
     QTest::newRow("missing input") << QStringList{"--model", "strips", "--out", "{out}", "nothing.csv"}
                                    << 1 << "mirant-batch: Cannot open file \"" << -1;
@@ -1455,7 +1455,7 @@ void TestReport::batchBeyondPage9999()
     QVERIFY(batch.waitForFinished(240000));
     QVERIFY2(batch.exitCode() == 0, batch.readAllStandardError().constData());
     QCOMPARE(QString::fromLocal8Bit(batch.readAllStandardOutput()),
-             QStringLiteral("10001 labels on 10001 pages written to %1").arg(out) + lineEnd);
+             QStringLiteral("10001 labels written to %1").arg(out) + lineEnd);
     QCOMPARE(pdfPageCount(out), 10001);
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         FAIL_MISSING_TOOL("pdftotext is missing (Debian package poppler-utils)");
