@@ -224,9 +224,9 @@ QString counted(int count, const char *noun)
     return QStringLiteral("%1 %2%3").arg(count).arg(QLatin1String(noun)).arg(count == 1 ? "" : "s");
 }
 
-// A file written whole, onto standard output. A reader that stops early (a closed
-// pipe) is a failed write like any other.
-void copyToStandardOutput(const QString &path)
+// A file written whole, onto standard output; false when interrupted. A reader
+// that stops early (a closed pipe) is a failed write like any other.
+bool copyToStandardOutput(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -236,20 +236,24 @@ void copyToStandardOutput(const QString &path)
         return AppError(QStringLiteral("Standard output took only part of the labels: %1.")
                             .arg(AppError::bareReason(qt_error_string(errno))));
     };
-    while (!file.atEnd() && !InterruptWatch::interrupted()) {
+    while (!file.atEnd()) {
         const QByteArray block = file.read(1 << 20);
         errno = 0;
-        if (std::fwrite(block.constData(), 1, size_t(block.size()), stdout) != size_t(block.size()))
+        const bool whole = std::fwrite(block.constData(), 1, size_t(block.size()), stdout) == size_t(block.size());
+        if (InterruptWatch::interrupted())
+            return false;
+        if (!whole)
             throw failed();
     }
     if (std::fflush(stdout) != 0)
         throw failed();
+    return true;
 }
 
 // Ctrl+C during the job: what it began is gone already.
 int interrupted()
 {
-    print(stderr, QStringLiteral("mirant-batch: interrupted; the job was abandoned and its files removed"));
+    print(stderr, QStringLiteral("mirant-batch: interrupted; the job was abandoned and its unfinished files removed"));
     return Interrupted;
 }
 
@@ -632,10 +636,11 @@ int main(int argc, char *argv[])
             PageProgress progress(run.pages().pageCount());
             written = run.deliver(delivery, std::ref(progress));
         }
-        if (InterruptWatch::interrupted())
+        // Abandoned at a page; a job done before the signal stands.
+        if (written.pages == 0 && InterruptWatch::interrupted())
             return interrupted();
-        if (toStandardOutput)
-            copyToStandardOutput(delivery.fileName);
+        if (toStandardOutput && !copyToStandardOutput(delivery.fileName))
+            return interrupted();
         const int labelsPerPage = delivery.kind == Delivery::Kind::LabelPrinter ? 1 : report.labelsPerPage();
         print(toStandardOutput ? stderr : stdout,
               QStringLiteral("%1 %2")
@@ -645,6 +650,7 @@ int main(int argc, char *argv[])
                                           : QStringLiteral("written to ") + out));
         return Done;
     } catch (const AppError &e) {
+        // A write the signal cut short.
         if (InterruptWatch::interrupted())
             return interrupted();
         print(stderr, QStringLiteral("mirant-batch: ") + e.message());
