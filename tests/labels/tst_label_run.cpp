@@ -400,18 +400,37 @@ private slots:
         QCOMPARE(readAll(out) == "the old output", exitCode != 0);
     }
 
-    // The window's run stops the same way before its file is begun.
+    // The window's run stops the same way before its file is begun, on paper and
+    // on a head alike.
+    void windowStopsOnBarcodesTooFine_data()
+    {
+        QTest::addColumn<int>("dpi"); // 0: a PDF
+        QTest::addColumn<QString>("said");
+        QTest::newRow("PDF") << 0 << "modules of 0.128 mm = 3.0 dots at 600 dpi, under 0.13 mm";
+        QTest::newRow("ZPL at 300 dpi") << 300 << "modules of 0.083 mm = 1 dot at 300 dpi, under 0.13 mm";
+    }
     void windowStopsOnBarcodesTooFine()
     {
+        QFETCH(int, dpi);
+        QFETCH(QString, said);
         writeFile(path(QStringLiteral("in.csv")), "\xC1GUA_LOCATION_XXXXXX;\xC9NSAIO_CAFE_PYT_2026;PLOT_10001;T;1;2026\r\n");
         JobWindow window(*LabelModels::named(QStringLiteral("slp-2rle")), projectsDir + QStringLiteral("/etiqueta_slp_2RLE.rav"));
         window.job.import(path(QStringLiteral("in.csv")));
         ScriptedDialogs messages; // the warning about accented codes
         ScriptedReportDialogs dialogs;
-        const QString pdf = path(QStringLiteral("fine.pdf"));
-        dialogs.outputAnswers = {ScriptedReportDialogs::pdfFile(pdf)};
-        QVERIFY_THROWS_EXCEPTION(AppError, window.project->Execute());
-        QVERIFY(!QFile::exists(pdf));
+        Delivery delivery = ScriptedReportDialogs::pdfFile(path(dpi ? QStringLiteral("fine.zpl") : QStringLiteral("fine.pdf")));
+        if (dpi) {
+            delivery.kind = Delivery::Kind::ZplFile;
+            delivery.dpi = dpi;
+        }
+        dialogs.outputAnswers = {delivery};
+        try {
+            window.project->Execute();
+            QFAIL("a job too fine for its medium was written");
+        } catch (const AppError &e) {
+            QVERIFY2(e.message().contains(said), qPrintable(e.message()));
+        }
+        QVERIFY(!QFile::exists(delivery.fileName));
     }
 
     // The output dialog counts a roll in labels, offers no first place on it, and
