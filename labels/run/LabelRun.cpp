@@ -33,7 +33,8 @@ QList<int> deliveredPages(const Delivery &delivery, int pageCount)
     return pages;
 }
 
-// "1 label (line 4)", "3 labels (lines 4, 7 and 9)", the first ten by name.
+// "The barcodes of 1 label (line 4)", "... of 3 labels (lines 4, 7 and 9)", the
+// first ten by name.
 QString namedLabels(const QList<LabelRenderer::FineBarcode> &labels)
 {
     const bool lines = std::all_of(labels.cbegin(), labels.cend(), [](const auto &l) { return l.sourceLine > 0; });

@@ -45,7 +45,9 @@ public:
     const QStringList &warnings() const { return m_warnings; }
 
     // Deals the labels from the delivery's first place. AppError when a barcode is
-    // too fine for the medium; what is printable but doubtful is returned.
+    // too fine for the medium, by the one rule (Printability): paper, or a label
+    // printer's head at the delivery's dpi; what is printable but doubtful is
+    // returned. Previews only warn.
     QStringList start(const Delivery &delivery);
     // The layout, ready once started: the preview and the driver's pages read it.
     const LabelRenderer &pages() const { return *m_pages; }
