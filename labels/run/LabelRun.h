@@ -15,6 +15,9 @@ struct RunResult
 {
     int pages = 0;  // 0: abandoned
     int labels = 0; // on those pages
+
+    // "12 labels on 2 pages"; a roll's, whose page is one label, "60 labels".
+    QString counted(int labelsPerPage) const;
 };
 
 // One label run, the same for a job window and mirant-batch: the job checked
@@ -36,12 +39,16 @@ public:
     // The job is dealt page by page for cut sheets: on a roll its labels come in
     // that dealt order, not one plot after the next.
     bool dealtForSheets() const;
+    // What a job dealt page by page is told before it goes to a roll.
+    static QString rollOrderWarning();
     // What the job should know before anything is chosen, its import's warnings
     // first, one line each.
     const QStringList &warnings() const { return m_warnings; }
 
     // Deals the labels from the delivery's first place. AppError when a barcode is
-    // too fine for the medium; what is printable but doubtful is returned.
+    // too fine for the medium, by the one rule (Printability): paper, or a label
+    // printer's head at the delivery's dpi; what is printable but doubtful is
+    // returned. Previews only warn.
     QStringList start(const Delivery &delivery);
     // The layout, ready once started: the preview and the driver's pages read it.
     const LabelRenderer &pages() const { return *m_pages; }

@@ -1,5 +1,7 @@
 #include "LabelStock.h"
 
+#include "PaperSizes.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -40,7 +42,8 @@ QString LabelStock::name() const
 
 StockKind LabelStock::kind() const
 {
-    if (layouts.size() == 1 && layouts[0].nx == 1 && layouts[0].ny == 1 && same(layouts[0].x0, 0)
+    // A page of a named paper that is one label is a full sheet, not a roll.
+    if (!PaperSizes::size(paper) && layouts.size() == 1 && layouts[0].nx == 1 && layouts[0].ny == 1 && same(layouts[0].x0, 0)
         && same(layouts[0].y0, 0) && same(label.width(), page.width()) && same(label.height(), page.height()))
         return StockKind::Roll;
     return StockKind::Sheet;
@@ -77,6 +80,19 @@ QList<QRectF> LabelStock::labelRectangles() const
         return a.x() < b.x() - 0.01;
     });
     return boxes;
+}
+
+const LabelHole *LabelStock::holeUnder(const QRectF &box) const
+{
+    for (const LabelHole &hole : holes) {
+        // The box's point nearest the centre; touching the rim is clear.
+        const QPointF nearest(std::clamp(hole.centre.x(), box.left(), box.right()),
+                              std::clamp(hole.centre.y(), box.top(), box.bottom()));
+        const QPointF d = nearest - hole.centre;
+        if (std::hypot(d.x(), d.y()) < hole.radius - 1e-6)
+            return &hole;
+    }
+    return nullptr;
 }
 
 QString LabelStock::summary() const

@@ -599,7 +599,7 @@ private slots:
         });
         answer.start(20);
         const ReportSettings settings;
-        const std::optional<Delivery> options = ReportDialogs::current().outputOptions(settings, LabelCount{1, 1});
+        const std::optional<Delivery> options = ReportDialogs::current().outputOptions(settings, LabelCount{1, 1}, {});
         QVERIFY(options);
         QCOMPARE(options->kind, Delivery::Kind::ZplFile);
         QCOMPARE(options->dpi, 300);
@@ -610,7 +610,7 @@ private slots:
         ScriptedDialogs messages; // the confirmation of where the file went
         fileReport(pages, settings, *options);
         QCOMPARE(messages.texts(ScriptedDialogs::Kind::Information),
-                 QStringList{QStringLiteral("1 label on 1 page written to \"%1\".").arg(QDir::toNativeSeparators(path))});
+                 QStringList{QStringLiteral("1 label written to \"%1\".").arg(QDir::toNativeSeparators(path))});
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray zpl = file.readAll();

@@ -5,10 +5,12 @@ Codes from the shortest to the longest the fields hold go to PDF and to ZPL at
 203, 300 and 600 dpi for each label model; the PDF is drawn by pdftoppm and the
 ZPL by npm's zpl-renderer-js, and every label's Code 128 symbol must read back
 with at least 10 modules clear on each side, to the label's edge or the next mark.
+Codes a head cannot print at its dots stop the ZPL job; the rest are checked.
 
 usage: check-quiet-zones.py MIRANT_BATCH RENDERER_DIR PROJECTS_DIR
 """
 import json
+import re
 import subprocess
 import sys
 import tempfile
@@ -69,11 +71,23 @@ def main():
         for model, project in MODELS.items():
             source = heading if model == "matrix" else csv
 
-            def run(out, *options):
-                made = subprocess.run([batch, "--model", model, "--out", str(out), *options, str(source)],
+            def run(out, *options, codes=CODES):
+                """The job of these codes; those a head cannot print (under 0.13 mm
+                in its whole dots) stop it, and it is made again without them."""
+                written = source if codes is CODES else tmp / f"{model}-printable.csv"
+                if codes is not CODES:
+                    rows = "".join(";".join(c + ("T", "1", "2026")) + "\r\n" for c in codes).encode("cp1252")
+                    written.write_bytes((b"Local;Ensaio;Parcela;Tratamento;Rep;Ano\r\n" if model == "matrix" else b"") + rows)
+                made = subprocess.run([batch, "--model", model, "--out", str(out), *options, str(written)],
                                       capture_output=True, text=True)
+                stopped = re.search(r"\(lines? ([0-9, and]+)\): modules of [0-9.]+ mm = .*under 0\.13 mm", made.stderr)
+                if made.returncode == 1 and stopped and codes is CODES:
+                    first = 2 if model == "matrix" else 1
+                    lines = {int(n) for n in re.findall(r"[0-9]+", stopped.group(1))}
+                    return run(out, *options, codes=[c for i, c in enumerate(CODES) if i + first not in lines])
                 if made.returncode != 0:
                     fail(f"{model}: mirant-batch: {made.stderr.strip()}")
+                return codes
 
             pdf = tmp / f"{model}.pdf"
             run(pdf)
@@ -90,13 +104,14 @@ def main():
             print(f"{model} PDF: quiet zones of {min(narrowest):.1f} modules at least")
             for dpi, dots_per_mm in [(203, 8), (300, 12), (600, 24)]:
                 zpl = tmp / f"{model}-{dpi}.zpl"
-                run(zpl, "--format", "zpl", "--dpi", str(dpi))
+                printable = run(zpl, "--format", "zpl", "--dpi", str(dpi))
                 images = render_zpl(renderer, zpl, dots_per_mm, tmp / f"{model}-{dpi}")
-                if len(images) != len(CODES):
-                    fail(f"{model} ZPL {dpi} dpi: {len(images)} labels instead of {len(CODES)}")
+                if len(images) != len(printable):
+                    fail(f"{model} ZPL {dpi} dpi: {len(images)} labels instead of {len(printable)}")
                 narrowest = [check(f"{model} ZPL {dpi} dpi label {i + 1}", Image.open(f), want, 0)
                              for i, f in enumerate(images)]
-                print(f"{model} ZPL {dpi} dpi: quiet zones of {min(narrowest):.1f} modules at least")
+                print(f"{model} ZPL {dpi} dpi: quiet zones of {min(narrowest):.1f} modules at least"
+                      f"{'' if printable is CODES else f'; {len(CODES) - len(printable)} codes too long for its dots'}")
 
 
 if __name__ == "__main__":

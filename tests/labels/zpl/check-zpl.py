@@ -4,7 +4,8 @@
 For each label model and each resolution, a 30-record job goes to ZPL; an
 independent renderer (npm's zpl-renderer-js) draws every label, and zxing-cpp
 reads each label's barcode. Every barcode must hold its record's exact text, in
-the job's order, accents, ^ and ~ included.
+the job's order, accents, ^ and ~ included. A job whose modules a head cannot
+print (under 0.13 mm in whole dots) must stop instead, saying so.
 
 usage: check-zpl.py MIRANT_BATCH RENDERER_DIR
 Fails when node, the renderer or zxing-cpp is missing.
@@ -51,6 +52,9 @@ def job_order(rows, per_page):
                 page[position] = next(it)
     return [r for page in slots for r in page]
 
+
+# Jobs whose barcodes a head of that resolution cannot print (the printability rule).
+STOPPED = {("harvest", 203), ("slp-2rle", 203)}
 
 # Code 128 made by the printer, or drawn as a graphic.
 LINEAR = r"\^BC|\^GF"
@@ -102,6 +106,14 @@ def main():
                 run = subprocess.run([batch, "--model", model, "--order", order, "--format", "zpl", "--dpi", str(dpi),
                                       "--out", str(zpl)] + project + [str(heading if model == "matrix" else csv)],
                                      capture_output=True, text=True)
+                # The longest codes of these models fit their boxes only in 1-dot
+                # modules at 203 dpi: under 0.13 mm, the job stops and says so.
+                if (model, dpi) in STOPPED:
+                    said = "modules of 0.125 mm = 1 dot at 203 dpi, under 0.13 mm"
+                    if run.returncode != 1 or said not in run.stderr or zpl.exists():
+                        fail(f"{name}: expected the job to stop with \"{said}\", got {run.returncode}: {run.stderr.strip()}")
+                    print(f"{name}: stopped, its modules under 0.13 mm")
+                    continue
                 if run.returncode != 0:
                     fail(f"{name}: mirant-batch: {run.stderr.strip()}")
                 text = zpl.read_text("utf-8")
