@@ -71,8 +71,6 @@ void ReportProject::Execute()
                                         ? parent()->findChild<DataSetConnection *>(report.connection)
                                         : nullptr;
     LabelRun run(report, rows, m_job);
-    for (const QString &warning : run.warnings())
-        Dialogs::current().message(warning);
 
     ReportDialogs &dialogs = ReportDialogs::current();
     const std::optional<Delivery> delivery = dialogs.outputOptions(settings, run.labelCount());
@@ -84,8 +82,9 @@ void ReportProject::Execute()
                                                       "next. Print them on the roll anyway?"),
                                        Dialogs::Preselect::No))
         return;
-    for (const QString &warning : run.start(*delivery))
-        Dialogs::current().message(warning);
+    // The job's warnings, its rows' and its medium's, in one box.
+    if (const QStringList warnings = run.warnings() + run.start(*delivery); !warnings.isEmpty())
+        Dialogs::current().message(warnings.join(QStringLiteral("\n\n")));
     if (delivery->thermalPreview) {
         const ZplWriter labels(run.pages(), delivery->dpi, 1, delivery->printerOffset);
         dialogs.thermalPreview(labels, run.pages().pageCount(), settings);

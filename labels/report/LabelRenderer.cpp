@@ -149,35 +149,61 @@ QString LabelRenderer::nonAsciiWarning() const
 
 void LabelRenderer::checkBarcodes()
 {
-    QList<const Binding *> barcodes;
-    for (const Binding &b : std::as_const(m_labelBindings))
-        if (b.item->kind == ItemKind::Barcode && b.column >= 0)
-            barcodes.append(&b);
-    if (barcodes.isEmpty() || !m_rows)
+    for (qsizetype i = 0; i < m_labelBindings.size(); ++i)
+        if (m_labelBindings[i].item->kind == ItemKind::Barcode && m_labelBindings[i].column >= 0)
+            m_checkedBindings.append(i);
+    if (m_checkedBindings.isEmpty() || !m_rows)
         return;
+    m_checkedSymbols.reserve(size_t(m_rows->rowCount()) * size_t(m_checkedBindings.size()));
     BarcodeEncoder encoder;
     for (int row = 0; row < m_rows->rowCount(); ++row) {
         bool nonAscii = false;
-        double finest = fineModule;
-        for (const Binding *b : std::as_const(barcodes)) {
-            const QString value = m_rows->text(row, b->column);
+        for (const qsizetype i : std::as_const(m_checkedBindings)) {
+            const Binding &b = m_labelBindings[i];
+            const QString value = m_rows->text(row, b.column);
             // Only Code 128 takes such characters in a mode of its own.
-            nonAscii = nonAscii || (b->item->symbology == Symbology::Code128
+            nonAscii = nonAscii || (b.item->symbology == Symbology::Code128
                                     && std::any_of(value.begin(), value.end(), [](QChar c) { return c.unicode() >= 0x80; }));
             try {
-                encoder.encode(b->item->symbology, value);
+                encoder.encode(b.item->symbology, value);
             } catch (const AppError &e) {
                 const int line = m_rows->sourceLine(row);
                 throw AppError((line > 0 ? QStringLiteral("line %1: ").arg(line) : QStringLiteral("label %1: ").arg(row + 1))
                                + e.message());
             }
-            if (encoder.modules() > 0)
-                finest = std::min(finest, moduleOf(*b->item, b->room, encoder));
+            m_checkedSymbols.push_back(encoder.modules() > 0 ? CheckedSymbol{moduleOf(*b.item, b.room, encoder), encoder.modules()}
+                                                             : CheckedSymbol{});
         }
         m_nonAsciiBarcodes += nonAscii;
-        if (finest < fineModule)
-            m_fineBarcodes.append({row, m_rows->sourceLine(row), finest});
     }
+}
+
+QList<LabelRenderer::FineBarcode> LabelRenderer::fineBarcodes(const Printability &rule) const
+{
+    QList<FineBarcode> fine;
+    const qsizetype perRow = m_checkedBindings.size();
+    for (size_t at = 0; at < m_checkedSymbols.size(); ++at) {
+        const CheckedSymbol &symbol = m_checkedSymbols[at];
+        if (symbol.module <= 0)
+            continue;
+        const int row = int(at / size_t(perRow));
+        const Binding &binding = m_labelBindings[m_checkedBindings[qsizetype(at % size_t(perRow))]];
+        const PrintedModule module
+            = rule.module(binding.item->symbology, symbol.module, symbol.modules, binding.item->width, binding.room);
+        const Printability::Verdict verdict = rule.judge(module);
+        if (verdict == Printability::Verdict::Sound)
+            continue;
+        if (fine.isEmpty() || fine.constLast().row != row) {
+            fine.append({row, m_rows->sourceLine(row), verdict, module});
+            continue;
+        }
+        FineBarcode &worst = fine.last();
+        if (verdict > worst.verdict || (verdict == worst.verdict && module.mm < worst.module.mm)) {
+            worst.verdict = verdict;
+            worst.module = module;
+        }
+    }
+    return fine;
 }
 
 LabelRenderer::Binding LabelRenderer::bind(const ReportItem &item, int column)

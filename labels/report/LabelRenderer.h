@@ -2,10 +2,13 @@
 
 #include "Barcode.h"
 #include "PageDescription.h"
+#include "Printability.h"
 #include "ReportModel.h"
 
 #include <QList>
 #include <QSizeF>
+
+#include <vector>
 
 class LabelFont;
 class RowSource;
@@ -45,17 +48,15 @@ public:
     // ignore); empty when there are none.
     QString nonAsciiWarning() const;
 
-    // Barcode modules finer than this, in millimetres, are listed below: printed on
-    // paper they scan less reliably.
-    static constexpr double fineModule = 0.19;
     struct FineBarcode
     {
         int row;
         int sourceLine;   // 0: the row has no line of a file
-        double module;    // mm, the finest of the row's barcodes
+        Printability::Verdict verdict; // the worst of the row's barcodes
+        PrintedModule module;          // the finest of those
     };
-    // The labels whose barcodes the layout draws with modules under fineModule.
-    const QList<FineBarcode> &fineBarcodes() const { return m_fineBarcodes; }
+    // The labels whose barcodes are not sound on the rule's medium, in row order.
+    QList<FineBarcode> fineBarcodes(const Printability &rule) const;
 
 private:
     struct Binding
@@ -77,5 +78,13 @@ private:
     QList<Binding> m_labelBindings;
     QList<const LabelFont *> m_fonts;
     int m_nonAsciiBarcodes = 0;
-    QList<FineBarcode> m_fineBarcodes;
+    // Every row's symbols as checked, row by row, one per barcode item bound to a
+    // column: judged on any medium without encoding the rows again.
+    struct CheckedSymbol
+    {
+        double module = 0;  // mm as laid out; 0: nothing drawn
+        double modules = 0; // the symbol's width in modules
+    };
+    QList<qsizetype> m_checkedBindings; // into m_labelBindings
+    std::vector<CheckedSymbol> m_checkedSymbols;
 };

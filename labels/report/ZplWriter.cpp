@@ -6,6 +6,7 @@
 #include "LabelFont.h"
 #include "PagePainter.h"
 #include "PageWorkers.h"
+#include "Printability.h"
 #include "Units.h"
 
 #include <QFileDevice>
@@ -148,17 +149,15 @@ LinearSymbol placeLinear(const LabelDots &grid, const PageBarcode &barcode)
 {
     const int dotsPerMm = grid.perMm();
     // A whole number of dots per module, as near the layout's as the box and the
-    // quiet zones allow. The room loses a dot each side to the rounding of the
-    // label's edge and the field's origin.
-    const double box = barcode.boxWidth * dotsPerMm;
-    if (box / barcode.modules < 1)
+    // quiet zones allow; the job's check (Printability) has judged it before.
+    LinearSymbol symbol;
+    symbol.module = Printability::linearDots(barcode.module, barcode.modules, barcode.boxWidth, barcode.room, dotsPerMm);
+    if (symbol.module < 1)
         throw AppError(QStringLiteral("The barcode \"%1\" is too long for its %2 mm at %3 dots a "
                                       "millimetre; choose a printer of a higher resolution.")
                            .arg(CodePage::decode(barcode.data)).arg(barcode.boxWidth).arg(dotsPerMm));
-    const QuietRoom room{barcode.room.before * dotsPerMm - 1, barcode.room.after * dotsPerMm - 1};
-    const int fits = std::max(1, int(std::floor(QuietZone::widestModule(barcode.modules, box, room) + 1e-9)));
-    LinearSymbol symbol;
-    symbol.module = std::clamp(int(std::lround(barcode.module * dotsPerMm)), 1, fits);
+    const double box = barcode.boxWidth * dotsPerMm;
+    const QuietRoom room = Printability::roomInDots(barcode.room, dotsPerMm);
     symbol.length = int(std::lround(barcode.modules)) * symbol.module;
     symbol.height = std::max(1, grid.dots(barcode.height));
     const double shift = QuietZone::symbolStart(symbol.length, symbol.module, box, room, barcode.alignment) / dotsPerMm;
@@ -225,9 +224,7 @@ struct MatrixSymbol
 MatrixSymbol placeMatrix(const LabelDots &grid, const PageBarcode &barcode)
 {
     const int dotsPerMm = grid.perMm();
-    const bool qr = barcode.symbology == Symbology::Qr;
-    // ^BQ magnifies 1 to 10 times.
-    const int module = std::clamp(int(std::floor(barcode.module * dotsPerMm + 1e-6)), 1, qr ? 10 : 1000);
+    const int module = Printability::matrixDots(barcode.symbology, barcode.module, dotsPerMm);
     const double layoutSide = barcode.module * barcode.modules;
     const double side = double(module) * barcode.modules / dotsPerMm;
     const TurnedAxes axes = turnedAxes(barcode.rotation);

@@ -33,9 +33,6 @@ QList<int> deliveredPages(const Delivery &delivery, int pageCount)
     return pages;
 }
 
-// Under 3 dots of a 600 dpi printer: paper printers do not reproduce such modules.
-constexpr double unprintableModule = 0.13; // mm
-
 // "1 label (line 4)", "3 labels (lines 4, 7 and 9)", the first ten by name.
 QString namedLabels(const QList<LabelRenderer::FineBarcode> &labels)
 {
@@ -49,16 +46,15 @@ QString namedLabels(const QList<LabelRenderer::FineBarcode> &labels)
     else if (names.size() > 1)
         list = names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + names.constLast();
     const QString noun = lines ? QStringLiteral("line") : QStringLiteral("label");
-    return QStringLiteral("%1 label%2 (%3%4 %5)")
+    return QStringLiteral("The barcodes of %1 label%2 (%3%4 %5)")
         .arg(labels.size()).arg(labels.size() == 1 ? "" : "s", noun, names.size() == 1 ? "" : "s", list);
 }
 
-QString finest(const QList<LabelRenderer::FineBarcode> &labels)
+PrintedModule finest(const QList<LabelRenderer::FineBarcode> &labels)
 {
-    double module = LabelRenderer::fineModule;
-    for (const auto &label : labels)
-        module = std::min(module, label.module);
-    return QString::number(module, 'f', 3);
+    return std::min_element(labels.cbegin(), labels.cend(), [](const auto &a, const auto &b) {
+               return a.module.mm < b.module.mm;
+           })->module;
 }
 
 } // namespace
@@ -90,32 +86,21 @@ QStringList LabelRun::start(const Delivery &delivery)
     if (m_job)
         m_job->startAt(delivery.firstPlace);
     m_pages->setFirstPlace(delivery.firstPlace);
-    // ZPL is made in whole dots; its writer says itself when a code does not fit.
-    if (delivery.isZpl() || m_pages->fineBarcodes().isEmpty())
-        return {};
+    // Judged on what it will be printed on: a label printer's head in whole dots.
+    const Printability rule(delivery.isZpl() ? PrintMedium::thermal(delivery.dpi) : PrintMedium::paper());
     QList<LabelRenderer::FineBarcode> unprintable, doubtful;
-    for (const auto &label : m_pages->fineBarcodes())
-        (label.module < unprintableModule ? unprintable : doubtful).append(label);
-    const QString remedies = QStringLiteral("a wider stock, a shorter code (the location, trial and plot make it) "
-                                            "or a 2-D code (QR or Data Matrix) in the report project");
+    for (const auto &label : m_pages->fineBarcodes(rule))
+        (label.verdict == Printability::Verdict::Unprintable ? unprintable : doubtful).append(label);
     QStringList warnings;
     if (!unprintable.isEmpty()) {
-        const QString said = QStringLiteral("The barcodes of %1 have modules of %2 mm, finer than %3 mm, which "
-                                            "printers on paper do not reproduce; use %4")
-                                 .arg(namedLabels(unprintable), finest(unprintable))
-                                 .arg(unprintableModule)
-                                 .arg(remedies);
-        // On screen they show as they are; nothing goes to paper or a file.
-        if (delivery.kind != Delivery::Kind::Preview)
+        const QString said = rule.unprintable(namedLabels(unprintable), finest(unprintable)) + u'.';
+        // On screen they show as they are; nothing goes to paper, a printer or a file.
+        if (delivery.kind != Delivery::Kind::Preview && !delivery.thermalPreview)
             throw AppError(said);
-        warnings << said + u'.';
+        warnings << said;
     }
     if (!doubtful.isEmpty())
-        warnings << QStringLiteral("The barcodes of %1 have modules of %2 mm, under %3 mm: scanners may not read "
-                                   "them once printed. %4 makes them safe.")
-                        .arg(namedLabels(doubtful), finest(doubtful))
-                        .arg(LabelRenderer::fineModule)
-                        .arg(remedies.at(0).toUpper() + remedies.mid(1));
+        warnings << rule.doubtful(namedLabels(doubtful), finest(doubtful)) + u'.';
     return warnings;
 }
 

@@ -79,6 +79,19 @@ QList<QRectF> LabelStock::labelRectangles() const
     return boxes;
 }
 
+const LabelHole *LabelStock::holeUnder(const QRectF &box) const
+{
+    for (const LabelHole &hole : holes) {
+        // The box's point nearest the centre; touching the rim is clear.
+        const QPointF nearest(std::clamp(hole.centre.x(), box.left(), box.right()),
+                              std::clamp(hole.centre.y(), box.top(), box.bottom()));
+        const QPointF d = nearest - hole.centre;
+        if (std::hypot(d.x(), d.y()) < hole.radius - 1e-6)
+            return &hole;
+    }
+    return nullptr;
+}
+
 QString LabelStock::summary() const
 {
     QString size = mm(label.width()) + QStringLiteral(" x ") + mm(label.height()) + QStringLiteral(" mm");

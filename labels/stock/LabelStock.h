@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -22,6 +23,16 @@ struct StockLayout
     friend bool operator==(const StockLayout &, const StockLayout &) = default;
 };
 
+// A hole through a label (a disc's middle): its centre from the label's corner
+// and its radius, mm. Nothing printed there reaches the paper.
+struct LabelHole
+{
+    QPointF centre;
+    double radius = 0;
+
+    friend bool operator==(const LabelHole &, const LabelHole &) = default;
+};
+
 struct LabelStock
 {
     QString brand;
@@ -33,6 +44,7 @@ struct LabelStock
     double cornerRadius = 0;
     LabelShape shape = LabelShape::Rectangle;
     QList<StockLayout> layouts;
+    QList<LabelHole> holes;
 
     friend bool operator==(const LabelStock &, const LabelStock &) = default;
 
@@ -51,6 +63,9 @@ struct LabelStock
     // bottom, then left to right, whatever the layouts (a cut-and-stack deal relies
     // on it).
     QList<QRectF> labelRectangles() const;
+    // The first hole a box on the label (mm from its corner) reaches into; null
+    // when it keeps clear of them all.
+    const LabelHole *holeUnder(const QRectF &box) const;
     // One line for a listing: name, page, count and size.
     QString summary() const;
 };

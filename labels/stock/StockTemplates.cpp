@@ -100,6 +100,11 @@ void readLabel(QXmlStreamReader &xml, LabelStock &stock)
         stock.shape = LabelShape::Disc;
         stock.label = QSizeF(length(a, QStringLiteral("width"), 2 * r), length(a, QStringLiteral("height"), 2 * r));
         stock.cornerRadius = r;
+        if (const double hole = length(a, QStringLiteral("hole"), 0); hole > 0) {
+            if (hole >= r)
+                throw BadTemplate{QStringLiteral("the hole is as wide as the disc")};
+            stock.holes = {LabelHole{QPointF(stock.label.width() / 2, stock.label.height() / 2), hole}};
+        }
     }
     if (stock.label.isEmpty())
         throw BadTemplate{QStringLiteral("the label has no size")};
@@ -250,6 +255,8 @@ QByteArray writeStockTemplates(const StockTemplates &templates)
             xml.writeStartElement(QStringLiteral("Label-cd"));
             xml.writeAttribute(QStringLiteral("id"), QStringLiteral("0"));
             xml.writeAttribute(QStringLiteral("radius"), lengthText(s.cornerRadius));
+            if (!s.holes.isEmpty())
+                xml.writeAttribute(QStringLiteral("hole"), lengthText(s.holes.constFirst().radius));
             xml.writeAttribute(QStringLiteral("width"), lengthText(s.label.width()));
             xml.writeAttribute(QStringLiteral("height"), lengthText(s.label.height()));
             break;

@@ -20,7 +20,7 @@
 //
 // `size` is a paper name or "Other" with the page's `width` and `height`; labels are
 // Label-rectangle (width, height, round), Label-round (radius), Label-ellipse (width,
-// height) or Label-cd (radius, or a clipped width and height), with one or more
+// height) or Label-cd (radius, hole, or a clipped width and height), with one or more
 // Layouts. Lengths carry pt, in, mm, cm or pc; a bare number is points. A roll is a
 // page the size of its label with one 1 × 1 layout, whose dy is the step to the next
 // label (label and gap).

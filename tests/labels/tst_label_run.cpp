@@ -322,44 +322,72 @@ private slots:
         QVERIFY(!QFile::exists(out));
     }
 
-    // Barcodes too fine for paper stop a PDF, naming the labels and the remedies;
-    // doubtful ones earn one warning; ZPL is checked in whole dots by its writer.
+    // Barcodes too fine for their medium stop the job, naming the labels, the
+    // module in millimetres and dots, and the remedies; doubtful ones earn one
+    // warning. A label printer's head is judged in its whole dots.
     void barcodeModulesAgainstTheMedium_data()
     {
         QTest::addColumn<QString>("model");
         QTest::addColumn<QByteArray>("line1");
-        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("dpi"); // 0: a PDF
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("said"); // on standard error; empty: nothing
         // 37 characters, as a breeding database's plot names run.
         const QByteArray code37 = "LOCATION_NAME_XX;TRIAL_NAME_XXXXXX;1001;T;1;2026";
         const QByteArray long52 = "LONDRINA_EXPERIMENTAL;ENSAIO_CAFE_PYT_2026;PLOT_10001;T;1;2026";
         const QByteArray accented52 = "\xC1GUA_LOCATION_XXXXXX;\xC9NSAIO_CAFE_PYT_2026;PLOT_10001;T;1;2026";
-        QTest::newRow("37 characters, harvest") << "harvest" << code37 << "pdf" << 0 << "";
-        QTest::newRow("37 characters, strips") << "strips" << code37 << "pdf" << 0 << "";
+        QTest::newRow("37 characters, harvest") << "harvest" << code37 << 0 << 0 << "";
+        QTest::newRow("37 characters, strips") << "strips" << code37 << 0 << 0 << "";
         QTest::newRow("52 characters, harvest")
-            << "harvest" << long52 << "pdf" << 0
-            << "mirant-batch: warning: The barcodes of 1 label (line 1) have modules of 0.148 mm, under 0.19 mm";
+            << "harvest" << long52 << 0 << 0
+            << "mirant-batch: warning: The barcodes of 1 label (line 1): modules of 0.148 mm = 3.5 dots at 600 dpi, "
+               "under 0.19 mm: scanners may not read them";
         QTest::newRow("52 accented, slp-2rle")
-            << "slp-2rle" << accented52 << "pdf" << 1
-            << "mirant-batch: The barcodes of 1 label (line 1) have modules of 0.128 mm, finer than 0.13 mm, which "
-               "printers on paper do not reproduce; use a wider stock, a shorter code";
-        QTest::newRow("52 accented, slp-2rle at 600 dpi") << "slp-2rle" << accented52 << "zpl" << 0 << "";
+            << "slp-2rle" << accented52 << 0 << 1
+            << "mirant-batch: The barcodes of 1 label (line 1): modules of 0.128 mm = 3.0 dots at 600 dpi, under 0.13 mm, "
+               "which a printer on paper does not reproduce. Use a wider stock, a shorter code";
+        // The same codes on a head: a module of whole dots, judged alike.
+        QTest::newRow("52 accented, slp-2rle at 300 dpi")
+            << "slp-2rle" << accented52 << 300 << 1
+            << "mirant-batch: The barcodes of 1 label (line 1): modules of 0.083 mm = 1 dot at 300 dpi, under 0.13 mm, "
+               "which a 300 dpi label printer does not reproduce. Use a wider stock, a shorter code (the location, "
+               "trial and plot make it) or a 2-D code (QR or Data Matrix), or a label printer of a higher resolution.";
+        QTest::newRow("52 accented, slp-2rle at 600 dpi")
+            << "slp-2rle" << accented52 << 600 << 1
+            << "mirant-batch: The barcodes of 1 label (line 1): modules of 0.125 mm = 3 dots at 600 dpi, under 0.13 mm";
+        QTest::newRow("52 characters, harvest at 203 dpi")
+            << "harvest" << long52 << 203 << 1
+            << "mirant-batch: The barcodes of 1 label (line 1): modules of 0.125 mm = 1 dot at 203 dpi, under 0.13 mm";
+        QTest::newRow("52 characters, harvest at 300 dpi")
+            << "harvest" << long52 << 300 << 1
+            << "mirant-batch: The barcodes of 1 label (line 1): modules of 0.083 mm = 1 dot at 300 dpi, under 0.13 mm";
+        QTest::newRow("37 characters, harvest at 203 dpi")
+            << "harvest" << code37 << 203 << 1
+            << "mirant-batch: The barcodes of 1 label (line 1): modules of 0.125 mm = 1 dot at 203 dpi, under 0.13 mm";
+        QTest::newRow("37 characters, harvest at 300 dpi")
+            << "harvest" << code37 << 300 << 0
+            << "mirant-batch: warning: The barcodes of 1 label (line 1): modules of 0.167 mm = 2 dots at 300 dpi, "
+               "under 0.19 mm: scanners may not read them";
+        QTest::newRow("37 characters, harvest at 600 dpi")
+            << "harvest" << code37 << 600 << 0
+            << "mirant-batch: warning: The barcodes of 1 label (line 1): modules of 0.167 mm = 4 dots at 600 dpi";
+        QTest::newRow("short code, harvest at 203 dpi") << "harvest" << QByteArray("LDN;ECP;1002;T;1;2026") << 203 << 0 << "";
     }
 
     void barcodeModulesAgainstTheMedium()
     {
         QFETCH(QString, model);
         QFETCH(QByteArray, line1);
-        QFETCH(QString, format);
+        QFETCH(int, dpi);
         QFETCH(int, exitCode);
         QFETCH(QString, said);
         writeFile(path(QStringLiteral("in.csv")), line1 + "\r\nLDN;ECP;1001;T;1;2026\r\n");
+        const QString format = dpi > 0 ? QStringLiteral("zpl") : QStringLiteral("pdf");
         const QString out = path(QStringLiteral("labels.") + format);
         writeFile(out, "the old output");
         QStringList arguments{"--model", model, "--format", format, "--out", out, path(QStringLiteral("in.csv"))};
-        if (format == QLatin1String("zpl"))
-            arguments << "--dpi" << "600";
+        if (dpi > 0)
+            arguments << "--dpi" << QString::number(dpi);
         const Run batch = runBatch(arguments);
         QCOMPARE(batch.exitCode, exitCode);
         // Accented codes earn their own warning besides.

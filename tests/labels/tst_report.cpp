@@ -12,6 +12,7 @@
 #include "MissingTool.h"
 #include "PagePainter.h"
 #include "PdfWriter.h"
+#include "Printability.h"
 #include "LineEnd.h"
 #include "PageDescription.h"
 #include "ReportDialogs.h"
@@ -247,6 +248,7 @@ private slots:
     void pageThreadErrorReachesTheCaller();
     void unencodableBarcodeStopsTheJobFirst();
     void nonAsciiBarcodesWarnOncePerRun();
+    void jobWarningsInOneBox();
     void ownerBlockedWhileGenerating();
     void emptyTableGivesOnePage();
     void currentRecordKept();
@@ -262,6 +264,10 @@ private slots:
     void batch_data();
     void batch();
     void batchBeyondPage9999();
+    void printabilityOverTheMedia_data();
+    void printabilityOverTheMedia();
+    void printedModuleOnAHead_data();
+    void printedModuleOnAHead();
 
 private:
     std::unique_ptr<QTemporaryDir> m_tmp; // a fresh folder for every test
@@ -1007,6 +1013,26 @@ void TestReport::nonAsciiBarcodesWarnOncePerRun()
     QCOMPARE(dialogs.previewCaptions.size(), 1);
 }
 
+// A job's warnings, of its rows and of its medium, come in one box.
+void TestReport::jobWarningsInOneBox()
+{
+    writeFile(m_tmp->filePath(QStringLiteral("p.rav")), readAll(projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav")));
+    JobWindow job(QStringLiteral("cdsEtiqcolheita"), QStringLiteral("RvdscColheita"), QStringLiteral("p.rav"));
+    job.table.appendTexts(u"\u00C1GUA", u"ECP", u"1001", u"T", u"1", u"2026");
+    job.table.appendTexts(u"LONDRINA_EXPERIMENTAL", u"ENSAIO_CAFE_PYT_2026", u"PLOT_10001", u"T", u"1", u"2026");
+    ScriptedDialogs messages;
+    ScriptedReportDialogs dialogs;
+    dialogs.outputAnswers = {ScriptedReportDialogs::toPreview()};
+    job.project->Execute();
+    QCOMPARE(messages.messages().size(), 1);
+    const QStringList parts = messages.messages().constFirst().split(QStringLiteral("\n\n"));
+    QCOMPARE(parts.size(), 2);
+    QVERIFY(parts[0].startsWith(QStringLiteral("1 label has a barcode with characters outside ASCII")));
+    QVERIFY2(parts[1].startsWith(QStringLiteral("The barcodes of 1 label (label 2): modules of 0.148 mm = 3.5 dots at 600 dpi, "
+                                                "under 0.19 mm")),
+             qPrintable(parts[1]));
+}
+
 // An error of any kind on a page thread comes back to the caller as itself (mirant-batch
 // then ends with its message and exit 1); the old file stays.
 void TestReport::pageThreadErrorReachesTheCaller()
@@ -1438,6 +1464,92 @@ void TestReport::batchBeyondPage9999()
     QCOMPARE(plots.size(), 10001);
     for (int i = 0; i < plots.size(); ++i)
         QCOMPARE(plots[i], QString::number(10000 + i));
+}
+
+// One rule on every medium: paper at the module's size, a head in its whole dots.
+void TestReport::printabilityOverTheMedia_data()
+{
+    QTest::addColumn<int>("dpi"); // 0: paper
+    QTest::addColumn<double>("mm");
+    QTest::addColumn<int>("dots");
+    QTest::addColumn<int>("verdict");
+    QTest::addColumn<QString>("described");
+    using V = Printability::Verdict;
+    QTest::newRow("paper 0.233") << 0 << 0.233 << 0 << int(V::Sound) << "0.233 mm = 5.5 dots at 600 dpi";
+    QTest::newRow("paper 0.19") << 0 << 0.19 << 0 << int(V::Sound) << "0.190 mm = 4.5 dots at 600 dpi";
+    QTest::newRow("paper 0.148") << 0 << 0.148 << 0 << int(V::Doubtful) << "0.148 mm = 3.5 dots at 600 dpi";
+    QTest::newRow("paper 0.13") << 0 << 0.13 << 0 << int(V::Doubtful) << "0.130 mm = 3.1 dots at 600 dpi";
+    QTest::newRow("paper 0.128") << 0 << 0.128 << 0 << int(V::Unprintable) << "0.128 mm = 3.0 dots at 600 dpi";
+    QTest::newRow("203, none fits") << 203 << 0.07 << 0 << int(V::Unprintable) << "0.070 mm, under 1 dot at 203 dpi";
+    QTest::newRow("203, 1 dot") << 203 << 0.125 << 1 << int(V::Unprintable) << "0.125 mm = 1 dot at 203 dpi";
+    QTest::newRow("203, 2 dots") << 203 << 0.25 << 2 << int(V::Sound) << "0.250 mm = 2 dots at 203 dpi";
+    QTest::newRow("300, 1 dot") << 300 << 1 / 12.0 << 1 << int(V::Unprintable) << "0.083 mm = 1 dot at 300 dpi";
+    QTest::newRow("300, 2 dots") << 300 << 2 / 12.0 << 2 << int(V::Doubtful) << "0.167 mm = 2 dots at 300 dpi";
+    QTest::newRow("300, 3 dots") << 300 << 0.25 << 3 << int(V::Sound) << "0.250 mm = 3 dots at 300 dpi";
+    QTest::newRow("600, 3 dots") << 600 << 0.125 << 3 << int(V::Unprintable) << "0.125 mm = 3 dots at 600 dpi";
+    QTest::newRow("600, 4 dots") << 600 << 4 / 24.0 << 4 << int(V::Doubtful) << "0.167 mm = 4 dots at 600 dpi";
+    QTest::newRow("600, 5 dots") << 600 << 5 / 24.0 << 5 << int(V::Sound) << "0.208 mm = 5 dots at 600 dpi";
+}
+
+void TestReport::printabilityOverTheMedia()
+{
+    QFETCH(int, dpi);
+    QFETCH(double, mm);
+    QFETCH(int, dots);
+    QFETCH(int, verdict);
+    QFETCH(QString, described);
+    const Printability rule(dpi ? PrintMedium::thermal(dpi) : PrintMedium::paper());
+    const PrintedModule module{mm, dots};
+    QCOMPARE(int(rule.judge(module)), verdict);
+    QCOMPARE(rule.describe(module), described);
+    // The stop and the warning name the module as described, and the limit broken.
+    if (verdict == int(Printability::Verdict::Unprintable)) {
+        const QString stop = rule.unprintable(QStringLiteral("The symbol"), module);
+        QVERIFY2(stop.startsWith(QStringLiteral("The symbol: modules of ") + described + QStringLiteral(", under 0.13 mm")),
+                 qPrintable(stop));
+        QCOMPARE(stop.contains(QStringLiteral("higher resolution")), dpi == 203 || dpi == 300);
+    }
+    if (verdict == int(Printability::Verdict::Doubtful))
+        QVERIFY(rule.doubtful(QStringLiteral("The symbol"), module)
+                    .startsWith(QStringLiteral("The symbol: modules of ") + described + QStringLiteral(", under 0.19 mm")));
+}
+
+// A head prints Code 128 at the widest whole-dot module its box takes: a code
+// laid out at 0.233 mm on paper fits 39 mm in 1 dot at 203 dpi, 2 at 300 and 5
+// at 600; QR Code and Data Matrix keep no more than their laid-out module.
+void TestReport::printedModuleOnAHead_data()
+{
+    QTest::addColumn<int>("symbology");
+    QTest::addColumn<double>("layoutModule");
+    QTest::addColumn<double>("boxWidth");
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<int>("dots");
+    const int code128 = int(Symbology::Code128), qr = int(Symbology::Qr);
+    QTest::newRow("Code 128, 203 dpi") << code128 << 0.233 << 39.0 << 203 << 1;
+    QTest::newRow("Code 128, 300 dpi") << code128 << 0.233 << 39.0 << 300 << 2;
+    QTest::newRow("Code 128, 600 dpi") << code128 << 0.233 << 39.0 << 600 << 5;
+    QTest::newRow("Code 128 in a wide box") << code128 << 0.5 << 120.0 << 203 << 4;
+    QTest::newRow("Code 128, not 1 dot") << code128 << 0.1 << 15.0 << 203 << 0;
+    QTest::newRow("QR, 203 dpi") << qr << 0.5 << 20.0 << 203 << 4;
+    QTest::newRow("QR, fine") << qr << 0.1 << 20.0 << 203 << 1;
+}
+
+void TestReport::printedModuleOnAHead()
+{
+    QFETCH(int, symbology);
+    QFETCH(double, layoutModule);
+    QFETCH(double, boxWidth);
+    QFETCH(int, dpi);
+    QFETCH(int, dots);
+    const Printability rule(PrintMedium::thermal(dpi));
+    // 167 modules: a 23-character plot code.
+    const PrintedModule module = rule.module(Symbology(symbology), layoutModule, 167, boxWidth, QuietRoom{});
+    QCOMPARE(module.dots, dots);
+    if (dots > 0)
+        QCOMPARE(module.mm, double(dots) / PrintMedium::thermal(dpi).dotsPerMm());
+    // Paper takes the laid-out module as it is.
+    QCOMPARE(Printability(PrintMedium::paper()).module(Symbology(symbology), layoutModule, 167, boxWidth, {}).mm,
+             layoutModule);
 }
 
 QTEST_MAIN(TestReport)

@@ -157,6 +157,41 @@ private slots:
             QVERIFY(boxes[i - 1].y() < boxes[i].y() || (near(boxes[i - 1].y(), boxes[i].y()) && boxes[i - 1].x() < boxes[i].x()));
     }
 
+    // A disc label knows its hole, centred in its box (a clipped disc's too); a box
+    // on the label reaches into it or keeps clear, touching the rim is clear.
+    void discHoles_data()
+    {
+        QTest::addColumn<QByteArray>("label");
+        QTest::addColumn<QRectF>("box");
+        QTest::addColumn<bool>("overHole");
+        const QByteArray cd = R"(<Label-cd id="0" radius="58mm" hole="20.5mm"><Layout nx="1" ny="2" x0="47mm" y0="5mm" dx="0" dy="120mm"/></Label-cd>)";
+        const QByteArray clipped = R"(<Label-cd id="0" radius="58mm" hole="20.5mm" width="116mm" height="80mm"><Layout/></Label-cd>)";
+        QTest::newRow("over the middle") << cd << QRectF(50, 50, 16, 16) << true;
+        QTest::newRow("across the rim") << cd << QRectF(10, 50, 30, 10) << true;
+        QTest::newRow("beside the hole") << cd << QRectF(10, 50, 27, 10) << false;
+        QTest::newRow("touching the rim") << cd << QRectF(10, 50, 27.5, 10) << false;
+        QTest::newRow("in the corner of the square") << cd << QRectF(80, 80, 30, 30) << false;
+        QTest::newRow("corner near the hole") << cd << QRectF(70, 70, 30, 30) << true;
+        QTest::newRow("clipped disc, its middle") << clipped << QRectF(50, 35, 16, 10) << true;
+        QTest::newRow("clipped disc, its top") << clipped << QRectF(30, 2, 56, 15) << false;
+    }
+    void discHoles()
+    {
+        QFETCH(QByteArray, label);
+        QFETCH(QRectF, box);
+        QFETCH(bool, overHole);
+        const StockTemplates read = readStockTemplates(templates(R"(<Template brand="B" part="CD" size="A4">)" + label + "</Template>"),
+                                                       QStringLiteral("cd.xml"));
+        QCOMPARE(read.problems, QStringList());
+        const LabelStock &disc = read.stocks.constFirst();
+        QCOMPARE(disc.holes.size(), 1);
+        QCOMPARE(disc.holes[0].radius, 20.5);
+        QCOMPARE(disc.holes[0].centre, QPointF(disc.label.width() / 2, disc.label.height() / 2));
+        QCOMPARE(disc.holeUnder(box) != nullptr, overHole);
+        // Other labels have none.
+        QVERIFY(LabelStock::roll(QStringLiteral("B"), QStringLiteral("R"), QSizeF(116, 116), 0).holeUnder(box) == nullptr);
+    }
+
     // A bad template is left out with its line and reason; its neighbours are read.
     void badTemplatesAreLeftOut_data()
     {
@@ -177,6 +212,8 @@ private slots:
         QTest::newRow("absurd page") << QByteArray(R"(<Template brand="X" part="1" size="A4"><Label-rectangle width="1in" height="1in"><Layout nx="100" ny="100"/><Layout nx="1" ny="1"/></Label-rectangle></Template>)")
                                      << "more than 10000 labels a page";
         QTest::newRow("no part") << QByteArray(R"(<Template brand="X" size="A4"/>)") << "a template needs a brand and a part";
+        QTest::newRow("hole as wide as the disc") << QByteArray(R"(<Template brand="X" part="1" size="A4"><Label-cd radius="20mm" hole="20mm"><Layout/></Label-cd></Template>)")
+                                                  << "the hole is as wide as the disc";
     }
     void badTemplatesAreLeftOut()
     {
@@ -363,6 +400,13 @@ private slots:
         round.cornerRadius = 15;
         QTest::newRow("round labels") << round;
         QTest::newRow("roll") << LabelStock::roll(QStringLiteral("Station"), QStringLiteral("Roll 60x40"), QSizeF(60, 40), 2.5);
+        LabelStock disc = a4;
+        disc.part = QStringLiteral("Disc");
+        disc.shape = LabelShape::Disc;
+        disc.label = QSizeF(116, 116);
+        disc.cornerRadius = 58;
+        disc.holes = {LabelHole{QPointF(58, 58), 20.5}};
+        QTest::newRow("disc with its hole") << disc;
     }
     void customStockRoundTrip()
     {
