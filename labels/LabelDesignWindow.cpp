@@ -182,6 +182,11 @@ LabelDesignWindow::LabelDesignWindow(LabelTable *jobRows, StockCatalogue catalog
 
     labelDrawing = named(new LabelCanvas(m_editor, [this] { refresh(); }, c), QStringLiteral("labelDrawing"));
     symbolMark = named(new QLabel(c), QStringLiteral("symbolMark"));
+    symbolMark->setWordWrap(true);
+    mediumChoice = named(new QComboBox(c), QStringLiteral("mediumChoice"));
+    mediumChoice->addItem(QStringLiteral("Paper"), 0);
+    for (const int dpi : {203, 300, 600})
+        mediumChoice->addItem(QStringLiteral("Label printer, %1 dpi").arg(dpi), dpi);
     previewZoom = named(new QSpinBox(c), QStringLiteral("previewZoom"));
     previewZoom->setRange(50, 800);
     previewZoom->setSingleStep(25);
@@ -249,7 +254,11 @@ LabelDesignWindow::LabelDesignWindow(LabelTable *jobRows, StockCatalogue catalog
     drawing->addWidget(labelDrawing, 1);
     drawing->addLayout(place);
     drawing->addLayout(look);
-    drawing->addWidget(symbolMark);
+    auto *medium = new QHBoxLayout;
+    medium->addWidget(new QLabel(QStringLiteral("Printed on"), c));
+    medium->addWidget(mediumChoice);
+    medium->addWidget(symbolMark, 1);
+    drawing->addLayout(medium);
     drawing->addLayout(files);
 
     auto *preview = new QVBoxLayout;
@@ -290,6 +299,7 @@ LabelDesignWindow::LabelDesignWindow(LabelTable *jobRows, StockCatalogue catalog
         m_editor.setAlignment(Alignment(alignmentChoice->currentData().toInt()));
         refresh();
     });
+    connect(mediumChoice, &QComboBox::currentIndexChanged, this, &LabelDesignWindow::refresh);
     connect(previewZoom, &QSpinBox::valueChanged, this, &LabelDesignWindow::showPreview);
     connect(openButton, &QPushButton::clicked, this, &LabelDesignWindow::openDesign);
     connect(saveButton, &QPushButton::clicked, this, &LabelDesignWindow::saveDesign);
@@ -334,6 +344,9 @@ void LabelDesignWindow::offerUsualSymbol()
 {
     if (const std::optional<DesignSymbol> usual = defaultDesign(m_editor.stock()).symbol)
         symbologyChoice->setCurrentIndex(symbologyChoice->findData(int(usual->symbology)));
+    // Rolls usually go through a label printer, sheets through an office printer.
+    const QSignalBlocker quiet(mediumChoice);
+    mediumChoice->setCurrentIndex(m_editor.stock().kind() == StockKind::Roll ? 1 : 0);
 }
 
 void LabelDesignWindow::addText()
@@ -430,7 +443,8 @@ void LabelDesignWindow::refresh()
     stockInfo->setText(stock.summary());
     showItemFields();
 
-    const SymbolCheck check = m_editor.symbolCheck(m_jobRows);
+    const int dpi = mediumChoice->currentData().toInt();
+    const SymbolCheck check = m_editor.symbolCheck(m_jobRows, dpi > 0 ? PrintMedium::thermal(dpi) : PrintMedium::paper());
     symbolMark->setText(check.text);
     symbolMark->setStyleSheet(check.tooSmall ? QStringLiteral("color: red; font-weight: bold") : QString());
     try {

@@ -73,6 +73,7 @@ public:
     QAction *copyAction;
     QAction *pasteAction;
     LabelCanvas *labelDrawing;
+    QComboBox *mediumChoice; // what the symbol is judged on
     QLabel *symbolMark;
     QSpinBox *previewZoom;
     QScrollArea *previewArea;
@@ -94,7 +95,8 @@ private:
     void listStocks();
     void stockChosen();
     void chooseFirstStock();
-    // The symbology the stock's default design carries.
+    // The symbology the stock's default design carries, and the medium its kind
+    // usually goes through.
     void offerUsualSymbol();
     void addText();
     void addSymbol();

@@ -7,6 +7,7 @@
 #include "LabelRenderer.h"
 #include "LabelTable.h"
 #include "PagePainter.h"
+#include "Printability.h"
 #include "Units.h"
 
 #include <QPainter>
@@ -194,7 +195,13 @@ int DesignEditor::selectedRotation() const
 
 bool DesignEditor::fits(const QRectF &box) const
 {
-    return !box.isEmpty() && labelRect().contains(box);
+    return !box.isEmpty() && labelRect().contains(box) && !m_stock->holeUnder(box);
+}
+
+bool DesignEditor::mayTake(const QRectF &box) const
+{
+    // An item a design for another stock left over a hole may move until it is clear.
+    return fits(box) || (labelRect().contains(box) && !box.isEmpty() && m_stock->holeUnder(selectedBox()));
 }
 
 QRectF DesignEditor::placeNew(QSizeF size) const
@@ -242,7 +249,7 @@ void DesignEditor::addSymbol(Symbology symbology)
 
 bool DesignEditor::placeSelected(const QRectF &box)
 {
-    if (m_selection.kind == DesignSelection::Kind::None || !fits(box))
+    if (m_selection.kind == DesignSelection::Kind::None || !mayTake(box))
         return false;
     const DesignState before = state();
     if (DesignText *text = textSelected())
@@ -276,7 +283,7 @@ bool DesignEditor::setRotation(int rotation)
     int &turn = m_selection.kind == DesignSelection::Kind::Text ? textSelected()->rotation : m_design.symbol->rotation;
     QRectF &box = m_selection.kind == DesignSelection::Kind::Text ? textSelected()->box : m_design.symbol->box;
     const QRectF placed = ontoLabel(turned(box, turn, rotation), m_stock->label);
-    if (!fits(placed))
+    if (!mayTake(placed))
         return false;
     box = placed;
     turn = rotation;
@@ -415,7 +422,7 @@ QImage DesignEditor::firstLabels(LabelTable *rows, int pages, double dotsPerMm) 
     return image;
 }
 
-SymbolCheck DesignEditor::symbolCheck(LabelTable *rows) const
+SymbolCheck DesignEditor::symbolCheck(LabelTable *rows, PrintMedium medium) const
 {
     if (!m_design.symbol)
         return {};
@@ -431,9 +438,16 @@ SymbolCheck DesignEditor::symbolCheck(LabelTable *rows) const
     renderer->describePage(0, first);
     if (first.barcodes.isEmpty())
         return {0, false, QStringLiteral("No symbol on the first label")};
-    const double module = first.barcodes.first().module;
-    const bool tooSmall = module < smallestModule - 1e-9;
-    const QString text = QStringLiteral("Module %1 mm").arg(module, 0, 'f', 2);
-    return {module, tooSmall,
-            tooSmall ? QStringLiteral("%1: too small, at least %2 mm").arg(text).arg(smallestModule, 0, 'f', 2) : text};
+    const Printability rule(medium);
+    const PrintedModule module = rule.module(first.barcodes.first());
+    const QString symbol = QStringLiteral("The symbol");
+    switch (rule.judge(module)) {
+    case Printability::Verdict::Unprintable:
+        return {module.mm, true, rule.unprintable(symbol, module)};
+    case Printability::Verdict::Doubtful:
+        return {module.mm, true, rule.doubtful(symbol, module)};
+    case Printability::Verdict::Sound:
+        break;
+    }
+    return {module.mm, false, QStringLiteral("Module %1").arg(rule.describe(module))};
 }

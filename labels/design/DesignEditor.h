@@ -2,6 +2,7 @@
 
 #include "DesignHistory.h"
 #include "LabelDesign.h"
+#include "Printability.h"
 #include "StockCatalogue.h"
 
 #include <QImage>
@@ -15,8 +16,9 @@
 
 class LabelTable;
 
-// The symbol as the engine draws it on the first label: its module, and whether
-// a printer can print that true.
+// The symbol as the engine draws it on the first label, judged by the one
+// printability rule on the medium it is printed on: its module there, and
+// whether it is too fine (the job would stop or warn).
 struct SymbolCheck
 {
     double module = 0; // mm; 0 when nothing is drawn
@@ -30,9 +32,6 @@ struct SymbolCheck
 class DesignEditor
 {
 public:
-    // Two dots of a 203 dpi label printer: narrower modules print unevenly and
-    // scanners misread them.
-    static constexpr double smallestModule = 0.25;
     // What one arrow key moves an item by, mm.
     static constexpr double step = 0.5;
 
@@ -70,7 +69,8 @@ public:
     // changes the first's symbology and keeps its place. A new one goes where
     // there is room.
     void addSymbol(Symbology symbology);
-    // These refuse (false, nothing changes) a box that would leave the label.
+    // These refuse (false, nothing changes) a box that would leave the label or
+    // reach into a hole of it (a disc's middle): the item stays where it was.
     bool moveBy(QPointF delta);
     bool resize(QSizeF size);
     bool setSelectedBox(const QRectF &box);
@@ -107,7 +107,7 @@ public:
     // when there is no table or it is empty): the first `pages` pages, one below
     // the other, at `dotsPerMm`.
     QImage firstLabels(LabelTable *rows, int pages, double dotsPerMm) const;
-    SymbolCheck symbolCheck(LabelTable *rows) const;
+    SymbolCheck symbolCheck(LabelTable *rows, PrintMedium medium) const;
 
 private:
     DesignState state() const { return {m_design, m_selection}; }
@@ -115,7 +115,10 @@ private:
     // After a change of the design from `before`: kept for undo, unless a gesture
     // keeps its own start. True when something changed.
     bool changedFrom(const DesignState &before);
+    // On the label and clear of its holes.
     bool fits(const QRectF &box) const;
+    // Where the selected item may go.
+    bool mayTake(const QRectF &box) const;
     bool placeSelected(const QRectF &box);
     QRectF placeNew(QSizeF size) const;
     DesignText *textSelected();

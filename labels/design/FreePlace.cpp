@@ -38,7 +38,7 @@ QRectF freePlace(QSizeF size, const QList<QRectF> &taken, const QRectF &area,
         return allowed(box) && std::none_of(kept.begin(), kept.end(), [&](const QRectF &k) { return k.intersects(box); });
     };
     QRectF found;
-    for (const double share : {1.0, 0.9, 0.8, 0.7, 0.6, 0.5, 0.4}) {
+    for (const double share : {1.0, 0.9, 0.8, 0.7, 0.6, 0.5, 0.4, 0.3, 0.2}) {
         if (forEachPlace(size * share, area, [&](const QRectF &box) { return clear(box) && (found = box, true); }))
             return found;
     }

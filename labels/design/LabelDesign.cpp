@@ -163,6 +163,23 @@ QRectF printableArea(const LabelStock &stock)
     return area.adjusted(margin, margin, -margin, -margin);
 }
 
+namespace {
+
+// The larger part of the area above or below the label's hole (a disc's middle).
+QRectF clearOfHoles(const QRectF &area, const LabelStock &stock)
+{
+    if (stock.holes.isEmpty())
+        return area;
+    const LabelHole &hole = stock.holes.constFirst();
+    const double gap = 1;
+    QRectF above = area, below = area;
+    above.setBottom(std::min(area.bottom(), hole.centre.y() - hole.radius - gap));
+    below.setTop(std::max(area.top(), hole.centre.y() + hole.radius + gap));
+    return above.height() >= below.height() ? above : below;
+}
+
+} // namespace
+
 double DesignText::pointSize() const
 {
     if (size > 0)
@@ -175,7 +192,7 @@ LabelDesign defaultDesign(const LabelStock &stock)
 {
     LabelDesign design;
     design.stock = stock.name();
-    const QRectF area = printableArea(stock);
+    const QRectF area = clearOfHoles(printableArea(stock), stock);
     const double margin = std::min(area.left(), area.top()); // to the label's edge
     if (area.width() >= area.height()) {
         layOut(design, area.width(), area.height(), margin, 0,

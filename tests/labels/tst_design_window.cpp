@@ -70,6 +70,18 @@ private slots:
         // A small roll of the station's own, for the editing rules.
         const QString own = m_tmp.filePath(QStringLiteral("stocks"));
         saveCustomStock(LabelStock::roll(QStringLiteral("Station"), QStringLiteral("Tag 50x30"), QSizeF(50, 30), 2), own);
+        // And a disc with a hole in its middle.
+        LabelStock disc;
+        disc.brand = QStringLiteral("Station");
+        disc.part = QStringLiteral("Disc 116");
+        disc.paper = QStringLiteral("A4");
+        disc.page = QSizeF(210, 297);
+        disc.shape = LabelShape::Disc;
+        disc.label = QSizeF(116, 116);
+        disc.cornerRadius = 58;
+        disc.layouts = {StockLayout{1, 2, 47, 5, 0, 120}};
+        disc.holes = {LabelHole{QPointF(58, 58), 20.5}};
+        saveCustomStock(disc, own);
         m_catalogue.addFolder(own);
     }
 
@@ -106,12 +118,16 @@ private slots:
         auto *width = window.findChild<QDoubleSpinBox *>(QStringLiteral("itemWidth"));
         auto *height = window.findChild<QDoubleSpinBox *>(QStringLiteral("itemHeight"));
         auto *mark = window.findChild<QLabel *>(QStringLiteral("symbolMark"));
-        width->setValue(4);
-        height->setValue(4);
-        QVERIFY2(mark->text().contains(QStringLiteral("too small")), qPrintable(mark->text()));
+        width->setValue(3.5);
+        height->setValue(3.5);
+        QVERIFY2(mark->text().startsWith(QStringLiteral("The symbol: modules of")), qPrintable(mark->text()));
+        // Judged again for a label printer: a sheet goes to paper unless told.
+        QCOMPARE(window.mediumChoice->currentText(), QStringLiteral("Paper"));
+        window.mediumChoice->setCurrentIndex(window.mediumChoice->findData(203));
+        QVERIFY2(mark->text().contains(QStringLiteral("1 dot at 203 dpi")), qPrintable(mark->text()));
         width->setValue(20);
         height->setValue(20);
-        QVERIFY2(!mark->text().contains(QStringLiteral("too small")), qPrintable(mark->text()));
+        QVERIFY2(mark->text().startsWith(QStringLiteral("Module ")), qPrintable(mark->text()));
         const QRectF before = window.editor().design().symbol->box;
         QCOMPARE(before.size(), QSizeF(20, 20));
         auto *drawing = window.findChild<LabelCanvas *>(QStringLiteral("labelDrawing"));
@@ -313,41 +329,50 @@ private slots:
         editor.select({DesignSelection::Kind::Text, 0});
         editor.removeSelected();
         QVERIFY(editor.design().texts.isEmpty());
-        QCOMPARE(editor.symbolCheck(nullptr).module, 0.0);
+        QCOMPARE(editor.symbolCheck(nullptr, PrintMedium::paper()).module, 0.0);
     }
 
-    // The symbol's module as the engine draws it for the first label's plot code,
-    // marked when under what a 203 dpi printer prints true.
+    // The symbol's module as the first label's plot code prints it, judged by the
+    // one printability rule on the medium chosen: paper as laid out, a label
+    // printer in whole dots; marked when the job would stop or warn.
     void symbolTooSmallIsMarked_data()
     {
         QTest::addColumn<int>("symbology");
         QTest::addColumn<QSizeF>("box");
+        QTest::addColumn<int>("dpi"); // 0: paper
         QTest::addColumn<bool>("tooSmall");
-        QTest::newRow("QR Code, 20 mm") << int(Symbology::Qr) << QSizeF(20, 20) << false;
-        QTest::newRow("QR Code, 4 mm") << int(Symbology::Qr) << QSizeF(4, 4) << true;
-        QTest::newRow("Data Matrix, 12 mm") << int(Symbology::DataMatrix) << QSizeF(12, 12) << false;
-        QTest::newRow("Data Matrix, 3 mm") << int(Symbology::DataMatrix) << QSizeF(3, 3) << true;
-        QTest::newRow("Code 128, 50 mm") << int(Symbology::Code128) << QSizeF(50, 10) << false;
-        QTest::newRow("Code 128, 20 mm") << int(Symbology::Code128) << QSizeF(20, 10) << true;
+        QTest::addColumn<QString>("says");
+        QTest::newRow("QR Code, 20 mm, paper") << int(Symbology::Qr) << QSizeF(20, 20) << 0 << false << "dots at 600 dpi";
+        QTest::newRow("QR Code, 20 mm, 203 dpi") << int(Symbology::Qr) << QSizeF(20, 20) << 203 << false << "dots at 203 dpi";
+        QTest::newRow("QR Code, 3.5 mm, paper") << int(Symbology::Qr) << QSizeF(3.5, 3.5) << 0 << true << "scanners may not read";
+        QTest::newRow("QR Code, 3.5 mm, 203 dpi") << int(Symbology::Qr) << QSizeF(3.5, 3.5) << 203 << true << "1 dot at 203 dpi";
+        QTest::newRow("QR Code, 3.5 mm, 600 dpi") << int(Symbology::Qr) << QSizeF(3.5, 3.5) << 600 << true << "at 600 dpi";
+        QTest::newRow("Data Matrix, 12 mm, paper") << int(Symbology::DataMatrix) << QSizeF(12, 12) << 0 << false << "Module ";
+        QTest::newRow("Data Matrix, 3 mm, 300 dpi") << int(Symbology::DataMatrix) << QSizeF(3, 3) << 300 << true << "at 300 dpi";
+        QTest::newRow("Code 128, 50 mm, 203 dpi") << int(Symbology::Code128) << QSizeF(50, 10) << 203 << false << "dots at 203 dpi";
+        QTest::newRow("Code 128, 20 mm, paper") << int(Symbology::Code128) << QSizeF(20, 10) << 0 << true << "0.120 mm = 2.8 dots at 600 dpi, under 0.13 mm";
+        QTest::newRow("Code 128, 20 mm, 203 dpi") << int(Symbology::Code128) << QSizeF(20, 10) << 203 << true << "does not reproduce";
     }
     void symbolTooSmallIsMarked()
     {
         QFETCH(int, symbology);
         QFETCH(QSizeF, box);
+        QFETCH(int, dpi);
         QFETCH(bool, tooSmall);
+        QFETCH(QString, says);
         DesignEditor editor(m_catalogue, QStringLiteral("Station Tag 50x30"));
         LabelDesign design = editor.design();
         design.symbol = DesignSymbol{Symbology(symbology), DesignFields::code, QRectF(QPointF(0, 1), box)};
         editor.setDesign(design);
         LabelTable rows(QStringLiteral("cds"));
         rows.appendTexts(u"LDN", u"E26", u"1001", u"Trat. A", u"1", u"2026");
-        const SymbolCheck check = editor.symbolCheck(&rows);
-        QCOMPARE(check.tooSmall, tooSmall);
+        const SymbolCheck check = editor.symbolCheck(&rows, dpi ? PrintMedium::thermal(dpi) : PrintMedium::paper());
         QVERIFY(check.module > 0);
-        QCOMPARE(check.module < DesignEditor::smallestModule, tooSmall);
-        QVERIFY2(check.text.startsWith(QStringLiteral("Module %1 mm").arg(check.module, 0, 'f', 2)), qPrintable(check.text));
-        QCOMPARE(check.text.contains(QStringLiteral("too small")), tooSmall);
+        QCOMPARE(check.tooSmall, tooSmall);
+        QVERIFY2(check.text.contains(says), qPrintable(check.text));
+        QCOMPARE(check.text.startsWith(QStringLiteral("Module ")), !tooSmall);
     }
+
     // The selected item in numbers and choices: a box off the label is refused
     // and the fields show the item's again; a turn for every item; a text's size,
     // weight and alignment; the frame. Ctrl+Z and Ctrl+Y undo and redo them,
@@ -470,6 +495,51 @@ private slots:
         QCOMPARE(next.saveDialog->directory(), QDir(folder));
     }
 
+
+    // No item goes over a disc's hole: the default design and new items keep
+    // clear of it, and a move into it is refused as one off the label is; an
+    // item a design for another stock left over it may still move out.
+    void itemsKeepOutOfTheHole()
+    {
+        DesignEditor editor(m_catalogue, QStringLiteral("Station Disc 116"));
+        const LabelStock &disc = editor.stock();
+        QCOMPARE(disc.holes.size(), 1);
+        const auto boxes = [&] {
+            QList<QRectF> all;
+            for (const DesignText &t : editor.design().texts)
+                all << t.box;
+            if (editor.design().symbol)
+                all << editor.design().symbol->box;
+            return all;
+        };
+        QCOMPARE(boxes().size(), 7);
+        for (const QRectF &box : boxes())
+            QVERIFY2(!disc.holeUnder(box), qPrintable(QStringLiteral("%1, %2").arg(box.x()).arg(box.y())));
+        editor.newDesign();
+        editor.addSymbol(Symbology::Qr);
+        editor.addText({}, DesignFields::plot);
+        editor.addText({}, DesignFields::trial);
+        for (const QRectF &box : boxes())
+            QVERIFY(!disc.holeUnder(box));
+
+        LabelDesign beside;
+        beside.stock = disc.name();
+        beside.texts = {DesignText{{}, DesignFields::plot, QRectF(20, 50, 16, 6)}};
+        editor.setDesign(beside);
+        editor.select({DesignSelection::Kind::Text, 0});
+        QVERIFY(editor.moveBy({1, 0}));
+        QVERIFY(!editor.moveBy({1, 0})); // its corner would reach the rim
+        QVERIFY(!editor.setSelectedBox(QRectF(50, 50, 16, 6)));
+        QCOMPARE(editor.design().texts[0].box, QRectF(21, 50, 16, 6));
+
+        LabelDesign over = beside;
+        over.texts[0].box = QRectF(50, 50, 16, 6);
+        editor.setDesign(over);
+        editor.select({DesignSelection::Kind::Text, 0});
+        QVERIFY(editor.moveBy({0, -0.5}));
+        QVERIFY(editor.setSelectedBox(QRectF(10, 50, 16, 6)));
+        QVERIFY(!editor.setSelectedBox(QRectF(50, 50, 16, 6)));
+    }
 
     // Where a dragged item lands on a 50 x 30 mm label, 1 mm of reach: an edge or
     // centre line near one of the label's lands on it, else the corner on the grid.
