@@ -97,6 +97,11 @@ void LabelCanvas::paintEvent(QPaintEvent *)
         painter.drawImage(label, m_label);
     painter.setPen(QPen(Qt::darkGray, 1));
     painter.drawRect(label);
+    // Holes through the label: nothing may go there.
+    painter.setBrush(QBrush(Qt::darkGray, Qt::BDiagPattern));
+    for (const LabelHole &hole : m_editor.stock().holes)
+        painter.drawEllipse(fromLabel(hole.centre), hole.radius * k, hole.radius * k);
+    painter.setBrush(Qt::NoBrush);
     // The centre lines items snap to.
     painter.setPen(QPen(QColor(0xb0, 0xb0, 0xff), 1, Qt::DotLine));
     painter.drawLine(QPointF(label.center().x(), label.top()), QPointF(label.center().x(), label.bottom()));

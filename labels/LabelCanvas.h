@@ -9,7 +9,8 @@
 class DesignEditor;
 
 // The design window's drawing of one label at its true proportions: the
-// engine's first label under the items' outlines, the selected one with handles.
+// engine's first label under the items' outlines, the selected one with handles,
+// and the label's holes.
 // A click selects an item, a drag moves it and a handle's drag sizes it, both
 // snapped (DesignSnap); the arrow keys move it, Delete removes it; every change
 // is reported.

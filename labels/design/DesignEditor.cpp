@@ -13,8 +13,10 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -57,6 +59,29 @@ QRectF turned(const QRectF &box, int from, int to)
     QRectF r(QPointF(), box.size().transposed());
     r.moveCenter(box.center());
     return r;
+}
+
+// The selected item's box and turn, whichever kind it is; null when none is selected.
+template<typename Design>
+auto placeOf(Design &design, DesignSelection selection)
+{
+    constexpr bool reading = std::is_const_v<Design>;
+    struct Place
+    {
+        std::conditional_t<reading, const QRectF, QRectF> *box = nullptr;
+        std::conditional_t<reading, const int, int> *rotation = nullptr;
+    };
+    switch (selection.kind) {
+    case DesignSelection::Kind::Text: {
+        auto &text = design.texts[selection.index];
+        return Place{&text.box, &text.rotation};
+    }
+    case DesignSelection::Kind::Symbol:
+        return Place{&design.symbol->box, &design.symbol->rotation};
+    case DesignSelection::Kind::None:
+        break;
+    }
+    return Place{};
 }
 
 // The rows the design is shown on: the job's, or a few samples before a job is loaded.
@@ -159,15 +184,8 @@ void DesignEditor::selectAt(QPointF point)
 
 QRectF DesignEditor::selectedBox() const
 {
-    switch (m_selection.kind) {
-    case DesignSelection::Kind::Text:
-        return m_design.texts[m_selection.index].box;
-    case DesignSelection::Kind::Symbol:
-        return m_design.symbol->box;
-    case DesignSelection::Kind::None:
-        break;
-    }
-    return {};
+    const auto place = placeOf(m_design, m_selection);
+    return place.box ? *place.box : QRectF();
 }
 
 const DesignText *DesignEditor::selectedText() const
@@ -175,22 +193,10 @@ const DesignText *DesignEditor::selectedText() const
     return m_selection.kind == DesignSelection::Kind::Text ? &m_design.texts[m_selection.index] : nullptr;
 }
 
-DesignText *DesignEditor::textSelected()
-{
-    return m_selection.kind == DesignSelection::Kind::Text ? &m_design.texts[m_selection.index] : nullptr;
-}
-
 int DesignEditor::selectedRotation() const
 {
-    switch (m_selection.kind) {
-    case DesignSelection::Kind::Text:
-        return m_design.texts[m_selection.index].rotation;
-    case DesignSelection::Kind::Symbol:
-        return m_design.symbol->rotation;
-    case DesignSelection::Kind::None:
-        break;
-    }
-    return 0;
+    const auto place = placeOf(m_design, m_selection);
+    return place.rotation ? *place.rotation : 0;
 }
 
 bool DesignEditor::fits(const QRectF &box) const
@@ -247,32 +253,24 @@ void DesignEditor::addSymbol(Symbology symbology)
     changedFrom(before);
 }
 
-bool DesignEditor::placeSelected(const QRectF &box)
+bool DesignEditor::setSelectedBox(const QRectF &box)
 {
     if (m_selection.kind == DesignSelection::Kind::None || !mayTake(box))
         return false;
     const DesignState before = state();
-    if (DesignText *text = textSelected())
-        text->box = box;
-    else
-        m_design.symbol->box = box;
+    *placeOf(m_design, m_selection).box = box;
     changedFrom(before);
     return true;
 }
 
-bool DesignEditor::setSelectedBox(const QRectF &box)
-{
-    return placeSelected(box);
-}
-
 bool DesignEditor::moveBy(QPointF delta)
 {
-    return placeSelected(selectedBox().translated(delta));
+    return setSelectedBox(selectedBox().translated(delta));
 }
 
 bool DesignEditor::resize(QSizeF size)
 {
-    return placeSelected(QRectF(selectedBox().topLeft(), size));
+    return setSelectedBox(QRectF(selectedBox().topLeft(), size));
 }
 
 bool DesignEditor::setRotation(int rotation)
@@ -280,13 +278,12 @@ bool DesignEditor::setRotation(int rotation)
     if (m_selection.kind == DesignSelection::Kind::None || rotation % 90 != 0 || rotation < 0 || rotation >= 360)
         return false;
     const DesignState before = state();
-    int &turn = m_selection.kind == DesignSelection::Kind::Text ? textSelected()->rotation : m_design.symbol->rotation;
-    QRectF &box = m_selection.kind == DesignSelection::Kind::Text ? textSelected()->box : m_design.symbol->box;
-    const QRectF placed = ontoLabel(turned(box, turn, rotation), m_stock->label);
-    if (!mayTake(placed))
+    const auto place = placeOf(m_design, m_selection);
+    const QRectF turnedBox = ontoLabel(turned(*place.box, *place.rotation, rotation), m_stock->label);
+    if (!mayTake(turnedBox))
         return false;
-    box = placed;
-    turn = rotation;
+    *place.box = turnedBox;
+    *place.rotation = rotation;
     changedFrom(before);
     return true;
 }
@@ -302,28 +299,28 @@ void DesignEditor::removeSelected()
     changedFrom(before);
 }
 
+void DesignEditor::changeText(const std::function<void(DesignText &)> &change)
+{
+    if (m_selection.kind != DesignSelection::Kind::Text)
+        return;
+    const DesignState before = state();
+    change(m_design.texts[m_selection.index]);
+    changedFrom(before);
+}
+
 void DesignEditor::setTextSize(double points)
 {
-    const DesignState before = state();
-    if (DesignText *text = textSelected())
-        text->size = std::max(0.0, points);
-    changedFrom(before);
+    changeText([&](DesignText &text) { text.size = std::max(0.0, points); });
 }
 
 void DesignEditor::setBold(bool bold)
 {
-    const DesignState before = state();
-    if (DesignText *text = textSelected())
-        text->bold = bold;
-    changedFrom(before);
+    changeText([&](DesignText &text) { text.bold = bold; });
 }
 
 void DesignEditor::setAlignment(Alignment alignment)
 {
-    const DesignState before = state();
-    if (DesignText *text = textSelected())
-        text->alignment = alignment;
-    changedFrom(before);
+    changeText([&](DesignText &text) { text.alignment = alignment; });
 }
 
 void DesignEditor::beginGesture()
@@ -334,12 +331,12 @@ void DesignEditor::beginGesture()
 
 bool DesignEditor::dragBy(QPointF delta, double reach)
 {
-    return m_gestureStart && placeSelected(DesignSnap::moved(m_gestureBox, delta, m_stock->label, reach));
+    return m_gestureStart && setSelectedBox(DesignSnap::moved(m_gestureBox, delta, m_stock->label, reach));
 }
 
 bool DesignEditor::dragEdges(Qt::Edges edges, QPointF point, double reach)
 {
-    return m_gestureStart && placeSelected(DesignSnap::resized(m_gestureBox, edges, point, m_stock->label, reach));
+    return m_gestureStart && setSelectedBox(DesignSnap::resized(m_gestureBox, edges, point, m_stock->label, reach));
 }
 
 void DesignEditor::endGesture()

@@ -11,6 +11,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <variant>
 
@@ -119,9 +120,9 @@ private:
     bool fits(const QRectF &box) const;
     // Where the selected item may go.
     bool mayTake(const QRectF &box) const;
-    bool placeSelected(const QRectF &box);
     QRectF placeNew(QSizeF size) const;
-    DesignText *textSelected();
+    // A change of the selected text; none when no text is selected.
+    void changeText(const std::function<void(DesignText &)> &change);
     QRectF labelRect() const { return QRectF(QPointF(0, 0), m_stock->label); }
 
     const StockCatalogue &m_catalogue;

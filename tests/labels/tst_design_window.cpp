@@ -144,7 +144,7 @@ private slots:
         QCOMPARE(window.editor().design().texts.size(), textsBefore + 1);
         QCOMPARE(window.editor().design().texts.last().field, DesignFields::plot);
         QCOMPARE(window.editor().design().texts.last().words, QStringLiteral("Plot "));
-        // It comes at the label's top-left corner, over the symbol: dragged below it.
+        // It comes where the label is free: dragged down from there.
         const QRectF placed = window.editor().design().texts.last().box;
         const QPoint grip = drawing->fromLabel(placed.center()).toPoint();
         QTest::mousePress(drawing, Qt::LeftButton, {}, grip);
