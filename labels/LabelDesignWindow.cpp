@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QEvent>
@@ -310,6 +311,7 @@ LabelDesignWindow::LabelDesignWindow(LabelTable *jobRows, StockCatalogue catalog
     offerUsualSymbol();
     refresh();
     stockSearch->setFocus();
+    m_kept = m_editor.design();
 }
 
 void LabelDesignWindow::listStocks()
@@ -374,6 +376,7 @@ void LabelDesignWindow::openFile(const QString &path)
 {
     m_editor.setDesign(loadDesignFile(path));
     m_file = path;
+    m_kept = m_editor.design();
     rememberFolder(path);
     openDialog->setDirectory(QFileInfo(path).absolutePath());
     saveDialog->setDirectory(QFileInfo(path).absolutePath());
@@ -400,6 +403,7 @@ void LabelDesignWindow::saveDesign()
             return;
         saveDesignFile(m_editor.design(), path);
         m_file = path;
+        m_kept = m_editor.design();
         rememberFolder(path);
         openDialog->setDirectory(QFileInfo(path).absolutePath());
         refresh();
@@ -458,6 +462,18 @@ void LabelDesignWindow::refresh()
         labelDrawing->show(QImage(), check.tooSmall);
     }
     showPreview();
+}
+
+void LabelDesignWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_editor.design() != m_kept
+        && !Dialogs::current().confirm(QStringLiteral("The label design has changes that are not saved. Close without "
+                                                      "saving them?"),
+                                       Dialogs::Preselect::No)) {
+        event->ignore();
+        return;
+    }
+    Form::closeEvent(event);
 }
 
 bool LabelDesignWindow::eventFilter(QObject *watched, QEvent *event)

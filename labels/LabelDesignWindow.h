@@ -85,6 +85,9 @@ public:
     QFileDialog *saveDialog;
 
 protected:
+    // A design changed since it was opened or saved is closed only when the
+    // user says so.
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
@@ -113,7 +116,8 @@ private:
     DesignEditor m_editor;
     LabelTable *m_jobRows;
     QImage m_preview;
-    QString m_file; // the design file opened or saved last
+    QString m_file;     // the design file opened or saved last
+    LabelDesign m_kept; // the design as it was opened, saved or first shown
 };
 
 } // namespace mirant

@@ -541,6 +541,37 @@ private slots:
         QVERIFY(!editor.setSelectedBox(QRectF(50, 50, 16, 6)));
     }
 
+    // Closing asks first when the design has changes not saved; No keeps the
+    // window open, Yes closes it; a saved design closes at once.
+    void unsavedChangesAskBeforeClosing()
+    {
+        ScriptedDialogs dialogs;
+        LabelDesignWindow window(nullptr, m_catalogue, QStringLiteral("Avery L7160"));
+        window.show();
+        QTest::mouseClick(window.closeButton, Qt::LeftButton);
+        QVERIFY(!window.isVisible());
+        QVERIFY(dialogs.texts(ScriptedDialogs::Kind::Confirm).isEmpty());
+
+        window.show();
+        QTest::mouseClick(window.newDesignButton, Qt::LeftButton);
+        dialogs.confirmAnswers = {false};
+        QTest::mouseClick(window.closeButton, Qt::LeftButton);
+        QVERIFY(window.isVisible());
+        QCOMPARE(dialogs.texts(ScriptedDialogs::Kind::Confirm),
+                 QStringList{QStringLiteral("The label design has changes that are not saved. Close without saving them?")});
+        dialogs.confirmAnswers = {true};
+        QTest::mouseClick(window.closeButton, Qt::LeftButton);
+        QVERIFY(!window.isVisible());
+
+        window.show();
+        dialogs.clear();
+        dialogs.fileAnswers = {m_tmp.filePath(QStringLiteral("empty.json"))};
+        QTest::mouseClick(window.saveButton, Qt::LeftButton);
+        QTest::mouseClick(window.closeButton, Qt::LeftButton);
+        QVERIFY(!window.isVisible());
+        QVERIFY(dialogs.texts(ScriptedDialogs::Kind::Confirm).isEmpty());
+    }
+
     // Where a dragged item lands on a 50 x 30 mm label, 1 mm of reach: an edge or
     // centre line near one of the label's lands on it, else the corner on the grid.
     void draggedItemsSnap_data()
