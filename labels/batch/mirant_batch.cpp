@@ -16,6 +16,7 @@
 #include "StockCatalogue.h"
 #include "StandardStreams.h"
 #include "ZplWriter.h"
+#include "DesignHoles.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -25,6 +26,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <cmath>
@@ -34,7 +36,10 @@
 
 namespace {
 
-enum Exit { Done = 0, BadInput = 1, BadCommandLine = 2 };
+enum Exit { Done = 0, BadInput = 1, BadCommandLine = 2, Interrupted = 130 };
+
+// As the output dialog allows.
+constexpr int maxCopies = 999;
 
 void print(FILE *to, const QString &text)
 {
@@ -45,8 +50,9 @@ void print(FILE *to, const QString &text)
 
 const QString usageLine = QStringLiteral(
     "usage: mirant-batch (--model MODEL | --stock NAME | --design FILE) (--out FILE | --printer QUEUE) [--order alpha|pages] "
-    "[--start N] [--format pdf|zpl [--dpi 203|300|600]] [--offset X,Y] [--project FILE.rav] [--layout] [--columns ROLE=COLUMN,...] "
-    "INPUT.csv|INPUT.xlsx\n       mirant-batch --stocks [WORD...]");
+    "[--start N] [--copies N] [--format pdf|zpl [--dpi 203|300|600]] [--offset X,Y] [--test-label] [--darkness 0-30|own] "
+    "[--speed 1-14|own] [--media gap|mark|continuous|own] [--project FILE.rav] [--layout] [--columns ROLE=COLUMN,...] "
+    "INPUT.csv|INPUT.xlsx|INPUT.xls\n       mirant-batch --stocks [WORD...]");
 
 int usage(const QString &why)
 {
@@ -94,21 +100,30 @@ Required:
                       window, on the stock the design names
   --out FILE          the file to write; never one of the input files; "-" writes
                       to standard output (the result line then goes to standard error)
-  INPUT.csv           the plots, one a line: location;trial;plot;treatment;replication;year
+  INPUT.csv           the plots, one a line: location;trial;plot;treatment;replication;year;
+                      or a trial layout (see --layout), an .xlsx or .xls workbook
 
 Options:
   --order ORDER       alpha  by location, trial and plot (the default)
                       pages  page by page: once the printed sheets are cut, the strips
                              come out in alphabetical order (strips, harvest and any
                              stock or design, dealt by its labels a page)
+                      on a roll, or in ZPL, the labels come one a page in that
+                      dealt order: a warning says so
   --start N           the first sheet's places before label N are used already:
                       they stay empty, and page by page still makes ordered strips
+  --copies N          N copies of each label (1 to 999); in a PDF, N copies of
+                      each page, one after the other
   --format FORMAT     pdf  a PDF file of the model's pages (the default)
                       zpl  ZPL II for a thermal label printer: each label of the pages
                            as a label of its own, in the job's order
-  --dpi N             the label printer's resolution for zpl: 203 (the default;
-                      with --printer, the resolution kept for that printer),
-                      300 or 600 dots per inch
+  --dpi N             the label printer's resolution for zpl: 203, 300 or 600 dots
+                      per inch. With --printer it is kept for that printer (a
+                      different one kept before is replaced, and said so), and a
+                      job without --dpi prints at the kept one, saying which;
+                      203 when none is kept. Barcodes are made in whole dots:
+                      modules under 0.13 mm stop the job, under 0.19 mm or 2 dots
+                      earn a warning (on paper: the same millimetres)
   --printer QUEUE     with zpl, instead of --out: send the labels straight to the
                       label printer's queue as a raw job (CUPS on Linux, the print
                       spooler on Windows), every field moved by the offset
@@ -116,6 +131,15 @@ Options:
   --offset X,Y        with --printer, this offset instead of the kept one, in
                       millimetres to the right and down (negative: left, up),
                       e.g. 1.5,-0.5; files are never moved
+  --test-label        with --printer: only the job's first label, framed along the
+                      label's edges, to try the stock, offset and settings
+  --darkness N        with --printer: the head's darkness, 0 to 30
+  --speed N           with --printer: the print speed, 1 to 14 inches a second
+  --media MEDIA       with --printer: how the printer finds a label's start:
+                      gap, mark (a black mark) or continuous
+                      Darkness, speed and media are kept for the printer, as
+                      mirant's output dialog keeps them, and sent with every job
+                      to it; "own" clears one, leaving the printer's own setting
   --project FILE.rav  the report project (default: the model's, in relatorios/ beside
                       the program); with --model only
   --layout            INPUT is a trial layout as breeding databases and field-book
@@ -136,20 +160,27 @@ Options:
                       the labels by the field walk; remembered for the layout's
                       columns. Implies --layout
   --stocks [WORD...]  lists the stocks whose maker and part hold every word (none:
-                      all) with their sizes: the user's own, those installed with
-                      glabels and those shipped with the programs
+                      all) with their sizes: the user's own, glabels' user
+                      templates ($XDG_CONFIG_HOME/libglabels/templates), those
+                      installed with glabels and those shipped with the programs.
+                      Templates that cannot be used are named on standard error
+                      with the reason; no stock found is exit 1
   -h, --help          this text
   -v, --version       the program's version
 
 On success the one line on standard output says how many labels and pages were
-written. Errors go to standard error; the exit code is 1 for input that cannot
-be used, 2 for a wrong command line.)")
+written (a roll's in labels). Errors and warnings go to standard error; the exit
+code is 1 for input that cannot be used, a barcode too fine for its medium, a
+design with an item over a disc label's hole, or an output that failed (a pipe
+closed early included), 2 for a wrong command line, 130 when interrupted
+(Ctrl+C); no temporary file is left behind.)")
         .arg(strips.labelsPerPage).arg(harvest.labelsPerPage)
         .arg(labelSize(QStringLiteral("thermal")), labelSize(QStringLiteral("slp-2rle")), labelSize(QStringLiteral("slp-srl")));
 }
 
 // "N of M pages written", rewritten in place on a terminal while a job runs; on
-// anything else (a log, a pipe) nothing, so standard error keeps only errors.
+// anything else (a log, a pipe) nothing, so standard error keeps only errors. It
+// also ends the job at its next page once interrupted.
 class PageProgress
 {
 public:
@@ -176,7 +207,8 @@ public:
             std::fprintf(stderr, "\r%-*s", m_width, line.constData());
             std::fflush(stderr);
         }
-        return true;
+        // Ctrl+C abandons the job here: its writer takes back what it began.
+        return !InterruptWatch::interrupted();
     }
 
 private:
@@ -192,20 +224,125 @@ QString counted(int count, const char *noun)
     return QStringLiteral("%1 %2%3").arg(count).arg(QLatin1String(noun)).arg(count == 1 ? "" : "s");
 }
 
-// A file written whole, onto standard output.
+// A file written whole, onto standard output. A reader that stops early (a closed
+// pipe) is a failed write like any other.
 void copyToStandardOutput(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError::cannotOpen(path, file.errorString());
     standardOutputInBinary();
-    while (!file.atEnd()) {
+    const auto failed = [] {
+        return AppError(QStringLiteral("Standard output took only part of the labels: %1.")
+                            .arg(AppError::bareReason(qt_error_string(errno))));
+    };
+    while (!file.atEnd() && !InterruptWatch::interrupted()) {
         const QByteArray block = file.read(1 << 20);
+        errno = 0;
         if (std::fwrite(block.constData(), 1, size_t(block.size()), stdout) != size_t(block.size()))
-            throw AppError(QStringLiteral("Standard output took only part of the labels."));
+            throw failed();
     }
     if (std::fflush(stdout) != 0)
-        throw AppError(QStringLiteral("Standard output took only part of the labels."));
+        throw failed();
+}
+
+// Ctrl+C during the job: what it began is gone already.
+int interrupted()
+{
+    print(stderr, QStringLiteral("mirant-batch: interrupted; the job was abandoned and its files removed"));
+    return Interrupted;
+}
+
+// --stocks: the stocks found, and on standard error the templates left out.
+int listStocks(const QString &words)
+{
+    const StockCatalogue catalogue = StockCatalogue::standard();
+    for (const QString &problem : catalogue.problems())
+        print(stderr, QStringLiteral("mirant-batch: warning: a template left out: ") + problem);
+    const QStringList lines = catalogue.listing(words);
+    if (lines.isEmpty()) {
+        print(stderr, words.trimmed().isEmpty() ? QStringLiteral("mirant-batch: no label stock was found")
+                                                : QStringLiteral("mirant-batch: no label stock's maker and part hold \"%1\"")
+                                                      .arg(words.simplified()));
+        return BadInput;
+    }
+    for (const QString &line : lines)
+        print(stdout, line);
+    return Done;
+}
+
+// A label printer setting as given: a value in its range, or "own" (none: the
+// printer keeps its own). Nothing when the option is not given.
+using SettingChange = std::optional<int>;
+
+std::optional<SettingChange> settingArgument(const QCommandLineParser &parser, const QCommandLineOption &option,
+                                             int least, int most)
+{
+    if (!parser.isSet(option))
+        return std::nullopt;
+    const QString text = parser.value(option);
+    if (text == QLatin1String("own"))
+        return SettingChange();
+    bool isNumber = false;
+    const int value = text.toInt(&isNumber);
+    if (!isNumber || value < least || value > most)
+        throw AppError(QStringLiteral("--%1 must be from %2 to %3, or own").arg(option.names().constFirst()).arg(least).arg(most));
+    return SettingChange(value);
+}
+
+std::optional<SettingChange> mediaArgument(const QCommandLineParser &parser, const QCommandLineOption &option)
+{
+    if (!parser.isSet(option))
+        return std::nullopt;
+    static const QStringList names{QStringLiteral("gap"), QStringLiteral("mark"), QStringLiteral("continuous")};
+    const QString text = parser.value(option);
+    if (text == QLatin1String("own"))
+        return SettingChange();
+    if (!names.contains(text))
+        throw AppError(QStringLiteral("--media must be gap, mark, continuous or own"));
+    // In the order of ZplPrinterSettings::Media.
+    return SettingChange(int(names.indexOf(text)));
+}
+
+// The printer's settings as kept, with those given changed and kept for the next job.
+ZplPrinterSettings keptSettings(const QString &printer, const std::optional<SettingChange> &darkness,
+                                const std::optional<SettingChange> &speed, const std::optional<SettingChange> &media)
+{
+    PrinterSettingsStore store;
+    ZplPrinterSettings settings = store.of(printer);
+    if (darkness)
+        settings.darkness = *darkness;
+    if (speed)
+        settings.speed = *speed;
+    if (media)
+        settings.media = *media ? std::optional(ZplPrinterSettings::Media(**media)) : std::nullopt;
+    if (darkness || speed || media)
+        store.set(printer, settings);
+    return settings;
+}
+
+// The head's resolution: given, it is kept for the printer (one kept before that
+// differs is replaced, and said so); not given, the kept one, said which.
+int printerResolution(const QString &printer, std::optional<int> given)
+{
+    PrinterSettingsStore store;
+    const std::optional<int> kept = store.resolution(printer);
+    if (given) {
+        if (kept && *kept != *given)
+            print(stderr, QStringLiteral("mirant-batch: the printer %1 was kept at %2 dpi; it is kept at %3 dpi from now on")
+                              .arg(printer).arg(*kept).arg(*given));
+        store.setResolution(printer, *given);
+        return *given;
+    }
+    if (kept) {
+        print(stderr, QStringLiteral("mirant-batch: printing at %1 dpi, the resolution kept for the printer %2")
+                          .arg(*kept).arg(printer));
+        return *kept;
+    }
+    print(stderr, QStringLiteral("mirant-batch: printing at %1 dpi: no resolution is kept for the printer %2 "
+                                 "(--dpi keeps one)")
+                      .arg(Delivery().dpi).arg(printer));
+    return Delivery().dpi;
 }
 
 // "X,Y" in millimetres, each within the offsets a printer may have.
@@ -238,6 +375,8 @@ void onlyCriticalMessages(QtMsgType type, const QMessageLogContext &context, con
 
 int main(int argc, char *argv[])
 {
+    closedPipeFailsWrites();
+    std::optional<InterruptWatch> interruptWatch;
     // Fonts and PDF need a GUI application, but never a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -262,10 +401,17 @@ int main(int argc, char *argv[])
     const QCommandLineOption stockOption(QStringLiteral("stock"), QString(), QStringLiteral("name"));
     const QCommandLineOption designOption(QStringLiteral("design"), QString(), QStringLiteral("file"));
     const QCommandLineOption stocksOption(QStringLiteral("stocks"), QString());
-    const QList<QCommandLineOption> options{helpOption,    versionOption, modelOption,   orderOption,
-                                            outOption,     projectOption, formatOption,  dpiOption,
-                                            printerOption, layoutOption,  columnsOption, startOption,
-                                            offsetOption,  stockOption,   designOption,  stocksOption};
+    const QCommandLineOption testLabelOption(QStringLiteral("test-label"), QString());
+    const QCommandLineOption copiesOption(QStringLiteral("copies"), QString(), QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption darknessOption(QStringLiteral("darkness"), QString(), QStringLiteral("n"));
+    const QCommandLineOption speedOption(QStringLiteral("speed"), QString(), QStringLiteral("n"));
+    const QCommandLineOption mediaOption(QStringLiteral("media"), QString(), QStringLiteral("media"));
+    const QList<QCommandLineOption> options{helpOption,      versionOption,  modelOption,    orderOption,
+                                            outOption,       projectOption,  formatOption,   dpiOption,
+                                            printerOption,   layoutOption,   columnsOption,  startOption,
+                                            offsetOption,    stockOption,    designOption,   stocksOption,
+                                            testLabelOption, copiesOption,   darknessOption, speedOption,
+                                            mediaOption};
     parser.addOptions(options);
     if (!parser.parse(app.arguments()))
         return usage(parser.errorText());
@@ -287,11 +433,8 @@ int main(int argc, char *argv[])
         return Done;
     }
 
-    if (parser.isSet(stocksOption)) {
-        for (const QString &line : StockCatalogue::standard().listing(parser.positionalArguments().join(u' ')))
-            print(stdout, line);
-        return Done;
-    }
+    if (parser.isSet(stocksOption))
+        return listStocks(parser.positionalArguments().join(u' '));
     if (int(parser.isSet(modelOption)) + int(parser.isSet(stockOption)) + int(parser.isSet(designOption)) > 1)
         return usage(QStringLiteral("give one of --model, --stock and --design"));
     // A stock or a design makes its own project.
@@ -321,8 +464,8 @@ int main(int argc, char *argv[])
         return usage(QStringLiteral("--format must be pdf or zpl"));
     const bool zpl = format == QLatin1String("zpl");
     bool dpiIsNumber = false;
-    const int dpi = parser.value(dpiOption).toInt(&dpiIsNumber);
-    if (!dpiIsNumber || !ZplWriter::isResolution(dpi))
+    const int givenDpi = parser.value(dpiOption).toInt(&dpiIsNumber);
+    if (!dpiIsNumber || !ZplWriter::isResolution(givenDpi))
         return usage(QStringLiteral("--dpi must be 203, 300 or 600"));
     if (parser.isSet(dpiOption) && !zpl)
         return usage(QStringLiteral("--dpi goes with --format zpl"));
@@ -337,6 +480,22 @@ int main(int argc, char *argv[])
         return usage(QStringLiteral("give --out or --printer, not both"));
     if (parser.isSet(printerOption) && printer.isEmpty())
         return usage(QStringLiteral("--printer names no queue"));
+    bool copiesIsNumber = false;
+    const int copies = parser.value(copiesOption).toInt(&copiesIsNumber);
+    if (!copiesIsNumber || copies < 1 || copies > maxCopies)
+        return usage(QStringLiteral("--copies must be from 1 to %1").arg(maxCopies));
+    for (const QCommandLineOption &forPrinter : {testLabelOption, darknessOption, speedOption, mediaOption}) {
+        if (parser.isSet(forPrinter) && !parser.isSet(printerOption))
+            return usage(QStringLiteral("--%1 goes with --printer").arg(forPrinter.names().constFirst()));
+    }
+    std::optional<SettingChange> darkness, speed, media;
+    try {
+        darkness = settingArgument(parser, darknessOption, ZplPrinterSettings::lightest, ZplPrinterSettings::darkest);
+        speed = settingArgument(parser, speedOption, ZplPrinterSettings::slowest, ZplPrinterSettings::fastest);
+        media = mediaArgument(parser, mediaOption);
+    } catch (const AppError &e) {
+        return usage(e.message());
+    }
     const std::optional<QPointF> offset = offsetArgument(parser.value(offsetOption));
     if (parser.isSet(offsetOption) && !offset)
         return usage(QStringLiteral("--offset must be X,Y in millimetres, each from %1 to %2, e.g. 1.5,-0.5")
@@ -382,6 +541,8 @@ int main(int argc, char *argv[])
         } else if (stock) {
             design = defaultDesign(*stock);
         }
+        if (stock)
+            requireClearOfHoles(design, *stock);
         // A stock's job reads the six-field CSV as the strips model does, and
         // deals page by page by the stock's own labels a page.
         std::optional<LabelModel> stockModel;
@@ -432,45 +593,60 @@ int main(int argc, char *argv[])
         if (run.labelCount().labels == 0)
             throw AppError(QStringLiteral("\"%1\" holds no labels; nothing was %2.")
                                .arg(QDir::toNativeSeparators(input), printer.isEmpty() ? "written" : "sent"));
-        for (const QString &warning : run.warnings())
-            print(stderr, QStringLiteral("mirant-batch: warning: ") + warning);
+        QStringList warnings = run.warnings();
+        // The dialog asks; a pipeline is told, and goes on.
+        if (pageByPage && (zpl || (stock && stock->kind() == StockKind::Roll)))
+            warnings << LabelRun::rollOrderWarning();
 
-        // Standard output gets the file once it is whole.
-        QTemporaryFile whole;
-        if (toStandardOutput && !whole.open())
-            throw AppError::cannotCreate(whole.fileTemplate(), whole.errorString());
         Delivery delivery;
         delivery.firstPlace = start;
-        delivery.dpi = dpi;
-        if (!printer.isEmpty() && !parser.isSet(dpiOption))
-            delivery.dpi = PrinterSettingsStore().resolution(printer).value_or(dpi);
+        delivery.dpi = givenDpi;
+        delivery.copies = copies;
         if (printer.isEmpty()) {
             delivery.kind = zpl ? Delivery::Kind::ZplFile : Delivery::Kind::PdfFile;
-            delivery.fileName = toStandardOutput ? whole.fileName() : out;
+            delivery.fileName = out;
         } else {
             delivery.kind = Delivery::Kind::LabelPrinter;
             delivery.printerName = printer;
             delivery.title = QFileInfo(input).fileName();
             delivery.printerOffset = offset ? *offset : PrinterOffsets().of(printer);
-            delivery.printerSettings = PrinterSettingsStore().of(printer);
+            delivery.dpi = printerResolution(printer, parser.isSet(dpiOption) ? std::optional(givenDpi) : std::nullopt);
+            delivery.printerSettings = keptSettings(printer, darkness, speed, media);
+            delivery.testLabel = parser.isSet(testLabelOption);
         }
-        for (const QString &warning : run.start(delivery))
+        warnings += run.start(delivery);
+        for (const QString &warning : std::as_const(warnings))
             print(stderr, QStringLiteral("mirant-batch: warning: ") + warning);
+
+        // From here a Ctrl+C ends the job at its next page, and the files it began go.
+        interruptWatch.emplace();
+        // Standard output gets the file once it is whole.
+        QTemporaryFile whole;
+        if (toStandardOutput) {
+            if (!whole.open())
+                throw AppError::cannotCreate(whole.fileTemplate(), whole.errorString());
+            delivery.fileName = whole.fileName();
+        }
         RunResult written;
         {
             PageProgress progress(run.pages().pageCount());
             written = run.deliver(delivery, std::ref(progress));
         }
+        if (InterruptWatch::interrupted())
+            return interrupted();
         if (toStandardOutput)
             copyToStandardOutput(delivery.fileName);
+        const int labelsPerPage = delivery.kind == Delivery::Kind::LabelPrinter ? 1 : report.labelsPerPage();
         print(toStandardOutput ? stderr : stdout,
-              QStringLiteral("%1 on %2 %3")
-                  .arg(counted(written.labels, "label"), counted(written.pages, "page"),
+              QStringLiteral("%1 %2")
+                  .arg(written.counted(labelsPerPage),
                        !printer.isEmpty()  ? QStringLiteral("sent to the printer ") + printer
                        : toStandardOutput ? QStringLiteral("written to standard output")
                                           : QStringLiteral("written to ") + out));
         return Done;
     } catch (const AppError &e) {
+        if (InterruptWatch::interrupted())
+            return interrupted();
         print(stderr, QStringLiteral("mirant-batch: ") + e.message());
         return BadInput;
     } catch (const std::exception &e) {

@@ -1,6 +1,7 @@
 #include "ReportDialogs.h"
 
 #include "Dialogs.h"
+#include "ErrorBox.h"
 #include "LabelRenderer.h"
 #include "PageChoice.h"
 #include "PrinterOffsets.h"
@@ -40,7 +41,7 @@ public:
     // `last`: the delivery of the program's last job, whose destination, printer
     // and resolution the dialog offers again.
     OutputDialog(const ReportSettings &settings, const LabelCount &labels, const std::optional<Delivery> &last,
-                 QWidget *parent)
+                 const ReportDialogs::TestLabelSender &sendTestLabel, QWidget *parent)
         : QDialog(parent)
         , m_labels(labels)
         , m_pageCount(labels.pages())
@@ -295,23 +296,29 @@ public:
             }
         });
         connect(setup, &QPushButton::clicked, this, [this] { printerSetup(); });
-        const auto finish = [this] {
-            if (m_file->isChecked() && m_fileName->text().trimmed().isEmpty()) {
-                m_fileName->setFocus();
-                return; // a file needs a name
-            }
+        const auto keepPrinterSettings = [this] {
             if (!m_printerName->currentText().isEmpty()) {
                 m_offsets.set(m_printerName->currentText(), printerOffset());
                 m_printerSettings.set(m_printerName->currentText(), printerSettings());
                 if (m_labelPrinter->isChecked())
                     m_printerSettings.setResolution(m_printerName->currentText(), m_dpi->currentData().toInt());
             }
+        };
+        const auto finish = [this, keepPrinterSettings] {
+            if (m_file->isChecked() && m_fileName->text().trimmed().isEmpty()) {
+                m_fileName->setFocus();
+                return; // a file needs a name
+            }
+            keepPrinterSettings();
             accept();
         };
         connect(buttons, &QDialogButtonBox::accepted, this, finish);
-        connect(m_testLabelButton, &QPushButton::clicked, this, [this, finish] {
-            m_testLabel = true;
-            finish();
+        // The dialog stays: the stock, offset and settings are tried until they fit.
+        connect(m_testLabelButton, &QPushButton::clicked, this, [this, keepPrinterSettings, sendTestLabel] {
+            keepPrinterSettings();
+            Delivery test = options();
+            test.testLabel = true;
+            guarded([&] { sendTestLabel(test); });
         });
         connect(m_thermalPreviewButton, &QPushButton::clicked, this, [this, finish] {
             m_thermalPreview = true;
@@ -332,7 +339,6 @@ public:
         o.printerName = m_printerName->currentText();
         o.printerOffset = printerOffset();
         o.printerSettings = printerSettings();
-        o.testLabel = m_testLabel && o.kind == Delivery::Kind::LabelPrinter;
         o.thermalPreview = m_thermalPreview && o.kind == Delivery::Kind::LabelPrinter;
         o.copies = m_copies->value();
         o.collate = m_collate->isChecked();
@@ -427,7 +433,7 @@ private:
     QDoubleSpinBox *m_offsetX, *m_offsetY;
     QCheckBox *m_collate;
     QPushButton *m_printerSetup, *m_testLabelButton, *m_thermalPreviewButton;
-    bool m_testLabel = false, m_thermalPreview = false;
+    bool m_thermalPreview = false;
     LabelCount m_labels;
     int m_pageCount;
     PageChoice m_setupChoice;
@@ -464,10 +470,10 @@ public:
 class QtReportDialogs final : public ReportDialogs
 {
 public:
-    std::optional<Delivery> outputOptions(const ReportSettings &settings,
-                                          const LabelCount &labels) override
+    std::optional<Delivery> outputOptions(const ReportSettings &settings, const LabelCount &labels,
+                                          const TestLabelSender &sendTestLabel) override
     {
-        OutputDialog dialog(settings, labels, m_last, activeParent());
+        OutputDialog dialog(settings, labels, m_last, sendTestLabel, activeParent());
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         m_last = dialog.options();

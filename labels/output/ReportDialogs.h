@@ -22,9 +22,12 @@ public:
     virtual ~ReportDialogs() = default;
 
     // The output dialog captioned settings.TitleSetup, preset from the settings,
-    // for a job of `labels`: where they go; nullopt when cancelled.
-    virtual std::optional<Delivery> outputOptions(const ReportSettings &settings,
-                                                       const LabelCount &labels) = 0;
+    // for a job of `labels`: where they go; nullopt when cancelled. Its Test label
+    // hands `sendTestLabel` the label printer's delivery (testLabel set) and the
+    // dialog stays open, to try again or print.
+    using TestLabelSender = std::function<void(const Delivery &)>;
+    virtual std::optional<Delivery> outputOptions(const ReportSettings &settings, const LabelCount &labels,
+                                                  const TestLabelSender &sendTestLabel) = 0;
 
     // The status window captioned settings.TitleStatus: shown by statusBegin, one
     // line per page, gone after statusEnd. statusLine returns false once the user

@@ -42,11 +42,6 @@ private:
     QString m_format;
 };
 
-QString plural(int count, const char *noun)
-{
-    return QStringLiteral("%1 %2%3").arg(count).arg(QLatin1String(noun)).arg(count == 1 ? "" : "s");
-}
-
 // ZPL to a label printer's queue, untouched by its driver. A job cancelled or
 // failed midway is taken back whole.
 void labelPrinterReport(const LabelRenderer &pages, const ReportSettings &settings, Delivery delivery)
@@ -63,7 +58,7 @@ void labelPrinterReport(const LabelRenderer &pages, const ReportSettings &settin
     }
     if (sent.pages > 0)
         ReportDialogs::current().delivered(QStringLiteral("%1 sent to the printer \"%2\".")
-                                               .arg(plural(sent.labels, "label"), delivery.printerName));
+                                               .arg(sent.counted(1), delivery.printerName)); // a roll: in labels
 }
 
 
@@ -134,8 +129,8 @@ void fileReport(const LabelRenderer &pages, const ReportSettings &settings,
         written = LabelRun::deliver(pages, file, [&](int p) { return status.page(p); });
     }
     if (written.pages > 0)
-        ReportDialogs::current().delivered(QStringLiteral("%1 on %2 written to \"%3\".")
-                                                 .arg(plural(written.labels, "label"), plural(written.pages, "page"),
+        ReportDialogs::current().delivered(QStringLiteral("%1 written to \"%2\".")
+                                                 .arg(written.counted(pages.report().labelsPerPage()),
                                                       QDir::toNativeSeparators(file.fileName)));
 }
 

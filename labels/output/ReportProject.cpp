@@ -73,24 +73,29 @@ void ReportProject::Execute()
     LabelRun run(report, rows, m_job);
 
     ReportDialogs &dialogs = ReportDialogs::current();
-    const std::optional<Delivery> delivery = dialogs.outputOptions(settings, run.labelCount());
+    // The job's warnings, its rows' and its medium's, in one box.
+    const auto start = [&](const Delivery &to) {
+        if (const QStringList warnings = run.warnings() + run.start(to); !warnings.isEmpty())
+            Dialogs::current().message(warnings.join(QStringLiteral("\n\n")));
+    };
+    const auto deliver = [&](const Delivery &to) { deliverReport(run.pages(), settings, to); };
+    const std::optional<Delivery> delivery = dialogs.outputOptions(settings, run.labelCount(), [&](const Delivery &test) {
+        start(test);
+        const OwnerBlocked blocked(parent());
+        deliver(test);
+    });
     if (!delivery)
         return;
     if (delivery->isZpl() && !delivery->thermalPreview && run.dealtForSheets()
-        && !Dialogs::current().confirm(QStringLiteral("The labels are in page-by-page order, dealt for cut sheets: "
-                                                      "a roll prints them in that order, not one plot after the "
-                                                      "next. Print them on the roll anyway?"),
+        && !Dialogs::current().confirm(LabelRun::rollOrderWarning() + QStringLiteral(" Print them on the roll anyway?"),
                                        Dialogs::Preselect::No))
         return;
-    // The job's warnings, its rows' and its medium's, in one box.
-    if (const QStringList warnings = run.warnings() + run.start(*delivery); !warnings.isEmpty())
-        Dialogs::current().message(warnings.join(QStringLiteral("\n\n")));
+    start(*delivery);
     if (delivery->thermalPreview) {
         const ZplWriter labels(run.pages(), delivery->dpi, 1, delivery->printerOffset);
         dialogs.thermalPreview(labels, run.pages().pageCount(), settings);
         return;
     }
-    const auto deliver = [&](const Delivery &to) { deliverReport(run.pages(), settings, to); };
     if (delivery->kind == Delivery::Kind::Preview) {
         dialogs.preview(run.pages(), settings, deliver);
         return;

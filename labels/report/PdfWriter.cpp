@@ -352,6 +352,11 @@ PdfWriter::PdfWriter(const PageSource &pages, int compressionLevel)
 {
 }
 
+void PdfWriter::setCopies(int copies)
+{
+    m_copies = std::max(1, copies);
+}
+
 int PdfWriter::write(const QString &path, int firstPage, int lastPage,
                      const PageCallback &onPage) const
 {
@@ -364,10 +369,12 @@ int PdfWriter::write(const QString &path, int firstPage, int lastPage,
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw AppError::cannotCreate(path, file.errorString());
 
-    // 1 catalog, 2 page tree, 3 resources, three objects per font, two per page.
+    // 1 catalog, 2 page tree, 3 resources, three objects per font; per page its
+    // contents and a page object for each copy, all showing the same contents.
     const QList<const LabelFont *> &fonts = m_pages.fonts();
     const int firstPageObject = 4 + 3 * int(fonts.size());
-    PdfFile pdf(file, firstPageObject + 2 * count - 1);
+    const int perPage = 1 + m_copies;
+    PdfFile pdf(file, firstPageObject + perPage * count - 1);
     pdf.begin(1).append("<< /Type /Catalog /Pages 2 0 R >>");
     pdf.end();
     QByteArray &resources = pdf.begin(3);
@@ -399,11 +406,13 @@ int PdfWriter::write(const QString &path, int firstPage, int lastPage,
             const PageWorkers<QByteArray>::Page page = maker.take();
             if (page.error)
                 std::rethrow_exception(page.error);
-            const int object = firstPageObject + 2 * written;
-            pdf.begin(object).append("<< /Type /Page /Parent 2 0 R /Contents ")
-                .append(QByteArray::number(object + 1)).append(" 0 R >>");
-            pdf.end();
-            pdf.stream(object + 1, "/Filter /FlateDecode", page.made);
+            const int contents = firstPageObject + perPage * written;
+            pdf.stream(contents, "/Filter /FlateDecode", page.made);
+            for (int copy = 1; copy <= m_copies; ++copy) {
+                pdf.begin(contents + copy).append("<< /Type /Page /Parent 2 0 R /Contents ")
+                    .append(QByteArray::number(contents)).append(" 0 R >>");
+                pdf.end();
+            }
         }
     }
 
@@ -413,11 +422,11 @@ int PdfWriter::write(const QString &path, int firstPage, int lastPage,
     appendNumber(tree, size.width() * pointsPerMm);
     tree.append(' ');
     appendNumber(tree, size.height() * pointsPerMm);
-    tree.append("] /Count ").append(QByteArray::number(count)).append(" /Kids [");
+    tree.append("] /Count ").append(QByteArray::number(count * m_copies)).append(" /Kids [");
     for (int p = 0; p < count; ++p) {
-        tree.append(QByteArray::number(firstPageObject + 2 * p)).append(" 0 R ");
-        if (p % 16 == 15)
-            tree.append('\n');
+        for (int copy = 1; copy <= m_copies; ++copy)
+            tree.append(QByteArray::number(firstPageObject + perPage * p + copy)).append(" 0 R ");
+        tree.append('\n');
     }
     tree.append("] >>");
     pdf.end();

@@ -17,6 +17,10 @@ public:
 
     explicit PdfWriter(const PageSource &pages, int compressionLevel = defaultCompressionLevel);
 
+    // Each page that many times in a row, for a printer that prints the file as it
+    // is; the copies share the page's contents.
+    void setCopies(int copies);
+
     // Pages first..last (1-based, clamped); the file is replaced only when complete
     // (AppError::cannotCreate on failure). onPage runs on the calling thread as each
     // page is written; false abandons the file. Returns pages written, 0 when abandoned.
@@ -26,4 +30,5 @@ public:
 private:
     const PageSource &m_pages;
     int m_level;
+    int m_copies = 1;
 };

@@ -1,6 +1,7 @@
 #include "JobDesign.h"
 
 #include "AppError.h"
+#include "DesignHoles.h"
 #include "DesignFile.h"
 #include "LabelDesign.h"
 #include "PrinterOffsets.h"
@@ -39,7 +40,9 @@ std::optional<ProjectModel> JobDesign::project(const StockCatalogue &catalogue) 
 {
     if (isModelsOwn())
         return std::nullopt;
-    ProjectModel project = designedProject(loadDesignFile(m_file), catalogue, m_model.connectionName);
+    const LabelDesign design = loadDesignFile(m_file);
+    ProjectModel project = designedProject(design, catalogue, m_model.connectionName);
+    requireClearOfHoles(design, catalogue.require(design.stock));
     // A design with nothing on its labels would print blank ones.
     if (project.reportToRun().labelItems.isEmpty())
         throw AppError(QStringLiteral("The label design \"%1\" has nothing on its labels.")

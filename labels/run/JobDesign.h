@@ -28,8 +28,8 @@ public:
 
     // The chosen design as the report project the model's window runs, its rows
     // from the model's connection; none for the model's own. AppError when the
-    // file is missing or damaged, its stock is not in the catalogue or its labels
-    // hold nothing.
+    // file is missing or damaged, its stock is not in the catalogue, its labels
+    // hold nothing or an item lies over a label's hole.
     std::optional<ProjectModel> project(const StockCatalogue &catalogue) const;
 
 private:

@@ -59,6 +59,16 @@ PrintedModule finest(const QList<LabelRenderer::FineBarcode> &labels)
 
 } // namespace
 
+QString RunResult::counted(int labelsPerPage) const
+{
+    const auto count = [](int n, const char *noun) {
+        return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(noun)).arg(n == 1 ? "" : "s");
+    };
+    if (labelsPerPage == 1)
+        return count(labels, "label");
+    return count(labels, "label") + QStringLiteral(" on ") + count(pages, "page");
+}
+
 LabelRun::LabelRun(const Report &report, const DataSetConnection *connection, LabelJob *job)
     : m_report(report)
     , m_job(job)
@@ -79,6 +89,12 @@ LabelRun::LabelRun(const Report &report, const DataSetConnection *connection, La
 bool LabelRun::dealtForSheets() const
 {
     return m_job && m_job->currentOrder() == LabelJob::Order::PageByPage && m_report.labelsPerPage() > 1;
+}
+
+QString LabelRun::rollOrderWarning()
+{
+    return QStringLiteral("The labels are in page-by-page order, dealt for cut sheets: a roll prints them in that "
+                          "order, not one plot after the next.");
 }
 
 QStringList LabelRun::start(const Delivery &delivery)
@@ -114,9 +130,12 @@ RunResult LabelRun::deliver(const LabelRenderer &pages, const Delivery &delivery
     const QList<int> pageNumbers = deliveredPages(delivery, pages.pageCount());
     int written = 0;
     switch (delivery.kind) {
-    case Delivery::Kind::PdfFile:
-        written = PdfWriter(pages).write(delivery.fileName, delivery.firstPage, delivery.lastPage, onPage);
+    case Delivery::Kind::PdfFile: {
+        PdfWriter pdf(pages);
+        pdf.setCopies(delivery.copies);
+        written = pdf.write(delivery.fileName, delivery.firstPage, delivery.lastPage, onPage);
         break;
+    }
     case Delivery::Kind::ZplFile:
         written = ZplWriter(pages, delivery.dpi, delivery.copies)
                       .write(delivery.fileName, delivery.firstPage, delivery.lastPage, onPage);
@@ -137,5 +156,10 @@ RunResult LabelRun::deliver(const LabelRenderer &pages, const Delivery &delivery
         for (const int page : pageNumbers)
             result.labels += pages.labelsOn(page);
     }
+    // Every label made that many times; a PDF's pages too.
+    const int copies = std::max(1, delivery.copies);
+    result.labels *= copies;
+    if (delivery.kind == Delivery::Kind::PdfFile)
+        result.pages *= copies;
     return result;
 }

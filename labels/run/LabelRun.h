@@ -15,6 +15,9 @@ struct RunResult
 {
     int pages = 0;  // 0: abandoned
     int labels = 0; // on those pages
+
+    // "12 labels on 2 pages"; a roll's, whose page is one label, "60 labels".
+    QString counted(int labelsPerPage) const;
 };
 
 // One label run, the same for a job window and mirant-batch: the job checked
@@ -36,6 +39,8 @@ public:
     // The job is dealt page by page for cut sheets: on a roll its labels come in
     // that dealt order, not one plot after the next.
     bool dealtForSheets() const;
+    // What a job dealt page by page is told before it goes to a roll.
+    static QString rollOrderWarning();
     // What the job should know before anything is chosen, one line each.
     const QStringList &warnings() const { return m_warnings; }
 

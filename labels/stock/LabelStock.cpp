@@ -1,5 +1,7 @@
 #include "LabelStock.h"
 
+#include "PaperSizes.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -40,7 +42,8 @@ QString LabelStock::name() const
 
 StockKind LabelStock::kind() const
 {
-    if (layouts.size() == 1 && layouts[0].nx == 1 && layouts[0].ny == 1 && same(layouts[0].x0, 0)
+    // A page of a named paper that is one label is a full sheet, not a roll.
+    if (!PaperSizes::size(paper) && layouts.size() == 1 && layouts[0].nx == 1 && layouts[0].ny == 1 && same(layouts[0].x0, 0)
         && same(layouts[0].y0, 0) && same(label.width(), page.width()) && same(label.height(), page.height()))
         return StockKind::Roll;
     return StockKind::Sheet;

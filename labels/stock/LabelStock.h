@@ -53,8 +53,9 @@ struct LabelStock
 
     // "Avery L7160": how the catalogue lists it and --stock names it.
     QString name() const;
-    // A roll is a page that is one label: the template format's own way of
-    // describing roll and single-label stock.
+    // A roll is a page that is one label, of no named paper: the template
+    // format's own way of describing roll and single-label stock (a full sheet
+    // of A4 or Letter that is one label is a sheet).
     StockKind kind() const;
     // Rolls: the space between two labels, the one layout's step down less the label.
     double gap() const;

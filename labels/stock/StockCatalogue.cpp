@@ -36,6 +36,13 @@ QString StockCatalogue::userFolder()
            + QStringLiteral("/fieldtrials/stocks");
 }
 
+QString StockCatalogue::glabelsUserFolder()
+{
+    // glabels 3 keeps the templates its user made under XDG_CONFIG_HOME.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+           + QStringLiteral("/libglabels/templates");
+}
+
 QStringList StockCatalogue::installedFolders()
 {
     QStringList folders;
@@ -54,6 +61,7 @@ StockCatalogue StockCatalogue::standard()
 {
     StockCatalogue catalogue;
     catalogue.addFolder(userFolder());
+    catalogue.addFolder(glabelsUserFolder());
     for (const QString &folder : installedFolders())
         catalogue.addFolder(folder);
     catalogue.addFolder(shippedFolder());

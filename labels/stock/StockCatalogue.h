@@ -9,19 +9,21 @@
 #include <QStringList>
 
 // The label stocks a station can print on: its own (saved from the window), the
-// templates installed on the machine (glabels' data), and the catalogue shipped
-// with the programs. A name found in an earlier folder hides the same name later.
+// user's glabels templates, the templates installed on the machine (glabels'
+// data), and the catalogue shipped with the programs. A name found in an earlier folder hides the same name later.
 class StockCatalogue
 {
 public:
     // The user's own stocks: <config>/fieldtrials/stocks.
     static QString userFolder();
+    // The templates a user made in glabels 3: <config>/libglabels/templates.
+    static QString glabelsUserFolder();
     // glabels' template folders present on this machine.
     static QStringList installedFolders();
     // The catalogue shipped in the programs (a resource folder).
     static QString shippedFolder();
 
-    // User, installed and shipped stocks.
+    // User, glabels user, installed and shipped stocks.
     static StockCatalogue standard();
 
     // Adds the templates of every .xml file in the folder (a missing folder adds none).

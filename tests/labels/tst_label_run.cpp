@@ -159,11 +159,12 @@ private slots:
         const QByteArray fromWindow = readAll(delivery.fileName);
         QVERIFY(!fromWindow.isEmpty());
         QVERIFY(fromWindow == readAll(batchOut));
-        // Both say the same count.
-        QVERIFY2(QString::fromLocal8Bit(batch.out).startsWith(QStringLiteral("29 labels on ")), batch.out.constData());
+        // Both say the same count, a roll's (one label a page) in labels alone.
+        const QString count = m.labelsPerPage <= 1 ? QStringLiteral("29 labels written to ")
+                                  : QStringLiteral("29 labels on ");
+        QVERIFY2(QString::fromLocal8Bit(batch.out).startsWith(count), batch.out.constData());
         QCOMPARE(dialogs.writtenMessages.size(), 1);
-        QVERIFY2(dialogs.writtenMessages.constFirst().startsWith(QStringLiteral("29 labels on ")),
-                 qPrintable(dialogs.writtenMessages.constFirst()));
+        QVERIFY2(dialogs.writtenMessages.constFirst().startsWith(count), qPrintable(dialogs.writtenMessages.constFirst()));
     }
 
     // The label printer's preview is the printer's dots, as ZplWriter makes
@@ -442,7 +443,7 @@ private slots:
             setupForRaw = setup->isEnabled();
             dialog.reject();
         });
-        QVERIFY(!ReportDialogs::current().outputOptions(ReportSettings(), LabelCount{38, perPage}));
+        QVERIFY(!ReportDialogs::current().outputOptions(ReportSettings(), LabelCount{38, perPage}, {}));
         QCOMPARE(allShown, all);
         QCOMPARE(startVisible, startShown);
         QVERIFY(setupForDriver);
@@ -459,7 +460,7 @@ private slots:
                 dialog.findChild<QComboBox *>(QStringLiteral("printerDpi"))->setCurrentIndex(1);
                 dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
             });
-            const std::optional<Delivery> chosen = ReportDialogs::current().outputOptions(ReportSettings(), LabelCount{3, 1});
+            const std::optional<Delivery> chosen = ReportDialogs::current().outputOptions(ReportSettings(), LabelCount{3, 1}, {});
             QVERIFY(chosen);
             QCOMPARE(chosen->kind, Delivery::Kind::LabelPrinter);
         }
@@ -472,7 +473,7 @@ private slots:
             stock = dialog.findChild<QLabel *>(QStringLiteral("stockSize"))->text();
             dialog.reject();
         });
-        QVERIFY(!ReportDialogs::current().outputOptions(ReportSettings(), LabelCount{3, 1, QSizeF(101.6, 45)}));
+        QVERIFY(!ReportDialogs::current().outputOptions(ReportSettings(), LabelCount{3, 1, QSizeF(101.6, 45)}, {}));
         QVERIFY(labelPrinter);
         QCOMPARE(dpi, 300);
         // The stock's label, to match the roll loaded.

@@ -6,6 +6,7 @@
 #include "ReportModel.h"
 #include "StockCatalogue.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QSet>
@@ -262,6 +263,16 @@ private slots:
         QTest::newRow("--offset beyond a label") << toPrinter + QStringList{"--offset", "0,-50.5"} << offsetWhy;
         QTest::newRow("--offset twice") << toPrinter + QStringList{"--offset", "1,1", "--offset", "1,1"}
                                         << "--offset is given twice";
+        const QStringList harvest{"--model", "harvest", "--out", "{out}", "{csv}"};
+        QTest::newRow("no copies") << harvest + QStringList{"--copies", "0"} << "--copies must be from 1 to 999";
+        QTest::newRow("a thousand copies") << harvest + QStringList{"--copies", "1000"} << "--copies must be from 1 to 999";
+        QTest::newRow("darkness 31") << toPrinter + QStringList{"--darkness", "31"} << "--darkness must be from 0 to 30, or own";
+        QTest::newRow("darkness -1") << toPrinter + QStringList{"--darkness", "-1"} << "--darkness must be from 0 to 30, or own";
+        QTest::newRow("speed 0") << toPrinter + QStringList{"--speed", "0"} << "--speed must be from 1 to 14, or own";
+        QTest::newRow("speed 15") << toPrinter + QStringList{"--speed", "15"} << "--speed must be from 1 to 14, or own";
+        QTest::newRow("another media") << toPrinter + QStringList{"--media", "paper"} << "--media must be gap, mark, continuous or own";
+        QTest::newRow("darkness of a file") << harvest + QStringList{"--darkness", "10"} << "--darkness goes with --printer";
+        QTest::newRow("test label of a file") << harvest + QStringList{"--test-label"} << "--test-label goes with --printer";
     }
 
     void wrongCommandLine()
@@ -320,7 +331,8 @@ private slots:
         for (const char *word : {"--model MODEL", "--out FILE", "--printer QUEUE", "INPUT.csv", "Required:", "strips", "harvest",
                                  "matrix", "thermal", "slp-2rle", "slp-srl", "--order ORDER", "alpha", "pages",
                                  "--project FILE.rav", "--layout", "--columns MAPPING", "--stock NAME", "--design FILE",
-                                 "--stocks [WORD...]"})
+                                 "--stocks [WORD...]", "INPUT.xls", ".xls workbook", "--copies N", "--test-label",
+                                 "--darkness N", "--speed N", "--media MEDIA", "libglabels/templates", "130"})
             QVERIFY2(help.out.contains(QLatin1String(word)), word);
         QVERIFY(help.out.contains(QStringLiteral("%1 labels a page").arg(LabelModels::harvest().labelsPerPage)));
         // Roll stocks by their projects' label sizes.
@@ -479,7 +491,9 @@ private slots:
     {
         const Run listed = run({"--stocks", "avery"});
         QCOMPARE(listed.exitCode, 0);
-        QCOMPARE(listed.err, QString());
+        // Nothing but the templates left out (Debian's glabels data has one), each with its reason.
+        for (const QString &line : listed.err.split(lineEnd, Qt::SkipEmptyParts))
+            QVERIFY2(line.startsWith(QStringLiteral("mirant-batch: warning: a template left out: ")), qPrintable(line));
         const QStringList lines = listed.out.split(lineEnd, Qt::SkipEmptyParts);
         QVERIFY(lines.size() >= 5);
         for (const QString &line : lines)
@@ -489,6 +503,238 @@ private slots:
                                               QRegularExpression::MultilineOption);
         QVERIFY2(listed.out.contains(l7160), qPrintable(listed.out));
         QVERIFY(!run({"--stocks", "avery", "l7160"}).out.contains(QStringLiteral("L7651")));
+    }
+
+    // glabels 3's user templates are stocks like any other; a template that cannot
+    // be used is named with its reason; a search that finds nothing says so.
+    void stocksOfTheGlabelsUserFolder()
+    {
+        const QProcessEnvironment environment = testEnvironment();
+        const QString folder = environment.value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/libglabels/templates");
+        QVERIFY(QDir().mkpath(folder));
+        QFile file(folder + QStringLiteral("/station.xml"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(R"(<?xml version="1.0"?>
+<Glabels-templates>
+  <Template brand="Station" part="Seed bag" size="Other" width="60mm" height="40mm" description="Seed bags">
+    <Label-rectangle id="0" width="60mm" height="40mm" round="1mm"><Layout nx="1" ny="1" x0="0" y0="0" dx="60mm" dy="43mm"/></Label-rectangle>
+  </Template>
+  <Template brand="Station" part="Full sheet" size="A4" description="One label a page">
+    <Label-rectangle id="0" width="210mm" height="297mm" round="0"><Layout nx="1" ny="1" x0="0" y0="0" dx="210mm" dy="297mm"/></Label-rectangle>
+  </Template>
+  <Template brand="Station" part="Broken" size="Foolscap">
+    <Label-rectangle id="0" width="1in" height="1in"><Layout/></Label-rectangle>
+  </Template>
+</Glabels-templates>
+)");
+        file.close();
+        const Run listed = run({"--stocks", "station"}, environment);
+        QCOMPARE(listed.exitCode, 0);
+        QCOMPARE(listed.out, QStringLiteral("Station Full sheet: A4 sheet, 1 label 210 x 297 mm (One label a page)") + lineEnd
+                                 + QStringLiteral("Station Seed bag: roll, labels 60 x 40 mm, gap 3 mm (Seed bags)") + lineEnd);
+        QVERIFY2(listed.err.contains(QStringLiteral("mirant-batch: warning: a template left out: ") + file.fileName()
+                                     + QStringLiteral(":9: unknown paper \"Foolscap\"")),
+                 qPrintable(listed.err));
+
+        // A roll counts its labels, not its pages.
+        const QString out = path(QStringLiteral("labels.pdf"));
+        const Run roll = run({"--stock", "Station Seed bag", "--out", out, m_csv}, environment);
+        QCOMPARE(roll.exitCode, 0);
+        QCOMPARE(roll.out, QStringLiteral("30 labels written to %1").arg(out) + lineEnd);
+
+        const Run none = run({"--stocks", "zzz"}, environment);
+        QCOMPARE(none.exitCode, 1);
+        QCOMPARE(none.out, QString());
+        QVERIFY2(none.err.endsWith(QStringLiteral("mirant-batch: no label stock's maker and part hold \"zzz\"") + lineEnd),
+                 qPrintable(none.err));
+        QFile::remove(file.fileName());
+    }
+
+    // The hole of a disc label takes no ink: a design with an item over it stops,
+    // naming the item; one clear of it prints.
+    void itemOverADiscsHoleStops()
+    {
+        const QProcessEnvironment environment = testEnvironment();
+        const QString folder = environment.value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/libglabels/templates");
+        QVERIFY(QDir().mkpath(folder));
+        QFile stock(folder + QStringLiteral("/discs.xml"));
+        QVERIFY(stock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        stock.write(R"(<?xml version="1.0"?><Glabels-templates>
+  <Template brand="Station" part="Disc 117" size="A4"><Label-cd id="0" radius="58.5mm" hole="20.5mm">
+    <Layout nx="1" ny="2" x0="46.5mm" y0="21.5mm" dx="0" dy="137mm"/></Label-cd></Template></Glabels-templates>)");
+        stock.close();
+        const QString out = path(QStringLiteral("labels.pdf"));
+        QFile::remove(out);
+        const Run asShipped = run({"--stock", "Station Disc 117", "--out", out, m_csv}, environment);
+        QCOMPARE(asShipped.exitCode, 1);
+        QVERIFY2(asShipped.err.contains(QStringLiteral("over the hole of the Station Disc 117 labels")), qPrintable(asShipped.err));
+        QVERIFY(!QFile::exists(out));
+
+        const QString design = path(QStringLiteral("disc.json"));
+        QFile file(design);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(R"({"format": "mirant-label-design", "version": 1, "stock": "Station Disc 117",
+            "symbol": {"symbology": "qr", "field": "BarCode", "x": 46, "y": 10, "width": 25, "height": 25, "moduleWidth": 0.6},
+            "texts": [{"words": "P ", "field": "Parcela", "x": 40, "y": 80, "width": 37, "height": 8, "bold": true}]})");
+        file.close();
+        const Run clear = run({"--design", design, "--out", out, m_csv}, environment);
+        QVERIFY2(clear.exitCode == 0, qPrintable(clear.err));
+
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(R"({"format": "mirant-label-design", "version": 1, "stock": "Station Disc 117",
+            "symbol": {"symbology": "qr", "field": "BarCode", "x": 46, "y": 10, "width": 25, "height": 25, "moduleWidth": 0.6},
+            "texts": [{"words": "P ", "field": "Parcela", "x": 40, "y": 55, "width": 37, "height": 8, "bold": true}]})");
+        file.close();
+        QFile::remove(out);
+        const Run over = run({"--design", design, "--out", out, m_csv}, environment);
+        QCOMPARE(over.exitCode, 1);
+        QVERIFY2(over.err.startsWith(QStringLiteral("mirant-batch: The label design puts the text P [Parcela] over the hole "
+                                                    "of the Station Disc 117 labels")),
+                 qPrintable(over.err));
+        QVERIFY(!QFile::exists(out));
+        QFile::remove(stock.fileName());
+    }
+
+    // Page by page is dealt for cut sheets: to a roll, or as ZPL, one warning
+    // says what comes out, and the job goes on.
+    void pageByPageToARollWarns_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("ZPL of a sheet stock") << QStringList{"--stock", "Avery L7160", "--format", "zpl"};
+        QTest::newRow("a roll stock") << QStringList{"--stock", "Roll 57x32mm"};
+        QTest::newRow("ZPL of the harvest model") << QStringList{"--model", "harvest", "--format", "zpl", "--dpi", "600"};
+    }
+    void pageByPageToARollWarns()
+    {
+        QFETCH(QStringList, arguments);
+        const QString out = path(QStringLiteral("labels.out"));
+        const Run result = run(arguments + QStringList{"--order", "pages", "--out", out, m_csv});
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.err, QStringLiteral("mirant-batch: warning: The labels are in page-by-page order, dealt for cut "
+                                            "sheets: a roll prints them in that order, not one plot after the next.")
+                                 + lineEnd);
+        QVERIFY(QFile::exists(out));
+    }
+
+    // --copies N makes N of each label: a PDF's pages each N times in a row, a
+    // ZPL label printed N times.
+    void copies()
+    {
+        const QString pdf = path(QStringLiteral("labels.pdf"));
+        const Run three = run({"--model", "harvest", "--copies", "3", "--out", pdf, m_csv});
+        QCOMPARE(three.exitCode, 0);
+        QCOMPARE(three.out, QStringLiteral("90 labels on 9 pages written to %1").arg(pdf) + lineEnd);
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.contains("/Count 9 "));
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            FAIL_MISSING_TOOL("pdftotext is missing (Debian package poppler-utils)");
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {"-layout", pdf, "-"});
+        QVERIFY(text.waitForFinished(60000));
+        const QList<QByteArray> pages = text.readAllStandardOutput().split('\f');
+        QVERIFY(pages.size() >= 9);
+        QCOMPARE(pages[0], pages[1]);
+        QCOMPARE(pages[1], pages[2]);
+        QVERIFY(pages[2] != pages[3]);
+
+        const QString zpl = path(QStringLiteral("labels.zpl"));
+        QCOMPARE(run({"--model", "thermal", "--format", "zpl", "--copies", "2", "--out", zpl, m_csv}).exitCode, 0);
+        QFile labels(zpl);
+        QVERIFY(labels.open(QIODevice::ReadOnly));
+        QCOMPARE(labels.readAll().count("^PQ2\n"), 30);
+    }
+
+    // A reader that stops after 100 bytes (| head -c 100) closes the pipe: the job
+    // fails with a message, exit 1, and leaves no temporary file behind.
+    void pipeClosedEarly()
+    {
+        const QString bash = QStandardPaths::findExecutable(QStringLiteral("bash"));
+        if (bash.isEmpty())
+            QSKIP("needs bash to close a pipe early");
+        QTemporaryDir temporary, runtime;
+        QProcessEnvironment environment = testEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        // More than a pipe holds, so the writer meets the closed end.
+        QFile csv(m_csv);
+        QVERIFY(csv.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        csv.write(plots(2000));
+        csv.close();
+        QProcess shell;
+        shell.setProcessEnvironment(environment);
+        const QString err = path(QStringLiteral("err.txt"));
+        shell.start(bash, {"-c", R"("$0" --model harvest --out - "$1" 2>"$2" | head -c 100 >/dev/null; echo "${PIPESTATUS[0]}")",
+                           program, m_csv, err});
+        QVERIFY(shell.waitForFinished(240000));
+        QCOMPARE(shell.readAllStandardOutput(), QByteArray("1\n"));
+        QFile said(err);
+        QVERIFY(said.open(QIODevice::ReadOnly));
+        QCOMPARE(said.readAll(), QByteArray("mirant-batch: Standard output took only part of the labels: Broken pipe.\n"));
+        QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+
+    // Ctrl+C while the labels are written ends the job, exit 130, and takes its
+    // unfinished files with it: standard output's whole-file copy, or the output
+    // file's temporary beside it (the old file stays).
+    void interruptedJobLeavesNoFile_data()
+    {
+        QTest::addColumn<bool>("toStandardOutput");
+        QTest::addColumn<QString>("signal");
+        QTest::newRow("standard output, Ctrl+C") << true << "-INT";
+        QTest::newRow("a file, Ctrl+C") << false << "-INT";
+        QTest::newRow("a file, kill") << false << "-TERM";
+    }
+    void interruptedJobLeavesNoFile()
+    {
+        QFETCH(bool, toStandardOutput);
+        QFETCH(QString, signal);
+        if (QStandardPaths::findExecutable(QStringLiteral("kill")).isEmpty())
+            QSKIP("needs kill to send Ctrl+C's signal");
+        QTemporaryDir temporary, runtime, outFolder;
+        QProcessEnvironment environment = testEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        QFile csv(m_csv);
+        QVERIFY(csv.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        csv.write(plots(30000));
+        csv.close();
+        const QString out = outFolder.filePath(QStringLiteral("labels.pdf"));
+        QFile old(out);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the old labels");
+        old.close();
+        QProcess batch;
+        batch.setProcessEnvironment(environment);
+        batch.setStandardOutputFile(QProcess::nullDevice());
+        batch.start(program, {"--model", "harvest", "--out", toStandardOutput ? QStringLiteral("-") : out, m_csv});
+        QVERIFY(batch.waitForStarted());
+        // Once the job has begun its file, the signal. An output file's temporary
+        // may have no name (Linux's O_TMPFILE): the job's open files say.
+        const QString openFiles = QStringLiteral("/proc/%1/fd").arg(batch.processId());
+        if (!toStandardOutput && !QFileInfo::exists(openFiles))
+            QSKIP("needs /proc to see the output file begun");
+        const auto begun = [&] {
+            if (toStandardOutput)
+                return !QDir(temporary.path()).entryList(QDir::Files | QDir::Hidden).isEmpty();
+            const QFileInfoList open = QDir(openFiles).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+            return std::any_of(open.cbegin(), open.cend(), [&](const QFileInfo &fd) {
+                return fd.symLinkTarget().startsWith(outFolder.path() + u'/') && !fd.symLinkTarget().endsWith(u"/labels.pdf");
+            });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(begun() || batch.state() == QProcess::NotRunning, 120000);
+        QVERIFY2(batch.state() == QProcess::Running, "the job ended before it could be interrupted");
+        QCOMPARE(QProcess::execute(QStringLiteral("kill"), {signal, QString::number(batch.processId())}), 0);
+        QVERIFY(batch.waitForFinished(120000));
+        QCOMPARE(batch.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(batch.exitCode(), 130);
+        QVERIFY(batch.readAllStandardError().contains("mirant-batch: interrupted"));
+        QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        QCOMPARE(QDir(outFolder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QStringLiteral("labels.pdf")});
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("the old labels"));
     }
 
     // Cut and stack on a sheet of 21, the first two places used: the stacks of

@@ -232,7 +232,7 @@ private slots:
         QCOMPARE(settingsShown, (QStringList{printersOwn, printersOwn, printersOwn}));
         QVERIFY(m_queue.waitForJobs(before + 1));
         QCOMPARE(messages.texts(ScriptedDialogs::Kind::Information),
-                 QStringList{QStringLiteral("%1 labels sent to the printer \"%2\".").arg(m_table.recordCount()).arg(m_queue.name())});
+                 QStringList{QStringLiteral("%1 labels sent to the printer \"%2\".").arg(2 * m_table.recordCount()).arg(m_queue.name())});
 
         const LabelRenderer pages(m_report, connection, 3);
         QBuffer expected;
@@ -250,14 +250,18 @@ private slots:
         QCOMPARE(settingsShown, (QStringList{QStringLiteral("0"), QStringLiteral("4 in/s"), QStringLiteral("Black mark")}));
 
         // Test label: the job's first label alone, framed, with the kept offset
-        // and settings, and said as one label.
-        answer([](QDialog &dialog) {
+        // and settings, and said as one label; the dialog stays open for the job.
+        bool openAfterTest = false;
+        answer([&](QDialog &dialog) {
             dialog.findChild<QRadioButton *>(QStringLiteral("destLabelPrinter"))->setChecked(true);
             dialog.findChild<QComboBox *>(QStringLiteral("printerDpi"))->setCurrentIndex(1);
             dialog.findChild<QPushButton *>(QStringLiteral("testLabel"))->click();
+            openAfterTest = dialog.isVisible() && QApplication::activeModalWidget() == &dialog;
+            dialog.reject();
         });
         messages.clear();
         project->Execute();
+        QVERIFY(openAfterTest);
         QVERIFY(m_queue.waitForJobs(before + 2));
         QCOMPARE(messages.texts(ScriptedDialogs::Kind::Information),
                  QStringList{QStringLiteral("1 label sent to the printer \"%1\".").arg(m_queue.name())});

@@ -158,7 +158,7 @@ private slots:
         const BatchRun sent = batch({QStringLiteral("--printer"), m_queue.name()});
         QCOMPARE(sent.exitCode, 0);
         // Standard error may add the warning about accented barcodes.
-        QVERIFY2(sent.output.startsWith(QStringLiteral("2 labels on 2 pages sent to the printer labels")),
+        QVERIFY2(sent.output.startsWith(QStringLiteral("2 labels sent to the printer labels")),
                  qPrintable(sent.output));
         QVERIFY(m_queue.waitForJobs(before + 1));
         QCOMPARE(m_queue.jobs().at(before), expected);
@@ -293,6 +293,97 @@ private slots:
         QVERIFY2(sent.exitCode == 0, qPrintable(sent.output));
         QVERIFY(m_queue.waitForJobs(before + 1));
         QCOMPARE(m_queue.jobs().at(before), file);
+    }
+
+    // --dpi with --printer keeps the head's resolution: the next job without it
+    // prints at those dots and says so; another --dpi replaces it, said on
+    // standard error.
+    void batchKeepsTheResolutionItIsGiven()
+    {
+        PrinterOffsets().set(m_queue.name(), QPointF());
+        PrinterSettingsStore().set(m_queue.name(), {});
+        QSettings(PrinterOffsets::settingsFile(), QSettings::IniFormat)
+            .remove(PrinterOffsets::key(QStringLiteral("PrinterSettings"), m_queue.name()) + "/dpi");
+        const QStringList zpl{QStringLiteral("--format"), QStringLiteral("zpl")};
+        const QStringList toQueue{QStringLiteral("--printer"), m_queue.name()};
+        int jobs = int(m_queue.jobs().size());
+
+        const BatchRun given = batch(toQueue, zpl + QStringList{QStringLiteral("--dpi"), QStringLiteral("300")});
+        QVERIFY2(given.exitCode == 0, qPrintable(given.output));
+        QVERIFY2(!given.output.contains(QStringLiteral("kept at")), qPrintable(given.output));
+        QCOMPARE(PrinterSettingsStore().resolution(m_queue.name()), std::optional<int>(300));
+        QVERIFY(m_queue.waitForJobs(++jobs));
+
+        // The same job without --dpi: 300 dpi, a 25.4 mm tag 305 dots wide.
+        const BatchRun kept = batch(toQueue, zpl);
+        QVERIFY2(kept.exitCode == 0, qPrintable(kept.output));
+        QVERIFY2(kept.output.contains(QStringLiteral("mirant-batch: printing at 300 dpi, the resolution kept for the printer labels")),
+                 qPrintable(kept.output));
+        QVERIFY(m_queue.waitForJobs(++jobs));
+        QVERIFY(m_queue.jobs().last().contains("^PW305\n"));
+        QCOMPARE(m_queue.jobs().last(), m_queue.jobs().at(jobs - 2));
+
+        const BatchRun replaced = batch(toQueue, zpl + QStringList{QStringLiteral("--dpi"), QStringLiteral("600")});
+        QVERIFY2(replaced.exitCode == 0, qPrintable(replaced.output));
+        QVERIFY2(replaced.output.contains(
+                     QStringLiteral("mirant-batch: the printer labels was kept at 300 dpi; it is kept at 600 dpi from now on")),
+                 qPrintable(replaced.output));
+        QCOMPARE(PrinterSettingsStore().resolution(m_queue.name()), std::optional<int>(600));
+        QVERIFY(m_queue.waitForJobs(++jobs));
+        QVERIFY(m_queue.jobs().last().contains("^PW610\n"));
+    }
+
+    // --darkness, --speed and --media are sent and kept for the printer, as the
+    // output dialog keeps them: a later job sends them unasked; "own" clears one.
+    void batchKeepsTheSettingsItIsGiven()
+    {
+        PrinterOffsets().set(m_queue.name(), QPointF());
+        PrinterSettingsStore().set(m_queue.name(), {});
+        const QStringList toQueue{QStringLiteral("--printer"), m_queue.name()};
+        int jobs = int(m_queue.jobs().size());
+        const BatchRun given = batch(toQueue + QStringList{"--darkness", "12", "--speed", "3", "--media", "mark"});
+        QVERIFY2(given.exitCode == 0, qPrintable(given.output));
+        QVERIFY(m_queue.waitForJobs(++jobs));
+        for (const QByteArray &command : {"~SD12\n", "^PR3\n", "^MNM\n"})
+            QCOMPARE(m_queue.jobs().last().count(command), 1);
+        const ZplPrinterSettings kept = PrinterSettingsStore().of(m_queue.name());
+        QCOMPARE(kept.darkness, std::optional<int>(12));
+        QCOMPARE(kept.speed, std::optional<int>(3));
+        QCOMPARE(kept.media, std::optional(ZplPrinterSettings::Media::BlackMark));
+
+        const BatchRun later = batch(toQueue + QStringList{"--darkness", "own", "--media", "continuous"});
+        QVERIFY2(later.exitCode == 0, qPrintable(later.output));
+        QVERIFY(m_queue.waitForJobs(++jobs));
+        QVERIFY(!m_queue.jobs().last().contains("~SD"));
+        QCOMPARE(m_queue.jobs().last().count("^PR3\n"), 1);
+        QCOMPARE(m_queue.jobs().last().count("^MNN\n"), 1);
+        QVERIFY(!PrinterSettingsStore().of(m_queue.name()).darkness);
+    }
+
+    // --test-label sends the job's first label alone, framed, with the kept
+    // settings; --copies N prints each label N times.
+    void batchTestLabelAndCopies()
+    {
+        PrinterOffsets().set(m_queue.name(), QPointF());
+        PrinterSettingsStore().set(m_queue.name(), {7, std::nullopt, std::nullopt});
+        const QStringList toQueue{QStringLiteral("--printer"), m_queue.name()};
+        int jobs = int(m_queue.jobs().size());
+        const BatchRun test = batch(toQueue + QStringList{"--test-label", "--copies", "3"});
+        QVERIFY2(test.exitCode == 0, qPrintable(test.output));
+        QVERIFY2(test.output.startsWith(QStringLiteral("1 label sent to the printer labels")), qPrintable(test.output));
+        QVERIFY(m_queue.waitForJobs(++jobs));
+        const QByteArray framed = m_queue.jobs().last();
+        QCOMPARE(framed.count("^XA"), 1);
+        QVERIFY(framed.contains("^GB305,3120,"));
+        QVERIFY(framed.contains("~SD07\n"));
+        QVERIFY(framed.contains("^PQ1\n"));
+
+        const BatchRun copies = batch(toQueue + QStringList{"--copies", "3"});
+        QVERIFY2(copies.exitCode == 0, qPrintable(copies.output));
+        QVERIFY2(copies.output.startsWith(QStringLiteral("6 labels sent to the printer labels")), qPrintable(copies.output));
+        QVERIFY(m_queue.waitForJobs(++jobs));
+        QCOMPARE(m_queue.jobs().last().count("^PQ3\n"), 2);
+        QVERIFY(!m_queue.jobs().last().contains("^GB305,3120,"));
     }
 
     // A hand-edited settings file: what is out of range is as never set.

@@ -1170,7 +1170,7 @@ void TestReport::outputDialogPresetAndCancel()
         dialog->reject();
     });
     poll.start(20);
-    const std::optional<Delivery> answer = ReportDialogs::current().outputOptions(settings, LabelCount{3, 1});
+    const std::optional<Delivery> answer = ReportDialogs::current().outputOptions(settings, LabelCount{3, 1}, {});
     QVERIFY(!answer);
     QCOMPARE(caption, QStringLiteral("Opções de impressão"));
     QVERIFY(previewChecked);
@@ -1210,7 +1210,7 @@ void TestReport::outputDialogOffersEveryPage()
         dialog->accept();
     });
     poll.start(20);
-    const std::optional<Delivery> answer = ReportDialogs::current().outputOptions(ReportSettings(), LabelCount{12000, 1});
+    const std::optional<Delivery> answer = ReportDialogs::current().outputOptions(ReportSettings(), LabelCount{12000, 1}, {});
     QVERIFY(answer);
     QVERIFY(allPreset);
     QCOMPARE(lastOffered, 12000);

@@ -120,6 +120,14 @@ private slots:
                  </Label-rectangle></Template>)")
             << QSizeF(57, 32) << QSizeF(57, 32) << 1.5 << int(LabelShape::Rectangle) << int(StockKind::Roll) << 1
             << QRectF(0, 0, 57, 32);
+        // One label the size of a named paper is a full sheet, not a roll.
+        QTest::newRow("a full sheet of A4") << QByteArray(
+            R"(<Template brand="B" part="1" size="A4">
+                 <Label-rectangle id="0" width="210mm" height="297mm" round="0">
+                   <Layout nx="1" ny="1" x0="0" y0="0" dx="210mm" dy="297mm"/>
+                 </Label-rectangle></Template>)")
+            << QSizeF(210, 297) << QSizeF(210, 297) << 0.0 << int(LabelShape::Rectangle) << int(StockKind::Sheet) << 1
+            << QRectF(0, 0, 210, 297);
         // Two layouts interleave: the places run row by row over both.
         QTest::newRow("discs in two layouts") << QByteArray(
             R"(<Template brand="B" part="1" size="A4">

@@ -599,7 +599,7 @@ private slots:
         });
         answer.start(20);
         const ReportSettings settings;
-        const std::optional<Delivery> options = ReportDialogs::current().outputOptions(settings, LabelCount{1, 1});
+        const std::optional<Delivery> options = ReportDialogs::current().outputOptions(settings, LabelCount{1, 1}, {});
         QVERIFY(options);
         QCOMPARE(options->kind, Delivery::Kind::ZplFile);
         QCOMPARE(options->dpi, 300);

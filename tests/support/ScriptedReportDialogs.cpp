@@ -25,10 +25,13 @@ Delivery ScriptedReportDialogs::toPreview()
     return Delivery();
 }
 
-std::optional<Delivery> ScriptedReportDialogs::outputOptions(const ReportSettings &settings,
-                                                                  const LabelCount &)
+std::optional<Delivery> ScriptedReportDialogs::outputOptions(const ReportSettings &settings, const LabelCount &,
+                                                             const TestLabelSender &sendTestLabel)
 {
     outputCaptions.append(settings.TitleSetup);
+    // A test label is sent from the open dialog; the next answer closes it.
+    while (!outputAnswers.isEmpty() && outputAnswers.constFirst() && outputAnswers.constFirst()->testLabel)
+        sendTestLabel(*outputAnswers.takeFirst());
     return outputAnswers.isEmpty() ? std::nullopt : outputAnswers.takeFirst();
 }
 

@@ -23,8 +23,10 @@ public:
     static Delivery pdfFile(const QString &path);
     static Delivery toPreview();
 
-    std::optional<Delivery> outputOptions(const ReportSettings &settings,
-                                               const LabelCount &labels) override;
+    // Answers with testLabel set are sent, as from the open dialog, before the
+    // answer that closes it.
+    std::optional<Delivery> outputOptions(const ReportSettings &settings, const LabelCount &labels,
+                                          const TestLabelSender &sendTestLabel) override;
     void statusBegin(const ReportSettings &settings) override;
     bool statusLine(const QString &line) override;
     void statusEnd() override;
