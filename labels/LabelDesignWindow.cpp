@@ -381,6 +381,7 @@ void LabelDesignWindow::openFile(const QString &path)
     openDialog->setDirectory(QFileInfo(path).absolutePath());
     saveDialog->setDirectory(QFileInfo(path).absolutePath());
     listStocks();
+    offerUsualSymbol();
     refresh();
 }
 
