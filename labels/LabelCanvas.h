@@ -9,8 +9,11 @@
 class DesignEditor;
 
 // The design window's drawing of one label at its true proportions: the
-// engine's first label under the items' outlines. A click selects an item, a
-// drag or the arrow keys move it, Delete removes it; every change is reported.
+// engine's first label under the items' outlines, the selected one with handles,
+// and the label's holes.
+// A click selects an item, a drag moves it and a handle's drag sizes it, both
+// snapped (DesignSnap); the arrow keys move it, Delete removes it; every change
+// is reported.
 class LabelCanvas : public QWidget
 {
 public:
@@ -23,11 +26,16 @@ public:
     // A widget point's place on the label, mm, and back.
     QPointF toLabel(QPointF point) const;
     QPointF fromLabel(QPointF point) const;
+    // The selected item's handle under a widget point: the edges it moves; none: 0.
+    Qt::Edges handleAt(QPointF point) const;
+    // Where the handle of these edges is drawn, widget pixels.
+    QPointF handlePoint(Qt::Edges edges) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -37,5 +45,7 @@ private:
     std::function<void()> m_changed;
     QImage m_label;
     bool m_symbolTooSmall = false;
-    QPointF m_dragFrom; // mm, where the dragged item was last moved from
+    QPointF m_pressedAt;     // mm, where the drag began
+    Qt::Edges m_sizing;      // the handle being dragged; none while moving
+    bool m_dragging = false;
 };

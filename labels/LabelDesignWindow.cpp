@@ -6,9 +6,14 @@
 #include "Dialogs.h"
 #include "ErrorBox.h"
 #include "LabelCanvas.h"
+#include "PrinterOffsets.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -16,7 +21,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QSettings>
 #include <QSignalBlocker>
+#include <QSpinBox>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -36,21 +45,47 @@ const QList<std::pair<QString, Symbology>> symbologyChoices{
     {QStringLiteral("Data Matrix"), Symbology::DataMatrix},
 };
 
-QDoubleSpinBox *sizeBox(const QString &name, QWidget *parent)
+const QList<std::pair<QString, Alignment>> alignmentChoices{
+    {QStringLiteral("Left"), Alignment::Left},
+    {QStringLiteral("Centre"), Alignment::Center},
+    {QStringLiteral("Right"), Alignment::Right},
+};
+
+const QString folderKey = QStringLiteral("LabelDesigns/folder");
+
+// Millimetres: a box's place or side.
+QDoubleSpinBox *lengthBox(const QString &name, double smallest, QWidget *parent)
 {
     auto *box = new QDoubleSpinBox(parent);
     box->setObjectName(name);
-    box->setRange(0.5, 1000);
+    box->setRange(smallest, 1000);
     box->setDecimals(1);
     box->setSingleStep(DesignEditor::step);
     box->setSuffix(QStringLiteral(" mm"));
+    // Typed digits wait for Enter or the next field: "12" is no move to 1 first.
+    box->setKeyboardTracking(false);
     return box;
+}
+
+template<typename Widget>
+Widget *named(Widget *widget, const QString &name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+// A roll's page is one label: its first three; a sheet's first page.
+int previewPages(const LabelStock &stock)
+{
+    return stock.kind() == StockKind::Roll ? 3 : 1;
 }
 
 QPushButton *button(const QString &name, const QString &text, QWidget *parent)
 {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(name);
+    // Enter in the search or words field is theirs, not a button's.
+    b->setAutoDefault(false);
     return b;
 }
 
@@ -74,7 +109,15 @@ QFileDialog *LabelDesignWindow::designFileDialog(const QString &name, QFileDialo
     dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog->setNameFilters(designFilters);
     dialog->setDefaultSuffix(QStringLiteral("json"));
+    const QString folder = QSettings(PrinterOffsets::settingsFile(), QSettings::IniFormat).value(folderKey).toString();
+    if (!folder.isEmpty())
+        dialog->setDirectory(folder);
     return dialog;
+}
+
+void LabelDesignWindow::rememberFolder(const QString &file)
+{
+    QSettings(PrinterOffsets::settingsFile(), QSettings::IniFormat).setValue(folderKey, QFileInfo(file).absolutePath());
 }
 
 LabelDesignWindow::LabelDesignWindow(LabelTable *jobRows, StockCatalogue catalogue, const QString &stock, QWidget *parent)
@@ -84,44 +127,80 @@ LabelDesignWindow::LabelDesignWindow(LabelTable *jobRows, StockCatalogue catalog
       m_jobRows(jobRows)
 {
     setObjectName(QStringLiteral("LabelDesignForm"));
-    setWindowTitle(QStringLiteral("Label design"));
-    setClientSize(980, 620);
+    setClientSize(1220, 780);
 
     QWidget *c = client();
-    stockSearch = new QLineEdit(c);
-    stockSearch->setObjectName(QStringLiteral("stockSearch"));
-    stockSearch->setPlaceholderText(QStringLiteral("Maker or part"));
-    stockList = new QListWidget(c);
-    stockList->setObjectName(QStringLiteral("stockList"));
-    stockInfo = new QLabel(c);
-    stockInfo->setObjectName(QStringLiteral("stockInfo"));
+    stockSearch = named(new QLineEdit(c), QStringLiteral("stockSearch"));
+    stockSearch->setPlaceholderText(QStringLiteral("Maker or part, Enter picks the first"));
+    stockList = named(new QListWidget(c), QStringLiteral("stockList"));
+    stockInfo = named(new QLabel(c), QStringLiteral("stockInfo"));
     stockInfo->setWordWrap(true);
+    newDesignButton = button(QStringLiteral("newDesignButton"), QStringLiteral("New design for this stock"), c);
 
-    fieldChoice = new QComboBox(c);
-    fieldChoice->setObjectName(QStringLiteral("fieldChoice"));
+    fieldChoice = named(new QComboBox(c), QStringLiteral("fieldChoice"));
     for (const auto &[text, field] : fieldChoices)
         fieldChoice->addItem(text, field);
-    wordsEdit = new QLineEdit(c);
-    wordsEdit->setObjectName(QStringLiteral("wordsEdit"));
+    wordsEdit = named(new QLineEdit(c), QStringLiteral("wordsEdit"));
     wordsEdit->setPlaceholderText(QStringLiteral("Fixed words, shown first"));
     addTextButton = button(QStringLiteral("addTextButton"), QStringLiteral("Add text"), c);
-    symbologyChoice = new QComboBox(c);
-    symbologyChoice->setObjectName(QStringLiteral("symbologyChoice"));
+    symbologyChoice = named(new QComboBox(c), QStringLiteral("symbologyChoice"));
     for (const auto &[text, symbology] : symbologyChoices)
         symbologyChoice->addItem(text, int(symbology));
     addSymbolButton = button(QStringLiteral("addSymbolButton"), QStringLiteral("Add symbol"), c);
-    removeButton = button(QStringLiteral("removeButton"), QStringLiteral("Delete item"), c);
-    itemWidth = sizeBox(QStringLiteral("itemWidth"), c);
-    itemHeight = sizeBox(QStringLiteral("itemHeight"), c);
 
-    labelDrawing = new LabelCanvas(m_editor, [this] { refresh(); }, c);
-    labelDrawing->setObjectName(QStringLiteral("labelDrawing"));
-    symbolMark = new QLabel(c);
-    symbolMark->setObjectName(QStringLiteral("symbolMark"));
-    labelPreview = new QLabel(c);
-    labelPreview->setObjectName(QStringLiteral("labelPreview"));
+    const auto action = [this](const QString &name, const QString &text, const QList<QKeySequence> &keys) {
+        auto *a = named(new QAction(text, this), name);
+        a->setShortcuts(keys);
+        addAction(a);
+        return a;
+    };
+    undoAction = action(QStringLiteral("undoAction"), QStringLiteral("Undo"), {QKeySequence::Undo});
+    redoAction = action(QStringLiteral("redoAction"), QStringLiteral("Redo"),
+                        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    copyAction = action(QStringLiteral("copyAction"), QStringLiteral("Copy"), {QKeySequence::Copy});
+    pasteAction = action(QStringLiteral("pasteAction"), QStringLiteral("Paste"), {QKeySequence::Paste});
+    removeButton = button(QStringLiteral("removeButton"), QStringLiteral("Delete item"), c);
+    frameBox = named(new QCheckBox(QStringLiteral("Frame"), c), QStringLiteral("frameBox"));
+
+    itemX = lengthBox(QStringLiteral("itemX"), 0, c);
+    itemY = lengthBox(QStringLiteral("itemY"), 0, c);
+    itemWidth = lengthBox(QStringLiteral("itemWidth"), DesignEditor::step, c);
+    itemHeight = lengthBox(QStringLiteral("itemHeight"), DesignEditor::step, c);
+    rotationChoice = named(new QComboBox(c), QStringLiteral("rotationChoice"));
+    for (const int turn : {0, 90, 180, 270})
+        rotationChoice->addItem(QStringLiteral("%1°").arg(turn), turn);
+    textSize = named(new QDoubleSpinBox(c), QStringLiteral("textSize"));
+    textSize->setRange(0, 200);
+    textSize->setDecimals(1);
+    textSize->setSingleStep(0.5);
+    textSize->setSuffix(QStringLiteral(" pt"));
+    textSize->setSpecialValueText(QStringLiteral("fit"));
+    textSize->setKeyboardTracking(false);
+    boldBox = named(new QCheckBox(QStringLiteral("Bold"), c), QStringLiteral("boldBox"));
+    alignmentChoice = named(new QComboBox(c), QStringLiteral("alignmentChoice"));
+    for (const auto &[text, alignment] : alignmentChoices)
+        alignmentChoice->addItem(text, int(alignment));
+
+    labelDrawing = named(new LabelCanvas(m_editor, [this] { refresh(); }, c), QStringLiteral("labelDrawing"));
+    symbolMark = named(new QLabel(c), QStringLiteral("symbolMark"));
+    symbolMark->setWordWrap(true);
+    mediumChoice = named(new QComboBox(c), QStringLiteral("mediumChoice"));
+    mediumChoice->addItem(QStringLiteral("Paper"), 0);
+    for (const int dpi : {203, 300, 600})
+        mediumChoice->addItem(QStringLiteral("Label printer, %1 dpi").arg(dpi), dpi);
+    previewZoom = named(new QSpinBox(c), QStringLiteral("previewZoom"));
+    previewZoom->setRange(50, 800);
+    previewZoom->setSingleStep(25);
+    previewZoom->setValue(100);
+    previewZoom->setSuffix(QStringLiteral(" %"));
+    previewArea = named(new QScrollArea(c), QStringLiteral("previewArea"));
+    labelPreview = named(new QLabel, QStringLiteral("labelPreview"));
     labelPreview->setAlignment(Qt::AlignCenter);
-    labelPreview->setMinimumSize(260, 360);
+    previewArea->setWidget(labelPreview);
+    previewArea->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    previewArea->setMinimumWidth(380);
+    // The preview fits the pane's width: drawn again when the pane is laid out.
+    previewArea->viewport()->installEventFilter(this);
 
     openButton = button(QStringLiteral("openButton"), QStringLiteral("Open..."), c);
     saveButton = button(QStringLiteral("saveButton"), QStringLiteral("Save..."), c);
@@ -134,44 +213,105 @@ LabelDesignWindow::LabelDesignWindow(LabelTable *jobRows, StockCatalogue catalog
     stocks->addWidget(stockSearch);
     stocks->addWidget(stockList, 1);
     stocks->addWidget(stockInfo);
-    auto *items = new QFormLayout;
-    items->addRow(QStringLiteral("Field"), fieldChoice);
-    items->addRow(QStringLiteral("Words"), wordsEdit);
-    items->addRow(QString(), addTextButton);
-    items->addRow(QStringLiteral("Symbol"), symbologyChoice);
-    items->addRow(QString(), addSymbolButton);
-    items->addRow(QStringLiteral("Width"), itemWidth);
-    items->addRow(QStringLiteral("Height"), itemHeight);
-    items->addRow(QString(), removeButton);
-    stocks->addLayout(items);
+    stocks->addWidget(newDesignButton);
+    auto *adding = new QFormLayout;
+    adding->addRow(QStringLiteral("Field"), fieldChoice);
+    adding->addRow(QStringLiteral("Words"), wordsEdit);
+    adding->addRow(QString(), addTextButton);
+    adding->addRow(QStringLiteral("Symbol"), symbologyChoice);
+    adding->addRow(QString(), addSymbolButton);
+    stocks->addLayout(adding);
+
+    auto *edits = new QHBoxLayout;
+    for (QAction *a : {undoAction, redoAction, copyAction, pasteAction}) {
+        auto *b = named(new QToolButton(c), a->objectName() + QStringLiteral("Button"));
+        b->setDefaultAction(a);
+        edits->addWidget(b);
+    }
+    edits->addWidget(removeButton);
+    edits->addStretch();
+    edits->addWidget(frameBox);
+    auto *place = new QHBoxLayout;
+    for (const auto &[text, box] : {std::pair{QStringLiteral("X"), itemX}, {QStringLiteral("Y"), itemY},
+                                    {QStringLiteral("W"), itemWidth}, {QStringLiteral("H"), itemHeight}}) {
+        place->addWidget(new QLabel(text, c));
+        place->addWidget(box, 1);
+    }
+    auto *look = new QHBoxLayout;
+    look->addWidget(new QLabel(QStringLiteral("Turn"), c));
+    look->addWidget(rotationChoice);
+    look->addWidget(new QLabel(QStringLiteral("Size"), c));
+    look->addWidget(textSize);
+    look->addWidget(boldBox);
+    look->addWidget(alignmentChoice);
+    look->addStretch();
+    auto *files = new QHBoxLayout;
+    files->addWidget(openButton);
+    files->addWidget(saveButton);
+    files->addStretch();
+    files->addWidget(closeButton);
     auto *drawing = new QVBoxLayout;
+    drawing->addLayout(edits);
     drawing->addWidget(labelDrawing, 1);
-    drawing->addWidget(symbolMark);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(openButton);
-    buttons->addWidget(saveButton);
-    buttons->addStretch();
-    buttons->addWidget(closeButton);
-    drawing->addLayout(buttons);
+    drawing->addLayout(place);
+    drawing->addLayout(look);
+    auto *medium = new QHBoxLayout;
+    medium->addWidget(new QLabel(QStringLiteral("Printed on"), c));
+    medium->addWidget(mediumChoice);
+    medium->addWidget(symbolMark, 1);
+    drawing->addLayout(medium);
+    drawing->addLayout(files);
+
+    auto *preview = new QVBoxLayout;
+    auto *zoom = new QHBoxLayout;
+    zoom->addWidget(new QLabel(QStringLiteral("First labels"), c));
+    zoom->addStretch();
+    zoom->addWidget(new QLabel(QStringLiteral("Zoom"), c));
+    zoom->addWidget(previewZoom);
+    preview->addLayout(zoom);
+    preview->addWidget(previewArea, 1);
+
     auto *all = new QHBoxLayout(c);
-    all->addLayout(stocks, 1);
-    all->addLayout(drawing, 2);
-    all->addWidget(labelPreview, 1);
+    all->addLayout(stocks, 3);
+    all->addLayout(drawing, 5);
+    all->addLayout(preview, 4);
 
     connect(stockSearch, &QLineEdit::textChanged, this, &LabelDesignWindow::listStocks);
+    connect(stockSearch, &QLineEdit::returnPressed, this, &LabelDesignWindow::chooseFirstStock);
     connect(stockList, &QListWidget::itemSelectionChanged, this, &LabelDesignWindow::stockChosen);
+    connect(newDesignButton, &QPushButton::clicked, this, [this] { m_editor.newDesign(); refresh(); });
     connect(addTextButton, &QPushButton::clicked, this, &LabelDesignWindow::addText);
     connect(addSymbolButton, &QPushButton::clicked, this, &LabelDesignWindow::addSymbol);
     connect(removeButton, &QPushButton::clicked, this, [this] { m_editor.removeSelected(); refresh(); });
-    connect(itemWidth, &QDoubleSpinBox::valueChanged, this, &LabelDesignWindow::sizeChanged);
-    connect(itemHeight, &QDoubleSpinBox::valueChanged, this, &LabelDesignWindow::sizeChanged);
+    connect(undoAction, &QAction::triggered, this, [this] { m_editor.undo(); listStocks(); refresh(); });
+    connect(redoAction, &QAction::triggered, this, [this] { m_editor.redo(); listStocks(); refresh(); });
+    connect(copyAction, &QAction::triggered, this, [this] { m_editor.copySelected(); refresh(); });
+    connect(pasteAction, &QAction::triggered, this, [this] { m_editor.paste(); refresh(); });
+    connect(frameBox, &QCheckBox::toggled, this, [this](bool on) { m_editor.setFrame(on); refresh(); });
+    for (QDoubleSpinBox *box : {itemX, itemY, itemWidth, itemHeight})
+        connect(box, &QDoubleSpinBox::valueChanged, this, &LabelDesignWindow::boxChanged);
+    connect(rotationChoice, &QComboBox::currentIndexChanged, this, [this] {
+        m_editor.setRotation(rotationChoice->currentData().toInt());
+        refresh();
+    });
+    connect(textSize, &QDoubleSpinBox::valueChanged, this, [this](double points) { m_editor.setTextSize(points); refresh(); });
+    connect(boldBox, &QCheckBox::toggled, this, [this](bool bold) { m_editor.setBold(bold); refresh(); });
+    connect(alignmentChoice, &QComboBox::currentIndexChanged, this, [this] {
+        m_editor.setAlignment(Alignment(alignmentChoice->currentData().toInt()));
+        refresh();
+    });
+    connect(mediumChoice, &QComboBox::currentIndexChanged, this, &LabelDesignWindow::refresh);
+    connect(previewZoom, &QSpinBox::valueChanged, this, &LabelDesignWindow::showPreview);
     connect(openButton, &QPushButton::clicked, this, &LabelDesignWindow::openDesign);
     connect(saveButton, &QPushButton::clicked, this, &LabelDesignWindow::saveDesign);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
     setCancelButton(closeButton);
 
     listStocks();
+    offerUsualSymbol();
     refresh();
+    stockSearch->setFocus();
+    m_kept = m_editor.design();
 }
 
 void LabelDesignWindow::listStocks()
@@ -186,13 +326,29 @@ void LabelDesignWindow::listStocks()
     }
 }
 
+void LabelDesignWindow::chooseFirstStock()
+{
+    if (stockList->count() > 0)
+        stockList->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+}
+
 void LabelDesignWindow::stockChosen()
 {
     const QList<QListWidgetItem *> chosen = stockList->selectedItems();
-    if (chosen.isEmpty())
+    if (chosen.isEmpty() || chosen.first()->data(Qt::UserRole).toString() == m_editor.stock().name())
         return;
     guarded([&] { m_editor.setStock(chosen.first()->data(Qt::UserRole).toString()); });
+    offerUsualSymbol();
     refresh();
+}
+
+void LabelDesignWindow::offerUsualSymbol()
+{
+    if (const std::optional<DesignSymbol> usual = defaultDesign(m_editor.stock()).symbol)
+        symbologyChoice->setCurrentIndex(symbologyChoice->findData(int(usual->symbology)));
+    // Rolls usually go through a label printer, sheets through an office printer.
+    const QSignalBlocker quiet(mediumChoice);
+    mediumChoice->setCurrentIndex(m_editor.stock().kind() == StockKind::Roll ? 1 : 0);
 }
 
 void LabelDesignWindow::addText()
@@ -209,10 +365,23 @@ void LabelDesignWindow::addSymbol()
     labelDrawing->setFocus();
 }
 
-void LabelDesignWindow::sizeChanged()
+void LabelDesignWindow::boxChanged()
 {
-    // A size that would leave the label is refused: the boxes go back to the item's.
-    m_editor.resize(QSizeF(itemWidth->value(), itemHeight->value()));
+    // A box that would leave the label is refused: the fields go back to the item's.
+    m_editor.setSelectedBox(QRectF(itemX->value(), itemY->value(), itemWidth->value(), itemHeight->value()));
+    refresh();
+}
+
+void LabelDesignWindow::openFile(const QString &path)
+{
+    m_editor.setDesign(loadDesignFile(path));
+    m_file = path;
+    m_kept = m_editor.design();
+    rememberFolder(path);
+    openDialog->setDirectory(QFileInfo(path).absolutePath());
+    saveDialog->setDirectory(QFileInfo(path).absolutePath());
+    listStocks();
+    offerUsualSymbol();
     refresh();
 }
 
@@ -220,47 +389,71 @@ void LabelDesignWindow::openDesign()
 {
     guarded([&] {
         const QString path = Dialogs::current().fileName(*openDialog);
-        if (path.isEmpty())
-            return;
-        m_editor.setDesign(loadDesignFile(path));
-        listStocks();
-        refresh();
+        if (!path.isEmpty())
+            openFile(path);
     });
 }
 
 void LabelDesignWindow::saveDesign()
 {
     guarded([&] {
+        if (!m_file.isEmpty())
+            saveDialog->selectFile(m_file);
         const QString path = Dialogs::current().fileName(*saveDialog);
-        if (!path.isEmpty())
-            saveDesignFile(m_editor.design(), path);
+        if (path.isEmpty())
+            return;
+        saveDesignFile(m_editor.design(), path);
+        m_file = path;
+        m_kept = m_editor.design();
+        rememberFolder(path);
+        openDialog->setDirectory(QFileInfo(path).absolutePath());
+        refresh();
+        emit saved(path);
     });
+}
+
+void LabelDesignWindow::showItemFields()
+{
+    const QRectF box = m_editor.selectedBox();
+    const DesignText *text = m_editor.selectedText();
+    {
+        const QSignalBlocker quietX(itemX), quietY(itemY), quietWidth(itemWidth), quietHeight(itemHeight);
+        const QSignalBlocker quietTurn(rotationChoice), quietSize(textSize), quietBold(boldBox);
+        const QSignalBlocker quietAlignment(alignmentChoice), quietFrame(frameBox);
+        itemX->setValue(box.x());
+        itemY->setValue(box.y());
+        itemWidth->setValue(box.width());
+        itemHeight->setValue(box.height());
+        rotationChoice->setCurrentIndex(rotationChoice->findData(m_editor.selectedRotation()));
+        textSize->setValue(text ? text->size : 0);
+        boldBox->setChecked(text && text->bold);
+        alignmentChoice->setCurrentIndex(alignmentChoice->findData(int(text ? text->alignment : Alignment::Left)));
+        frameBox->setChecked(m_editor.design().frame);
+    }
+    for (QWidget *field : std::initializer_list<QWidget *>{itemX, itemY, itemWidth, itemHeight, rotationChoice, removeButton})
+        field->setEnabled(!box.isEmpty());
+    for (QWidget *field : std::initializer_list<QWidget *>{textSize, boldBox, alignmentChoice})
+        field->setEnabled(text != nullptr);
+    undoAction->setEnabled(m_editor.canUndo());
+    redoAction->setEnabled(m_editor.canRedo());
+    copyAction->setEnabled(!box.isEmpty());
+    pasteAction->setEnabled(m_editor.canPaste());
 }
 
 void LabelDesignWindow::refresh()
 {
     const LabelStock &stock = m_editor.stock();
+    setWindowTitle(m_file.isEmpty() ? QStringLiteral("Label design")
+                                    : QStringLiteral("Label design - %1").arg(QFileInfo(m_file).completeBaseName()));
     stockInfo->setText(stock.summary());
-    const QRectF box = m_editor.selectedBox();
-    {
-        const QSignalBlocker quietWidth(itemWidth);
-        const QSignalBlocker quietHeight(itemHeight);
-        itemWidth->setValue(box.width());
-        itemHeight->setValue(box.height());
-    }
-    itemWidth->setEnabled(!box.isEmpty());
-    itemHeight->setEnabled(!box.isEmpty());
-    removeButton->setEnabled(!box.isEmpty());
+    showItemFields();
 
-    const SymbolCheck check = m_editor.symbolCheck(m_jobRows);
+    const int dpi = mediumChoice->currentData().toInt();
+    const SymbolCheck check = m_editor.symbolCheck(m_jobRows, dpi > 0 ? PrintMedium::thermal(dpi) : PrintMedium::paper());
     symbolMark->setText(check.text);
     symbolMark->setStyleSheet(check.tooSmall ? QStringLiteral("color: red; font-weight: bold") : QString());
     try {
-        // A roll's page is one label: its first three; a sheet's first page.
-        const int pages = stock.kind() == StockKind::Roll ? 3 : 1;
-        m_preview = m_editor.firstLabels(m_jobRows, pages, previewDotsPerMm);
-        labelPreview->setPixmap(QPixmap::fromImage(m_preview.scaled(labelPreview->minimumSize(), Qt::KeepAspectRatio,
-                                                                    Qt::SmoothTransformation)));
+        m_preview = m_editor.firstLabels(m_jobRows, previewPages(stock), previewDotsPerMm);
         const QRectF first = stock.labelRectangles().value(0);
         const double k = previewDotsPerMm;
         labelDrawing->show(m_preview.copy(QRectF(first.topLeft() * k, first.size() * k).toRect()), check.tooSmall);
@@ -269,6 +462,45 @@ void LabelDesignWindow::refresh()
         labelPreview->setText(e.message());
         labelDrawing->show(QImage(), check.tooSmall);
     }
+    showPreview();
+}
+
+void LabelDesignWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_editor.design() != m_kept
+        && !Dialogs::current().confirm(QStringLiteral("The label design has changes that are not saved. Close without "
+                                                      "saving them?"),
+                                       Dialogs::Preselect::No)) {
+        event->ignore();
+        return;
+    }
+    Form::closeEvent(event);
+}
+
+bool LabelDesignWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == previewArea->viewport() && event->type() == QEvent::Resize)
+        showPreview();
+    return Form::eventFilter(watched, event);
+}
+
+void LabelDesignWindow::showPreview()
+{
+    if (m_preview.isNull())
+        return;
+    // The pane's width at 100 %; drawn again, sharper, when zoomed past the preview's dots.
+    const double width = (previewArea->viewport()->width() - 4) * previewZoom->value() / 100.0;
+    const double dotsPerMm = width / m_editor.stock().page.width();
+    QImage shown = m_preview;
+    if (dotsPerMm > previewDotsPerMm) {
+        try {
+            shown = m_editor.firstLabels(m_jobRows, previewPages(m_editor.stock()), std::min(dotsPerMm, 4 * previewDotsPerMm));
+        } catch (const AppError &) {
+            // Drawn from the preview's own dots instead: it was made a moment ago.
+        }
+    }
+    labelPreview->setPixmap(QPixmap::fromImage(shown.scaledToWidth(qRound(width), Qt::SmoothTransformation)));
+    labelPreview->adjustSize();
 }
 
 } // namespace mirant

@@ -30,7 +30,6 @@ LabelJobWindow::LabelJobWindow(Form::ShowWindow showWindow, const LabelJobSetup 
     , m_design(setup.model)
 {
     setObjectName(setup.formName);
-    setWindowTitle(setup.caption);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     setClientSize(setup.clientSize.width(), setup.clientSize.height());
 
@@ -121,9 +120,16 @@ void LabelJobWindow::makeMenu(const LabelJobSetup &setup)
     designEntry = file->addAction(QStringLiteral("-> Label design..."));
     designEntry->setObjectName(QStringLiteral("LabelDesign1"));
     connect(designEntry, &QAction::triggered, this, [this] {
-        // A new design starts on the model's own stock.
+        // A new design starts on the model's own stock; a saved one in use is
+        // shown, and a design saved there is the one the labels are made with.
         const QString stock = QStringLiteral("mirant ") + m_setup.model.name;
-        guarded([&] { LabelDesignWindow(&m_job.table(), StockCatalogue::standard(), stock, this).showModal(); });
+        guarded([&] {
+            LabelDesignWindow window(&m_job.table(), StockCatalogue::standard(), stock, this);
+            if (!m_design.isModelsOwn())
+                guarded([&] { window.openFile(m_design.file()); });
+            connect(&window, &LabelDesignWindow::saved, this, &LabelJobWindow::chooseDesign);
+            window.showModal();
+        });
     });
 
     QMenu *designs = file->addMenu(QStringLiteral("-> Design"));
@@ -162,11 +168,13 @@ void LabelJobWindow::showDesignChoice()
     }
     savedDesign->setVisible(!savedDesign->data().toString().isEmpty());
     (m_design.isModelsOwn() ? modelsOwnDesign : savedDesign)->setChecked(true);
+    setWindowTitle(m_design.isModelsOwn() ? m_setup.caption : m_setup.caption + QStringLiteral(" - ") + m_design.name());
 }
 
 void LabelJobWindow::openDesignClick()
 {
     withPickedFile(*OpenDesignDialog, [this](const QString &fileName) {
+        LabelDesignWindow::rememberFolder(fileName);
         chooseDesign(fileName);
         // Said now rather than at the next run.
         usableDesign();

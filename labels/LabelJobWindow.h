@@ -119,7 +119,8 @@ private:
     void makeMenu(const LabelJobSetup &setup);
     // A command that starts from a file the user picks; none while a run goes on.
     void withPickedFile(QFileDialog &dialog, const std::function<void(const QString &)> &use);
-    // The menu shows the design in use and keeps the last saved one a click away.
+    // The menu and the title show the design in use; the menu keeps the last
+    // saved one a click away.
     void showDesignChoice();
     // The chosen design's project, or none for the model's own. A design that
     // cannot be used is said and the model's own takes its place.

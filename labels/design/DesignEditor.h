@@ -1,6 +1,8 @@
 #pragma once
 
+#include "DesignHistory.h"
 #include "LabelDesign.h"
+#include "Printability.h"
 #include "StockCatalogue.h"
 
 #include <QImage>
@@ -9,20 +11,15 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
+#include <optional>
+#include <variant>
+
 class LabelTable;
 
-// The item being edited: a text of the design's list, or its symbol.
-struct DesignSelection
-{
-    enum class Kind { None, Text, Symbol };
-    Kind kind = Kind::None;
-    int index = -1; // texts only
-
-    friend bool operator==(const DesignSelection &, const DesignSelection &) = default;
-};
-
-// The symbol as the engine draws it on the first label: its module, and whether
-// a printer can print that true.
+// The symbol as the engine draws it on the first label, judged by the one
+// printability rule on the medium it is printed on: its module there, and
+// whether it is too fine (the job would stop or warn).
 struct SymbolCheck
 {
     double module = 0; // mm; 0 when nothing is drawn
@@ -31,14 +28,11 @@ struct SymbolCheck
 };
 
 // Editing a label design on a stock from the catalogue: items added, selected,
-// moved, sized and deleted, never off the label. No widgets: the design window
-// is a view of this.
+// moved, sized, turned, copied and deleted, never off the label; every change
+// undoable. No widgets: the design window is a view of this.
 class DesignEditor
 {
 public:
-    // Two dots of a 203 dpi label printer: narrower modules print unevenly and
-    // scanners misread them.
-    static constexpr double smallestModule = 0.25;
     // What one arrow key moves an item by, mm.
     static constexpr double step = 0.5;
 
@@ -51,8 +45,12 @@ public:
     // A design opened: its stock must be in the catalogue and its items on the
     // label (AppError otherwise). Nothing is selected.
     void setDesign(const LabelDesign &design);
-    // Another stock: the items stay, moved and cut to fit its label.
+    // An empty label of the same stock.
+    void newDesign();
+    // Another stock: the items are scaled from the old label to the new one, a
+    // 2-D symbol kept square, and moved onto it where rounding left them off.
     void setStock(const QString &name);
+    void setFrame(bool frame);
 
     DesignSelection selection() const { return m_selection; }
     void select(DesignSelection selection);
@@ -60,28 +58,79 @@ public:
     void selectAt(QPointF point);
     // The selected item's box on the label; empty when none is selected.
     QRectF selectedBox() const;
-    // A text item of fixed words and a field (either may be empty), selected.
+    // The selected text; null when none is.
+    const DesignText *selectedText() const;
+    // The selected item's turn; 0 when none is selected.
+    int selectedRotation() const;
+
+    // A text item of fixed words and a field (either may be empty), selected, in
+    // free space.
     void addText(const QString &words, const QString &field);
     // The symbol, of this symbology, selected: a design has one, so a second
-    // changes the first's symbology and keeps its place.
+    // changes the first's symbology and keeps its place. A new one goes where
+    // there is room.
     void addSymbol(Symbology symbology);
-    // Both refuse (false, nothing changes) a box that would leave the label.
+    // These refuse (false, nothing changes) a box that would leave the label or
+    // reach into a hole of it (a disc's middle): the item stays where it was.
     bool moveBy(QPointF delta);
     bool resize(QSizeF size);
+    bool setSelectedBox(const QRectF &box);
+    // The item turned about its centre; a box that no longer fits is moved onto
+    // the label and cut to it.
+    bool setRotation(int rotation);
     void removeSelected();
+
+    // Texts only: size in points (0 fits the box), bold, alignment.
+    void setTextSize(double points);
+    void setBold(bool bold);
+    void setAlignment(Alignment alignment);
+
+    // A drag with the mouse is one edit, however many steps it takes: the item
+    // follows the pointer from where the gesture began, snapped (DesignSnap)
+    // within `reach` mm.
+    void beginGesture();
+    bool dragBy(QPointF delta, double reach);
+    bool dragEdges(Qt::Edges edges, QPointF point, double reach);
+    void endGesture();
+
+    bool canUndo() const { return m_history.canUndo(); }
+    bool canRedo() const { return m_history.canRedo(); }
+    void undo();
+    void redo();
+
+    // The selected item kept to paste; paste adds a copy in free space, selected.
+    // A symbol is pasted only into a design without one. False when nothing is pasted.
+    void copySelected();
+    bool paste();
+    bool canPaste() const;
 
     // The engine's rendering of the first labels of the table's rows (sample rows
     // when there is no table or it is empty): the first `pages` pages, one below
     // the other, at `dotsPerMm`.
     QImage firstLabels(LabelTable *rows, int pages, double dotsPerMm) const;
-    SymbolCheck symbolCheck(LabelTable *rows) const;
+    SymbolCheck symbolCheck(LabelTable *rows, PrintMedium medium) const;
 
 private:
-    bool setSelectedBox(const QRectF &box);
+    DesignState state() const { return {m_design, m_selection}; }
+    void showState(const DesignState &shown);
+    // After a change of the design from `before`: kept for undo, unless a gesture
+    // keeps its own start. True when something changed.
+    bool changedFrom(const DesignState &before);
+    // On the label and clear of its holes.
+    bool fits(const QRectF &box) const;
+    // Where the selected item may go.
+    bool mayTake(const QRectF &box) const;
+    QRectF placeNew(QSizeF size) const;
+    // A change of the selected text; none when no text is selected.
+    void changeText(const std::function<void(DesignText &)> &change);
     QRectF labelRect() const { return QRectF(QPointF(0, 0), m_stock->label); }
 
     const StockCatalogue &m_catalogue;
     const LabelStock *m_stock;
     LabelDesign m_design;
     DesignSelection m_selection;
+    DesignHistory m_history;
+    std::optional<DesignState> m_gestureStart;
+    QRectF m_gestureBox; // the selected item's when the gesture began
+    std::variant<std::monostate, DesignText, DesignSymbol> m_copied;
 };

@@ -98,18 +98,6 @@ QList<DesignLine> frameLines(QSizeF label)
             {QRectF(r.topLeft(), QSizeF(0, r.height())), pen, false}};
 }
 
-// The part of the label that holds its items: a round label's inscribed square.
-QRectF printable(const LabelStock &stock)
-{
-    QRectF area(QPointF(0, 0), stock.label);
-    if (stock.shape != LabelShape::Rectangle) {
-        const double f = (1 - 1 / std::sqrt(2.0)) / 2;
-        area.adjust(area.width() * f, area.height() * f, -area.width() * f, -area.height() * f);
-    }
-    const double margin = std::clamp(std::min(area.width(), area.height()) * 0.06, 1.5, 3.0);
-    return area.adjusted(margin, margin, -margin, -margin);
-}
-
 // Lays the default items out across a frame `length` long and `depth` deep, its
 // reading direction along the length; `place` puts a box of that frame on the label.
 template<typename Place>
@@ -164,6 +152,34 @@ void layOut(LabelDesign &design, double length, double depth, double edge, int r
 
 } // namespace
 
+QRectF printableArea(const LabelStock &stock)
+{
+    QRectF area(QPointF(0, 0), stock.label);
+    if (stock.shape != LabelShape::Rectangle) {
+        const double f = (1 - 1 / std::sqrt(2.0)) / 2;
+        area.adjust(area.width() * f, area.height() * f, -area.width() * f, -area.height() * f);
+    }
+    const double margin = std::clamp(std::min(area.width(), area.height()) * 0.06, 1.5, 3.0);
+    return area.adjusted(margin, margin, -margin, -margin);
+}
+
+namespace {
+
+// The larger part of the area above or below the label's hole (a disc's middle).
+QRectF clearOfHoles(const QRectF &area, const LabelStock &stock)
+{
+    if (stock.holes.isEmpty())
+        return area;
+    const LabelHole &hole = stock.holes.constFirst();
+    const double gap = 1;
+    QRectF above = area, below = area;
+    above.setBottom(std::min(area.bottom(), hole.centre.y() - hole.radius - gap));
+    below.setTop(std::max(area.top(), hole.centre.y() + hole.radius + gap));
+    return above.height() >= below.height() ? above : below;
+}
+
+} // namespace
+
 double DesignText::pointSize() const
 {
     if (size > 0)
@@ -176,7 +192,7 @@ LabelDesign defaultDesign(const LabelStock &stock)
 {
     LabelDesign design;
     design.stock = stock.name();
-    const QRectF area = printable(stock);
+    const QRectF area = clearOfHoles(printableArea(stock), stock);
     const double margin = std::min(area.left(), area.top()); // to the label's edge
     if (area.width() >= area.height()) {
         layOut(design, area.width(), area.height(), margin, 0,

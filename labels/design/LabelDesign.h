@@ -81,6 +81,10 @@ struct LabelDesign
     friend bool operator==(const LabelDesign &, const LabelDesign &) = default;
 };
 
+// The part of a label that holds its items, inside a margin: a round label's
+// inscribed square.
+QRectF printableArea(const LabelStock &stock);
+
 // The design a stock gets until the user makes one: the plot's code as a symbol
 // and the six fields. Wide labels carry a Code 128 across the top, others a QR
 // Code beside the texts; tall labels the same, turned to read upwards.

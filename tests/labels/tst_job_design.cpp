@@ -3,6 +3,7 @@
 #include "DesignFile.h"
 #include "JobDesign.h"
 #include "LabelDesign.h"
+#include "LabelDesignWindow.h"
 #include "MissingTool.h"
 #include "ReportModel.h"
 #include "ScriptedDialogs.h"
@@ -13,10 +14,17 @@
 #include "Unt_LenziMatricial.h"
 #include "Unt_Main.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
@@ -286,6 +294,166 @@ private slots:
         QCOMPARE(m_dialogs->messages().size(), 1);
         QVERIFY(m_dialogs->messages()[0].contains(said));
         QVERIFY(job->modelsOwnDesign->isChecked());
+    }
+
+    // The design window opens on the design the job uses, and the job window's
+    // title names it; a design saved there is the one the job then prints with.
+    void designWindowShowsTheJobsDesign()
+    {
+        std::unique_ptr<LabelJobWindow> job = window(QStringLiteral("Form1"));
+        const QString caption = job->setup().caption;
+        QCOMPARE(job->windowTitle(), caption);
+        m_dialogs->fileAnswers << m_design;
+        job->openDesign->trigger();
+        QCOMPARE(job->windowTitle(), caption + QStringLiteral(" - plots-qr"));
+
+        const QString framed = m_dir->filePath(QStringLiteral("framed.json"));
+        LabelDesign shown;
+        QString title;
+        Form::setModalRunner([&](Form &form) {
+            if (auto *design = qobject_cast<LabelDesignWindow *>(&form)) {
+                shown = design->editor().design();
+                title = design->windowTitle();
+                design->frameBox->setChecked(true);
+                m_dialogs->fileAnswers << framed;
+                design->saveButton->click();
+            }
+            return 0;
+        });
+        job->designEntry->trigger();
+        Form::setModalRunner({});
+        QCOMPARE(shown, qrDesign());
+        QCOMPARE(title, QStringLiteral("Label design - plots-qr"));
+        QVERIFY(loadDesignFile(framed).frame);
+        QCOMPARE(job->savedDesign->text(), QStringLiteral("framed"));
+        QVERIFY(job->savedDesign->isChecked());
+        QCOMPARE(job->windowTitle(), caption + QStringLiteral(" - framed"));
+        job->modelsOwnDesign->trigger();
+        QCOMPARE(job->windowTitle(), caption);
+        QVERIFY(m_dialogs->errors().isEmpty());
+    }
+
+    // What a technician does with a job loaded: the design window from the menu,
+    // a stock found by typing, a new design with a QR code and two texts, saved,
+    // and the labels printed (to a PDF file), every click and key counted. A
+    // dialog the script answers counts as the user answers it: a click on its
+    // choice where it has one, the file's name typed (the folder and ending are
+    // the dialog's), Enter.
+    void designInThirtyClicksAndKeys()
+    {
+        if (!haveBarcodeReader() || QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+            FAIL_MISSING_TOOL("needs zxing-cpp for /usr/bin/python3 (Debian packages python3-zxing-cpp, python3-pil) and pdftoppm (poppler-utils): one is missing");
+        std::unique_ptr<LabelJobWindow> job = window(QStringLiteral("Form1"));
+        m_dialogs->fileAnswers << plots(QStringLiteral("Form1"));
+        m_report->outputAnswers << std::nullopt; // loaded, nothing printed yet
+        job->loadButton->click();
+        QVERIFY(job->BitBtn3->isEnabled());
+        job->show();
+        QVERIFY(QTest::qWaitForWindowActive(job.get()));
+
+        int events = 0;
+        const auto click = [&](QWidget *widget, QPoint at = {}) {
+            ++events;
+            QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
+        };
+        const auto type = [&](QWidget *widget, const QString &keys) {
+            events += int(keys.size());
+            QTest::keyClicks(widget, keys);
+        };
+        const auto key = [&](QWidget *widget, Qt::Key pressed) {
+            ++events;
+            QTest::keyClick(widget, pressed);
+        };
+        const auto nameTyped = [&](const QString &name) { events += int(name.size()) + 1; };
+
+        const QString saved = m_dir->filePath(QStringLiteral("e26.json"));
+        QString failed = QStringLiteral("the design window was not shown");
+        Form::setModalRunner([&](Form &form) {
+            auto *design = qobject_cast<LabelDesignWindow *>(&form);
+            if (!design)
+                return 0;
+            design->show();
+            if (!QTest::qWaitForWindowActive(design) || QApplication::focusWidget() != design->stockSearch) {
+                failed = QStringLiteral("the stock search has no focus");
+                return 0;
+            }
+            type(design->stockSearch, QStringLiteral("l7160"));
+            key(design->stockSearch, Qt::Key_Return);
+            click(design->newDesignButton);
+            click(design->addSymbolButton); // the QR code this stock's labels are offered
+            for (const QString &field : {QStringLiteral("Plot"), QStringLiteral("Trial")}) {
+                click(design->fieldChoice);
+                QAbstractItemView *list = design->fieldChoice->view();
+                if (!QTest::qWaitForWindowExposed(list->window())) {
+                    failed = QStringLiteral("the field list did not open");
+                    return 0;
+                }
+                const QPoint item = list->visualRect(list->model()->index(design->fieldChoice->findText(field), 0)).center();
+                QTest::mouseMove(list->viewport(), item); // a pointer's move is no click
+                click(list->viewport(), item);
+                if (design->fieldChoice->currentText() != field) {
+                    failed = QStringLiteral("%1 was not chosen").arg(field);
+                    return 0;
+                }
+                click(design->addTextButton);
+            }
+            m_dialogs->fileAnswers << saved;
+            click(design->saveButton);
+            nameTyped(QStringLiteral("e26"));
+            click(design->closeButton);
+            failed.clear();
+            return 0;
+        });
+        auto *menu = job->findChild<QMenuBar *>();
+        auto *file = job->findChild<QAction *>(QStringLiteral("File1"));
+        QVERIFY(menu && file);
+        click(menu, menu->actionGeometry(file).center());
+        QVERIFY(QTest::qWaitForWindowExposed(file->menu()));
+        click(file->menu(), file->menu()->actionGeometry(job->designEntry).center());
+        Form::setModalRunner({});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+
+        const QString pdf = m_dir->filePath(QStringLiteral("e26.pdf"));
+        m_report->outputAnswers << ScriptedReportDialogs::pdfFile(pdf);
+        click(job->BitBtn3);
+        events += 2; // "File", and its name field
+        nameTyped(QStringLiteral("e26"));
+        qInfo("%d clicks and keys", events);
+        QVERIFY2(events <= 30, qPrintable(QString::number(events)));
+
+        const LabelDesign design = loadDesignFile(saved);
+        QCOMPARE(design.stock, QStringLiteral("Avery L7160"));
+        QVERIFY(design.symbol && design.symbol->symbology == Symbology::Qr);
+        QCOMPARE(design.texts.size(), 2);
+        QCOMPARE(QStringList({design.texts[0].field, design.texts[1].field}),
+                 QStringList({DesignFields::plot, DesignFields::trial}));
+        QVERIFY(!design.texts[0].box.intersects(design.texts[1].box));
+        for (const DesignText &text : design.texts)
+            QVERIFY(!text.box.intersects(design.symbol->box));
+        QCOMPARE(job->windowTitle(), job->setup().caption + QStringLiteral(" - e26"));
+
+        // The first page, each label read on its own: 21 QR codes in their places.
+        constexpr int dpi = 150;
+        QProcess raster;
+        raster.start(QStringLiteral("pdftoppm"), {"-r", QString::number(dpi), "-gray", "-png", "-f", "1", "-singlefile",
+                                                  pdf, m_dir->filePath(QStringLiteral("e26"))});
+        QVERIFY(raster.waitForFinished(60000) && raster.exitCode() == 0);
+        const QImage page(m_dir->filePath(QStringLiteral("e26.png")));
+        const StockCatalogue catalogue = StockCatalogue::standard();
+        const LabelStock &stock = catalogue.require(design.stock);
+        QStringList labels;
+        for (const QRectF &place : stock.labelRectangles()) {
+            labels << m_dir->filePath(QStringLiteral("e26-%1.png").arg(labels.size()));
+            QVERIFY(page.copy(QRectF(place.topLeft() * dpi / 25.4, place.size() * dpi / 25.4).toRect()).save(labels.constLast()));
+        }
+        QStringList codes;
+        for (const QList<ReadBarcode> &read : readBarcodesWithZxing(labels))
+            for (const ReadBarcode &code : read)
+                codes << code.format + u' ' + code.text;
+        QStringList expected;
+        for (int i = 0; i < 21; ++i)
+            expected << QStringLiteral("QRCode SLV-MLT-%1").arg(1001 + i);
+        QCOMPARE(codes, expected);
     }
 };
 
