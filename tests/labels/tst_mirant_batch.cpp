@@ -583,10 +583,11 @@ private slots:
         stock.close();
         const QString out = path(QStringLiteral("labels.pdf"));
         QFile::remove(out);
+        // The stock's own design is laid out clear of the hole.
         const Run asShipped = run({"--stock", "Station Disc 117", "--out", out, m_csv}, environment);
-        QCOMPARE(asShipped.exitCode, 1);
-        QVERIFY2(asShipped.err.contains(QStringLiteral("over the hole of the Station Disc 117 labels")), qPrintable(asShipped.err));
-        QVERIFY(!QFile::exists(out));
+        QVERIFY2(asShipped.exitCode == 0, qPrintable(asShipped.err));
+        QVERIFY(QFile::exists(out));
+        QFile::remove(out);
 
         const QString design = path(QStringLiteral("disc.json"));
         QFile file(design);
