@@ -1,6 +1,7 @@
 #include "WeightExport.h"
 
 #include "AppError.h"
+#include "Journal.h"
 #include "RegisterMemory.h"
 #include "RegisterTable.h"
 #include "TrialPlots.h"
@@ -96,10 +97,12 @@ Result weights(const RegisterTable &table, const TrialPlots *plots, Format forma
     {
         QString code;
         WeightValue weight;
+        const JournalEntry *inserted;
     };
     QList<Row> rows;
     Result result;
     QStringList units, outside;
+    auto standing = upload.journal ? upload.journal->standing() : QHash<QString, QList<const JournalEntry *>>();
     for (int r = 0; r < table.rowCount(); ++r) {
         const RegisterEntry entry = RegisterMemory::entryOf(table.row(r).line);
         const auto weight = WeightValue::parse(entry.yield);
@@ -107,9 +110,17 @@ Result weights(const RegisterTable &table, const TrialPlots *plots, Format forma
             result.leftOut << QStringLiteral("%1 (%2)").arg(entry.plot, entry.yield);
             continue;
         }
+        // The same register twice takes the journal's entries in turn.
+        const JournalEntry *inserted = nullptr;
+        if (auto at = standing.find(RegisterMemory::registerLine(entry.plot, entry.yield)); at != standing.end() && !at->isEmpty())
+            inserted = at->takeFirst();
+        if (format == Format::FieldBook && (!inserted || (*inserted)[JournalEntry::Event] != Journal::insertEvent)) {
+            result.noEvidence << QStringLiteral("%1 (%2)").arg(entry.plot, entry.yield);
+            continue;
+        }
         if (plots && plots->find(entry.plot) < 0)
             outside << entry.plot;
-        rows.append({entry.plot, *weight});
+        rows.append({entry.plot, *weight, inserted});
         // A weight without a unit (the classic balance sends none) mixes with any.
         if (!weight->unit.isEmpty() && !units.contains(weight->unit))
             units << weight->unit;
@@ -143,9 +154,11 @@ Result weights(const RegisterTable &table, const TrialPlots *plots, Format forma
     case Format::FieldBook: {
         // Names, never an ..._id column: the upload reads those as database ids.
         csv.row({"plot_name", "trait", "value", "timestamp", "person"});
-        const QString timestamp = timestampOf(upload.time);
-        for (const Row &row : std::as_const(rows))
-            csv.row({row.code, upload.trait, row.weight.number, timestamp, upload.person});
+        for (const Row &row : std::as_const(rows)) {
+            csv.row({row.code, upload.trait, row.weight.number,
+                     timestampOf(QDateTime::fromString((*row.inserted)[JournalEntry::Time], Qt::ISODateWithMs)),
+                     (*row.inserted)[JournalEntry::Person]});
+        }
         break;
     }
     case Format::Breedbase:
@@ -155,6 +168,7 @@ Result weights(const RegisterTable &table, const TrialPlots *plots, Format forma
         break;
     }
     result.bytes = csv.bytes(format == Format::Spreadsheet);
+    result.rows = rows.size();
     return result;
 }
 
@@ -171,6 +185,33 @@ QByteArray plotsToWeigh(const TrialPlots &plots, const RegisterTable &table)
         for (int c = 0; c < layout.columns().size(); ++c)
             fields << layout.cell(plot, c);
         csv.row(fields);
+    }
+    return csv.bytes(true);
+}
+
+} // namespace WeightExport
+
+namespace WeightExport {
+
+QByteArray history(const Journal &journal, const QStringList &unjournaled, const QList<int> &unregisteredLines)
+{
+    CsvText csv;
+    csv.row(JournalEntry::columns() + QStringList{QStringLiteral("check")});
+    for (const JournalEntry &e : journal.entries()) {
+        QString check;
+        if (journal.brokenAt() > 0 && e.lineNumber >= journal.brokenAt())
+            check = e.lineNumber == journal.brokenAt() ? QStringLiteral("chain broken here: this entry or the one before was changed")
+                                                      : QStringLiteral("after a broken chain");
+        else if (unregisteredLines.contains(e.lineNumber))
+            check = QStringLiteral("no register in the memory (ended between the two writes)");
+        csv.row(e.fields + QStringList{check});
+    }
+    for (const QString &line : unjournaled) {
+        const RegisterEntry r = RegisterMemory::entryOf(line);
+        QStringList fields(JournalEntry::FieldCount);
+        fields[JournalEntry::Plot] = r.plot;
+        fields[JournalEntry::WeightText] = r.yield;
+        csv.row(fields + QStringList{QStringLiteral("register without journal entry (edited by hand)")});
     }
     return csv.bytes(true);
 }
