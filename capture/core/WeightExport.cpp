@@ -110,6 +110,11 @@ Result weights(const RegisterTable &table, const TrialPlots *plots, Format forma
             result.leftOut << QStringLiteral("%1 (%2)").arg(entry.plot, entry.yield);
             continue;
         }
+        if (plots && plots->find(entry.plot) < 0)
+            outside << entry.plot;
+        // A weight without a unit (the classic balance sends none) mixes with any.
+        if (!weight->unit.isEmpty() && !units.contains(weight->unit))
+            units << weight->unit;
         // The same register twice takes the journal's entries in turn.
         const JournalEntry *inserted = nullptr;
         if (auto at = standing.find(RegisterMemory::registerLine(entry.plot, entry.yield)); at != standing.end() && !at->isEmpty())
@@ -118,12 +123,7 @@ Result weights(const RegisterTable &table, const TrialPlots *plots, Format forma
             result.noEvidence << QStringLiteral("%1 (%2)").arg(entry.plot, entry.yield);
             continue;
         }
-        if (plots && plots->find(entry.plot) < 0)
-            outside << entry.plot;
         rows.append({entry.plot, *weight, inserted});
-        // A weight without a unit (the classic balance sends none) mixes with any.
-        if (!weight->unit.isEmpty() && !units.contains(weight->unit))
-            units << weight->unit;
     }
     if (format != Format::Spreadsheet) {
         if (units.size() > 1) {

@@ -251,6 +251,7 @@ private slots:
                                      "ExportWeightsCsv1=Export weights for a spreadsheet...",
                                      "ExportFieldBook1=Export weights for Field Book...",
                                      "ExportBreedbase1=Export weights for Breedbase...", "TraitName1=Trait name...",
+                                     "Person1=Person weighing...", "ExportHistory1=Export register history...",
                                      "=", "Sair1=Close"}));
 
         QStringList order;
