@@ -518,6 +518,62 @@ private slots:
         QCOMPARE(code->text(), QStringLiteral("CASS_\u00B5G_\u017801"));
     }
 
+
+    // Start says where the journal and the memory disagree; only a changed entry opens a box.
+    void journalDisagreementShownAtStart()
+    {
+        QTemporaryDir dir;
+        const QString memory = dir.filePath(QStringLiteral("memoria.txt"));
+        {
+            ScriptedDialogs dialogs;
+            TForm1 form(dir.path());
+            QVERIFY(!form.findChild<QLabel *>(QStringLiteral("JournalState"))->isVisibleTo(&form));
+            for (const char *code : {"ECP_PLOT_1001", "ECP_PLOT_1002"}) {
+                form.received("+0001.25\r\n");
+                form.findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(QString::fromLatin1(code));
+                form.BitBtn1Click();
+            }
+            QCOMPARE(form.registers().table.rowCount(), 2);
+        }
+        QFile file(dir.filePath(QStringLiteral("memoria-journal.tsv")));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const QByteArray changed = file.readAll().replace("ECP_PLOT_1001", "ECP_PLOT_1009");
+        file.resize(0);
+        file.write(changed);
+        file.close();
+        QFile hand(memory);
+        QVERIFY(hand.open(QIODevice::Append));
+        hand.write(RegisterMemory::registerLine(QStringLiteral("HAND0001"), QStringLiteral("2.0")).toLatin1() + "\r\n");
+        hand.close();
+
+        ScriptedDialogs dialogs;
+        TForm1 form(dir.path());
+        QCOMPARE(dialogs.messages().size(), 1);
+        QVERIFY2(dialogs.messages()[0].contains(QStringLiteral("was changed at line 3")), qPrintable(dialogs.messages()[0]));
+        auto *state = form.findChild<QLabel *>(QStringLiteral("JournalState"));
+        QVERIFY(state->isVisibleTo(&form));
+        QCOMPARE(state->text(), QStringLiteral("Journal: journal changed at line 3, 2 registers without journal entry, "
+                                               "1 journal inserts without register"));
+        // It goes on working.
+        form.received("+0003.00\r\n");
+        form.findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(QStringLiteral("ECP_PLOT_1003"));
+        form.BitBtn1Click();
+        QCOMPARE(form.registers().table.rowCount(), 4);
+
+        dialogs.fileAnswers << dir.filePath(QStringLiteral("history"));
+        form.findChild<QAction *>(QStringLiteral("ExportHistory1"))->trigger();
+        const QStringList history = readBack(dir.filePath(QStringLiteral("history.csv")));
+        QCOMPARE(history[0], JournalEntry::columns().join(u'|') + QStringLiteral("|check"));
+        QStringList checks;
+        for (const QString &row : history.mid(1))
+            checks << row.section(u'|', 2, 2) + u' ' + row.section(u'|', 5, 5) + u' ' + row.section(u'|', -1);
+        QCOMPARE(checks, (QStringList{"insert ECP_PLOT_1009 no register in the memory (ended between the two writes)",
+                                      "insert ECP_PLOT_1002 chain broken here: this entry or the one before was changed",
+                                      "insert ECP_PLOT_1003 after a broken chain",
+                                      " ECP_PLOT_1001 register without journal entry (edited by hand)",
+                                      " HAND0001 register without journal entry (edited by hand)"}));
+    }
+
 private:
     QTemporaryDir m_settingsDir;
 };
