@@ -354,7 +354,6 @@ void TForm1::Button_OpenClick()
     guarded([&] {
         ComPort->open();
         m_weighing.portOpened();
-        m_registers.journal.event(Journal::portOpenEvent, ComPort->settings.port);
         showReading();
         Edit2->clear();
         Edit2->setFocus();
@@ -362,6 +361,8 @@ void TForm1::Button_OpenClick()
         Button1->setEnabled(true);
         Button_Settings->setEnabled(false);
     });
+    if (ComPort->connected())
+        guarded([&] { m_registers.journal.event(Journal::portOpenEvent, ComPort->settings.port); });
 }
 
 void TForm1::ComPortOpen()
@@ -444,8 +445,10 @@ void TForm1::received(QByteArrayView bytes)
     guarded([&] {
         const Weighing::Arrival arrival = m_weighing.receive(bytes, ComPort::burstMs);
         if (arrival.formatFound) {
-            StatusBar1->showMessage(QStringLiteral("Balance format found: ") + BalanceFormats::info(m_weighing.format()).name);
-            m_registers.journal.event(Journal::formatEvent, QStringLiteral("found: ") + BalanceFormats::info(m_weighing.format()).name);
+            const QString name = BalanceFormats::info(m_weighing.format()).name;
+            StatusBar1->showMessage(QStringLiteral("Balance format found: ") + name);
+            // A journal that cannot be written says so, and the reading is still shown.
+            guarded([&] { m_registers.journal.event(Journal::formatEvent, QStringLiteral("found: ") + name); });
         }
         if (arrival.reading) {
             showReading();

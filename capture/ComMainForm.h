@@ -134,6 +134,8 @@ private:
     QTimer *m_staleCheck = nullptr;
     bool m_closePending = false;
     bool m_placed = false;
+    // The remembered trial layout is read aside: no scan is recorded until it is there.
+    bool m_layoutReading = false;
 
     QLineEdit *Edit2 = nullptr;
     // Capitals as the field types them, off while a trial layout gives the exact spelling.

@@ -82,6 +82,9 @@ void TForm1::loadRememberedLayout()
         return;
     creditLabel->setVisible(false);
     LayoutCounter->setVisible(true);
+    // A scan meanwhile would be typed in capitals and checked against nothing.
+    m_layoutReading = true;
+    Edit2->setValidator(nullptr);
     LayoutCounter->setText(QStringLiteral(" %1: reading the trial layout...").arg(QFileInfo(name).fileName()));
     auto plots = std::make_shared<std::unique_ptr<TrialPlots>>();
     auto error = std::make_shared<QString>();
@@ -111,6 +114,7 @@ void TForm1::loadRememberedLayout()
 void TForm1::useLayout(std::unique_ptr<TrialPlots> plots)
 {
     m_plots = std::move(plots);
+    m_layoutReading = false;
     Edit2->setValidator(m_plots ? nullptr : Capitals);
     m_registers.journal.setLayout(m_plots ? m_plots->fileName() : QString(), m_plots ? m_plots->sha256() : QString());
     CloseLayout1->setEnabled(m_plots != nullptr);
@@ -135,6 +139,11 @@ void TForm1::setLayoutCounter()
 
 bool TForm1::inLayout(const QString &code)
 {
+    if (m_layoutReading && !code.isEmpty()) {
+        Dialogs::current().message(QStringLiteral("The trial layout is still being read, so nothing was recorded for "
+                                                  "plot %1. Scan it again in a moment.").arg(code));
+        return false;
+    }
     // An empty field gets the insert's own message.
     if (!m_plots || code.isEmpty() || m_plots->find(code) >= 0)
         return true;
