@@ -7,6 +7,7 @@
 #include "ErrorBox.h"
 #include "LayoutMappings.h"
 #include "LineList.h"
+#include "ShortList.h"
 #include "TarvelSettings.h"
 
 #include <QAction>
@@ -180,11 +181,11 @@ void TForm1::exportWeights(WeightExport::Format format)
             return;
         if (!result.leftOut.isEmpty())
             Dialogs::current().message(QStringLiteral("These registers hold no number and were left out of the export:\n")
-                                       + result.leftOut.join(u'\n'));
+                                       + shortList(result.leftOut, QStringLiteral("\n")));
         if (!result.noEvidence.isEmpty())
             Dialogs::current().message(QStringLiteral("These registers have no journal entry, so no time or person of "
                                                       "their own, and were left out of the export:\n")
-                                       + result.noEvidence.join(u'\n'));
+                                       + shortList(result.noEvidence, QStringLiteral("\n")));
     });
 }
 
@@ -248,7 +249,7 @@ void TForm1::showJournalCheck()
     if (!check.unjournaled.isEmpty())
         details << QStringLiteral("Registers without journal entry: %1").arg(check.unjournaled.size());
     if (!check.unregistered.isEmpty())
-        details << QStringLiteral("Inserts without register: ") + check.unregistered.join(QStringLiteral(", "));
+        details << QStringLiteral("Inserts without register: ") + shortList(check.unregistered, QStringLiteral(", "));
     JournalState->setToolTip(details.join(u'\n') + QStringLiteral("\nFile > Export register history... lists them."));
     if (check.brokenAt > 0) {
         Dialogs::current().message(QStringLiteral("The register journal \"%1\" was changed at line %2: its entries from "

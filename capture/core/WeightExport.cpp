@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "Journal.h"
 #include "RegisterMemory.h"
+#include "ShortList.h"
 #include "RegisterTable.h"
 #include "TrialPlots.h"
 
@@ -140,7 +141,7 @@ Result weights(const RegisterTable &table, const TrialPlots *plots, Format forma
         if (!outside.isEmpty()) {
             throw AppError(QStringLiteral("These registers are no plots of the trial layout %1: %2. Nothing was "
                                           "exported; delete them, or load the layout they were weighed with")
-                               .arg(QFileInfo(plots->fileName()).fileName(), outside.join(QStringLiteral(", "))));
+                               .arg(QFileInfo(plots->fileName()).fileName(), shortList(outside, QStringLiteral(", "))));
         }
     }
 

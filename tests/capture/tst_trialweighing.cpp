@@ -10,6 +10,7 @@
 #include "RegisterTable.h"
 #include "Registers.h"
 #include "ScriptedDialogs.h"
+#include "ShortList.h"
 #include "TrialLayout.h"
 #include "TrialPlots.h"
 #include "WeightExport.h"
@@ -518,6 +519,33 @@ private slots:
         QCOMPARE(code->text(), QStringLiteral("CASS_\u00B5G_\u017801"));
     }
 
+
+
+    // A register the journal holds no insert of has no time of its own: listed, never stamped with another.
+    void fieldBookLeavesOutRegistersWithoutEvidence()
+    {
+        QTemporaryDir dir;
+        Journal journal(journalOf(dir, {{"found", "2024-05-02T13:00:00.000-03:00", "", "ECP_PLOT_1001", "0.250kg"},
+                                        {"insert", "2024-05-02T14:03:11.250-03:00", "Ana Souza", "ECP_PLOT_1002", "+0012.34"},
+                                        {"insert", "2024-05-02T14:05:00.000-03:00", "Ana Souza", "ECP_PLOT_1003", "1.0"},
+                                        {"delete", "2024-05-02T14:06:00.000-03:00", "Ana Souza", "ECP_PLOT_1003", "1.0"}}));
+        journal.read();
+        RegisterTable table;
+        fill(table, {{"ECP_PLOT_1001", "0.250kg"}, {"ECP_PLOT_1002", "+0012.34"}, {"ECP_PLOT_1003", "1.0"}});
+        const WeightExport::Result result =
+            WeightExport::weights(table, nullptr, Format::FieldBook, {QStringLiteral("grain - kg|CO_1:2"), &journal});
+        QCOMPARE(readBack(result.bytes), (QStringList{"plot_name|trait|value|timestamp|person",
+                                                      "ECP_PLOT_1002|grain - kg|CO_1:2|12.34|2024-05-02 14:03:11-0300|Ana Souza"}));
+        QCOMPARE(result.noEvidence, (QStringList{"ECP_PLOT_1001 (0.250kg)", "ECP_PLOT_1003 (1.0)"}));
+        QCOMPARE(result.rows, 1);
+        // The other formats carry every register; a long list in a box ends in a count.
+        QCOMPARE(WeightExport::weights(table, nullptr, Format::Breedbase, {QStringLiteral("w"), &journal}).rows, 3);
+        QStringList many;
+        for (int i = 0; i < 25; ++i)
+            many << QString::number(i);
+        QCOMPARE(shortList(many, QStringLiteral(", ")), QStringLiteral("0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, "
+                                                                      "15, 16, 17, 18, 19, and 5 more"));
+    }
 
     // Start says where the journal and the memory disagree; only a changed entry opens a box.
     void journalDisagreementShownAtStart()
