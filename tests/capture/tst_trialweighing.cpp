@@ -580,6 +580,9 @@ private slots:
         QVERIFY2(dialogs.messages()[0].contains(QStringLiteral("was changed at line 3")), qPrintable(dialogs.messages()[0]));
         auto *state = form.findChild<QLabel *>(QStringLiteral("JournalState"));
         QVERIFY(state->isVisibleTo(&form));
+        // The person and the journal's state find room in the status bar of the window as designed.
+        form.show();
+        QCOMPARE(form.width(), form.centralWidget()->width());
         QCOMPARE(state->text(), QStringLiteral("Journal: journal changed at line 3, 2 registers without journal entry, "
                                                "1 journal inserts without register"));
         // It goes on working.
