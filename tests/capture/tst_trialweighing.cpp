@@ -499,7 +499,10 @@ private slots:
         QCOMPARE(scan(name), name);
         QCOMPARE(dialogs.messages().size(), 1);
         QCOMPARE(form.registers().table.rowCount(), 1);
-        QCOMPARE(form.findChild<QTableView *>(QStringLiteral("DBGrid1"))->model()->index(0, 0).data(Qt::ToolTipRole).toString(), name);
+        // The grid keeps a long name's start and end, where plot names differ, and holds it whole in the tooltip.
+        auto *grid = form.findChild<QTableView *>(QStringLiteral("DBGrid1"));
+        QCOMPARE(grid->textElideMode(), Qt::ElideMiddle);
+        QCOMPARE(grid->model()->index(0, 0).data(Qt::ToolTipRole).toString(), name);
         QVERIFY(fileBytes(dir.filePath(QStringLiteral("memoria.txt"))).contains("PLOT   -   " + name.toLatin1() + "\t\tYIELD   -   "));
         Journal journal(dir.filePath(QStringLiteral("memoria-journal.tsv")));
         journal.read();
