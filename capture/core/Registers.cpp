@@ -96,18 +96,24 @@ Registers::Insertion Registers::insert(const QString &code, const QString &weigh
     const int row = table.append(code, kept, line);
     memory.append(line);
     memory.setFirstLine(RegisterMemory::lastUpdateLine(u" at "));
-    try {
-        memory.save();
-    } catch (const AppError &e) {
-        // Not on disk, so not recorded: the grid must not show it as if it were.
+    // Not on disk, so not recorded: the grid must not show it as if it were, and the journal says so.
+    const auto takeBack = [&](const QString &why) {
         memory.removeAt(memory.count() - 1);
         memory.setFirstLine(firstBefore);
         table.deleteRow(row);
         try {
-            journal.notKept(code, kept, e.message());
+            journal.notKept(code, kept, why);
         } catch (const AppError &) {
             // The start's check tells this insert from a register then.
         }
+    };
+    try {
+        memory.save();
+    } catch (const AppError &e) {
+        takeBack(e.message());
+        throw;
+    } catch (...) {
+        takeBack(QStringLiteral("the memory could not be saved"));
         throw;
     }
     return {Refusal::None, row};
