@@ -536,6 +536,8 @@ private slots:
         QTest::newRow("the memory") << "{dir}/memoria.txt" << "";
         QTest::newRow("the memory, another spelling") << "{dir}/./memoria.txt" << "";
         QTest::newRow("the typed-weight register") << "{dir}/memoria_shimadzu.txt" << "";
+        QTest::newRow("the journal") << "{dir}/memoria-journal.tsv" << "";
+        QTest::newRow("the typed-weight journal") << "{dir}/memoria_shimadzu-journal.tsv" << "";
 #ifdef Q_OS_UNIX
         QTest::newRow("a symbolic link to the memory") << "{dir}/link.txt" << "symbolic";
 #endif
@@ -552,6 +554,9 @@ private slots:
         f.open();
         target.replace("{dir}", f.dir.path());
         LineList::saveText(f.dir.filePath("memoria_shimadzu.txt"), u"typed\r\n");
+        if (target.endsWith(".tsv"))
+            LineList::saveText(target, u"number\ttime\r\n");
+        const QByteArray targetBefore = QFile::exists(target) ? LineList::readFile(target) : QByteArray();
         if (link == "symbolic")
             QVERIFY(QFile::link(f.path(), target));
         if (link == "hard") {
@@ -570,6 +575,8 @@ private slots:
                                                      .arg(QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()))});
         QCOMPARE(LineList::readFile(f.path()), memory);
         QCOMPARE(LineList::readFile(f.dir.filePath("memoria_shimadzu.txt")), QByteArray("typed\r\n"));
+        if (!targetBefore.isEmpty())
+            QCOMPARE(LineList::readFile(target), targetBefore);
     }
 
     void missingMemoryIsAFirstStart()
