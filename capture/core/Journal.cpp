@@ -146,7 +146,6 @@ void Journal::read()
         if (i > 0) {
             const QList<QByteArray> parts = line.split('\t');
             JournalEntry entry;
-            entry.line = line;
             entry.lineNumber = m_lines;
             // A line cut short by a power cut holds fewer fields: it counts for the chain only.
             if (parts.size() == JournalEntry::FieldCount) {
@@ -266,10 +265,9 @@ void Journal::write(QList<JournalEntry> entries)
         // The raw line is escaped byte by byte already.
         for (int f = 0; f < JournalEntry::FieldCount; ++f)
             fields << (f == JournalEntry::Raw ? e.fields[f] : escaped(e.fields[f]));
-        e.line = fields.join(u'\t').toUtf8();
+        last = fields.join(u'\t').toUtf8();
         e.lineNumber = lines;
-        bytes += e.line + '\n';
-        last = e.line;
+        bytes += last + '\n';
     }
     const bool made = !exists();
     if (!m_file.isOpen()) {

@@ -21,9 +21,7 @@ struct JournalEntry
 
     // As written, the raw line escaped as in the file.
     QStringList fields = QStringList(FieldCount);
-    // The entry's line in the file (without its line end), for the chain.
-    QByteArray line;
-    // 1 for the first line of the file, the heading.
+    // The entry's line in the file; 1 is the heading.
     int lineNumber = 0;
 
     const QString &operator[](Field f) const { return fields[f]; }
