@@ -3,6 +3,7 @@
 #include "LayoutError.h"
 #include "WeighableCode.h"
 
+#include <QFileInfo>
 #include <numeric>
 
 namespace {
@@ -211,7 +212,7 @@ std::vector<int> MappedLayout::walkOrder(const QString &fileName) const
     return rows;
 }
 
-void checkLayoutCodes(const MappedLayout &mapped, const QString &fileName)
+QString checkLayoutCodes(const MappedLayout &mapped, const QString &fileName)
 {
     CodeCheck check;
     for (int row = 0; row < mapped.rowCount(); ++row) {
@@ -220,8 +221,8 @@ void checkLayoutCodes(const MappedLayout &mapped, const QString &fileName)
         check.add(mapped.code(row), QString::number(source), source);
     }
     QStringList problems;
-    if (check.hasUnweighable())
-        problems << QStringLiteral("codes the weighing program refuses: ") + check.unweighableText(QStringLiteral("rows"));
+    if (check.hasRefused())
+        problems << QStringLiteral("codes the weighing program refuses: ") + check.refusedText(QStringLiteral("rows"));
     if (check.sharesCodes())
         problems << QStringLiteral("codes that several plots share (a scanner types capitals): ")
                         + check.sharedText(QStringLiteral("rows"));
@@ -230,4 +231,8 @@ void checkLayoutCodes(const MappedLayout &mapped, const QString &fileName)
                                             .arg(problems.join(QStringLiteral("; and ")),
                                                  mapped.layout().columns()[mapped.columnOf(LayoutRole::Code)]));
     }
+    if (const QString invisible = check.invisibleText(QStringLiteral("rows")); !invisible.isEmpty())
+        return QStringLiteral("%1 gives codes the weighing program would not record as printed: %2.")
+            .arg(QFileInfo(fileName).fileName(), invisible);
+    return {};
 }

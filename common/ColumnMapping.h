@@ -97,4 +97,5 @@ private:
 
 // Refuses a layout, naming the rows, when a code is one the weighing program
 // would refuse or two plots share one (as a scanner types it, in capitals).
-void checkLayoutCodes(const MappedLayout &mapped, const QString &fileName);
+// Returns a warning, empty when none, for codes it would not record as printed.
+QString checkLayoutCodes(const MappedLayout &mapped, const QString &fileName);

@@ -125,7 +125,7 @@ void ColumnMappingDialog::showPreview()
         const std::vector<int> rows = mapped.walkOrder(m_fileName);
         for (std::size_t i = 0; i < std::min<std::size_t>(rows.size(), previewRows); ++i)
             codes << mapped.code(rows[i]);
-        checkLayoutCodes(mapped, m_fileName);
+        problem = checkLayoutCodes(mapped, m_fileName);
     } catch (const AppError &e) {
         problem = e.message();
     }

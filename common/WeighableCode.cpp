@@ -100,7 +100,7 @@ QString CodeCheck::sharedText(const QString &rows) const
     return items.join(QStringLiteral(", "));
 }
 
-QString CodeCheck::unweighableText(const QString &rows) const
+QString CodeCheck::refusedText(const QString &rows) const
 {
     QStringList items;
     if (!m_space.empty())
@@ -109,9 +109,24 @@ QString CodeCheck::unweighableText(const QString &rows) const
         items << QStringLiteral("fewer than %1 characters (%2)").arg(WeighableCode::minimumLength).arg(rowList(m_short, rows));
     if (!m_lacking.empty())
         items << QStringLiteral("characters outside Western European text (%1)").arg(rowList(m_lacking, rows));
-    if (!m_invisible.empty())
-        items << QStringLiteral("a no-break space, tab or other invisible character that a scanner does not type as "
-                                "printed (%1)").arg(rowList(m_invisible, rows));
+    return items.join(QStringLiteral("; "));
+}
+
+QString CodeCheck::invisibleText(const QString &rows) const
+{
+    if (m_invisible.empty())
+        return {};
+    return QStringLiteral("a no-break space, tab or other invisible character that a scanner does not type as "
+                          "printed (%1)").arg(rowList(m_invisible, rows));
+}
+
+QString CodeCheck::unweighableText(const QString &rows) const
+{
+    QStringList items;
+    for (const QString &item : {refusedText(rows), invisibleText(rows)}) {
+        if (!item.isEmpty())
+            items << item;
+    }
     if (!m_noCapital.empty())
         items << QStringLiteral("a small letter without a capital in the register file, kept small among capitals "
                                 "unless a trial layout is loaded (%1)").arg(rowList(m_noCapital, rows));

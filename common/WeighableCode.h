@@ -55,6 +55,10 @@ public:
     // "a space in the code (rows 4, 7); fewer than 8 characters (row 2)", then what
     // would be recorded otherwise than printed.
     QString unweighableText(const QString &rows) const;
+    // The refused part of it alone, and the invisible characters alone: with a
+    // trial layout the case is kept, so only those two matter there.
+    QString refusedText(const QString &rows) const;
+    QString invisibleText(const QString &rows) const;
 
 private:
     struct Seen

@@ -26,8 +26,10 @@ void LabelJob::import(const QString &csvPath)
 
 void LabelJob::importLayout(const TrialLayout &layout, const ColumnMapping &mapping, const QString &layoutPath)
 {
-    ::importLayout(m_table, layout, mapping, layoutPath);
+    const QString warning = ::importLayout(m_table, layout, mapping, layoutPath);
     m_warnings.clear();
+    if (!warning.isEmpty())
+        m_warnings << warning;
     m_walked = mapping.walk().has_value();
 }
 

@@ -21,10 +21,10 @@ QByteArrayView yearOf(QByteArrayView value)
 
 } // namespace
 
-void importLayout(LabelTable &table, const TrialLayout &layout, const ColumnMapping &mapping, const QString &fileName)
+QString importLayout(LabelTable &table, const TrialLayout &layout, const ColumnMapping &mapping, const QString &fileName)
 {
     const MappedLayout mapped(layout, mapping, fileName);
-    checkLayoutCodes(mapped, fileName);
+    const QString warning = checkLayoutCodes(mapped, fileName);
     // Labels are made aside first, so a refused layout leaves the table untouched.
     LabelTable made(table.name());
     made.reserve(mapped.rowCount());
@@ -40,4 +40,5 @@ void importLayout(LabelTable &table, const TrialLayout &layout, const ColumnMapp
     }
     table.takeRecords(made);
     table.setNumbersInOrder(true);
+    return warning;
 }

@@ -8,5 +8,6 @@
 // the mapping's walk when it gives one: each field from the column the mapping
 // gives it (empty where it gives none), the barcode the code column's value,
 // whole. Throws AppError, leaving the table as it was, when the mapping points at
-// no column or a code is one the weighing program refuses or two plots share.
-void importLayout(LabelTable &table, const TrialLayout &layout, const ColumnMapping &mapping, const QString &fileName);
+// no column or a code is one the weighing program refuses or two plots share;
+// returns a warning, empty when none, for codes it would not record as printed.
+QString importLayout(LabelTable &table, const TrialLayout &layout, const ColumnMapping &mapping, const QString &fileName);

@@ -89,11 +89,11 @@ QStringList codesOf(const LabelTable &table)
     return codes;
 }
 
-void importText(LabelTable &table, const QByteArray &bytes, const QString &mapping)
+QString importText(LabelTable &table, const QByteArray &bytes, const QString &mapping)
 {
     const QString name = QStringLiteral("layout.csv");
     const TrialLayout layout = LayoutReader::fromBytes(bytes, name);
-    importLayout(table, layout, ColumnMapping::parsed(mapping).over(ColumnMapping::guessed(layout.columns())), name);
+    return importLayout(table, layout, ColumnMapping::parsed(mapping).over(ColumnMapping::guessed(layout.columns())), name);
 }
 
 // A fixture of tests/common/layouts, as a database or spreadsheet wrote it.
@@ -186,6 +186,29 @@ private slots:
         const QString message = errorOf([&] { importText(table, bytes, mapping); });
         QVERIFY2(message.endsWith(problem), qPrintable(message));
         QCOMPARE(labelsOf(table), QStringList{"LDN|ECP|1001|T|1|2016|LDN-ECP-1001|"});
+    }
+
+    // A layout's codes are weighed as spelled, so only what a scanner cannot type
+    // as printed is worth a word; the labels are made all the same.
+    void codesNotTypedAsPrintedWarn_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("trailing no-break space")
+            << QByteArray("plot_name,plot\nECP_PLOT_1001\xC2\xA0,1\nECP_PLOT_1002,2\n")
+            << "layout.csv gives codes the weighing program would not record as printed: a no-break space, tab or "
+               "other invisible character that a scanner does not type as printed (row 2).";
+        QTest::newRow("a small letter without a capital, kept with a layout")
+            << QByteArray("plot_name,plot\nECP_\xC2\xB5PLOT_1001,1\n") << QString();
+    }
+
+    void codesNotTypedAsPrintedWarn()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, warning);
+        LabelTable table(QStringLiteral("cdsTempDados"));
+        QCOMPARE(importText(table, bytes, QString()), warning);
+        QCOMPARE(table.recordCount(), int(bytes.count('\n')) - 1);
     }
 
     // Today's file keeps location-trial-plot; plots that would print one code are
