@@ -124,6 +124,7 @@ void TForm1::loadRememberedLayout()
 void TForm1::useLayout(std::unique_ptr<TrialPlots> plots)
 {
     m_plots = std::move(plots);
+    m_weighing.setLayout(m_plots.get());
     CloseLayout1->setEnabled(m_plots != nullptr);
     ExportToWeigh1->setEnabled(m_plots != nullptr);
     setLayoutCounter();
