@@ -46,8 +46,8 @@ public:
     // The reading in the weight display.
     const BalanceReading &reading() const { return m_weighing.reading(); }
     // One burst from the port, as the receive handler reads it, after the line was
-    // quiet for quietBeforeMs.
-    void received(QByteArrayView bytes, qint64 quietBeforeMs = Weighing::fastLineMs);
+    // quiet for quietBeforeMs (by default, quiet enough that it starts a line).
+    void received(QByteArrayView bytes, qint64 quietBeforeMs = Weighing::quietMs);
     // The port and balance set-up are read from the store now and kept there at
     // every change in the settings dialog; without one they last for the run.
     void keepSetupIn(std::unique_ptr<QSettings> store);

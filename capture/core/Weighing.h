@@ -102,8 +102,6 @@ public:
     QString readingWords() const;
     // How long until the reading goes stale if nothing more comes; -1 when it cannot.
     qint64 msUntilStale() const;
-    // A balance counts as streaming once its lines came at a steady pace.
-    bool streaming() const { return m_streaming; }
 
     // The code is one shorter code (8 characters or more) read several times over:
     // that shorter code; empty otherwise.

@@ -577,7 +577,7 @@ void TestSerial::setupDialogOffersTheMakersSettings()
                                  "Sartorius SBI, 16 characters", "Sartorius SBI, 22 characters", "Ohaus", "Kern",
                                  "Shimadzu standard format", "Adam", "Automatic"}));
     // The stored choice is shown as it was, settings untouched.
-    dialog.setBalance({BalanceFormat::Kern, false, true});
+    dialog.setBalance({BalanceFormat::Kern, false, true, 0.25});
     QCOMPARE(formats->currentText(), QStringLiteral("Kern"));
     QCOMPARE(dialog.value().baudRate, 9600);
 
@@ -594,6 +594,8 @@ void TestSerial::setupDialogOffersTheMakersSettings()
     QCOMPARE(BalanceFormats::info(chosen.format).name, format);
     QVERIFY(!chosen.stableOnly);
     QVERIFY(chosen.askOnEnter);
+    // The station's empty pan stays whatever the format.
+    QCOMPARE(chosen.emptyPan, 0.25);
 }
 
 QTEST_MAIN(TestSerial)

@@ -10,6 +10,7 @@
 #include "Unt_Shimadzu.h"
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <functional>
 #include <QProcess>
 #include <QSettings>
@@ -703,12 +704,17 @@ private slots:
                      dialog->formatBox()->setCurrentIndex(and_);
                      dialog->findChild<QLineEdit *>("SaveLinesTo")->setText(saved);
                      dialog->portBox()->setEditText(b.pty->slaveDevice());
+                     dialog->findChild<QDoubleSpinBox *>("EmptyPan")->setValue(1.5);
                  }),
                  QString());
         b.clickOpen();
         const QByteArray sent("ST,+00001.00  g\r\nhello\x02\r\n");
         QVERIFY(b.pty->write(sent));
         QTRY_COMPARE(b.weight(), QStringLiteral("1.00 g"));
+        // The station's empty pan, set beside the format.
+        b.scan("PLOT0001");
+        QVERIFY2(b.dialogs.messages().value(0).startsWith("The balance shows 1.00 g: the pan is empty (at or under 1.5)"),
+                 qPrintable(b.dialogs.messages().join(u'\n')));
         QTRY_COMPARE(QFileInfo(saved).size(), qint64(sent.size()));
         QCOMPARE(LineList::readFile(saved), sent);
         QTest::mouseClick(b.button("Button1"), Qt::LeftButton);
