@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <limits>
 #include <utility>
 
 namespace {
@@ -61,8 +60,7 @@ void Weighing::portClosed()
 void Weighing::forgetReading()
 {
     m_reading = BalanceReading::none(noWeightText());
-    m_lineTimes.clear();
-    m_streaming = false;
+    m_pace.forget();
     m_used = false;
 }
 
@@ -88,7 +86,7 @@ Weighing::Arrival Weighing::receive(QByteArrayView bytes, qint64 quietBeforeMs)
         // A balance without line ends gives the burst as its one reading; an answer
         // comes at the operator's pace, not the balance's.
         if (m_askedFor.isEmpty())
-            learnPace(now, qMax(readings, 1));
+            m_pace.heard(now, qMax(readings, 1));
         m_reading = *received.latest;
         m_readingAt = now;
         m_used = false;
@@ -100,25 +98,6 @@ Weighing::Arrival Weighing::receive(QByteArrayView bytes, qint64 quietBeforeMs)
     }
     keepReceived(bytes, received.lines);
     return arrival;
-}
-
-void Weighing::learnPace(qint64 now, int lines)
-{
-    for (int i = 0; i < lines; ++i)
-        m_lineTimes.append(now);
-    if (m_lineTimes.size() > paceLines)
-        m_lineTimes.remove(0, m_lineTimes.size() - paceLines);
-    m_streaming = false;
-    if (m_lineTimes.size() < paceLines)
-        return;
-    qint64 shortest = std::numeric_limits<qint64>::max(), longest = 0;
-    for (qsizetype i = 1; i < m_lineTimes.size(); ++i) {
-        const qint64 interval = m_lineTimes[i] - m_lineTimes[i - 1];
-        shortest = qMin(shortest, interval);
-        longest = qMax(longest, interval);
-    }
-    m_streaming = longest <= fastLineMs || longest - shortest <= steadyMs;
-    m_paceMs = longest;
 }
 
 Weighing::Decision Weighing::enter(const QString &code)
@@ -182,26 +161,21 @@ QString Weighing::giveUpAsking()
         .arg(std::exchange(m_askedFor, QString()));
 }
 
-qint64 Weighing::staleAfterMs() const
-{
-    return qMax(streamGapMs, 2 * m_paceMs);
-}
-
 bool Weighing::stale() const
 {
-    return m_streaming && m_now() - m_readingAt >= staleAfterMs();
+    return m_pace.streaming() && m_now() - m_readingAt >= m_pace.staleAfterMs();
 }
 
 qint64 Weighing::msUntilStale() const
 {
-    if (!m_streaming || m_reading.state == BalanceReading::State::None || stale())
+    if (!m_pace.streaming() || m_reading.state == BalanceReading::State::None || stale())
         return -1;
-    return qMax<qint64>(0, m_readingAt + staleAfterMs() - m_now());
+    return qMax<qint64>(0, m_readingAt + m_pace.staleAfterMs() - m_now());
 }
 
 bool Weighing::current() const
 {
-    return m_reading.state != BalanceReading::State::None && !m_used && !stale() && !(m_streaming && sameBag(m_reading));
+    return m_reading.state != BalanceReading::State::None && !m_used && !stale() && !(m_pace.streaming() && sameBag(m_reading));
 }
 
 QString Weighing::readingWords() const
@@ -212,7 +186,7 @@ QString Weighing::readingWords() const
         return m_port == Port::Open ? QStringLiteral("waiting for the balance") : QString();
     if (stale())
         return QStringLiteral("old");
-    if (m_used || (m_streaming && sameBag(m_reading)))
+    if (m_used || (m_pace.streaming() && sameBag(m_reading)))
         return QStringLiteral("recorded");
     return {};
 }
@@ -257,7 +231,7 @@ QString Weighing::weightRefusal(const BalanceReading &reading) const
         return QStringLiteral("The balance stopped sending %1 seconds ago, so its last weight was not recorded. "
                               "Check the balance and its cable.")
             .arg((m_now() - m_readingAt) / 1000);
-    if (m_streaming && (m_used || sameBag(reading)))
+    if (m_pace.streaming() && (m_used || sameBag(reading)))
         return QStringLiteral("The weight has not changed since plot %1: put the next bag on. Nothing was recorded.")
             .arg(m_lastPlot);
     if (m_used)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BalancePace.h"
 #include "BalanceReader.h"
 
 #include <QByteArray>
@@ -28,15 +29,6 @@ public:
     // slower line) starts a reading, even with no line end seen before it (a print key
     // pressed after the port opened).
     static constexpr qint64 quietMs = 100;
-    // A balance is streaming once this many lines came at a steady pace.
-    static constexpr int paceLines = 3;
-    // A stream's reading is stale after two of its intervals of silence, and not before this.
-    static constexpr qint64 streamGapMs = 2000;
-    // Lines closer than this come from the balance's own timer, not from a finger:
-    // a burst (a second at most, give or take the event loop) may hold several.
-    static constexpr qint64 fastLineMs = 1200;
-    // A balance's timer keeps its pace within this; a finger on the print key does not.
-    static constexpr qint64 steadyMs = 250;
     // A balance asked for a stable reading answers once it settles; past this it is not coming.
     static constexpr qint64 answerWaitMs = 3000;
 
@@ -123,8 +115,6 @@ private:
     // The reading equals the last register's and the balance showed nothing else since.
     bool sameBag(const BalanceReading &reading) const;
     bool stale() const;
-    qint64 staleAfterMs() const;
-    void learnPace(qint64 now, int lines);
     void forgetReading();
     void keepReceived(QByteArrayView bytes, const QList<BalanceReader::Line> &lines);
 
@@ -141,10 +131,7 @@ private:
 
     BalanceReading m_reading = BalanceReading::none(noWeightText());
     qint64 m_readingAt = 0;
-    // When the last few readings came, and the pace they show.
-    QList<qint64> m_lineTimes;
-    bool m_streaming = false;
-    qint64 m_paceMs = 0;
+    BalancePace m_pace;
     bool m_used = false;
     QString m_lastPlot;
     // What the last register took, and whether the balance showed anything else since.
