@@ -59,7 +59,6 @@ TForm1::TForm1(const StorageFolders &folders, QWidget *parent)
     m_staleCheck = new QTimer(this);
     m_staleCheck->setSingleShot(true);
     m_staleCheck->setTimerType(Qt::PreciseTimer);
-    m_staleCheck->setInterval(int(Weighing::streamGapMs));
     connect(m_staleCheck, &QTimer::timeout, this, &TForm1::showReading);
     FormCreate();
 }
@@ -251,25 +250,41 @@ void TForm1::BitBtn1Click()
         if (!inLayout(code))
             return;
         const Weighing::Decision decision = m_weighing.enter(code);
-        switch (decision.kind) {
-        case Weighing::Decision::Kind::Record:
-            record(code, decision.text);
-            break;
-        case Weighing::Decision::Kind::Refuse:
-            selectRow(decision.row);
-            showReading();
-            Dialogs::current().message(decision.text);
-            break;
-        case Weighing::Decision::Kind::Ask:
-            // Started first: a request the port refuses is given up like an unanswered one.
-            m_answerWait->start();
-            StatusBar1->showMessage(QStringLiteral("Asking the balance for plot %1 ...").arg(CodePage::fit(code)));
-            ComPort->write(decision.request);
-            break;
+        if (decision.kind != Weighing::Decision::Kind::Ask) {
+            carryOut(code, decision);
+            return;
         }
+        // Started first: a request the port refuses is given up like an unanswered one.
+        m_answerWait->start();
+        StatusBar1->showMessage(QStringLiteral("Asking the balance for plot %1 ...").arg(CodePage::fit(code)));
+        showReading();
+        ComPort->write(decision.request);
     });
     // Whatever became of it, the next scan starts in an empty field.
     resetField();
+}
+
+void TForm1::carryOut(const QString &code, const Weighing::Decision &decision)
+{
+    switch (decision.kind) {
+    case Weighing::Decision::Kind::Record:
+        record(code, decision.text);
+        break;
+    case Weighing::Decision::Kind::Confirm:
+        // No preselected: a scan typed into the question must not take the weight.
+        if (Dialogs::current().confirm(decision.text, Dialogs::Preselect::No))
+            record(code, decision.weight);
+        else
+            showReading();
+        break;
+    case Weighing::Decision::Kind::Refuse:
+        selectRow(decision.row);
+        showReading();
+        Dialogs::current().message(decision.text);
+        break;
+    case Weighing::Decision::Kind::Ask:
+        break;
+    }
 }
 
 void TForm1::record(const QString &code, const QString &weightText)
@@ -293,6 +308,7 @@ void TForm1::answerOverdue()
     if (overdue.isEmpty())
         return;
     StatusBar1->clearMessage();
+    showReading();
     guarded([&] { Dialogs::current().message(overdue); });
     resetField();
 }
@@ -353,7 +369,7 @@ void TForm1::Button_OpenClick()
 {
     guarded([&] {
         ComPort->open();
-        m_weighing.portOpened();
+        m_weighing.portOpened(ComPort->settings.line());
         showReading();
         Edit2->clear();
         Edit2->setFocus();
@@ -437,31 +453,26 @@ void TForm1::ComPortDeviceGone(const QString &reason)
 
 void TForm1::ComPortRxChar(int)
 {
-    received(ComPort->readBytes(ComPort->inputCount()));
+    received(ComPort->readBytes(ComPort->inputCount()), ComPort->quietBeforeBurst());
 }
 
-void TForm1::received(QByteArrayView bytes)
+void TForm1::received(QByteArrayView bytes, qint64 quietBeforeMs)
 {
     guarded([&] {
-        const Weighing::Arrival arrival = m_weighing.receive(bytes, ComPort::burstMs);
+        const Weighing::Arrival arrival = m_weighing.receive(bytes, quietBeforeMs);
         if (arrival.formatFound) {
             const QString name = BalanceFormats::info(m_weighing.format()).name;
             StatusBar1->showMessage(QStringLiteral("Balance format found: ") + name);
             // A journal that cannot be written says so, and the reading is still shown.
             guarded([&] { m_registers.journal.event(Journal::formatEvent, QStringLiteral("found: ") + name); });
         }
-        if (arrival.reading) {
+        if (arrival.reading)
             showReading();
-            m_staleCheck->start();
-        }
         if (!arrival.answer)
             return;
         m_answerWait->stop();
         StatusBar1->clearMessage();
-        if (arrival.answer->kind == Weighing::Decision::Kind::Record)
-            record(arrival.answeredFor, arrival.answer->text);
-        else
-            Dialogs::current().message(arrival.answer->text);
+        carryOut(arrival.answeredFor, *arrival.answer);
     });
 }
 
@@ -489,6 +500,12 @@ void TForm1::showReading()
         colour = QColor(255, 64, 64);
     setEnabledTextColor(Edit1, QPalette::Text, colour);
     Edit1->setToolTip(reading.state == State::Unstable ? QStringLiteral("Not stable yet") : QString());
+    WeightWords->setText(m_weighing.readingWords());
+    // Looked at again when a stream that stops makes the reading old.
+    if (const qint64 staleIn = m_weighing.msUntilStale(); staleIn >= 0)
+        m_staleCheck->start(int(staleIn) + 1);
+    else
+        m_staleCheck->stop();
 }
 
 void TForm1::chooseBalance(const BalanceChoice &choice)

@@ -46,8 +46,9 @@ public:
     Registers &registers() { return m_registers; }
     // The reading in the weight display.
     const BalanceReading &reading() const { return m_weighing.reading(); }
-    // One burst from the port, as the receive handler reads it.
-    void received(QByteArrayView bytes);
+    // One burst from the port, as the receive handler reads it, after the line was
+    // quiet for quietBeforeMs (by default, quiet enough that it starts a line).
+    void received(QByteArrayView bytes, qint64 quietBeforeMs = Weighing::quietMs);
     // The port and balance set-up are read from the store now and kept there at
     // every change in the settings dialog; without one they last for the run.
     void keepSetupIn(std::unique_ptr<QSettings> store);
@@ -119,6 +120,8 @@ private:
     int currentRow() const;
     // Records the code with the weight text and updates the labels, or says why not.
     void record(const QString &code, const QString &weightText);
+    // What the weighing decided for the code: record, say why not, or ask the operator.
+    void carryOut(const QString &code, const Weighing::Decision &decision);
     void answerOverdue();
     // The weighing's reading in the weight display: greyed once it may not be recorded.
     void showReading();
@@ -144,6 +147,7 @@ private:
     QPushButton *Button_Settings = nullptr;
     QFrame *Panel1 = nullptr;
     QLineEdit *Edit1 = nullptr;
+    QLabel *WeightWords = nullptr;
     QPushButton *Button1 = nullptr;
     QPushButton *BitBtn1 = nullptr;
     QTableView *DBGrid1 = nullptr;

@@ -113,6 +113,15 @@ void TForm1::createControls()
     }
     setBaseColor(Edit1, windowFrame);
     setEnabledTextColor(Edit1, QPalette::Text, Qt::white);
+    // The reading's state in words at the display's foot, for whoever cannot tell grey from white.
+    constexpr int wordsHeight = 16;
+    Edit1->setTextMargins(0, 0, 0, wordsHeight);
+    WeightWords = new QLabel(Edit1);
+    WeightWords->setObjectName(QStringLiteral("WeightWords"));
+    WeightWords->setGeometry(0, Edit1->height() - wordsHeight - 2, Edit1->width(), wordsHeight);
+    WeightWords->setAlignment(Qt::AlignCenter);
+    WeightWords->setFont(pixelFont(13, true));
+    setTextColor(WeightWords, Qt::white);
 
     Button1 = new QPushButton(QStringLiteral("--COM Closed--"), client);
     Button1->setObjectName(QStringLiteral("Button1"));

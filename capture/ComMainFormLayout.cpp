@@ -120,6 +120,7 @@ void TForm1::useLayout(std::unique_ptr<TrialPlots> plots)
     m_layoutReading = false;
     Edit2->setValidator(m_plots ? nullptr : Capitals);
     m_registers.journal.setLayout(m_plots ? m_plots->fileName() : QString(), m_plots ? m_plots->sha256() : QString());
+    m_weighing.setLayout(m_plots.get());
     CloseLayout1->setEnabled(m_plots != nullptr);
     ExportToWeigh1->setEnabled(m_plots != nullptr);
     setLayoutCounter();

@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -110,8 +111,15 @@ SetupDialog::SetupDialog(const PortSettings &settings, QWidget *parent)
     m_stableOnly->setObjectName(QStringLiteral("StableOnly"));
     m_askOnEnter = new QCheckBox(QStringLiteral("Ask the balance on Enter"), balance);
     m_askOnEnter->setObjectName(QStringLiteral("AskOnEnter"));
+    m_emptyPan = new QDoubleSpinBox(balance);
+    m_emptyPan->setObjectName(QStringLiteral("EmptyPan"));
+    m_emptyPan->setRange(-99999, 99999);
+    m_emptyPan->setDecimals(3);
+    m_emptyPan->setToolTip(QStringLiteral("A reading at or under this value, in the balance's unit, is an empty pan: "
+                                          "no plot takes it."));
     auto *balanceForm = new QFormLayout(balance);
     balanceForm->addRow(QStringLiteral("Balance format"), m_format);
+    balanceForm->addRow(QStringLiteral("Empty pan at or under"), m_emptyPan);
     balanceForm->addRow(m_stableOnly);
     balanceForm->addRow(m_askOnEnter);
     setBalance(BalanceChoice());
@@ -168,12 +176,14 @@ void SetupDialog::setBalance(const BalanceChoice &choice)
     m_format->setCurrentIndex(m_format->findData(int(choice.format)));
     m_stableOnly->setChecked(choice.stableOnly);
     m_askOnEnter->setChecked(choice.askOnEnter);
+    m_emptyPan->setValue(choice.emptyPan);
     enableOptions();
 }
 
 BalanceChoice SetupDialog::balance() const
 {
-    return {BalanceFormat(m_format->currentData().toInt()), m_stableOnly->isChecked(), m_askOnEnter->isChecked()};
+    return {BalanceFormat(m_format->currentData().toInt()), m_stableOnly->isChecked(), m_askOnEnter->isChecked(),
+            m_emptyPan->value()};
 }
 
 void SetupDialog::offerFactorySettings()

@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -16,7 +17,7 @@ namespace tarvel {
 // The "Setup" dialog: six lists filled from the settings it was given; value()
 // reads them back. The port list offers what the system finds and takes a typed path.
 // Below them the balance: its format (choosing one offers the maker's serial
-// settings) and what Enter records.
+// settings), the empty pan's limit and what Enter records.
 class SetupDialog : public QDialog
 {
     Q_OBJECT
@@ -52,6 +53,7 @@ private:
     QComboBox *m_format;
     QCheckBox *m_stableOnly;
     QCheckBox *m_askOnEnter;
+    QDoubleSpinBox *m_emptyPan;
     QPlainTextEdit *m_lines;
     QLineEdit *m_saveLinesTo;
 

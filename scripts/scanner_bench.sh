@@ -4,7 +4,7 @@
 # keyboard-wedge scanner typing at 6 ms a key (xdotool). Checks what memoria.txt
 # keeps, and fails when a case goes wrong:
 #   a balance streaming "+0012.34" CR LF byte by byte at 2400 baud ("Characters 2 to 8"):
-#     8 scans 0.35 s apart; a typo, Esc and a scan; a typo, Esc and a person's Enter
+#     8 scans 1.2 s apart; a typo, Esc and a scan; a typo, Esc and a person's Enter
 #     a second later; a scanned code with a space and the next scan; a cable pulled
 #     during a scan and the next scan;
 #   an A&D balance with a print key: a reading is recorded for one plot only, a new
@@ -55,12 +55,12 @@ stop_balance() {
   sim_pid=
 }
 
-# tarvel in a folder of its own, reading the balance in FORMAT, its port opened.
+# tarvel in a folder of its own, reading the balance in FORMAT (at BAUD, default 2400), its port opened.
 start_tarvel() {
   session=$work/$1.$RANDOM
   mkdir -p "$session/config/fieldtrials"
   cp "$build/bin/tarvel" "$session/tarvel"
-  printf '[serial]\nport=%s\n[balance]\nformat=%s\n' "$device" "$1" > "$session/config/fieldtrials/tarvel.ini"
+  printf '[serial]\nport=%s\nbaudRate=%s\n[balance]\nformat=%s\n' "$device" "${2:-2400}" "$1" > "$session/config/fieldtrials/tarvel.ini"
   XDG_CONFIG_HOME=$session/config "$session/tarvel" 2>"$session/tarvel.err" &
   tarvel_pid=$!
   win=$(xdotool search --sync --pid "$tarvel_pid" --name 'Balvora Module' | head -n 1)
@@ -76,7 +76,7 @@ stop_tarvel() {
   tarvel_pid=
 }
 
-registers() { tr -d '\r' < "$session/memoria.txt" 2>/dev/null | grep '^PLOT' || true; }
+registers() { { tr -d '\r' < "$session/memoria.txt"; } 2>/dev/null | grep '^PLOT' || true; }
 weight_of() { registers | grep -F "PLOT   -   $1"$'\t' | sed 's/^.*YIELD   -   //' || true; }
 scan() { xdotool type --delay 6 "$1"; xdotool key --delay 6 Return; }
 # A person reads the message box and closes it.
@@ -87,16 +87,18 @@ click_open() { click 457 125; }
 click_close() { click 456 183; }
 click_field() { click 145 34; }
 
+whole='00[12][0-9]\.[0-9][0-9]'
 echo "a balance streaming at 2400 baud, Characters 2 to 8:"
-start_balance -s -p -w 12.34
+start_balance -s -p -r 10:20
 start_tarvel classic
+sleep 1
+# A stream with no pause reaches the window a second at a time: one scan a burst.
 for i in 1 2 3 4 5 6 7 8; do
   scan "BENCH00$i"
-  sleep 0.35
+  sleep 1.2
 done
-sleep 1
 registers | sed 's/^/    /'
-check "8 scans 0.35 s apart, each with a whole reading" 8 "$(registers | grep -c $'\tYIELD   -   0012.34$' || true)"
+check "8 scans 1.2 s apart, each with a whole reading" 8 "$(registers | grep -c $'\tYIELD   -   '"$whole\$" || true)"
 
 before=$(registers | wc -l)
 xdotool type --delay 120 "AB"
@@ -121,7 +123,11 @@ dismiss   # "Spaces are not allowed"
 scan "SLVMLT30031"
 sleep 1
 check "a scanned code with a space is refused whole" "" "$(registers | grep -E 'SLV |MLT 3' || true)"
-check "the next scan is recorded" "0012.34" "$(weight_of SLVMLT30031)"
+check "the next scan is recorded" 1 "$(weight_of SLVMLT30031 | grep -c "^$whole\$" || true)"
+
+scan "PLOTC003PLOTC003PLOTC003"
+dismiss   # "The label was read more than once"
+check "a scanner's triple read is refused" "" "$(registers | grep PLOTC003 || true)"
 
 xdotool type --delay 6 "CABLE"
 stop_balance
@@ -137,8 +143,23 @@ registers | grep -E 'CABLE|NEXT' | sed 's/^/    /' || true
 check "no register after the balance went away" "" "$(weight_of NEXT0001)"
 stop_tarvel
 
+for baud in 300 110; do
+  echo "a balance at $baud baud, each byte at its character time, Characters 2 to 8:"
+  start_balance -b "$baud" -p -i 1500 -w 12.34,23.45
+  start_tarvel classic "$baud"
+  for i in 1 2 3; do
+    sleep 1.6
+    scan "SLOW${baud}0$i"
+  done
+  sleep 0.5
+  registers | sed 's/^/    /'
+  check "3 scans at $baud baud, each with a whole reading" 3 "$(registers | grep -cE $'\tYIELD   -   00(12\\.34|23\\.45)$' || true)"
+  stop_tarvel
+  stop_balance
+done
+
 echo "an A&D balance with a print key:"
-start_balance -k -f and -w 250
+start_balance -k -f and -w 250,260
 start_tarvel and
 echo >&3   # the print key
 sleep 0.5
@@ -152,7 +173,7 @@ echo >&3
 sleep 0.5
 scan "PLOT0002"
 sleep 0.5
-check "a new press gives the next plot its reading" "250.00g" "$(weight_of PLOT0002)"
+check "a new press gives the next plot its reading" "260.00g" "$(weight_of PLOT0002)"
 echo >&3
 sleep 0.5
 click_close
@@ -167,7 +188,93 @@ echo >&3
 sleep 0.5
 scan "PLOT0003"
 sleep 0.5
-check "opened again, a press and the same scan: recorded" "250.00g" "$(weight_of PLOT0003)"
+check "opened again, a press and the same scan: recorded" "260.00g" "$(weight_of PLOT0003)"
+stop_tarvel
+stop_balance
+
+echo "an A&D balance with a print key, the same weight twice:"
+start_balance -k -f and -w 150
+start_tarvel and
+echo >&3
+sleep 0.5
+scan "SAME0001"
+echo >&3
+sleep 0.5
+scan "SAME0002"   # the question: is this a new bag?
+sleep 1
+xdotool key Return   # a person's Enter: No is preselected
+sleep 0.5
+check "the same weight, answered No: nothing recorded" "" "$(weight_of SAME0002)"
+scan "SAME0002"
+sleep 1
+xdotool key y   # the question's "&Yes"
+sleep 0.5
+check "the same weight, answered Yes: recorded" "150.00g" "$(weight_of SAME0002)"
+stop_tarvel
+stop_balance
+
+echo "an A&D balance sending every 3 s, its output stopped:"
+start_balance -f and -i 3000 -w 150,250
+start_tarvel and
+sleep 10   # three lines or more: a steady pace
+scan "PACE0001"
+sleep 0.5
+kill -STOP "$sim_pid"
+sleep 7
+scan "PACE0002"
+dismiss   # "The balance stopped sending ..."
+kill -CONT "$sim_pid"
+check "a balance every 3 s, scanned while it sends: recorded" 1 "$(weight_of PACE0001 | grep -cE '^(150|250)\.00g$' || true)"
+check "a balance silent for two of its intervals: its reading is old" "" "$(weight_of PACE0002)"
+stop_tarvel
+stop_balance
+
+echo "an A&D balance streaming a bag left on the pan:"
+start_balance -f and -i 250 -w 150
+start_tarvel and
+sleep 1
+scan "BAG00001"
+sleep 0.5
+scan "BAG00002"
+dismiss   # "The weight has not changed since plot BAG00001: put the next bag on."
+check "the first plot takes the bag" "150.00g" "$(weight_of BAG00001)"
+check "the next plot does not take the same bag" "" "$(weight_of BAG00002)"
+stop_tarvel
+stop_balance
+
+echo "an A&D balance streaming an empty pan:"
+start_balance -f and -i 250 -w 0
+start_tarvel and
+sleep 1
+scan "EMPTY001"
+dismiss
+check "an empty pan is no weight" "" "$(weight_of EMPTY001)"
+stop_tarvel
+stop_balance
+
+echo "a send-on-stable A&D balance:"
+start_balance -f and -t -i 1000 -w 0,0,0,150,150,150,0,150,150,150,250,250,250,250,250,250
+start_tarvel and
+sleep 3.5
+scan "STBL0001"
+sleep 3.5   # the bag lifted and put back: nothing sent, the reading stays
+scan "STBL0002"
+dismiss   # no new weight: press the print key again
+sleep 2
+scan "STBL0002"
+sleep 0.5
+check "the first bag" "150.00g" "$(weight_of STBL0001)"
+check "the next bag, once it settled" "250.00g" "$(weight_of STBL0002)"
+stop_tarvel
+stop_balance
+
+echo "an A&D balance read as Characters 2 to 8:"
+start_balance -f and -i 300 -w 150
+start_tarvel classic
+sleep 1
+scan "FMT00001"
+dismiss   # "The balance's bytes do not read as a weight (T,+0015) ..."
+check "another format's line is no weight" "" "$(weight_of FMT00001)"
 stop_tarvel
 stop_balance
 

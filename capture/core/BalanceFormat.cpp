@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -183,6 +184,27 @@ std::optional<BalanceReading> ohaus(QStringView line)
 }
 
 } // namespace
+
+double LineSettings::characterMs() const
+{
+    return (1 + dataBits + (parity == 'N' ? 0 : 1) + stopBits) * 1000.0 / baudRate;
+}
+
+int LineSettings::burstQuietMs() const
+{
+    return qMax(150, int(std::ceil(3 * characterMs())));
+}
+
+QString LineSettings::parityName() const
+{
+    switch (parity) {
+    case 'E': return QStringLiteral("even");
+    case 'O': return QStringLiteral("odd");
+    case 'M': return QStringLiteral("mark");
+    case 'S': return QStringLiteral("space");
+    default: return QStringLiteral("none");
+    }
+}
 
 namespace BalanceFormats {
 

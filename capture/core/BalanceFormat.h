@@ -11,7 +11,7 @@
 #include <optional>
 
 // The balance output formats tarvel reads. Classic is the original rule
-// (characters 2 to 8 of a 150 ms burst); every other format frames on the line end.
+// (characters 2 to 8 of a burst); every other format frames on the line end.
 enum class BalanceFormat { Classic, AnD, MtSics, Sartorius16, Sartorius22, Ohaus, Kern, Shimadzu, Adam, Automatic };
 
 // Serial settings as a maker documents them, in plain numbers so the core needs no port.
@@ -19,10 +19,21 @@ struct LineSettings
 {
     int baudRate;
     int dataBits;
-    char parity; // 'N', 'E' or 'O'
+    char parity; // 'N', 'E', 'O', 'M' (mark) or 'S' (space)
     int stopBits;
     bool hardwareFlow;
+
+    // Milliseconds one character takes: start bit, data bits, parity bit, stop bits.
+    double characterMs() const;
+    // The quiet that ends a burst: three characters, never less than 150 ms, so a
+    // slow line's reading is not cut between two of its characters.
+    int burstQuietMs() const;
+    // "none", "even", "odd", "mark", "space", as the setup dialog names the parity.
+    QString parityName() const;
 };
+
+// A burst with no quiet in it ends after this long (a balance streaming back to back).
+constexpr int longestBurstMs = 1000;
 
 struct BalanceFormatInfo
 {
@@ -42,6 +53,8 @@ struct BalanceChoice
     bool stableOnly = true;
     // For the formats with a request: Enter asks for a stable reading and records the answer.
     bool askOnEnter = false;
+    // A reading at or under this value is an empty pan, no weight for a plot.
+    double emptyPan = 0;
 };
 
 namespace BalanceFormats {

@@ -2,6 +2,8 @@
 
 #include "CodePage.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <utility>
 
@@ -13,6 +15,15 @@ constexpr char etx = 0x03;
 bool printable(char c)
 {
     return c >= 0x20 && c < 0x7F;
+}
+
+// What a weight holds: a sign, digits with one point or comma, spaces, and a unit
+// after the number. Noise at a wrong speed ("Z*j") holds something else.
+bool holdsWeight(QByteArrayView slice)
+{
+    static const QRegularExpression weight(QStringLiteral("^ *[+-]? *[0-9]*[.,]?[0-9]* *[A-Za-z]* *$"));
+    return std::any_of(slice.begin(), slice.end(), [](char c) { return c >= '0' && c <= '9'; })
+        && weight.match(QLatin1StringView(slice.data(), slice.size())).hasMatch();
 }
 
 } // namespace
@@ -86,7 +97,7 @@ BalanceReading BalanceReader::classicSlice(QByteArrayView line)
 {
     const qsizetype from = qMin<qsizetype>(1, line.size());
     const QByteArrayView slice = line.sliced(from, qMin<qsizetype>(7, line.size() - from));
-    if (!std::all_of(slice.begin(), slice.end(), printable))
+    if (!std::all_of(slice.begin(), slice.end(), printable) || !holdsWeight(slice))
         return BalanceReading::unreadable(visible(slice));
     return BalanceReading::classic(CodePage::decode(slice));
 }

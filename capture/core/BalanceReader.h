@@ -55,7 +55,7 @@ public:
     static QString describe(const Line &line);
 
     // Characters 2 to 8 of a line (or of a burst without line end); bytes outside
-    // printable ASCII are no weight but a wrong speed, parity or format.
+    // printable ASCII, or a slice that holds no weight, are a wrong speed, parity or format.
     static BalanceReading classicSlice(QByteArrayView line);
 
 private:

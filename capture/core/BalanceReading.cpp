@@ -19,7 +19,12 @@ BalanceReading BalanceReading::classic(const QString &slice)
     r.state = State::Stable;
     r.shown = slice;
     r.weightText = slice;
-    r.value = slice.trimmed().toDouble();
+    // The number without its unit, a comma read as a point: "0012,5 g" weighs 12.5.
+    QString number = slice.trimmed();
+    while (!number.isEmpty() && number.back().isLetter())
+        number.chop(1);
+    number.remove(u' ');
+    r.value = number.replace(u',', u'.').toDouble();
     return r;
 }
 

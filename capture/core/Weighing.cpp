@@ -3,11 +3,11 @@
 #include "AppError.h"
 #include "CodePage.h"
 #include "Registers.h"
+#include "TrialPlots.h"
 
 #include <QDir>
 #include <QFile>
 
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -36,16 +36,18 @@ bool Weighing::choose(const BalanceChoice &choice)
     if (!newFormat)
         return false;
     m_reader.setFormat(choice.format);
+    m_heard = false;
     forgetReading();
     return true;
 }
 
-void Weighing::portOpened()
+void Weighing::portOpened(const LineSettings &line)
 {
     m_port = Port::Open;
+    m_line = line;
+    m_heard = false;
     // The format is found again: the balance on the line may be another one now.
     m_reader.reset();
-    m_lastBurstAt = m_now();
     forgetReading();
 }
 
@@ -60,24 +62,33 @@ void Weighing::forgetReading()
     m_reading = BalanceReading::none(noWeightText());
     m_readingRaw.clear();
     m_readingAsked = false;
-    m_streaming = false;
+    m_pace.forget();
     m_used = false;
 }
 
-Weighing::Arrival Weighing::receive(QByteArrayView bytes, qint64 gatheredMs)
+Weighing::Arrival Weighing::receive(QByteArrayView bytes, qint64 quietBeforeMs)
 {
     const qint64 now = m_now();
-    const bool afterQuiet = !m_lastBurstAt || now - gatheredMs - *m_lastBurstAt >= quietMs;
-    m_lastBurstAt = now;
+    m_heard = m_heard || !bytes.isEmpty();
+    const bool afterQuiet = quietBeforeMs >= qMax(quietMs, qint64(2 * m_line.characterMs()));
     const bool searching = m_choice.format == BalanceFormat::Automatic && !m_reader.found();
     const BalanceReader::Received received = m_reader.feed(bytes, afterQuiet);
 
     Arrival arrival;
     arrival.formatFound = searching && m_reader.found();
     if (received.latest) {
-        const auto readings = std::count_if(received.lines.cbegin(), received.lines.cend(),
-                                            [](const BalanceReader::Line &l) { return l.reading.has_value(); });
-        m_streaming = readings > 1 || (m_reading.state != BalanceReading::State::None && now - m_readingAt < streamGapMs);
+        int readings = 0;
+        for (const BalanceReader::Line &line : received.lines) {
+            if (!line.reading)
+                continue;
+            ++readings;
+            if (m_recorded && (line.reading->state != m_recorded->state || line.reading->weightText != m_recorded->weightText))
+                m_changed = true;
+        }
+        // A balance without line ends gives the burst as its one reading; an answer
+        // comes at the operator's pace, not the balance's.
+        if (m_askedFor.isEmpty())
+            m_pace.heard(now, qMax(readings, 1));
         m_reading = *received.latest;
         m_readingAt = now;
         const auto line = std::find_if(received.lines.crbegin(), received.lines.crend(),
@@ -88,9 +99,7 @@ Weighing::Arrival Weighing::receive(QByteArrayView bytes, qint64 gatheredMs)
         m_readingAsked = !m_askedFor.isEmpty() && m_reading.state == BalanceReading::State::Stable;
         if (m_readingAsked) {
             arrival.answeredFor = std::exchange(m_askedFor, QString());
-            const QString refusal = weightRefusal(m_reading);
-            arrival.answer = refusal.isEmpty() ? decision(Decision::Kind::Record, m_reading.weightText)
-                                               : decision(Decision::Kind::Refuse, refusal);
+            arrival.answer = decide(m_reading);
         }
     }
     keepReceived(bytes, received.lines);
@@ -105,6 +114,11 @@ Weighing::Decision Weighing::enter(const QString &code)
     // The code's own checks come first, so a refused code is told as such whatever the balance says.
     if (const Registers::Insertion refused = m_registers.check(code); refused.refusal != Registers::Refusal::None)
         return decision(Decision::Kind::Refuse, m_registers.why(refused, code), refused.row);
+    if (const QString once = repeatedRead(code); !once.isEmpty() && !(m_plots && m_plots->find(code) >= 0))
+        return decision(Decision::Kind::Refuse,
+                        QStringLiteral("The label was read more than once: %1 is %2 repeated, so nothing was recorded. "
+                                       "Scan the plot again.")
+                            .arg(CodePage::fit(code), once));
     const QByteArray request = BalanceFormats::info(format()).stableRequest;
     if (m_choice.askOnEnter && !request.isEmpty() && m_port == Port::Open) {
         m_askedFor = CodePage::fit(code);
@@ -113,15 +127,35 @@ Weighing::Decision Weighing::enter(const QString &code)
         ask.request = request;
         return ask;
     }
-    if (const QString refusal = weightRefusal(m_reading); !refusal.isEmpty())
+    return decide(m_reading);
+}
+
+Weighing::Decision Weighing::decide(const BalanceReading &reading) const
+{
+    if (const QString refusal = weightRefusal(reading); !refusal.isEmpty())
         return decision(Decision::Kind::Refuse, refusal);
-    return decision(Decision::Kind::Record, m_reading.weightText);
+    if (!sameBag(reading))
+        return decision(Decision::Kind::Record, reading.weightText);
+    Decision ask = decision(Decision::Kind::Confirm,
+                            QStringLiteral("The balance shows %1, the same as plot %2, and has shown nothing else since. "
+                                           "Is this a new bag?")
+                                .arg(reading.shown, m_lastPlot));
+    ask.weight = reading.weightText;
+    return ask;
+}
+
+bool Weighing::sameBag(const BalanceReading &reading) const
+{
+    return m_recorded && !m_changed && reading.state != BalanceReading::State::None && reading.state == m_recorded->state
+        && reading.weightText == m_recorded->weightText;
 }
 
 void Weighing::recorded(const QString &code)
 {
     m_used = true;
     m_lastPlot = CodePage::fit(code);
+    m_recorded = m_reading;
+    m_changed = false;
 }
 
 QString Weighing::giveUpAsking()
@@ -146,12 +180,58 @@ ReadingEvidence Weighing::evidence() const
 
 bool Weighing::stale() const
 {
-    return m_streaming && m_now() - m_readingAt >= streamGapMs;
+    return m_pace.streaming() && m_now() - m_readingAt >= m_pace.staleAfterMs();
+}
+
+qint64 Weighing::msUntilStale() const
+{
+    if (!m_pace.streaming() || m_reading.state == BalanceReading::State::None || stale())
+        return -1;
+    return qMax<qint64>(0, m_readingAt + m_pace.staleAfterMs() - m_now());
 }
 
 bool Weighing::current() const
 {
-    return m_reading.state != BalanceReading::State::None && !m_used && !stale();
+    return m_reading.state != BalanceReading::State::None && !m_used && !stale() && !(m_pace.streaming() && sameBag(m_reading));
+}
+
+QString Weighing::readingWords() const
+{
+    if (!m_askedFor.isEmpty())
+        return QStringLiteral("asking the balance ...");
+    if (m_reading.state == BalanceReading::State::None)
+        return m_port == Port::Open ? QStringLiteral("waiting for the balance") : QString();
+    if (stale())
+        return QStringLiteral("old");
+    if (m_used || (m_pace.streaming() && sameBag(m_reading)))
+        return QStringLiteral("recorded");
+    return {};
+}
+
+QString Weighing::repeatedRead(const QString &code)
+{
+    constexpr qsizetype shortest = 8;
+    for (qsizetype size = shortest; size <= code.size() / 2; ++size) {
+        const QString once = code.left(size);
+        if (code.size() % size == 0 && code == once.repeated(code.size() / size))
+            return once;
+    }
+    return {};
+}
+
+QString Weighing::noReadingRefusal() const
+{
+    if (m_port != Port::Open)
+        return QStringLiteral("There is no weight from the balance, so nothing was recorded. "
+                              "Open the port and check the balance format in the settings.");
+    if (!m_heard)
+        return QStringLiteral("Nothing has come from the balance yet, so nothing was recorded. "
+                              "Press the balance's print key, or switch its output on.");
+    return QStringLiteral("What the balance sends does not read as a weight in the format \"%1\", so nothing was recorded. "
+                          "Check the port's speed (%2 baud) and parity (%3) and the balance format in the settings.")
+        .arg(BalanceFormats::info(format()).name)
+        .arg(m_line.baudRate)
+        .arg(m_line.parityName());
 }
 
 QString Weighing::weightRefusal(const BalanceReading &reading) const
@@ -162,22 +242,26 @@ QString Weighing::weightRefusal(const BalanceReading &reading) const
         // The classic rule records the display's "no weight" while the port is open.
         if (format == BalanceFormat::Classic && m_port != Port::Closed)
             return {};
-        return QStringLiteral("There is no weight from the balance, so nothing was recorded. "
-                              "Open the port and check the balance format in the settings.");
+        return noReadingRefusal();
     }
-    if (m_used)
-        return QStringLiteral("No new weight has arrived since plot %1, so nothing was recorded. "
-                              "Put the bag on the balance, or press the balance's print key.")
-            .arg(m_lastPlot);
     if (stale())
         return QStringLiteral("The balance stopped sending %1 seconds ago, so its last weight was not recorded. "
                               "Check the balance and its cable.")
             .arg((m_now() - m_readingAt) / 1000);
+    if (m_pace.streaming() && (m_used || sameBag(reading)))
+        return QStringLiteral("The weight has not changed since plot %1: put the next bag on. Nothing was recorded.")
+            .arg(m_lastPlot);
+    if (m_used)
+        return QStringLiteral("No new weight has arrived since plot %1, so nothing was recorded. "
+                              "Put the next bag on and press the balance's print key again.")
+            .arg(m_lastPlot);
     switch (reading.state) {
     case State::Unreadable:
         return QStringLiteral("The balance's bytes do not read as a weight (%1), so nothing was recorded. "
-                              "Check the port's speed and parity and the balance format in the settings.")
-            .arg(reading.shown);
+                              "Check the port's speed (%2 baud) and parity (%3) and the balance format (\"%4\") in the settings.")
+            .arg(reading.shown)
+            .arg(m_line.baudRate)
+            .arg(m_line.parityName(), BalanceFormats::info(format).name);
     case State::Overload:
         return QStringLiteral("The balance is overloaded, so nothing was recorded.");
     case State::Underload:
@@ -186,21 +270,23 @@ QString Weighing::weightRefusal(const BalanceReading &reading) const
     case State::Unstable:
         if (m_choice.stableOnly && BalanceFormats::info(format).reportsStability)
             return QStringLiteral("The weight is not stable yet, so nothing was recorded. "
-                                  "Wait until the balance settles and press Enter again.");
+                                  "Wait until the balance settles and scan the plot again.");
         break;
     case State::None:
     case State::Stable:
         break;
     }
-    if (format == BalanceFormat::Classic)
-        return {};
-    if (reading.notMass())
+    if (format != BalanceFormat::Classic && reading.notMass())
         return QStringLiteral("The balance sends %1, a count or a share, not a weight, so nothing was recorded. "
                               "Set the balance to weigh in a mass unit.")
             .arg(reading.shown);
-    if (reading.unit.isEmpty())
+    if (reading.value <= m_choice.emptyPan)
+        return QStringLiteral("The balance shows %1: the pan is empty (at or under %2), so nothing was recorded. "
+                              "Put the bag on the balance and scan the plot again.")
+            .arg(reading.shown, QString::number(m_choice.emptyPan));
+    if (format != BalanceFormat::Classic && reading.unit.isEmpty())
         return QStringLiteral("The balance sends no unit while the weight moves and has sent none yet, "
-                              "so nothing was recorded. Wait until the balance settles and press Enter again.");
+                              "so nothing was recorded. Wait until the balance settles and scan the plot again.");
     return {};
 }
 

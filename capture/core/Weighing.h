@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BalancePace.h"
 #include "BalanceReader.h"
 #include "ReadingEvidence.h"
 
@@ -11,31 +12,35 @@
 #include <optional>
 
 class Registers;
+class TrialPlots;
 
 // One weighing session: the balance's bytes and the operator's Enter in; out, what
-// Enter does: record the reading, refuse and say why, or ask the balance. A reading
-// is recorded once, and only while it is current: until it is recorded, the port
-// closes or the format changes; from a balance that streams, only while lines keep coming.
+// Enter does: record the reading, refuse and say why, ask the operator or ask the
+// balance. A reading is recorded once, and only while it is current: until it is
+// recorded, the port closes or the format changes; from a balance that streams at a
+// steady pace, only while its lines keep coming. Every plot needs its own bag: after
+// a register the next one takes a weight only once the balance showed another.
 class Weighing
 {
 public:
     // Milliseconds on a clock that never goes back.
     using Clock = std::function<qint64()>;
 
-    // A line whose first byte follows this much quiet starts a reading, even with
-    // no line end seen before it (a print key pressed after the port opened).
+    // A line whose first byte follows this much quiet (or two characters' time on a
+    // slower line) starts a reading, even with no line end seen before it (a print key
+    // pressed after the port opened).
     static constexpr qint64 quietMs = 100;
-    // Readings closer than this are a stream; its reading is stale this long after the last line.
-    static constexpr qint64 streamGapMs = 2000;
     // A balance asked for a stable reading answers once it settles; past this it is not coming.
     static constexpr qint64 answerWaitMs = 3000;
 
     struct Decision
     {
-        enum class Kind { Record, Refuse, Ask };
+        enum class Kind { Record, Refuse, Ask, Confirm };
         Kind kind = Kind::Refuse;
-        // Record: the weight text; Refuse: why.
+        // Record: the weight text; Refuse: why; Confirm: the question, No preselected.
         QString text;
+        // Confirm: the weight text that Yes records.
+        QString weight;
         // Ask: the bytes to send.
         QByteArray request;
         // A duplicate's registered row, -1 otherwise.
@@ -64,12 +69,16 @@ public:
     // The format whose rules apply now: for Automatic the one found, if any yet.
     BalanceFormat format() const { return m_reader.effectiveFormat(); }
 
-    void portOpened();
+    // The line's settings name themselves in the messages and time its characters.
+    void portOpened(const LineSettings &line);
     // Closed by the operator or lost: no register takes the last reading.
     void portClosed();
-    // Bytes the port gathered over the last gatheredMs. Throws AppError when the
-    // raw bytes cannot be kept in their file.
-    Arrival receive(QByteArrayView bytes, qint64 gatheredMs);
+    // A burst the port gathered, and how long the line was quiet before its first
+    // byte. Throws AppError when the raw bytes cannot be kept in their file.
+    Arrival receive(QByteArrayView bytes, qint64 quietBeforeMs);
+
+    // The trial layout loaded, or none: its codes are never taken for a repeated read.
+    void setLayout(const TrialPlots *plots) { m_plots = plots; }
 
     // Enter with the code in the field.
     Decision enter(const QString &code);
@@ -83,6 +92,15 @@ public:
     bool current() const;
     // The reading's line, stability, request and age now, for the journal.
     ReadingEvidence evidence() const;
+    // The words beside the display's colour: "recorded", "old", "waiting for the
+    // balance", "asking the balance ..."; empty for a reading Enter may take.
+    QString readingWords() const;
+    // How long until the reading goes stale if nothing more comes; -1 when it cannot.
+    qint64 msUntilStale() const;
+
+    // The code is one shorter code (8 characters or more) read several times over:
+    // that shorter code; empty otherwise.
+    static QString repeatedRead(const QString &code);
 
     // The last lines received, for the raw view, and the file that keeps every byte.
     const QStringList &lastLines() const { return m_lastLines; }
@@ -94,6 +112,11 @@ private:
 
     // Why the reading may not be recorded now; empty when it may.
     QString weightRefusal(const BalanceReading &reading) const;
+    QString noReadingRefusal() const;
+    // Record it, refuse it, or ask whether an equal weight is a new bag.
+    Decision decide(const BalanceReading &reading) const;
+    // The reading equals the last register's and the balance showed nothing else since.
+    bool sameBag(const BalanceReading &reading) const;
     bool stale() const;
     void forgetReading();
     void keepReceived(QByteArrayView bytes, const QList<BalanceReader::Line> &lines);
@@ -104,15 +127,21 @@ private:
     BalanceChoice m_choice;
     Port m_port = Port::NeverOpened;
 
+    const TrialPlots *m_plots = nullptr;
+    LineSettings m_line{2400, 8, 'N', 1, false};
+    // Bytes came since the port opened.
+    bool m_heard = false;
+
     BalanceReading m_reading = BalanceReading::none(noWeightText());
     qint64 m_readingAt = 0;
     QByteArray m_readingRaw;
     bool m_readingAsked = false;
-    bool m_streaming = false;
+    BalancePace m_pace;
     bool m_used = false;
     QString m_lastPlot;
-    // When the last burst came, or the port opened: the quiet before the next one.
-    std::optional<qint64> m_lastBurstAt;
+    // What the last register took, and whether the balance showed anything else since.
+    std::optional<BalanceReading> m_recorded;
+    bool m_changed = true;
 
     // The plot waiting for the balance's answer, and since when.
     QString m_askedFor;

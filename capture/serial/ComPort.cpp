@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "PortSystem.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 namespace {
@@ -17,6 +18,11 @@ class ComPort::Private
 public:
     QSerialPort *serial = nullptr;
     QTimer burst;
+    // Since the first byte of the burst under way, and since the last byte on the line.
+    QElapsedTimer burstStart;
+    QElapsedTimer lastByte;
+    qint64 quietBefore = 0;
+    qint64 reportedQuietBefore = 0;
     QByteArray waiting;
     bool open = false;
     // The device went away: ignore it until the window closes and reopens the port.
@@ -24,19 +30,34 @@ public:
     bool lampLit = false;
 };
 
+LineSettings PortSettings::line() const
+{
+    char parityCode = 'N';
+    switch (parity) {
+    case QSerialPort::EvenParity: parityCode = 'E'; break;
+    case QSerialPort::OddParity: parityCode = 'O'; break;
+    case QSerialPort::MarkParity: parityCode = 'M'; break;
+    case QSerialPort::SpaceParity: parityCode = 'S'; break;
+    default: break;
+    }
+    // One and a half stop bits counted as two: a burst may end later, never sooner.
+    return {baudRate, int(dataBits), parityCode, stopBits == QSerialPort::OneStop ? 1 : 2,
+            flowControl == QSerialPort::HardwareControl};
+}
+
 ComPort::ComPort(QObject *parent)
     : QObject(parent)
     , d(new Private)
 {
     d->serial = new QSerialPort(this);
     d->burst.setSingleShot(true);
-    d->burst.setInterval(burstMs);
     // A coarse timer may fire up to 5 % early.
     d->burst.setTimerType(Qt::PreciseTimer);
 
     connect(&d->burst, &QTimer::timeout, this, [this] {
         if (!d->open || d->lost)
             return;
+        d->reportedQuietBefore = d->quietBefore;
         pull();
         if (!d->waiting.isEmpty())
             emit rxChar(int(d->waiting.size()));
@@ -101,6 +122,7 @@ void ComPort::open()
     serial->clear(QSerialPort::Input);
     serial->clearError();
     d->waiting.clear();
+    d->lastByte.start();
     d->open = true;
     d->lost = false;
     emit afterOpen();
@@ -122,6 +144,11 @@ bool ComPort::connected() const
 qint64 ComPort::inputCount() const
 {
     return d->waiting.size();
+}
+
+qint64 ComPort::quietBeforeBurst() const
+{
+    return d->reportedQuietBefore;
 }
 
 QByteArray ComPort::readBytes(qint64 n)
@@ -161,8 +188,14 @@ void ComPort::pull()
     }
     if (d->waiting.size() > before) {
         setLamp(true);
-        if (!d->burst.isActive())
-            d->burst.start();
+        if (!d->burst.isActive()) {
+            d->quietBefore = d->lastByte.elapsed();
+            d->burstStart.start();
+        }
+        d->lastByte.start();
+        // Each byte pushes the end on by the quiet, up to the longest burst.
+        const qint64 left = longestBurstMs - d->burstStart.elapsed();
+        d->burst.start(int(qBound(qint64(0), left, qint64(settings.line().burstQuietMs()))));
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BalanceFormat.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QSerialPort>
@@ -14,6 +16,9 @@ struct PortSettings
     QSerialPort::StopBits stopBits = QSerialPort::OneStop;
     QSerialPort::Parity parity = QSerialPort::NoParity;
     QSerialPort::FlowControl flowControl = QSerialPort::NoFlowControl;
+
+    // The same settings in the core's plain numbers.
+    LineSettings line() const;
 };
 
 // On Unix "COMn" is /dev/ttyS(n-1) and any other name a device path used as it
@@ -21,15 +26,14 @@ struct PortSettings
 QString deviceForPort(const QString &port);
 
 // The window's serial port: opens with the settings (DTR on, RTS off, exclusive),
-// drops NUL bytes, gathers a burst and reports it 150 ms after its first byte.
+// drops NUL bytes, gathers a burst and reports it once the line has been quiet for
+// three characters' time (never less than 150 ms), or a second after its first byte
+// when the balance never pauses: a slow line's reading arrives whole.
 class ComPort : public QObject
 {
     Q_OBJECT
 
 public:
-    // A burst is reported this long after its first byte.
-    static constexpr int burstMs = 150;
-
     explicit ComPort(QObject *parent = nullptr);
     ~ComPort() override;
 
@@ -46,6 +50,9 @@ public:
     qint64 inputCount() const;
     // Up to n waiting bytes, as the balance sent them.
     QByteArray readBytes(qint64 n);
+    // How long the line was quiet before the first byte of the burst reported last
+    // (since the open, for the first one).
+    qint64 quietBeforeBurst() const;
 
     // Sends to the balance (a request); throws AppError when the port takes it not.
     void write(const QByteArray &bytes);
@@ -56,7 +63,7 @@ public:
 signals:
     void afterOpen();
     void afterClose();
-    // 150 ms after the first byte of a burst; count = bytes waiting then.
+    // At the end of a burst; count = bytes waiting then.
     void rxChar(int count);
     // The receive lamp: lit from an arrival until a read leaves nothing waiting.
     void rxLampChanged(bool lit);

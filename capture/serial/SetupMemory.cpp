@@ -31,6 +31,10 @@ void load(const QSettings &store, PortSettings &port, BalanceChoice &balance)
         balance.format = *format;
     balance.stableOnly = store.value(QStringLiteral("balance/stableOnly"), balance.stableOnly).toBool();
     balance.askOnEnter = store.value(QStringLiteral("balance/askOnEnter"), balance.askOnEnter).toBool();
+    bool ok = false;
+    const double emptyPan = store.value(QStringLiteral("balance/emptyPan")).toDouble(&ok);
+    if (ok)
+        balance.emptyPan = emptyPan;
 }
 
 void save(QSettings &store, const PortSettings &port, const BalanceChoice &balance)
@@ -44,6 +48,7 @@ void save(QSettings &store, const PortSettings &port, const BalanceChoice &balan
     store.setValue(QStringLiteral("balance/format"), QString::fromLatin1(BalanceFormats::info(balance.format).key));
     store.setValue(QStringLiteral("balance/stableOnly"), balance.stableOnly);
     store.setValue(QStringLiteral("balance/askOnEnter"), balance.askOnEnter);
+    store.setValue(QStringLiteral("balance/emptyPan"), balance.emptyPan);
     store.sync();
 }
 

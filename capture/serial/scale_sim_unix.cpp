@@ -26,13 +26,6 @@ int fail(const QString &message)
     return 1;
 }
 
-// Milliseconds one character takes on the line: start bit, data, parity, stop bits.
-double characterMs(const LineSettings &line)
-{
-    const int bits = 1 + line.dataBits + (line.parity == 'N' ? 0 : 1) + line.stopBits;
-    return bits * 1000.0 / line.baudRate;
-}
-
 QSerialPort::Parity parityOf(char parity)
 {
     return parity == 'E' ? QSerialPort::EvenParity : parity == 'O' ? QSerialPort::OddParity : QSerialPort::NoParity;
@@ -68,11 +61,12 @@ int main(int argc, char *argv[])
     const QCommandLineOption answer({QStringLiteral("a"), QStringLiteral("answer")}, QStringLiteral("Send a stable reading only when asked (the format's request)."));
     const QCommandLineOption printKey({QStringLiteral("k"), QStringLiteral("print-key")}, QStringLiteral("Send one stable reading for each line on standard input, as a balance's print key."));
     const QCommandLineOption stream({QStringLiteral("s"), QStringLiteral("stream")}, QStringLiteral("Continuous stream: readings back to back at line speed, ignoring --interval."));
-    const QCommandLineOption bytewise({QStringLiteral("p"), QStringLiteral("paced")}, QStringLiteral("With --stream, send each byte on its own at line speed, as a real line does."));
+    const QCommandLineOption onStable({QStringLiteral("t"), QStringLiteral("on-stable")}, QStringLiteral("Send-on-stable: the pan takes the next weight every --interval, and the balance sends one stable reading when it settles on a weight other than the last it sent, never for an empty pan (0)."));
+    const QCommandLineOption bytewise({QStringLiteral("p"), QStringLiteral("paced")}, QStringLiteral("Send each byte on its own at the line's character time (see --baud), as a real line does."));
     const QCommandLineOption baud({QStringLiteral("b"), QStringLiteral("baud")}, QStringLiteral("Line speed for --stream and DEVICE (default: the format's documented one, else 2400)."), QStringLiteral("rate"));
     const QCommandLineOption count({QStringLiteral("n"), QStringLiteral("count")}, QStringLiteral("Stop after N readings (default 0: never)."), QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")}, QStringLiteral("Print only the device path."));
-    parser.addOptions({format, interval, weight, random, decimals, unit, unstable, overload, answer, printKey, stream, bytewise, baud, count, quiet});
+    parser.addOptions({format, interval, weight, random, decimals, unit, unstable, overload, answer, printKey, stream, onStable, bytewise, baud, count, quiet});
     parser.process(app);
 
     const auto chosen = BalanceFormats::byKey(parser.value(format));
@@ -195,7 +189,38 @@ int main(int argc, char *argv[])
     QByteArray pending, current, asked;
     bool delivered = true;
     qint64 bytesDue = 0;
-    const double charMs = characterMs(line);
+    const double charMs = line.characterMs();
+
+    // Outside --stream, --paced queues each reading and lets its bytes out one
+    // character time apart.
+    QList<QByteArray> outbox;
+    qsizetype outAt = 0;
+    bool outDelivered = true;
+    double nextByteMs = 0;
+    QTimer pacer;
+    pacer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&pacer, &QTimer::timeout, &app, [&] {
+        while (!outbox.isEmpty() && clock.elapsed() >= nextByteMs) {
+            const QByteArray &out = outbox.constFirst();
+            outDelivered = send(out.mid(outAt, 1)) && outDelivered;
+            nextByteMs = qMax(nextByteMs, double(clock.elapsed())) + charMs;
+            if (++outAt < out.size())
+                continue;
+            report(out, outDelivered);
+            outbox.removeFirst();
+            outAt = 0;
+            outDelivered = true;
+        }
+    });
+    const auto emitLine = [&](const QByteArray &bytes) {
+        if (!parser.isSet(bytewise)) {
+            report(bytes, send(bytes));
+            return;
+        }
+        outbox.append(bytes);
+    };
+    double lastSettled = 0;
+    bool settledOnce = false;
     QObject::connect(&timer, &QTimer::timeout, &app, [&] {
         if (limit > 0 && sent >= limit)
             return;
@@ -205,8 +230,19 @@ int main(int argc, char *argv[])
             if (at < 0)
                 return;
             asked.remove(0, at + info.stableRequest.size());
-            const QByteArray bytes = nextLine(true);
-            report(bytes, send(bytes));
+            emitLine(nextLine(true));
+        } else if (parser.isSet(onStable)) {
+            // The next weight on the pan; the balance speaks only when it settles on another.
+            const double onPan = randomWeights ? low + QRandomGenerator::global()->generateDouble() * (high - low)
+                                               : weights.at(weighed++ % weights.size());
+            const bool empty = QByteArray::number(std::fabs(onPan), 'f', places).toDouble() == 0;
+            if (empty || (settledOnce && onPan == lastSettled))
+                return;
+            lastSettled = onPan;
+            settledOnce = true;
+            BalanceLine::Sample s = sample;
+            s.value = onPan;
+            emitLine(BalanceLine::render(*chosen, s));
         } else if (parser.isSet(stream)) {
             // Readings back to back at line speed: byte by byte, or each whole as soon as the line could carry it.
             const qint64 due = qint64(clock.elapsed() / charMs);
@@ -230,8 +266,7 @@ int main(int argc, char *argv[])
                     report(current, delivered);
             }
         } else {
-            const QByteArray bytes = nextLine(false);
-            report(bytes, send(bytes));
+            emitLine(nextLine(false));
         }
     });
     // Each line typed (or written by a bench) presses the print key.
@@ -245,13 +280,13 @@ int main(int argc, char *argv[])
             return;
         }
         for (ssize_t i = 0; i < got; ++i) {
-            if (typed[i] == '\n') {
-                const QByteArray bytes = nextLine(true);
-                report(bytes, send(bytes));
-            }
+            if (typed[i] == '\n')
+                emitLine(nextLine(true));
         }
     });
     clock.start();
+    if (parser.isSet(bytewise) && !parser.isSet(stream))
+        pacer.start(2);
     if (!parser.isSet(printKey))
         timer.start(parser.isSet(answer) || parser.isSet(stream) ? 2 : every);
     return app.exec();

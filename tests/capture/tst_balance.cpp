@@ -32,8 +32,12 @@ private slots:
         // One reading per burst: characters 2 to 8, as they always were.
         QTest::newRow("10 characters") << QByteArray("+0012.34\r\n") << State::Stable << "0012.34";
         QTest::newRow("5 characters") << QByteArray("+0012") << State::Stable << "0012";
-        QTest::newRow("1 character") << QByteArray("+") << State::Stable << "";
-        QTest::newRow("empty") << QByteArray() << State::Stable << "";
+        // A slice must hold a weight: digits, a sign, one point or comma, spaces, a unit after the number.
+        QTest::newRow("1 character") << QByteArray("+") << State::Unreadable << "";
+        QTest::newRow("empty") << QByteArray() << State::Unreadable << "";
+        QTest::newRow("a unit and a comma") << QByteArray("+12,5 kg") << State::Stable << "12,5 kg";
+        QTest::newRow("printable noise") << QByteArray("HZ*j") << State::Unreadable << "Z*j";
+        QTest::newRow("two points") << QByteArray("+12.3.4\r\n") << State::Unreadable << "12.3.4";
         QTest::newRow("no line end, long") << QByteArray("\x02" "0012.345X") << State::Stable << "0012.34";
         // A streaming balance: the burst's last complete line is whole.
         QTest::newRow("three lines") << QByteArray("50+0012.34\r\n+0012.34\r\n+00") << State::Stable << "0012.34";

@@ -342,14 +342,16 @@ private slots:
         QCOMPARE(f.get<QLineEdit>("Edit1")->palette().color(QPalette::Text), QColor(128, 128, 128));
         f.type("LONG" + QString(20, u'9'));
         QCOMPARE(f.dialogs.messages(), QStringList{"No new weight has arrived since plot ABC12345, so nothing was recorded. "
-                                                   "Put the bag on the balance, or press the balance's print key."});
+                                                   "Put the next bag on and press the balance's print key again."});
         f.dialogs.clear();
         f.form->received("+0012.34\r\n");
         QCOMPARE(f.get<QLineEdit>("Edit1")->palette().color(QPalette::Text), QColor(Qt::white));
         // A stream that stops: its reading greys on its own once it is stale.
-        f.form->received("+0012.34\r\n");
+        f.form->received("+0012.40\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(f.get<QLineEdit>("Edit1")->palette().color(QPalette::Text), QColor(128, 128, 128), 4000);
-        f.form->received("+0012.34\r\n");
+        QCOMPARE(f.label("WeightWords")->text(), QStringLiteral("old"));
+        // The next bag, once the balance speaks again.
+        f.form->received("+0012.50\r\n");
         f.type("LONG" + QString(20, u'9'));
         QVERIFY(f.dialogs.shown.isEmpty());
         // The grid shows a code whole, past the field's 20 characters.
@@ -364,7 +366,7 @@ private slots:
         // On disk at once, not only at close.
         const QStringList onDisk = LineList::load(f.path());
         QCOMPARE(onDisk.mid(2), (QStringList{reg("XYZ00001", "0100.00"), reg("BEFORE01", "|........|"),
-                                            reg("ABC12345", "0012.34"), reg("LONG" + QString(20, u'9'), "0012.34")}));
+                                            reg("ABC12345", "0012.34"), reg("LONG" + QString(20, u'9'), "0012.50")}));
         QCOMPARE(onDisk[0], f.label("Label9")->text());
 
         // The same codes again, the long one included: refused, the registered row selected.
@@ -683,13 +685,13 @@ private slots:
         QTest::addColumn<QString>("recorded");
         QTest::addColumn<QString>("message");
         const QString unstable = "The weight is not stable yet, so nothing was recorded. "
-                                 "Wait until the balance settles and press Enter again.";
+                                 "Wait until the balance settles and scan the plot again.";
         const QString overload = "The balance is overloaded, so nothing was recorded.";
         const QString nothing = "There is no weight from the balance, so nothing was recorded. "
                                 "Open the port and check the balance format in the settings.";
         QTest::newRow("stable") << true << "ST,+00123.45  g" << "123.45g" << "";
         QTest::newRow("unstable, stable only") << true << "US,-0000.250 kg" << "" << unstable;
-        QTest::newRow("unstable, option off") << false << "US,-0000.250 kg" << "-0.250kg" << "";
+        QTest::newRow("unstable, option off") << false << "US,+0000.250 kg" << "0.250kg" << "";
         QTest::newRow("overload") << false << "OL,+9999999E+19" << "" << overload;
         QTest::newRow("no reading") << false << "" << "" << nothing;
     }

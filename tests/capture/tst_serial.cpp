@@ -14,6 +14,7 @@
 #include <QSerialPortInfo>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <memory>
@@ -86,6 +87,9 @@ private slots:
     void bytes_data();
     void bytes();
     void splitOverTwoBursts();
+    void slowLineIsOneBurst_data();
+    void slowLineIsOneBurst();
+    void burstWithoutQuietEndsAfterASecond();
     void lampUntilNothingWaits();
     void floodLargerThanQueue();
     void deviceVanishes();
@@ -293,6 +297,56 @@ void TestSerial::splitOverTwoBursts()
     QCOMPARE(line.lamp, (QList<bool>{true, false}));
 }
 
+void TestSerial::slowLineIsOneBurst_data()
+{
+    QTest::addColumn<int>("baud");
+    for (const int baud : {110, 300, 1200})
+        QTest::addRow("%d baud", baud) << baud;
+}
+
+// Each byte at the line's own character time: the burst waits for the line's quiet.
+void TestSerial::slowLineIsOneBurst()
+{
+    QFETCH(int, baud);
+    Line line;
+    line.port.settings.baudRate = baud;
+    line.port.open();
+    const QByteArray reading("+0012.34\r\n");
+    qsizetype at = 0;
+    QTimer balance;
+    balance.setTimerType(Qt::PreciseTimer);
+    connect(&balance, &QTimer::timeout, [&] {
+        if (at < reading.size())
+            line.pty->write(reading.mid(at++, 1));
+    });
+    balance.start(int(line.port.settings.line().characterMs()));
+    QTRY_COMPARE_WITH_TIMEOUT(line.chunks.size(), 1, 5000);
+    QCOMPARE(line.chunks.first(), latin1(reading));
+}
+
+// A balance that never pauses still gets read: its bytes come a second at a time,
+// and a burst that follows a cut says that no quiet came before it.
+void TestSerial::burstWithoutQuietEndsAfterASecond()
+{
+    Line line;
+    QList<qint64> quiet;
+    connect(&line.port, &ComPort::rxChar, &line.port, [&] { quiet.append(line.port.quietBeforeBurst()); });
+    line.port.open();
+    QTest::qWait(300);
+    QByteArray sent;
+    QTimer balance;
+    connect(&balance, &QTimer::timeout, [&] {
+        sent += "+0012.34\r\n";
+        line.pty->write("+0012.34\r\n");
+    });
+    balance.start(20);
+    QTRY_VERIFY_WITH_TIMEOUT(line.chunks.size() >= 2, 5000);
+    balance.stop();
+    QTRY_COMPARE(line.chunks.join(QString()), latin1(sent));
+    QVERIFY2(quiet.first() >= 250, qPrintable(QString::number(quiet.first())));
+    QVERIFY2(quiet.at(1) < 100, qPrintable(QString::number(quiet.at(1))));
+}
+
 void TestSerial::lampUntilNothingWaits()
 {
     PseudoTerminal pty;
@@ -387,6 +441,12 @@ void TestSerial::scaleSim_data()
     // Back to back at 2400 baud: a burst gathers several readings. 2.5 s of them, so
     // a loaded machine that opens the port late still sees ten.
     QTest::newRow("stream") << QStringList {"-s", "-w", "7", "-n", "60"} << QStringList {"stream"};
+    // Each byte at 300 baud's character time, whole lines a second apart.
+    QTest::newRow("paced at 300 baud") << QStringList {"-b", "300", "-p", "-i", "1000", "-n", "2"}
+                                       << QStringList {"+0012.34\r\n", "+0012.34\r\n"};
+    // Send-on-stable: a reading when the pan settles on another weight, never for an empty pan.
+    QTest::newRow("send on stable") << QStringList {"-t", "-i", "100", "-w", "0,0,0,0,0,5,5,0,5,7", "-n", "3"}
+                                    << QStringList {"+0005.00\r\n", "+0007.00\r\n", "+0005.00\r\n"};
 }
 
 void TestSerial::scaleSim()
@@ -517,7 +577,7 @@ void TestSerial::setupDialogOffersTheMakersSettings()
                                  "Sartorius SBI, 16 characters", "Sartorius SBI, 22 characters", "Ohaus", "Kern",
                                  "Shimadzu standard format", "Adam", "Automatic"}));
     // The stored choice is shown as it was, settings untouched.
-    dialog.setBalance({BalanceFormat::Kern, false, true});
+    dialog.setBalance({BalanceFormat::Kern, false, true, 0.25});
     QCOMPARE(formats->currentText(), QStringLiteral("Kern"));
     QCOMPARE(dialog.value().baudRate, 9600);
 
@@ -534,6 +594,8 @@ void TestSerial::setupDialogOffersTheMakersSettings()
     QCOMPARE(BalanceFormats::info(chosen.format).name, format);
     QVERIFY(!chosen.stableOnly);
     QVERIFY(chosen.askOnEnter);
+    // The station's empty pan stays whatever the format.
+    QCOMPARE(chosen.emptyPan, 0.25);
 }
 
 QTEST_MAIN(TestSerial)

@@ -2,24 +2,28 @@
 // the operator presses it, and a clock the test steps.
 #include "Registers.h"
 #include "RegisterMemory.h"
+#include "TrialPlots.h"
 #include "Weighing.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
 // One thing that happens at the bench.
 struct Step
 {
-    enum class Op { Open, Close, Wait, Send, Enter, Choose, GiveUp };
+    enum class Op { Open, Close, Wait, Send, Cut, Enter, Choose, EmptyPan, Layout, GiveUp, Words };
     Op op = Op::Wait;
-    QByteArray bytes; // Send; the format key for Choose
+    QByteArray bytes; // Send, Cut; the format key for Choose; the CSV for Layout
     QString text;     // Enter: the code
-    // Enter: the weight recorded, "?" + the start of the refusal, or "ask:" + the request.
-    // GiveUp: the start of the message, or empty.
+    // Enter: the weight recorded, "?" + the start of the refusal, "ask:" + the request,
+    // "+" + the start of a question answered No, "=" + the weight a question answered Yes records.
+    // GiveUp: the start of the message, or empty. Words: the display's words.
     QString expect;
-    qint64 ms = 0;
+    qint64 ms = 0; // Wait; the speed for Open; the limit for EmptyPan
 };
 using Script = QList<Step>;
 
@@ -33,25 +37,39 @@ Step step(Step::Op op, const QByteArray &bytes = {}, const QString &text = {}, c
     s.ms = ms;
     return s;
 }
-Step open() { return step(Step::Op::Open); }
+Step open(qint64 baud = 2400) { return step(Step::Op::Open, {}, {}, {}, baud); }
 Step close() { return step(Step::Op::Close); }
 Step wait(qint64 ms) { return step(Step::Op::Wait, {}, {}, {}, ms); }
-// A burst as the port hands it: gathered for 150 ms from its first byte.
+// A burst as the port hands it: the bytes at the line's speed, then the quiet that ends it.
 Step send(const QByteArray &bytes) { return step(Step::Op::Send, bytes); }
+// A burst that brings the balance's answer to a request: expect as for Enter.
+Step answer(const QByteArray &bytes, const QString &expect) { return step(Step::Op::Send, bytes, {}, expect); }
+// A burst the port cut a second after its first byte, the balance still sending.
+Step cut(const QByteArray &bytes) { return step(Step::Op::Cut, bytes); }
 Step enter(const QString &code, const QString &expect) { return step(Step::Op::Enter, {}, code, expect); }
 Step choose(const QByteArray &key) { return step(Step::Op::Choose, key); }
+Step emptyPan(qint64 limit) { return step(Step::Op::EmptyPan, {}, {}, {}, limit); }
+Step layout(const QByteArray &csv) { return step(Step::Op::Layout, csv); }
 Step giveUp(const QString &expect) { return step(Step::Op::GiveUp, {}, {}, expect); }
+Step words(const QString &expect) { return step(Step::Op::Words, {}, {}, expect); }
 
-// A streaming balance: the line again and again, a burst of whole lines every 250 ms.
-Script stream(const QByteArray &line, int times)
+// A balance sending the line every `every` ms, each a burst of its own.
+Script paced(const QByteArray &line, int times, qint64 every)
 {
     Script s;
     for (int i = 0; i < times; ++i)
-        s << send(line) << wait(100);
+        s << send(line) << wait(every);
     return s;
+}
+// A streaming balance: the line again and again, about four a second.
+Script stream(const QByteArray &line, int times)
+{
+    return paced(line, times, 100);
 }
 
 const QString noNewWeight = QStringLiteral("?No new weight has arrived since plot ");
+const QString unchanged = QStringLiteral("?The weight has not changed since plot ");
+const QString emptyPanRefusal = QStringLiteral("?The balance shows ");
 
 } // namespace
 
@@ -70,24 +88,87 @@ private:
         registers.start();
         qint64 clock = 1'000'000;
         Weighing weighing(registers, [&] { return clock; });
-        weighing.choose({*BalanceFormats::byKey(format), stableOnly, askOnEnter});
+        BalanceChoice choice{*BalanceFormats::byKey(format), stableOnly, askOnEnter};
+        weighing.choose(choice);
+        std::unique_ptr<TrialPlots> plots;
+        LineSettings line{2400, 8, 'N', 1, false};
+        qint64 lastByteAt = 0;
+        const auto record = [&](const QString &code, const QString &weight) {
+            registers.insert(code, weight);
+            weighing.recorded(code);
+            QCOMPARE(registers.memory.line(registers.memory.count() - 1), RegisterMemory::registerLine(code, weight));
+        };
+        // What Enter, or the balance's answer, brought for the code.
+        const auto judge = [&](const QString &code, const Weighing::Decision &d, const QString &expect) {
+            const int before = registers.table.rowCount();
+            switch (d.kind) {
+            case Weighing::Decision::Kind::Record:
+                QVERIFY2(QStringLiteral("?+=").indexOf(expect.left(1)) < 0 && !expect.startsWith(u"ask:"),
+                         qPrintable(code + ": recorded " + d.text));
+                record(code, d.text);
+                QCOMPARE(d.text, expect);
+                QVERIFY(!weighing.current());
+                break;
+            case Weighing::Decision::Kind::Refuse:
+                QVERIFY2(expect.startsWith(u'?') && d.text.startsWith(expect.mid(1)), qPrintable(code + ": " + d.text));
+                QCOMPARE(registers.table.rowCount(), before);
+                break;
+            case Weighing::Decision::Kind::Confirm:
+                if (expect.startsWith(u'=')) {
+                    QCOMPARE(d.weight, expect.mid(1));
+                    record(code, d.weight);
+                    break;
+                }
+                QVERIFY2(expect.startsWith(u'+') && d.text.startsWith(expect.mid(1)), qPrintable(code + ": asked " + d.text));
+                break;
+            case Weighing::Decision::Kind::Ask:
+                QCOMPARE(QStringLiteral("ask:") + QString::fromLatin1(d.request), expect);
+                break;
+            }
+        };
         for (const Step &step : script) {
             switch (step.op) {
-            case Step::Op::Open: weighing.portOpened(); break;
+            case Step::Op::Open:
+                line.baudRate = int(step.ms);
+                weighing.portOpened(line);
+                lastByteAt = clock;
+                break;
             case Step::Op::Close: weighing.portClosed(); break;
             case Step::Op::Wait: clock += step.ms; break;
             case Step::Op::Choose:
-                weighing.choose({*BalanceFormats::byKey(QString::fromLatin1(step.bytes)), stableOnly, askOnEnter});
+                choice.format = *BalanceFormats::byKey(QString::fromLatin1(step.bytes));
+                weighing.choose(choice);
                 break;
-            case Step::Op::Send: {
-                clock += 150;
-                const Weighing::Arrival got = weighing.receive(step.bytes, 150);
-                if (got.answer) {
-                    if (got.answer->kind == Weighing::Decision::Kind::Record) {
-                        registers.insert(got.answeredFor, got.answer->text);
-                        weighing.recorded(got.answeredFor);
-                    }
+            case Step::Op::EmptyPan:
+                choice.emptyPan = double(step.ms);
+                weighing.choose(choice);
+                break;
+            case Step::Op::Layout: {
+                const QString path = dir.filePath("layout.csv");
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::WriteOnly) && file.write(step.bytes) == step.bytes.size());
+                file.close();
+                TrialLayout read = LayoutReader::read(path);
+                const ColumnMapping mapping = ColumnMapping::guessed(read.columns());
+                plots = std::make_unique<TrialPlots>(path, std::move(read), mapping);
+                weighing.setLayout(plots.get());
+                break;
+            }
+            case Step::Op::Send:
+            case Step::Op::Cut: {
+                const qint64 quietBefore = clock - lastByteAt;
+                if (step.op == Step::Op::Cut) {
+                    clock += longestBurstMs;
+                    lastByteAt = clock;
+                } else {
+                    clock += qint64(step.bytes.size() * line.characterMs());
+                    lastByteAt = clock;
+                    clock += line.burstQuietMs();
                 }
+                const Weighing::Arrival got = weighing.receive(step.bytes, quietBefore);
+                QCOMPARE(got.answer.has_value(), !step.expect.isEmpty());
+                if (got.answer)
+                    judge(got.answeredFor, *got.answer, step.expect);
                 break;
             }
             case Step::Op::GiveUp: {
@@ -98,28 +179,8 @@ private:
                     QVERIFY2(message.startsWith(step.expect), qPrintable(message));
                 break;
             }
-            case Step::Op::Enter: {
-                const int before = registers.table.rowCount();
-                const Weighing::Decision d = weighing.enter(step.text);
-                switch (d.kind) {
-                case Weighing::Decision::Kind::Record:
-                    QVERIFY2(!step.expect.startsWith(u'?'), qPrintable(step.text + ": recorded " + d.text));
-                    registers.insert(step.text, d.text);
-                    weighing.recorded(step.text);
-                    QCOMPARE(registers.memory.line(registers.memory.count() - 1), RegisterMemory::registerLine(step.text, step.expect));
-                    QVERIFY(!weighing.current());
-                    break;
-                case Weighing::Decision::Kind::Refuse:
-                    QVERIFY2(step.expect.startsWith(u'?') && d.text.startsWith(step.expect.mid(1)),
-                             qPrintable(step.text + ": " + d.text));
-                    QCOMPARE(registers.table.rowCount(), before);
-                    break;
-                case Weighing::Decision::Kind::Ask:
-                    QCOMPARE(QStringLiteral("ask:") + QString::fromLatin1(d.request), step.expect);
-                    break;
-                }
-                break;
-            }
+            case Step::Op::Words: QCOMPARE(weighing.readingWords(), step.expect); break;
+            case Step::Op::Enter: judge(step.text, weighing.enter(step.text), step.expect); break;
             }
         }
         shown = weighing.reading().shown;
@@ -134,39 +195,137 @@ private slots:
         QTest::addColumn<QString>("shown"); // the display at the end
 
         const QByteArray and250 = "ST,+00250.00  g\r\n";
+        const QByteArray and150 = "ST,+00150.00  g\r\n";
+        const QByteArray andEmpty = "ST,+00000.00  g\r\n";
+
+        // A print-key balance: a reading stays current until a plot takes it.
         QTest::newRow("print key: a reading is recorded once")
             << "and" << true
-            << Script{open(), wait(2000), send(and250), enter("PLOT0001", "250.00g"), wait(3000),
-                      enter("PLOT0002", noNewWeight + "PLOT0001"), wait(2000), send(and250), enter("PLOT0002", "250.00g")}
+            << Script{open(), wait(2000), send(and150), enter("PLOT0001", "150.00g"), words("recorded"), wait(3000),
+                      enter("PLOT0002", noNewWeight + "PLOT0001, so nothing was recorded. Put the next bag on and press the balance's print key again."),
+                      wait(2000), send(and250), words(""), enter("PLOT0002", "250.00g")}
             << "250.00 g";
         QTest::newRow("print key: scanned a minute later")
             << "and" << true << Script{open(), wait(2000), send(and250), wait(60'000), enter("PLOT0001", "250.00g")} << "250.00 g";
         QTest::newRow("print key before the port was ever opened")
             << "and" << true << Script{send(and250), enter("PLOT0001", "250.00g")} << "250.00 g";
+        // Presses less than 2 s apart are no stream: nothing goes stale, the words fit a key.
+        QTest::newRow("print key pressed twice in a second, scanned a minute later")
+            << "and" << true
+            << Script{open(), wait(2000), send(and150), wait(500), send(and250), wait(60'000), words(""),
+                      enter("PLOT0001", "250.00g"), enter("PLOT0002", noNewWeight + "PLOT0001")}
+            << "250.00 g";
+        QTest::newRow("print key pressed at an uneven pace")
+            << "and" << true
+            << Script{open(), wait(1000), send(and150), wait(1500), send(and250), wait(4000), send(and150), wait(30'000),
+                      enter("PLOT0001", "150.00g")}
+            << "150.00 g";
+        // Send-on-stable: a reading when the pan settles, at whatever moment.
+        QTest::newRow("send on stable, the bag lifted and put back sends nothing")
+            << "and" << true
+            << Script{open(), wait(3000), send(and150), wait(2500), enter("PLOT0001", "150.00g"), wait(7000), send(and250),
+                      wait(12'000), enter("PLOT0002", "250.00g"), wait(5000),
+                      enter("PLOT0003", noNewWeight + "PLOT0002, so nothing was recorded. Put the next bag on and press the balance's print key again.")}
+            << "250.00 g";
 
-        // A stream that stops: its last reading is stale, whole line or not.
+        // A balance at a steady pace: stale after two of its intervals, or 2 s.
         QTest::newRow("stream stopped 63 s ago")
             << "classic" << true
             << (Script{open(), wait(1000)} << stream("+0260.00\r\n", 5)
-                                             << Script{enter("PLOT0001", "0260.00"), send("+0260.00\r\n"), wait(63'000),
+                                             << Script{enter("PLOT0001", "0260.00"), send("+0261.00\r\n"), wait(63'000), words("old"),
                                                        enter("PLOT0002", "?The balance stopped sending 63 seconds ago")})
-            << "0260.00";
+            << "0261.00";
         QTest::newRow("stream stopped mid-line, characters 2 to 8")
             << "classic" << true
-            << Script{open(), wait(1000), send("+0260.00\r\n+0260.00\r\n+02"), wait(5), send("60.00\r\n+0123"), wait(5),
-                      send("4.56\r\n+01"), wait(63'000), enter("PLOT0001", "?The balance stopped sending 63 seconds ago")}
+            << Script{open(), wait(1000), cut("+0260.00\r\n+0260.00\r\n+02"), cut("60.00\r\n+0123"), send("4.56\r\n+01"),
+                      wait(63'000), enter("PLOT0001", "?The balance stopped sending 63 seconds ago")}
             << "01234.5";
-        QTest::newRow("stream, each Enter takes a new line")
+        QTest::newRow("stream: 2 s is stale at any faster pace")
             << "and" << true
-            << (Script{open(), wait(1000)} << stream(and250, 3) << enter("PLOT0001", "250.00g")
-                                             << enter("PLOT0002", noNewWeight + "PLOT0001") << stream(and250, 1)
-                                             << enter("PLOT0002", "250.00g"))
+            << (stream(and250, 4) << wait(1600) << enter("PLOT0001", "250.00g") << stream(andEmpty, 3) << stream(and250, 3)
+                                  << wait(1900) << enter("PLOT0002", "?The balance stopped sending 2 seconds ago"))
             << "250.00 g";
+        QTest::newRow("a balance every 3 s: current for two intervals")
+            << "and" << true
+            << (Script{open(), wait(500)} << paced(and250, 3, 3000) << Script{wait(2600), enter("PLOT0001", "250.00g")})
+            << "250.00 g";
+        QTest::newRow("a balance every 3 s: cable out")
+            << "and" << true
+            << (Script{open(), wait(500)} << paced(and250, 3, 3000) << Script{wait(3500), words("old"),
+                                                                    enter("PLOT0001", "?The balance stopped sending 6 seconds ago")})
+            << "250.00 g";
+        QTest::newRow("a balance every 3 s, scanned 0.5 s after the bag went on")
+            << "and" << true
+            << (Script{open(), wait(500)} << paced(andEmpty, 3, 3000) << Script{enter("PLOT0001", emptyPanRefusal + "0.00 g: the pan is empty")})
+            << "0.00 g";
+
+        // A new bag for every plot.
+        QTest::newRow("stream: the bag left on the pan")
+            << "and" << true
+            << (Script{open(), wait(500)} << stream(and150, 3) << enter("PLOT0001", "150.00g") << words("recorded") << stream(and150, 4)
+                               << words("recorded") << enter("PLOT0002", unchanged + "PLOT0001: put the next bag on."))
+            << "150.00 g";
+        QTest::newRow("stream: two bags of the same weight, the pan empty between")
+            << "and" << true
+            << (Script{open(), wait(500)} << stream(and150, 3) << enter("PLOT0001", "150.00g") << stream(andEmpty, 2)
+                               << enter("PLOT0002", emptyPanRefusal + "0.00 g") << stream(and150, 2) << words("")
+                               << enter("PLOT0002", "150.00g"))
+            << "150.00 g";
+        QTest::newRow("stream: the weight moved, in one burst")
+            << "and" << true
+            << (Script{open(), wait(500)} << stream(and150, 3) << enter("PLOT0001", "150.00g")
+                               << send("US,+00149.00  g\r\nST,+00150.00  g\r\n") << enter("PLOT0002", "150.00g"))
+            << "150.00 g";
+        QTest::newRow("stream: Enter again before the next line")
+            << "and" << true
+            << (Script{open(), wait(500)} << stream(and150, 3) << enter("PLOT0001", "150.00g") << enter("PLOT0002", unchanged + "PLOT0001"))
+            << "150.00 g";
+        QTest::newRow("print key: the same weight asks, No")
+            << "and" << true
+            << Script{open(), wait(1000), send(and150), enter("PLOT0001", "150.00g"), wait(5000), send(and150), words(""),
+                      enter("PLOT0002", "+The balance shows 150.00 g, the same as plot PLOT0001, and has shown nothing else since. Is this a new bag?")}
+            << "150.00 g";
+        QTest::newRow("print key: the same weight asks, Yes")
+            << "and" << true
+            << Script{open(), wait(1000), send(and150), enter("PLOT0001", "150.00g"), wait(5000), send(and150),
+                      enter("PLOT0002", "=150.00g"), wait(8000), send(and150), enter("PLOT0003", "=150.00g")}
+            << "150.00 g";
+        QTest::newRow("print key: the same weight after an empty pan")
+            << "and" << true
+            << Script{open(), wait(1000), send(and150), enter("PLOT0001", "150.00g"), wait(5000), send(andEmpty), wait(5000),
+                      send(and150), enter("PLOT0002", "150.00g")}
+            << "150.00 g";
+        QTest::newRow("characters 2 to 8, print key: the same weight asks")
+            << "classic" << true
+            << Script{open(), wait(1000), send("+0012.34\r\n"), enter("PLOT0001", "0012.34"), wait(4000), send("+0012.34\r\n"),
+                      enter("PLOT0002", "+The balance shows 0012.34, the same as plot PLOT0001")}
+            << "0012.34";
+
+        // The empty pan is no weight, in every format.
+        QTest::newRow("empty pan, streaming")
+            << "and" << true << (Script{open(), wait(500)} << stream(andEmpty, 4) << enter("PLOT0001", emptyPanRefusal + "0.00 g: the pan is empty (at or under 0)"))
+            << "0.00 g";
+        QTest::newRow("empty pan, characters 2 to 8")
+            << "classic" << true << Script{open(), wait(500), send("+0000.00\r\n"), enter("PLOT0001", emptyPanRefusal + "0000.00: the pan is empty")}
+            << "0000.00";
+        QTest::newRow("empty pan, unstable and recorded unstable")
+            << "and" << false << Script{open(), wait(500), send("US,+00000.00  g\r\n"), enter("PLOT0001", emptyPanRefusal + "0.00 g")}
+            << "0.00 g";
+        QTest::newRow("empty pan under a station's limit")
+            << "mt-sics" << true
+            << Script{emptyPan(5), open(), wait(500), send("S S      4.00 g\r\n"), enter("PLOT0001", emptyPanRefusal + "4.00 g: the pan is empty (at or under 5)"),
+                      wait(500), send("S S      5.00 g\r\n"), enter("PLOT0001", emptyPanRefusal + "5.00 g"), wait(500),
+                      send("S S      5.01 g\r\n"), enter("PLOT0001", "5.01g")}
+            << "5.01 g";
+        QTest::newRow("a limit under zero lets a tared container's minus through")
+            << "and" << true << Script{emptyPan(-10), open(), wait(500), send("ST,-0001.250 kg\r\n"), enter("PLOT0001", "-1.250kg")}
+            << "-1.250 kg";
 
         // Closed by the operator, or the reading of another format.
         QTest::newRow("closed port")
             << "and" << true
-            << Script{open(), wait(500), send("ST,+00050.00  g\r\n"), close(), enter("PLOT0001", "?There is no weight from the balance")}
+            << Script{open(), wait(500), send("ST,+00050.00  g\r\n"), close(), words(""),
+                      enter("PLOT0001", "?There is no weight from the balance, so nothing was recorded. Open the port")}
             << "|........|";
         QTest::newRow("closed port, characters 2 to 8")
             << "classic" << true
@@ -174,11 +333,23 @@ private slots:
             << "|........|";
         QTest::newRow("characters 2 to 8, open and nothing received")
             << "classic" << true
-            << Script{enter("PLOT0001", "|........|"), open(), enter("PLOT0002", "|........|"), enter("PLOT0003", "|........|")}
+            << Script{enter("PLOT0001", "|........|"), open(), words("waiting for the balance"), enter("PLOT0002", "|........|"),
+                      enter("PLOT0003", "|........|")}
+            << "|........|";
+        QTest::newRow("open, nothing from the balance yet")
+            << "and" << true
+            << Script{open(), words("waiting for the balance"),
+                      enter("PLOT0001", "?Nothing has come from the balance yet")}
+            << "|........|";
+        QTest::newRow("open, bytes at a wrong speed and no line")
+            << "and" << true
+            << Script{open(4800), wait(500), send("\xe6\x18\x9e\xe6"), wait(500), send("\xe6\x18\x9e\xe6"),
+                      enter("PLOT0001", "?What the balance sends does not read as a weight in the format \"A&D standard format\", "
+                                        "so nothing was recorded. Check the port's speed (4800 baud) and parity (none)")}
             << "|........|";
         QTest::newRow("format changed")
             << "and" << true
-            << Script{open(), wait(500), send(and250), choose("mt-sics"), enter("PLOT0001", "?There is no weight from the balance")}
+            << Script{open(), wait(500), send(and250), choose("mt-sics"), enter("PLOT0001", "?Nothing has come from the balance")}
             << "|........|";
 
         // Automatic opened in the middle of a line: the tail is no reading, and no lock.
@@ -188,11 +359,11 @@ private slots:
         QTest::newRow("automatic, a negative tail")
             << "auto" << true
             << Script{open(), send("-0000.250 kg\r\n"), wait(100), send("US,-0000.250 kg\r\nST,-0000.250 kg\r\n"),
-                      enter("PLOT0001", "-0.250kg")}
+                      enter("PLOT0001", emptyPanRefusal + "-0.250 kg")}
             << "-0.250 kg";
         QTest::newRow("automatic, one line is not enough")
             << "auto" << true
-            << Script{open(), wait(500), send("S S     1.00 g\r\n"), enter("PLOT0001", "?There is no weight from the balance"),
+            << Script{open(), wait(500), send("S S     1.00 g\r\n"), enter("PLOT0001", "?What the balance sends does not read as a weight"),
                       wait(500), send("S S     1.00 g\r\n"), enter("PLOT0001", "1.00g")}
             << "1.00 g";
         QTest::newRow("automatic looks again at each open")
@@ -201,27 +372,55 @@ private slots:
                                 << enter("PLOT0002", "3.00g"))
             << "3.00 g";
 
-        // Characters 2 to 8: whole lines, frames, and bytes that read as no text.
+        // Characters 2 to 8: whole lines at any speed, frames, and bytes that are no weight.
         QTest::newRow("classic, opened mid-line")
             << "classic" << true << Script{open(), send("34\r\n+0012.34\r\n+00"), enter("PLOT0001", "0012.34")} << "0012.34";
         QTest::newRow("classic, print key after opening")
             << "classic" << true << Script{open(), wait(3000), send("+0012.34\r\n"), enter("PLOT0001", "0012.34")} << "0012.34";
+        for (const int baud : {110, 300, 600, 1200}) {
+            QTest::addRow("classic, the first line after opening at %d baud", baud)
+                << "classic" << true << Script{open(baud), wait(1000), send("+0012.34\r\n"), enter("PLOT0001", "0012.34")} << "0012.34";
+        }
+        QTest::newRow("classic, a slow line the port cut")
+            << "classic" << true
+            << Script{open(110), wait(1000), send("+0012.34\r\n"), enter("PLOT0001", "0012.34"), wait(3000), cut("+0023.4"),
+                      send("5\r\n"), enter("PLOT0002", "0023.45")}
+            << "0023.45";
         QTest::newRow("classic, no line end ever")
             << "classic" << true << Script{open(), send("\x02" "0012.345X"), enter("PLOT0001", "0012.34")} << "0012.34";
         QTest::newRow("classic, STX frame, key mode")
             << "classic" << true << Script{open(), wait(1000), send("\x02+0012.34G\x03"), enter("PLOT0001", "0012.34")} << "0012.34";
         QTest::newRow("classic, STX frames streaming")
             << "classic" << true
-            << Script{open(), send("4G\x03\x02+0012.34G\x03\x02+0012"), wait(5), send(".34G\x03\x02+00"), enter("PLOT0001", "0012.34")}
+            << Script{open(), cut("4G\x03\x02+0012.34G\x03\x02+0012"), send(".34G\x03\x02+00"), enter("PLOT0001", "0012.34")}
             << "0012.34";
+        QTest::newRow("classic, a unit and a comma are a weight")
+            << "classic" << true
+            << Script{open(), wait(1000), send("+12,5 kg\r\n"), enter("PLOT0001", "12,5 kg"), wait(1000), send(" -0.25g \r\n"),
+                      enter("PLOT0002", emptyPanRefusal + "-0.25g")}
+            << "-0.25g ";
+        const QString notAWeight = QStringLiteral("?The balance's bytes do not read as a weight (");
         QTest::newRow("classic, 7E1 read as 8N1")
             << "classic" << true
-            << Script{open(), wait(1000), send("+00\xb1\xb2.3\xb4\r\n"), enter("PLOT0001", "?The balance's bytes do not read as a weight (00\u00b1\u00b2.3\u00b4)")}
+            << Script{open(), wait(1000), send("+00\xb1\xb2.3\xb4\r\n"),
+                      enter("PLOT0001", notAWeight + "00\u00b1\u00b2.3\u00b4), so nothing was recorded. Check the port's speed "
+                                        "(2400 baud) and parity (none) and the balance format (\"Characters 2 to 8\")")}
             << "00\u00b1\u00b2.3\u00b4";
         QTest::newRow("classic, wrong speed")
             << "classic" << true
-            << Script{open(), wait(1000), send("\x88\xf4" "1\x88\xf4" "1\x88\xf4\x01"), enter("PLOT0001", "?The balance's bytes do not read as a weight")}
+            << Script{open(), wait(1000), send("\x88\xf4" "1\x88\xf4" "1\x88\xf4\x01"), enter("PLOT0001", notAWeight)}
             << "\u00f4" "1" "\u02c6" "\u00f4" "1" "\u02c6" "\u00f4";
+        QTest::newRow("classic, printable noise of a faster balance")
+            << "classic" << true
+            << Script{open(), wait(1000), send("HZ*j"), wait(600), send("HZ*j"),
+                      enter("PLOT0001", notAWeight + "Z*j), so nothing was recorded. Check the port's speed (2400 baud)")}
+            << "Z*j";
+        QTest::newRow("classic, letters before the number")
+            << "classic" << true << Script{open(), wait(1000), send("ST,+0012.34\r\n"), enter("PLOT0001", notAWeight + "T,+0012)")}
+            << "T,+0012";
+        QTest::newRow("classic, a slice with no digit")
+            << "classic" << true << Script{open(), wait(1000), send("+ . g  \r\n"), enter("PLOT0001", notAWeight + " . g  )")}
+            << " . g  ";
 
         // Weights only: a count or a share is refused, after the code's own checks.
         QTest::newRow("pieces")
@@ -247,7 +446,10 @@ private slots:
             << "mt-sics" << true << Script{open(), wait(500), send("S +\r\n"), enter("PLOT0001", "?The balance is overloaded")}
             << "Overload";
         QTest::newRow("unstable, stable only")
-            << "and" << true << Script{open(), wait(500), send("US,+00001.00  g\r\n"), enter("PLOT0001", "?The weight is not stable yet")}
+            << "and" << true
+            << Script{open(), wait(500), send("US,+00001.00  g\r\n"),
+                      enter("PLOT0001", "?The weight is not stable yet, so nothing was recorded. Wait until the balance settles "
+                                        "and scan the plot again.")}
             << "1.00 g";
         QTest::newRow("Sartorius unstable keeps the unit of its last stable line")
             << "sartorius16" << false
@@ -262,6 +464,28 @@ private slots:
             << "and" << true
             << Script{open(), wait(500), send(and250), enter("PLOT0001", "250.00g"), enter("PLOT0001", "?This plot has already been added!")}
             << "250.00 g";
+
+        // A scanner that read the label more than once.
+        const QString readTwice = QStringLiteral("?The label was read more than once: ");
+        QTest::newRow("a triple read")
+            << "and" << true
+            << Script{open(), wait(500), send(and250), enter("PLOTC003PLOTC003PLOTC003", readTwice + "PLOTC003PLOTC003PLOTC003 is PLOTC003 repeated"),
+                      enter("PLOTC003", "250.00g")}
+            << "250.00 g";
+        QTest::newRow("a double read of a long code")
+            << "and" << true
+            << Script{open(), wait(500), send(and250), enter("ECP_PLOT_1001ECP_PLOT_1001", readTwice + "ECP_PLOT_1001ECP_PLOT_1001 is ECP_PLOT_1001")}
+            << "250.00 g";
+        QTest::newRow("a repeat shorter than a code is a code")
+            << "and" << true << Script{open(), wait(500), send(and250), enter("AB12AB12", "250.00g")} << "250.00 g";
+        QTest::newRow("a code almost repeated is a code")
+            << "and" << true << Script{open(), wait(500), send(and250), enter("PLOTC003PLOTC004", "250.00g")} << "250.00 g";
+        QTest::newRow("a repeated code in the layout is the layout's")
+            << "and" << true
+            << Script{layout("plot_name,rep\nPLOTC003PLOTC003,1\nPLOTC003,2\n"), open(), wait(500), send(and250),
+                      enter("PLOTC003PLOTC003", "250.00g"), wait(500), send(and150),
+                      enter("PLOTC003PLOTC003PLOTC003", readTwice + "PLOTC003PLOTC003PLOTC003 is PLOTC003")}
+            << "150.00 g";
     }
 
     void weighing()
@@ -281,13 +505,18 @@ private slots:
     {
         QTest::addColumn<Script>("script");
         QTest::newRow("answered")
-            << Script{open(), wait(500), enter("PLOT0001", "ask:S\r\n"), enter("PLOT0002", "?The balance has not answered yet for plot PLOT0001"),
-                      wait(800), send("US,+00002.40  g\r\n"), giveUp(""), send("ST,+00002.50  g\r\n"),
+            << Script{open(), wait(500), enter("PLOT0001", "ask:S\r\n"), words("asking the balance ..."),
+                      enter("PLOT0002", "?The balance has not answered yet for plot PLOT0001"),
+                      wait(800), send("US,+00002.40  g\r\n"), giveUp(""), answer("ST,+00002.50  g\r\n", "2.50g"),
                       enter("PLOT0001", "?This plot has already been added!"), enter("PLOT0002", "ask:S\r\n")};
         QTest::newRow("no answer")
             << Script{open(), wait(500), enter("PLOT0001", "ask:S\r\n"), wait(2900), giveUp(""), wait(100),
                       giveUp("The balance did not answer within 3 seconds, so nothing was recorded for plot PLOT0001."),
                       enter("PLOT0002", "ask:S\r\n")};
+        QTest::newRow("the same weight asked for asks the operator")
+            << Script{open(), wait(500), enter("PLOT0001", "ask:S\r\n"), answer("ST,+00002.50  g\r\n", "2.50g"),
+                      enter("PLOT0002", "ask:S\r\n"), answer("ST,+00002.50  g\r\n", "+The balance shows 2.50 g, the same as plot PLOT0001"),
+                      enter("PLOT0003", "ask:S\r\n"), answer("ST,+00003.00  g\r\n", "3.00g")};
         QTest::newRow("port closed: not asked")
             << Script{enter("PLOT0001", "?There is no weight from the balance")};
     }

@@ -11,6 +11,7 @@
 #include "Unt_Shimadzu.h"
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <functional>
 #include <QProcess>
 #include <QSettings>
@@ -25,6 +26,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <csignal>
 #include <fcntl.h>
 #include <memory>
 #include <termios.h>
@@ -89,10 +91,56 @@ struct Bench
         QTest::qWait(int(Weighing::quietMs) + 50);
     }
 
+    QString words() const { return get<QLabel>("WeightWords")->text(); }
+
+    // The station's set-up as tarvel.ini keeps it, read by the window now.
+    void setUp(const QVariantMap &values)
+    {
+        const QString ini = dir.filePath("setup.ini");
+        {
+            QSettings store(ini, QSettings::IniFormat);
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
+                store.setValue(it.key(), it.value());
+        }
+        form->keepSetupIn(std::make_unique<QSettings>(ini, QSettings::IniFormat));
+    }
+
+    // A code as a scanner types it, with its Enter.
+    void scan(const QString &code)
+    {
+        QTest::keyClicks(edit2(), code);
+        QTest::keyClick(edit2(), Qt::Key_Return);
+    }
+    QString lastRegister() const { return LineList::load(dir.filePath("memoria.txt")).last(); }
+
     ScriptedDialogs dialogs;
     QTemporaryDir dir;
     std::unique_ptr<PseudoTerminal> pty = std::make_unique<PseudoTerminal>();
     std::unique_ptr<TForm1> form;
+};
+
+// scale-sim on a pseudo-terminal of its own, with the options given.
+struct Sim
+{
+    explicit Sim(const QStringList &options)
+    {
+        process.start(QStringLiteral(SCALE_SIM), options + QStringList{"-q"});
+        if (process.waitForReadyRead(5000))
+            device = QString::fromLocal8Bit(process.readLine()).trimmed();
+    }
+    ~Sim()
+    {
+        resume();
+        process.kill();
+        process.waitForFinished();
+    }
+    // The balance's output stops and the line stays: a cable out at the balance's end.
+    void pause() { ::kill(pid_t(process.processId()), SIGSTOP); }
+    void resume() { ::kill(pid_t(process.processId()), SIGCONT); }
+    void pressPrintKey() { process.write("\n"); }
+
+    QProcess process;
+    QString device;
 };
 
 } // namespace
@@ -373,7 +421,7 @@ private slots:
         const BalanceFormatInfo &info = BalanceFormats::info(*BalanceFormats::byKey(format));
 
         QProcess sim;
-        sim.start(QStringLiteral(SCALE_SIM), {"-f", format, "-w", "-1.25", "-d", "3", "-U", "kg", "-u", "2", "-i", "120", "-q"});
+        sim.start(QStringLiteral(SCALE_SIM), {"-f", format, "-w", "-1.25", "-d", "3", "-U", "kg", "-u", "2", "-i", "250", "-q"});
         QVERIFY(sim.waitForReadyRead(5000));
         const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
         auto stop = qScopeGuard([&] {
@@ -387,6 +435,8 @@ private slots:
             QSettings store(ini, QSettings::IniFormat);
             store.setValue("serial/port", device);
             store.setValue("balance/format", chosen);
+            // A tared container's minus is a weight at this station.
+            store.setValue("balance/emptyPan", -10);
         }
         b.form->keepSetupIn(std::make_unique<QSettings>(ini, QSettings::IniFormat));
         b.clickOpen();
@@ -407,6 +457,165 @@ private slots:
         QCOMPARE(LineList::load(b.dir.filePath("memoria.txt")).last(), RegisterMemory::registerLine("PLOT0001", kept));
         if (chosen == "auto")
             QCOMPARE(b.get<QStatusBar>("StatusBar1")->currentMessage(), "Balance format found: " + info.name);
+    }
+
+    // A slow line: the first reading after opening is whole, never a piece of it.
+    void slowLinesArriveWhole_data()
+    {
+        QTest::addColumn<int>("baud");
+        for (const int baud : {110, 300, 600, 1200})
+            QTest::addRow("%d baud", baud) << baud;
+    }
+
+    void slowLinesArriveWhole()
+    {
+        QFETCH(int, baud);
+        Sim sim({"-b", QString::number(baud), "-p", "-i", "1500", "-w", "12.34,23.45"});
+        QVERIFY(!sim.device.isEmpty());
+        Bench b;
+        b.setUp({{"serial/port", sim.device}, {"serial/baudRate", baud}});
+        QStringList shown;
+        connect(b.get<QLineEdit>("Edit1"), &QLineEdit::textChanged, this, [&](const QString &text) { shown << text; });
+        b.clickOpen();
+        // Two readings in turn, so each shows as a change of the display.
+        QTRY_VERIFY_WITH_TIMEOUT(shown.size() >= 2, 8000);
+        for (const QString &text : shown)
+            QVERIFY2(text == u"0012.34" || text == u"0023.45", qPrintable(shown.join(u'|')));
+        b.scan("PLOT0001");
+        QCOMPARE(b.lastRegister(), RegisterMemory::registerLine("PLOT0001", shown.last()));
+    }
+
+    // A balance's pace is learned: one sending every 300 ms is a stream, goes old
+    // when it stops, and a bag left on it is not the next plot's.
+    void aStreamAndTheBagLeftOnIt()
+    {
+        Sim sim({"-f", "and", "-i", "300", "-w", "150"});
+        Bench b;
+        b.setUp({{"serial/port", sim.device}, {"balance/format", "and"}});
+        b.clickOpen();
+        QTRY_COMPARE_WITH_TIMEOUT(b.weight(), QStringLiteral("150.00 g"), 3000);
+        QTest::qWait(1000);
+        b.scan("PLOT0001");
+        QCOMPARE(b.lastRegister(), RegisterMemory::registerLine("PLOT0001", "150.00g"));
+        QCOMPARE(b.words(), QStringLiteral("recorded"));
+        QTest::qWait(700);
+        QCOMPARE(b.words(), QStringLiteral("recorded"));
+        b.scan("PLOT0002");
+        QCOMPARE(b.dialogs.messages(), QStringList{"The weight has not changed since plot PLOT0001: put the next bag on. "
+                                                   "Nothing was recorded."});
+        QCOMPARE(b.get<QLineEdit>("Edit1")->palette().color(QPalette::Text), QColor(128, 128, 128));
+
+        sim.pause();
+        QTRY_COMPARE_WITH_TIMEOUT(b.words(), QStringLiteral("old"), 4000);
+        b.scan("PLOT0002");
+        QCOMPARE(b.dialogs.messages().size(), 2);
+        QVERIFY2(b.dialogs.messages().last().startsWith("The balance stopped sending 2 seconds ago"), qPrintable(b.dialogs.messages().last()));
+        // The port is still open: the words are not about opening it.
+        QVERIFY(b.button("Button1")->isEnabled());
+    }
+
+    // The readings only a print key or a settled pan sends stay current, and an equal
+    // one for the next plot asks first.
+    void printKeyAndSendOnStable()
+    {
+        {
+            Sim sim({"-f", "and", "-k", "-w", "150"});
+            Bench b;
+            b.setUp({{"serial/port", sim.device}, {"balance/format", "and"}});
+            b.clickOpen();
+            QCOMPARE(b.words(), QStringLiteral("waiting for the balance"));
+            sim.pressPrintKey();
+            QTRY_COMPARE_WITH_TIMEOUT(b.weight(), QStringLiteral("150.00 g"), 3000);
+            b.scan("PLOT0001");
+            b.scan("PLOT0002");
+            QCOMPARE(b.dialogs.messages(), QStringList{"No new weight has arrived since plot PLOT0001, so nothing was recorded. "
+                                                       "Put the next bag on and press the balance's print key again."});
+            QVERIFY(b.edit2()->text().isEmpty());
+            sim.pressPrintKey();
+            QTRY_COMPARE_WITH_TIMEOUT(b.words(), QString(), 3000);
+            b.scan("PLOT0002");
+            QCOMPARE(b.dialogs.texts(Kind::Confirm), QStringList{"The balance shows 150.00 g, the same as plot PLOT0001, "
+                                                                 "and has shown nothing else since. Is this a new bag?"});
+            QCOMPARE(b.form->registers().table.rowCount(), 1);
+            b.dialogs.confirmAnswers << true;
+            b.scan("PLOT0002");
+            QCOMPARE(b.lastRegister(), RegisterMemory::registerLine("PLOT0002", "150.00g"));
+        }
+        // Send-on-stable: an empty pan while the port opens, then 150 (lifted and put
+        // back, which sends nothing), then 250.
+        Sim sim({"-f", "and", "-t", "-i", "700", "-w", "0,0,0,0,0,0,150,150,0,150,250,250,250,250,250"});
+        Bench b;
+        b.setUp({{"serial/port", sim.device}, {"balance/format", "and"}});
+        b.clickOpen();
+        QTRY_COMPARE_WITH_TIMEOUT(b.weight(), QStringLiteral("150.00 g"), 8000);
+        QTest::qWait(2200);
+        QCOMPARE(b.words(), QString());
+        b.scan("PLOT0001");
+        QCOMPARE(b.lastRegister(), RegisterMemory::registerLine("PLOT0001", "150.00g"));
+        QTRY_COMPARE_WITH_TIMEOUT(b.weight(), QStringLiteral("250.00 g"), 5000);
+        b.scan("PLOT0002");
+        QCOMPARE(b.lastRegister(), RegisterMemory::registerLine("PLOT0002", "250.00g"));
+        QVERIFY(b.dialogs.shown.isEmpty());
+    }
+
+    // An empty pan, printable noise and a scanner's repeated read: refused, saying why.
+    void noWeightForThePlot_data()
+    {
+        QTest::addColumn<QStringList>("sim"); // empty: noise written on the line
+        QTest::addColumn<QVariantMap>("setup");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty pan, A&D")
+            << QStringList{"-f", "and", "-i", "300", "-w", "0"} << QVariantMap{{"balance/format", "and"}} << "0.00 g" << "PLOT0001"
+            << "The balance shows 0.00 g: the pan is empty (at or under 0), so nothing was recorded. "
+               "Put the bag on the balance and scan the plot again.";
+        QTest::newRow("empty pan, characters 2 to 8")
+            << QStringList{"-i", "300", "-w", "0"} << QVariantMap() << "0000.00" << "PLOT0001"
+            << "The balance shows 0000.00: the pan is empty (at or under 0), so nothing was recorded. "
+               "Put the bag on the balance and scan the plot again.";
+        QTest::newRow("under the station's limit")
+            << QStringList{"-f", "and", "-i", "300", "-w", "0.4"} << QVariantMap{{"balance/format", "and"}, {"balance/emptyPan", 0.5}}
+            << "0.40 g" << "PLOT0001"
+            << "The balance shows 0.40 g: the pan is empty (at or under 0.5), so nothing was recorded. "
+               "Put the bag on the balance and scan the plot again.";
+        QTest::newRow("printable noise")
+            << QStringList() << QVariantMap() << "Z*j" << "PLOT0001"
+            << "The balance's bytes do not read as a weight (Z*j), so nothing was recorded. Check the port's speed "
+               "(2400 baud) and parity (none) and the balance format (\"Characters 2 to 8\") in the settings.";
+        QTest::newRow("a triple read")
+            << QStringList{"-i", "300", "-w", "12.34"} << QVariantMap() << "0012.34" << "PLOTC003PLOTC003PLOTC003"
+            << "The label was read more than once: PLOTC003PLOTC003PLOTC003 is PLOTC003 repeated, so nothing was recorded. "
+               "Scan the plot again.";
+    }
+
+    void noWeightForThePlot()
+    {
+        QFETCH(QStringList, sim);
+        QFETCH(QVariantMap, setup);
+        QFETCH(QString, shown);
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        std::unique_ptr<Sim> balance;
+        Bench b;
+        if (!sim.isEmpty()) {
+            balance = std::make_unique<Sim>(sim);
+            setup.insert("serial/port", balance->device);
+        }
+        b.setUp(setup);
+        b.clickOpen();
+        // A 4800-baud balance read at 2400: bursts of printable bytes and no line end.
+        QTimer noise;
+        connect(&noise, &QTimer::timeout, [&] { b.pty->write("HZ*j"); });
+        if (sim.isEmpty())
+            noise.start(400);
+        QTRY_COMPARE_WITH_TIMEOUT(b.weight(), shown, 3000);
+        if (sim.isEmpty())
+            QCOMPARE(b.get<QLineEdit>("Edit1")->palette().color(QPalette::Text), QColor(255, 64, 64));
+        b.scan(code);
+        QCOMPARE(b.dialogs.messages(), QStringList{message});
+        QCOMPARE(b.form->registers().table.rowCount(), 0);
+        QVERIFY(b.edit2()->text().isEmpty());
     }
 
     // "Ask the balance on Enter": the request goes out, the answer is recorded for
@@ -450,6 +659,8 @@ private slots:
         QTest::keyClicks(b.edit2(), "PLOT0001");
         QTest::keyClick(b.edit2(), Qt::Key_Return);
         QVERIFY(b.edit2()->text().isEmpty());
+        if (format.isEmpty())
+            QCOMPARE(b.words(), QStringLiteral("asking the balance ..."));
         QTest::keyClicks(b.edit2(), "PLOT0002");
         QTest::keyClick(b.edit2(), Qt::Key_Return);
         QCOMPARE(b.dialogs.messages(), QStringList{"The balance has not answered yet for plot PLOT0001, "
@@ -511,12 +722,17 @@ private slots:
                      dialog->formatBox()->setCurrentIndex(and_);
                      dialog->findChild<QLineEdit *>("SaveLinesTo")->setText(saved);
                      dialog->portBox()->setEditText(b.pty->slaveDevice());
+                     dialog->findChild<QDoubleSpinBox *>("EmptyPan")->setValue(1.5);
                  }),
                  QString());
         b.clickOpen();
         const QByteArray sent("ST,+00001.00  g\r\nhello\x02\r\n");
         QVERIFY(b.pty->write(sent));
         QTRY_COMPARE(b.weight(), QStringLiteral("1.00 g"));
+        // The station's empty pan, set beside the format.
+        b.scan("PLOT0001");
+        QVERIFY2(b.dialogs.messages().value(0).startsWith("The balance shows 1.00 g: the pan is empty (at or under 1.5)"),
+                 qPrintable(b.dialogs.messages().join(u'\n')));
         QTRY_COMPARE(QFileInfo(saved).size(), qint64(sent.size()));
         QCOMPARE(LineList::readFile(saved), sent);
         QTest::mouseClick(b.button("Button1"), Qt::LeftButton);

@@ -4,7 +4,7 @@
 // as another user. Like the program, it holds its folder for the run and ends
 // at once with exit code 1 when another run holds it. Replies and every box it
 // shows go to stdout.
-//   insert CODE [WEIGHT]   type CODE, take WEIGHT as the balance's reading if given, press insert
+//   insert CODE [WEIGHT]   type CODE, take WEIGHT as the balance's reading (after an empty pan) if given, press insert
 //   rows                   "row PLOT YIELD" per grid row, then "rows N"
 //   counter                "counter TEXT"
 //   open [PORT]            press "ON !" (on PORT if given, else the port set): "open BUTTON_OPEN BUTTON1"
@@ -42,8 +42,11 @@ void run(QWidget *window, const QStringList &cmd)
     const QString &verb = cmd.value(0);
     if (verb == u"insert") {
         child<QLineEdit>(window, "Edit2")->setText(cmd.value(1));
-        if (cmd.size() > 2)
+        if (cmd.size() > 2) {
+            // A bag of its own: the pan empties between two plots.
+            static_cast<TForm1 *>(window)->received("+0000.00\r\n");
             static_cast<TForm1 *>(window)->received("+" + cmd.value(2).toLatin1() + "\r\n");
+        }
         child<QAbstractButton>(window, "BitBtn1")->click();
         reply({"inserted", cmd.value(1)});
     } else if (verb == u"rows") {
