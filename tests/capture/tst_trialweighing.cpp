@@ -559,8 +559,9 @@ private slots:
             ScriptedDialogs dialogs;
             TForm1 form(dir.path());
             QVERIFY(!form.findChild<QLabel *>(QStringLiteral("JournalState"))->isVisibleTo(&form));
-            for (const char *code : {"ECP_PLOT_1001", "ECP_PLOT_1002"}) {
-                form.received("+0001.25\r\n");
+            // A new bag for each plot: the balance shows another weight.
+            for (const auto &[code, line] : {std::pair{"ECP_PLOT_1001", "+0001.25\r\n"}, std::pair{"ECP_PLOT_1002", "+0001.50\r\n"}}) {
+                form.received(line);
                 form.findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(QString::fromLatin1(code));
                 form.BitBtn1Click();
             }
