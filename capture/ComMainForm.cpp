@@ -9,6 +9,7 @@
 #include "RegisterExport.h"
 #include "SetupDialog.h"
 #include "SetupMemory.h"
+#include "TarvelSettings.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -84,12 +85,14 @@ void TForm1::showEvent(QShowEvent *event)
 
 void TForm1::FormCreate()
 {
+    usePerson(rememberedPerson());
     guarded([&] {
         m_registers.start();
         setRegisterCounter();
         setLastUpdateLabel();
         selectRow(m_registers.table.rowCount() - 1);
     });
+    showJournalCheck();
     loadRememberedLayout();
     const QString savedIn = QDir::toNativeSeparators(m_registers.memory.savePath());
     if (!m_registers.unkeptReason().isEmpty()) {
@@ -271,7 +274,7 @@ void TForm1::BitBtn1Click()
 
 void TForm1::record(const QString &code, const QString &weightText)
 {
-    const Registers::Insertion result = m_registers.insert(code, weightText);
+    const Registers::Insertion result = m_registers.insert(code, weightText, m_weighing.evidence());
     selectRow(result.row);
     if (result.refusal != Registers::Refusal::None) {
         Dialogs::current().message(m_registers.why(result, code));
@@ -298,7 +301,8 @@ void TForm1::BitBtn2Click()
 {
     guarded([&] {
         const int row = currentRow();
-        const QString plot = m_registers.table.plot(row);
+        // The whole code: long plot names share their first characters.
+        const QString plot = row >= 0 ? m_registers.table.row(row).fullPlot : QString();
         // No preselected: Enter after Esc on a typo must not delete the last register.
         if (!Dialogs::current().confirm(QStringLiteral("Do you want to delete the plot? ") + plot + QStringLiteral(" ?"),
                                         Dialogs::Preselect::No)) {
@@ -336,8 +340,13 @@ void TForm1::LimparMemria1Click()
 
 void TForm1::Exportardados1Click()
 {
-    guarded([&] { RegisterExport::run(*SaveDialog1, m_registers.memory.text(), QStringLiteral("SAVE WITH SUCCESS !"),
-                                         m_folders.registerFiles() << m_registers.memory.savePath()); });
+    guarded([&] {
+        const QString file = RegisterExport::run(*SaveDialog1, m_registers.memory.text(), QStringLiteral("SAVE WITH SUCCESS !"),
+                                                 m_folders.registerFiles() << m_registers.memory.savePath()
+                                                                           << m_registers.journal.path());
+        if (!file.isEmpty())
+            m_registers.journal.exported(file, m_registers.memory.registerCount());
+    });
 }
 
 void TForm1::Button_OpenClick()
@@ -352,6 +361,8 @@ void TForm1::Button_OpenClick()
         Button1->setEnabled(true);
         Button_Settings->setEnabled(false);
     });
+    if (ComPort->connected())
+        guarded([&] { m_registers.journal.event(Journal::portOpenEvent, ComPort->settings.port); });
 }
 
 void TForm1::ComPortOpen()
@@ -388,6 +399,7 @@ void TForm1::ComPortClose()
 void TForm1::showPortClosed()
 {
     m_weighing.portClosed();
+    guarded([&] { m_registers.journal.event(Journal::portCloseEvent, ComPort->settings.port); });
     showReading();
     Button_Open->setEnabled(true);
     Button1->setEnabled(false);
@@ -432,8 +444,12 @@ void TForm1::received(QByteArrayView bytes)
 {
     guarded([&] {
         const Weighing::Arrival arrival = m_weighing.receive(bytes, ComPort::burstMs);
-        if (arrival.formatFound)
-            StatusBar1->showMessage(QStringLiteral("Balance format found: ") + BalanceFormats::info(m_weighing.format()).name);
+        if (arrival.formatFound) {
+            const QString name = BalanceFormats::info(m_weighing.format()).name;
+            StatusBar1->showMessage(QStringLiteral("Balance format found: ") + name);
+            // A journal that cannot be written says so, and the reading is still shown.
+            guarded([&] { m_registers.journal.event(Journal::formatEvent, QStringLiteral("found: ") + name); });
+        }
         if (arrival.reading) {
             showReading();
             m_staleCheck->start();
@@ -479,6 +495,7 @@ void TForm1::chooseBalance(const BalanceChoice &choice)
 {
     if (!m_weighing.choose(choice))
         return;
+    guarded([&] { m_registers.journal.event(Journal::formatEvent, BalanceFormats::info(choice.format).name); });
     StatusBar1->clearMessage();
     showReading();
 }

@@ -28,6 +28,7 @@ class QSettings;
 class QStatusBar;
 class QTableView;
 class QTimer;
+class QValidator;
 
 namespace tarvel {
 
@@ -71,6 +72,10 @@ public slots:
     void ExportToWeigh1Click();
     void exportWeights(WeightExport::Format format);
     void TraitName1Click();
+    // The person weighing, kept for the next start and written with every journal entry.
+    void Person1Click();
+    // The journal as CSV, with where it and the memory disagree.
+    void ExportHistory1Click();
 
     void Button_OpenClick();
     void Button1Click();
@@ -106,8 +111,11 @@ private:
     bool inLayout(const QString &code);
     // The remembered trait name; asked for the first time it is needed. Empty when cancelled.
     QString traitName(bool askAgain);
-    // False when the user cancelled the save dialog.
-    bool saveExport(QFileDialog &dialog, const QByteArray &bytes);
+    // The file saved to, empty when the user cancelled the save dialog; rows of
+    // registers (-1 for other lists) are journaled as an export.
+    QString saveExport(QFileDialog &dialog, const QByteArray &bytes, qsizetype rows);
+    void usePerson(const QString &person);
+    void showJournalCheck();
     int currentRow() const;
     // Records the code with the weight text and updates the labels, or says why not.
     void record(const QString &code, const QString &weightText);
@@ -126,8 +134,12 @@ private:
     QTimer *m_staleCheck = nullptr;
     bool m_closePending = false;
     bool m_placed = false;
+    // The remembered trial layout is read aside: no scan is recorded until it is there.
+    bool m_layoutReading = false;
 
     QLineEdit *Edit2 = nullptr;
+    // Capitals as the field types them, off while a trial layout gives the exact spelling.
+    QValidator *Capitals = nullptr;
     QPushButton *Button_Open = nullptr;
     QPushButton *Button_Settings = nullptr;
     QFrame *Panel1 = nullptr;
@@ -158,10 +170,14 @@ private:
     QAction *ExportFieldBook1 = nullptr;
     QAction *ExportBreedbase1 = nullptr;
     QAction *TraitName1 = nullptr;
+    QAction *Person1 = nullptr;
+    QAction *ExportHistory1 = nullptr;
     QFileDialog *LayoutDialog = nullptr;
     QFileDialog *CsvSaveDialog = nullptr;
     QLabel *LayoutCounter = nullptr;
     QLabel *creditLabel = nullptr;
+    QLabel *PersonLabel = nullptr;
+    QLabel *JournalState = nullptr;
     std::unique_ptr<TrialPlots> m_plots;
     ::ComPort *ComPort = nullptr;
 };

@@ -64,7 +64,8 @@ void TForm1::createControls()
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setGeometry(11, 16, 269, 37);
     Edit2->setFont(pixelFont(24));
-    Edit2->setValidator(new UpperCaseValidator(Edit2));
+    Capitals = new UpperCaseValidator(Edit2);
+    Edit2->setValidator(Capitals);
     setBaseColor(Edit2, focusedFieldColor());
     setEnabledTextColor(Edit2, QPalette::Text, Qt::white);
     Edit2->installEventFilter(this);
@@ -135,6 +136,8 @@ void TForm1::createControls()
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A long plot name keeps its start and its end, where plot names differ; the tooltip holds it whole.
+    DBGrid1->setTextElideMode(Qt::ElideMiddle);
     DBGrid1->setFont(pixelFont(19, true));
     DBGrid1->horizontalHeader()->setFont(pixelFont(11));
     DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -200,12 +203,12 @@ void TForm1::createControls()
     StatusBar1->setFixedHeight(statusBarHeight);
     {
         auto *credit = new QLabel(QStringLiteral(" Developed by the field-trials software team"), StatusBar1);
-        credit->setFixedWidth(400);
+        credit->setFixedWidth(240);
         creditLabel = credit;
         // Takes the credit's place while a trial layout is loaded.
         LayoutCounter = new QLabel(StatusBar1);
         LayoutCounter->setObjectName(QStringLiteral("LayoutCounter"));
-        LayoutCounter->setFixedWidth(400);
+        LayoutCounter->setFixedWidth(240);
         LayoutCounter->hide();
         StatusBar1->addWidget(LayoutCounter);
         auto *maker = new QLabel(QStringLiteral("BV"), StatusBar1);
@@ -215,6 +218,17 @@ void TForm1::createControls()
         StatusBar1->addWidget(maker);
         credit->installEventFilter(this);
         LayoutCounter->installEventFilter(this);
+        // Beside them, never covered by a message: who weighs, and a journal that disagrees with the memory.
+        PersonLabel = new QLabel(QStringLiteral("Person: not set"), StatusBar1);
+        PersonLabel->setObjectName(QStringLiteral("PersonLabel"));
+        PersonLabel->setFixedWidth(150);
+        StatusBar1->addPermanentWidget(PersonLabel);
+        JournalState = new QLabel(StatusBar1);
+        JournalState->setObjectName(QStringLiteral("JournalState"));
+        JournalState->setFixedWidth(110);
+        setTextColor(JournalState, red);
+        JournalState->hide();
+        StatusBar1->addPermanentWidget(JournalState);
     }
     setStatusBar(StatusBar1);
 
@@ -239,6 +253,8 @@ void TForm1::createControls()
     ExportFieldBook1 = item("ExportFieldBook1", QStringLiteral("Export weights for Field Book..."));
     ExportBreedbase1 = item("ExportBreedbase1", QStringLiteral("Export weights for Breedbase..."));
     TraitName1 = item("TraitName1", QStringLiteral("Trait name..."));
+    Person1 = item("Person1", QStringLiteral("Person weighing..."));
+    ExportHistory1 = item("ExportHistory1", QStringLiteral("Export register history..."));
     CloseLayout1->setEnabled(false);
     ExportToWeigh1->setEnabled(false);
     Arquivo1->addSeparator();
@@ -251,6 +267,8 @@ void TForm1::createControls()
     connect(ExportFieldBook1, &QAction::triggered, this, [this] { exportWeights(WeightExport::Format::FieldBook); });
     connect(ExportBreedbase1, &QAction::triggered, this, [this] { exportWeights(WeightExport::Format::Breedbase); });
     connect(TraitName1, &QAction::triggered, this, &TForm1::TraitName1Click);
+    connect(Person1, &QAction::triggered, this, &TForm1::Person1Click);
+    connect(ExportHistory1, &QAction::triggered, this, &TForm1::ExportHistory1Click);
 
     LayoutDialog = new QFileDialog(this);
     LayoutDialog->setObjectName(QStringLiteral("LayoutDialog"));

@@ -7,6 +7,8 @@
 #include "ErrorBox.h"
 #include "LayoutMappings.h"
 #include "LineList.h"
+#include "ShortList.h"
+#include "TarvelSettings.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -27,36 +29,22 @@ namespace {
 
 const QString layoutFileKey = QStringLiteral("trialLayout/file");
 const QString traitKey = QStringLiteral("export/trait");
-const QString personKey = QStringLiteral("export/person");
 
 // The weighing matches scans against the code only.
 const std::vector<LayoutRole> weighingRoles = {LayoutRole::Code};
 
-// tarvel's one settings file, beside the port's settings (the README names it).
-std::unique_ptr<QSettings> userSettings()
+// A name asked for, starting from the one remembered; empty when cancelled or left empty.
+QString askedName(QWidget *parent, const QString &remembered, const QString &objectName, const QString &title,
+                  const QString &label)
 {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("fieldtrials"),
-                                       QStringLiteral("tarvel"));
-}
-
-// A name the exports need, asked the first time (or again) and remembered.
-QString askedOnce(QWidget *parent, const QString &key, const QString &objectName, const QString &title,
-                  const QString &label, bool askAgain)
-{
-    const auto settings = userSettings();
-    const QString remembered = settings->value(key).toString();
-    if (!remembered.isEmpty() && !askAgain)
-        return remembered;
     QInputDialog dialog(parent);
     dialog.setObjectName(objectName);
     dialog.setWindowTitle(title);
     dialog.setLabelText(label);
     dialog.setTextValue(remembered);
-    if (!Dialogs::current().accepted(dialog) || dialog.textValue().trimmed().isEmpty())
+    if (!Dialogs::current().accepted(dialog))
         return {};
-    const QString name = dialog.textValue().trimmed();
-    settings->setValue(key, name);
-    return name;
+    return dialog.textValue().trimmed();
 }
 
 } // namespace
@@ -78,25 +66,28 @@ void TForm1::LoadLayout1Click()
         const LayoutTrial trial = LayoutMappings::trialOf(layout, name, mapping);
         useLayout(std::make_unique<TrialPlots>(name, std::move(layout), mapping));
         LayoutMappings::remember(trial, columns, mapping);
-        userSettings()->setValue(layoutFileKey, QFileInfo(name).absoluteFilePath());
+        tarvelSettings()->setValue(layoutFileKey, QFileInfo(name).absoluteFilePath());
     });
 }
 
 void TForm1::CloseLayout1Click()
 {
     useLayout(nullptr);
-    userSettings()->remove(layoutFileKey);
+    tarvelSettings()->remove(layoutFileKey);
 }
 
 // Read aside, so the window shows at once however large the layout; a layout that
 // cannot be read now (a stick not plugged in) stays remembered for the next start.
 void TForm1::loadRememberedLayout()
 {
-    const QString name = userSettings()->value(layoutFileKey).toString();
+    const QString name = tarvelSettings()->value(layoutFileKey).toString();
     if (name.isEmpty())
         return;
     creditLabel->setVisible(false);
     LayoutCounter->setVisible(true);
+    // A scan meanwhile would be typed in capitals and checked against nothing.
+    m_layoutReading = true;
+    Edit2->setValidator(nullptr);
     LayoutCounter->setText(QStringLiteral(" %1: reading the trial layout...").arg(QFileInfo(name).fileName()));
     auto plots = std::make_shared<std::unique_ptr<TrialPlots>>();
     auto error = std::make_shared<QString>();
@@ -126,6 +117,9 @@ void TForm1::loadRememberedLayout()
 void TForm1::useLayout(std::unique_ptr<TrialPlots> plots)
 {
     m_plots = std::move(plots);
+    m_layoutReading = false;
+    Edit2->setValidator(m_plots ? nullptr : Capitals);
+    m_registers.journal.setLayout(m_plots ? m_plots->fileName() : QString(), m_plots ? m_plots->sha256() : QString());
     CloseLayout1->setEnabled(m_plots != nullptr);
     ExportToWeigh1->setEnabled(m_plots != nullptr);
     setLayoutCounter();
@@ -148,9 +142,20 @@ void TForm1::setLayoutCounter()
 
 bool TForm1::inLayout(const QString &code)
 {
+    if (m_layoutReading && !code.isEmpty()) {
+        Dialogs::current().message(QStringLiteral("The trial layout is still being read, so nothing was recorded for "
+                                                  "plot %1. Scan it again in a moment.").arg(code));
+        return false;
+    }
     // An empty field gets the insert's own message.
     if (!m_plots || code.isEmpty() || m_plots->find(code) >= 0)
         return true;
+    if (const int twin = m_plots->caseTwin(code); twin >= 0) {
+        Dialogs::current().message(QStringLiteral("The plot %1 is not in the trial layout %2, which spells it %3: "
+                                                  "the bag may be another trial's. Nothing was recorded.")
+                                       .arg(code, QFileInfo(m_plots->fileName()).fileName(), m_plots->code(twin)));
+        return false;
+    }
     Dialogs::current().message(QStringLiteral("The plot %1 is not in the trial layout %2. Nothing was recorded.")
                                    .arg(code, QFileInfo(m_plots->fileName()).fileName()));
     return false;
@@ -160,30 +165,29 @@ void TForm1::ExportToWeigh1Click()
 {
     guarded([&] {
         if (m_plots)
-            saveExport(*CsvSaveDialog, WeightExport::plotsToWeigh(*m_plots, m_registers.table));
+            saveExport(*CsvSaveDialog, WeightExport::plotsToWeigh(*m_plots, m_registers.table), -1);
     });
 }
 
 void TForm1::exportWeights(WeightExport::Format format)
 {
     guarded([&] {
-        WeightExport::Upload upload{{}, {}, QDateTime::currentDateTime()};
+        WeightExport::Upload upload{{}, &m_registers.journal};
         if (format != WeightExport::Format::Spreadsheet) {
             upload.trait = traitName(false);
             if (upload.trait.isEmpty())
                 return;
         }
-        if (format == WeightExport::Format::FieldBook) {
-            upload.person = askedOnce(this, personKey, QStringLiteral("PersonNameDialog"), QStringLiteral("Person"),
-                                      QStringLiteral("Who weighed, as the database knows the person:"), false);
-            if (upload.person.isEmpty())
-                return;
-        }
         const WeightExport::Result result = WeightExport::weights(m_registers.table, m_plots.get(), format, upload);
-        if (!saveExport(*CsvSaveDialog, result.bytes) || result.leftOut.isEmpty())
+        if (saveExport(*CsvSaveDialog, result.bytes, result.rows).isEmpty())
             return;
-        Dialogs::current().message(QStringLiteral("These registers hold no number and were left out of the export:\n")
-                                   + result.leftOut.join(u'\n'));
+        if (!result.leftOut.isEmpty())
+            Dialogs::current().message(QStringLiteral("These registers hold no number and were left out of the export:\n")
+                                       + shortList(result.leftOut, QStringLiteral("\n")));
+        if (!result.noEvidence.isEmpty())
+            Dialogs::current().message(QStringLiteral("These registers have no journal entry, so no time or person of "
+                                                      "their own, and were left out of the export:\n")
+                                       + shortList(result.noEvidence, QStringLiteral("\n")));
     });
 }
 
@@ -194,23 +198,86 @@ void TForm1::TraitName1Click()
 
 QString TForm1::traitName(bool askAgain)
 {
-    return askedOnce(this, traitKey, QStringLiteral("TraitNameDialog"), QStringLiteral("Trait name"),
-                     QStringLiteral("The weight's trait, named as the database knows it\n"
-                                    "(for example: grain weight - kg|CO_321:0001234):"),
-                     askAgain);
+    const auto settings = tarvelSettings();
+    const QString remembered = settings->value(traitKey).toString();
+    if (!remembered.isEmpty() && !askAgain)
+        return remembered;
+    const QString trait = askedName(this, remembered, QStringLiteral("TraitNameDialog"), QStringLiteral("Trait name"),
+                                    QStringLiteral("The weight's trait, named as the database knows it\n"
+                                                   "(for example: grain weight - kg|CO_321:0001234):"));
+    if (!trait.isEmpty())
+        settings->setValue(traitKey, trait);
+    return trait;
 }
 
-bool TForm1::saveExport(QFileDialog &dialog, const QByteArray &bytes)
+void TForm1::Person1Click()
+{
+    guarded([&] {
+        const QString person = askedName(this, m_registers.journal.person(), QStringLiteral("PersonNameDialog"),
+                                         QStringLiteral("Person"),
+                                         QStringLiteral("Who weighs, as the database knows the person:"));
+        if (person.isEmpty())
+            return;
+        rememberPerson(person);
+        usePerson(person);
+    });
+}
+
+void TForm1::usePerson(const QString &person)
+{
+    m_registers.journal.setPerson(person);
+    PersonLabel->setText(person.isEmpty() ? QStringLiteral("Person: not set") : QStringLiteral("Person: ") + person);
+    PersonLabel->setToolTip(PersonLabel->text());
+}
+
+void TForm1::ExportHistory1Click()
+{
+    guarded([&] {
+        const Registers::JournalCheck &check = m_registers.journalCheck();
+        saveExport(*CsvSaveDialog, WeightExport::history(m_registers.journal, check.unjournaled, check.unregisteredLines),
+                   -1);
+    });
+}
+
+// The journal and the memory as start found them: quiet when they agree.
+void TForm1::showJournalCheck()
+{
+    const Registers::JournalCheck &check = m_registers.journalCheck();
+    JournalState->setVisible(!check.agrees());
+    JournalState->setText(QStringLiteral("Journal: ") + check.summary());
+    QStringList details;
+    if (!check.unreadable.isEmpty())
+        details << check.unreadable;
+    if (!check.unjournaled.isEmpty())
+        details << QStringLiteral("Registers without journal entry: %1").arg(check.unjournaled.size());
+    if (!check.unregistered.isEmpty())
+        details << QStringLiteral("Inserts without register: ") + shortList(check.unregistered, QStringLiteral(", "));
+    JournalState->setToolTip(details.join(u'\n') + QStringLiteral("\nFile > Export register history... lists them."));
+    if (check.brokenAt > 0) {
+        Dialogs::current().message(QStringLiteral("The register journal \"%1\" was changed at line %2: its entries from "
+                                                  "there on no longer follow from the ones before. The registers are "
+                                                  "kept and weighing goes on; File > Export register history... marks "
+                                                  "the entries.")
+                                       .arg(QDir::toNativeSeparators(m_registers.journal.path()))
+                                       .arg(check.brokenAt));
+    }
+}
+
+QString TForm1::saveExport(QFileDialog &dialog, const QByteArray &bytes, qsizetype rows)
 {
     QString name = Dialogs::current().fileName(dialog);
     if (name.isEmpty())
-        return false;
+        return {};
     // The dialog adds its suffix only to names it was shown; a scripted answer gets it here.
     if (QFileInfo(name).suffix().isEmpty())
         name += QStringLiteral(".csv");
     LineList::saveBytes(name, bytes);
-    Dialogs::current().message(QStringLiteral("Saved to %1.").arg(QDir::toNativeSeparators(QFileInfo(name).absoluteFilePath())));
-    return true;
+    name = QFileInfo(name).absoluteFilePath();
+    // Lists of plots and the history itself are no registers leaving.
+    if (rows >= 0)
+        m_registers.journal.exported(name, rows);
+    Dialogs::current().message(QStringLiteral("Saved to %1.").arg(QDir::toNativeSeparators(name)));
+    return name;
 }
 
 } // namespace tarvel

@@ -1,5 +1,7 @@
 #include "FormStyle.h"
 
+#include "WeighableCode.h"
+
 #include <QPalette>
 #include <QWidget>
 
@@ -57,7 +59,6 @@ void setFillColor(QWidget *widget, const QColor &color)
 
 QValidator::State UpperCaseValidator::validate(QString &input, int &) const
 {
-    for (QChar &c : input)
-        c = c.toUpper();
+    input = WeighableCode::scanned(input);
     return Acceptable;
 }

@@ -22,7 +22,8 @@ void setEnabledTextColor(QWidget *widget, QPalette::ColorRole role, const QColor
 // A label's own background colour.
 void setFillColor(QWidget *widget, const QColor &color);
 
-// Letters become capitals as they are typed or pasted; nothing else is filtered.
+// Letters become capitals as they are typed or pasted, as far as the register
+// file has them; nothing else is filtered.
 class UpperCaseValidator final : public QValidator
 {
 public:

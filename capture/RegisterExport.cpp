@@ -23,11 +23,11 @@ QFileDialog *newSaveDialog(QWidget *parent)
     return dialog;
 }
 
-void run(QFileDialog &dialog, const QString &text, const QString &savedWords, const QStringList &kept)
+QString run(QFileDialog &dialog, const QString &text, const QString &savedWords, const QStringList &kept)
 {
     QString name = Dialogs::current().fileName(dialog);
     if (name.isEmpty())
-        return;
+        return {};
     // The dialog adds its suffix only to names it was shown; a scripted answer gets it here.
     if (QFileInfo(name).suffix().isEmpty())
         name += QStringLiteral(".txt");
@@ -41,6 +41,7 @@ void run(QFileDialog &dialog, const QString &text, const QString &savedWords, co
     LineList::saveText(name, text + QStringLiteral("\r\n"));
     Dialogs::current().message(QStringLiteral("Arquivo ") + QDir::toNativeSeparators(name) + u'\r'
                                + QString(33, u' ') + savedWords);
+    return name;
 }
 
 } // namespace RegisterExport

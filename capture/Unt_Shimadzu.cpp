@@ -3,12 +3,14 @@
 
 #include "AppError.h"
 #include "CaptureFiles.h"
+#include "CodePage.h"
 #include "Dialogs.h"
 #include "ErrorBox.h"
 #include "FormStyle.h"
 #include "LogoArt.h"
 #include "RegisterExport.h"
 #include "SessionEndQuery.h"
+#include "TarvelSettings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -188,6 +190,9 @@ void TForm2::FormCreate()
             Label3->setText(m_register.counterText());
         }
     });
+    // The text is the user's to edit, so it is not checked against the journal.
+    m_journal.setPath(Journal::pathFor(savePath()));
+    guarded([&] { m_journal.read(); });
     // What start-up shows is what the file holds, or stands for a file still to be made.
     m_written = m_register.text();
 }
@@ -210,6 +215,13 @@ void TForm2::SpeedButton1Click()
 {
     guarded([&] {
         readMemo();
+        // On the disk before the window shows it.
+        ReadingEvidence typed{QStringLiteral("typed"), CodePage::encode(Edit2->text()), {}, false, {}};
+        if (m_weightTyped.isValid())
+            typed.secondsWaited = double(m_weightTyped.elapsed()) / 1000;
+        m_journal.setPerson(rememberedPerson());
+        m_journal.inserted(Edit1->text(), Edit2->text(), typed);
+        m_weightTyped.invalidate();
         appendToMemo(TypedWeightRegister::recordLine(Edit1->text(), Edit2->text()));
         Edit2->clear();
         Label3->setText(m_register.counterText());
@@ -233,8 +245,10 @@ void TForm2::Exportar1Click()
 {
     guarded([&] {
         readMemo();
-        RegisterExport::run(*SaveDialog1, m_register.text(), QStringLiteral("SALVO COM SUCESSO !"),
-                            m_folders.registerFiles() << savePath());
+        const QString file = RegisterExport::run(*SaveDialog1, m_register.text(), QStringLiteral("SALVO COM SUCESSO !"),
+                                                 m_folders.registerFiles() << savePath() << m_journal.path());
+        if (!file.isEmpty())
+            m_journal.exported(file, m_register.lineCount() - TypedWeightRegister::headerBlock().size());
     });
 }
 
@@ -245,6 +259,8 @@ void TForm2::LimparMemria1Click()
             return;
         // The records being cleared are kept in the file until the next write.
         writeMemory();
+        m_journal.setPerson(rememberedPerson());
+        m_journal.cleared(m_register.lineCount() - TypedWeightRegister::headerBlock().size());
         m_register.clear();
         showRegister();
         Label3->setText(m_register.counterText());
@@ -273,10 +289,13 @@ bool TForm2::eventFilter(QObject *watched, QEvent *event)
                                 ? QChar(13)
                                 : (key->text().isEmpty() ? QChar() : key->text().front());
         if (!typed.isNull()) {
-            if (watched == Edit1)
+            if (watched == Edit1) {
                 Edit1KeyPress(typed);
-            else if (watched == Edit2)
+            } else if (watched == Edit2) {
+                if (typed != QChar(13))
+                    m_weightTyped.start();
                 Edit2KeyPress(typed);
+            }
         }
     }
     // The key goes on to the field either way.

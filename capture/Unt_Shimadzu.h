@@ -1,11 +1,13 @@
 // The typed-weight window: a balance that types its weight as keys, and the register kept for it.
 #pragma once
 
+#include "Journal.h"
 #include "ProgramFolder.h"
 #include "RegisterFile.h"
 #include "StorageFolders.h"
 #include "TypedWeightRegister.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 class QAction;
@@ -37,6 +39,8 @@ public:
     QString memoryPath() const { return m_file.path(); }
     // memoria_shimadzu.txt, or the recovery file that stands in for it.
     QString savePath() const { return m_file.savePath(); }
+    // Beside the register file, as the main window's.
+    QString journalPath() const { return m_journal.path(); }
 
     QLabel *Label5;
     QLabel *Label1;
@@ -79,6 +83,9 @@ private:
     StorageFolders m_folders;
     RegisterFile m_file;
     TypedWeightRegister m_register;
+    Journal m_journal;
+    // Since the last key of the weight: the seconds from its arrival to Enter.
+    QElapsedTimer m_weightTyped;
     bool m_endSaved = false;
     // The register as the file last took it (or as start-up found it).
     QString m_written;

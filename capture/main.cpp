@@ -2,11 +2,11 @@
 #include "Dialogs.h"
 #include "MemoryLock.h"
 #include "ShippedFonts.h"
+#include "TarvelSettings.h"
 #include "Unt_Shimadzu.h"
 #include "Unt_Sobre.h"
 
 #include <QApplication>
-#include <QSettings>
 
 using tarvel::TForm1;
 using tarvel::TForm2;
@@ -28,8 +28,7 @@ int main(int argc, char *argv[])
     }
 
     TForm1 Form1(folders);
-    Form1.keepSetupIn(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                                  QStringLiteral("fieldtrials"), QStringLiteral("tarvel")));
+    Form1.keepSetupIn(tarvelSettings());
     TForm2 Form2(folders);
     TForm3 Form3;
 

@@ -2,6 +2,8 @@
 
 #include "CodePage.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::size_t shownRows = 20;
@@ -21,6 +23,24 @@ QString rowList(const std::vector<int> &rows, const QString &word)
 
 namespace WeighableCode {
 
+namespace {
+
+// Typed by no scanner as printed, or not seen in the field: a no-break space, a tab, a soft hyphen.
+bool invisible(QChar c)
+{
+    const QChar::Category category = c.category();
+    return c.isSpace() || category == QChar::Other_Control || category == QChar::Other_Format;
+}
+
+// The capital of a letter as the register file can keep it: the letter itself when it has none there.
+QChar capital(QChar c)
+{
+    const QChar upper = c.toUpper();
+    return upper == c || CodePage::lacking(QStringView(&upper, 1)).isEmpty() ? upper : c;
+}
+
+} // namespace
+
 Problem problemOf(QStringView code)
 {
     if (code.contains(u' '))
@@ -30,7 +50,18 @@ Problem problemOf(QStringView code)
     // The register file could not keep it.
     if (!CodePage::lacking(code).isEmpty())
         return Problem::NotInCodePage;
+    if (std::any_of(code.begin(), code.end(), invisible))
+        return Problem::Invisible;
+    if (std::any_of(code.begin(), code.end(), [](QChar c) { return c.isLower() && capital(c) == c; }))
+        return Problem::NoCapital;
     return Problem::None;
+}
+
+QString scanned(QStringView code)
+{
+    QString typed(code.size(), Qt::Uninitialized);
+    std::transform(code.begin(), code.end(), typed.begin(), capital);
+    return typed;
 }
 
 } // namespace WeighableCode
@@ -41,6 +72,8 @@ void CodeCheck::add(QStringView code, QStringView plot, int row)
     case WeighableCode::Problem::Space: m_space.push_back(row); break;
     case WeighableCode::Problem::TooShort: m_short.push_back(row); break;
     case WeighableCode::Problem::NotInCodePage: m_lacking.push_back(row); break;
+    case WeighableCode::Problem::Invisible: m_invisible.push_back(row); break;
+    case WeighableCode::Problem::NoCapital: m_noCapital.push_back(row); break;
     case WeighableCode::Problem::None: break;
     }
     auto seen = m_seen.find(WeighableCode::scanned(code));
@@ -76,5 +109,11 @@ QString CodeCheck::unweighableText(const QString &rows) const
         items << QStringLiteral("fewer than %1 characters (%2)").arg(WeighableCode::minimumLength).arg(rowList(m_short, rows));
     if (!m_lacking.empty())
         items << QStringLiteral("characters outside Western European text (%1)").arg(rowList(m_lacking, rows));
+    if (!m_invisible.empty())
+        items << QStringLiteral("a no-break space, tab or other invisible character that a scanner does not type as "
+                                "printed (%1)").arg(rowList(m_invisible, rows));
+    if (!m_noCapital.empty())
+        items << QStringLiteral("a small letter without a capital in the register file, kept small among capitals "
+                                "unless a trial layout is loaded (%1)").arg(rowList(m_noCapital, rows));
     return items.join(QStringLiteral("; "));
 }

@@ -14,17 +14,31 @@ namespace WeighableCode {
 
 inline constexpr int minimumLength = 8;
 
-enum class Problem { None, Space, TooShort, NotInCodePage };
-// Why the weighing program would refuse the code.
+enum class Problem {
+    None,
+    // Refused by the weighing program.
+    Space,
+    TooShort,
+    NotInCodePage,
+    // Taken, but not recorded as printed.
+    Invisible,    // a no-break space, tab, control or format character: a scanner cannot type it as printed
+    NoCapital,    // a letter whose capital the register file lacks (µ): kept small among capitals
+};
+// The first reason the weighing program would refuse the code, or not record it
+// exactly as printed.
 Problem problemOf(QStringView code);
-// A code as the plot-code field types a scan of it: capitals.
-inline QString scanned(QStringView code) { return code.toString().toUpper(); }
+inline bool refused(Problem p) { return p == Problem::Space || p == Problem::TooShort || p == Problem::NotInCodePage; }
+
+// A code as the plot-code field types a scan of it without a trial layout:
+// capitals, except where the register file has no capital for the letter (µ stays µ).
+QString scanned(QStringView code);
 
 } // namespace WeighableCode
 
 // The codes of a whole job or layout, each with the plot it belongs to: codes
-// the weighing program refuses, and codes two different plots share once typed
-// in capitals. The same plot listed twice may repeat its code.
+// the weighing program refuses or would not record as printed, and codes two
+// different plots share once typed in capitals. The same plot listed twice may
+// repeat its code.
 class CodeCheck
 {
 public:
@@ -32,11 +46,14 @@ public:
     void add(QStringView code, QStringView plot, int row);
 
     bool sharesCodes() const { return !m_shared.empty(); }
-    bool hasUnweighable() const { return !m_space.empty() || !m_short.empty() || !m_lacking.empty(); }
+    // Codes the weighing program refuses, or records otherwise than printed.
+    bool hasUnweighable() const { return hasRefused() || !m_invisible.empty() || !m_noCapital.empty(); }
+    bool hasRefused() const { return !m_space.empty() || !m_short.empty() || !m_lacking.empty(); }
     // "ECP_1 (rows 3, 9), ...", each code in capitals; `rows` is the word for the
     // file's rows ("rows", "lines").
     QString sharedText(const QString &rows) const;
-    // "a space in the code (rows 4, 7); fewer than 8 characters (row 2)".
+    // "a space in the code (rows 4, 7); fewer than 8 characters (row 2)", then what
+    // would be recorded otherwise than printed.
     QString unweighableText(const QString &rows) const;
 
 private:
@@ -53,5 +70,5 @@ private:
     };
     QHash<QString, Seen> m_seen; // by scanned code
     std::vector<Shared> m_shared;
-    std::vector<int> m_space, m_short, m_lacking;
+    std::vector<int> m_space, m_short, m_lacking, m_invisible, m_noCapital;
 };

@@ -7,6 +7,7 @@
 #include "BalanceReader.h"
 #include "CaptureFiles.h"
 #include "CodePage.h"
+#include "Journal.h"
 #include "Registers.h"
 
 #include <QCoreApplication>
@@ -64,6 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString weight = reading ? reading->weightText : QString();
 
     const QString memoryPath = QDir(folder).filePath(CaptureFiles::memory);
+    // Each input starts a journal of its own.
+    QFile::remove(Journal::pathFor(memoryPath));
     {
         QFile f(memoryPath);
         if (!f.open(QIODevice::WriteOnly) || f.write(file) != file.size())

@@ -3,20 +3,85 @@
 #include "AppError.h"
 #include "CodePage.h"
 
+#include <QScopeGuard>
+
 Registers::Registers(const QString &folder)
     : memory(folder)
 {
 }
 
+namespace {
+
+// The memory's line as the journal names it, whatever spacing a hand edit left.
+QString journaledLine(const QString &line)
+{
+    const RegisterEntry entry = RegisterMemory::entryOf(line);
+    return RegisterMemory::registerLine(entry.plot, entry.yield);
+}
+
+} // namespace
+
+QString Registers::JournalCheck::summary() const
+{
+    QStringList parts;
+    if (!unreadable.isEmpty())
+        parts << QStringLiteral("the journal cannot be read");
+    if (brokenAt > 0)
+        parts << QStringLiteral("journal changed at line %1").arg(brokenAt);
+    if (!unjournaled.isEmpty())
+        parts << QStringLiteral("%1 registers without journal entry").arg(unjournaled.size());
+    if (!unregistered.isEmpty())
+        parts << QStringLiteral("%1 journal inserts without register").arg(unregistered.size());
+    return parts.join(QStringLiteral(", "));
+}
+
 void Registers::start()
 {
+    // Whatever the memory gives, the journal follows the file the memory is saved to.
+    const auto journalToo = qScopeGuard([this] { startJournal(); });
     memory.load();
     table.rebuild(memory);
     if (memory.count() == 0)
         memory.startFresh();
 }
 
-Registers::Insertion Registers::insert(const QString &code, const QString &weight)
+void Registers::startJournal() noexcept
+{
+    m_check = {};
+    journal.setPath(QString());
+    if (!m_unkept.isEmpty())
+        return;
+    try {
+        journal.setPath(Journal::pathFor(memory.savePath()));
+        journal.read();
+        m_check.brokenAt = journal.brokenAt();
+        auto standing = journal.standing();
+        for (qsizetype i = RegisterMemory::headerCount; i < memory.count(); ++i) {
+            const auto at = standing.find(journaledLine(memory.line(i)));
+            if (at == standing.end() || at->isEmpty())
+                m_check.unjournaled << memory.line(i);
+            else
+                at->removeFirst();
+        }
+        for (const auto &entries : std::as_const(standing)) {
+            for (const JournalEntry *e : entries) {
+                m_check.unregistered << (*e)[JournalEntry::Plot];
+                m_check.unregisteredLines << e->lineNumber;
+            }
+        }
+        // The registers a journal starts with were kept before it: found, once.
+        if (journal.entries().isEmpty() && m_check.brokenAt == 0) {
+            journal.found(m_check.unjournaled);
+            m_check.unjournaled.clear();
+        }
+    } catch (const AppError &e) {
+        m_check.unreadable = e.message();
+    } catch (const std::exception &e) {
+        m_check.unreadable = QString::fromLocal8Bit(e.what());
+    }
+}
+
+Registers::Insertion Registers::insert(const QString &code, const QString &weight, const ReadingEvidence &reading)
 {
     if (const Insertion refused = check(code); refused.refusal != Refusal::None)
         return refused;
@@ -25,17 +90,30 @@ Registers::Insertion Registers::insert(const QString &code, const QString &weigh
     QString kept = weight;
     kept.removeIf([](QChar c) { return c == u'\r' || c == u'\n'; });
     const QString line = RegisterMemory::registerLine(code, kept);
+    // The evidence first: a register on the disk without it would pass for a hand edit.
+    journal.inserted(code, kept, reading);
     const QString firstBefore = memory.line(0);
     const int row = table.append(code, kept, line);
     memory.append(line);
     memory.setFirstLine(RegisterMemory::lastUpdateLine(u" at "));
-    try {
-        memory.save();
-    } catch (...) {
-        // Not on disk, so not recorded: the grid must not show it as if it were.
+    // Not on disk, so not recorded: the grid must not show it as if it were, and the journal says so.
+    const auto takeBack = [&](const QString &why) {
         memory.removeAt(memory.count() - 1);
         memory.setFirstLine(firstBefore);
         table.deleteRow(row);
+        try {
+            journal.notKept(code, kept, why);
+        } catch (const AppError &) {
+            // The start's check tells this insert from a register then.
+        }
+    };
+    try {
+        memory.save();
+    } catch (const AppError &e) {
+        takeBack(e.message());
+        throw;
+    } catch (...) {
+        takeBack(QStringLiteral("the memory could not be saved"));
         throw;
     }
     return {Refusal::None, row};
@@ -79,6 +157,8 @@ int Registers::remove(int row)
     if (row < 0 || row >= table.rowCount())
         return 0;
     ensureKept();
+    const RegisterEntry removing = RegisterMemory::entryOf(table.row(row).line);
+    journal.deleted(removing.plot, removing.yield);
     const int removed = memory.DeletePlotLines(table.row(row).line);
     memory.setFirstLine(RegisterMemory::lastUpdateLine(u" \u00E0s "));
     table.deleteRow(row);
@@ -89,6 +169,7 @@ int Registers::remove(int row)
 void Registers::clear()
 {
     ensureKept();
+    journal.cleared(memory.registerCount());
     memory.clear();
     memory.startFresh();
     memory.save();

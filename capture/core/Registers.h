@@ -1,11 +1,12 @@
 #pragma once
 
+#include "Journal.h"
 #include "RegisterMemory.h"
 #include "RegisterTable.h"
 #include "WeighableCode.h"
 
-// The register memory and the register table side by side: every command
-// changes both, so they are changed here together.
+// The register memory and the register table side by side, with the journal
+// that keeps each change's evidence: every command changes them together.
 class Registers
 {
 public:
@@ -20,24 +21,43 @@ public:
 
     explicit Registers(const QString &folder);
 
+    // Where the journal and the memory disagree, as start found them.
+    struct JournalCheck
+    {
+        QStringList unjournaled;  // register lines without a journal entry (edited by hand)
+        QStringList unregistered; // plots the journal inserted that the memory lacks (ended between the writes)
+        QList<int> unregisteredLines; // their lines in the journal
+        int brokenAt = 0;         // the journal's line whose hash of the line before does not match
+        QString unreadable;       // why the journal could not be read
+        bool agrees() const { return unjournaled.isEmpty() && unregistered.isEmpty() && brokenAt == 0 && unreadable.isEmpty(); }
+        // One line for the status bar; empty when they agree.
+        QString summary() const;
+    };
+
     RegisterMemory memory;
     RegisterTable table;
+    // Beside the file the memory is saved to.
+    Journal journal;
 
     // Reads memoria.txt (throws when it exists but cannot be read), rebuilds the
-    // table and gives an empty memory a fresh header.
+    // table and gives an empty memory a fresh header; then reads the journal and
+    // checks it against the memory, never throwing for it. Registers a new journal
+    // finds are entered as found, without evidence, with its first entry.
     void start();
-    // Appends the row and the register line, stamps line 0 with " at " and saves;
-    // a failed save takes the register back out and throws. A code the code page
-    // cannot keep is refused: stored with "?" it would pass for another.
-    Insertion insert(const QString &code, const QString &weight);
+    const JournalCheck &journalCheck() const { return m_check; }
+    // The journal's entry, then the row and the register line, line 0 stamped with
+    // " at ", and the save; a failed save takes the register back out, journals
+    // that, and throws. A code the code page cannot keep is refused: stored with
+    // "?" it would pass for another.
+    Insertion insert(const QString &code, const QString &weight, const ReadingEvidence &reading = {});
     // What insert would refuse the code for, without inserting: row -1 when nothing.
     Insertion check(const QString &code) const;
     // The message for a refused insertion of the code.
     QString why(const Insertion &refused, const QString &code) const;
-    // Removes the row and its own register line, stamps line 0 with " às " and
-    // saves (throws); returns the number of lines removed.
+    // Journals the delete, removes the row and its own register line, stamps line 0
+    // with " às " and saves (throws); returns the number of lines removed.
     int remove(int row);
-    // A fresh header, written at once (throws), then an empty table.
+    // Journaled, a fresh header written at once (throws), then an empty table.
     void clear();
     // Writes the memory (throws), unless nothing can be kept.
     void save();
@@ -49,6 +69,8 @@ public:
 
 private:
     void ensureKept() const;
+    void startJournal() noexcept;
 
     QString m_unkept;
+    JournalCheck m_check;
 };

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "CaptureFiles.h"
+#include "Journal.h"
 #include "RegisterFile.h"
 
 #include <QDir>
@@ -51,7 +52,7 @@ QStringList StorageFolders::registerFiles() const
         RegisterFile file(QDir(read).filePath(name));
         if (redirected())
             file.redirectInto(write);
-        files << file.path() << file.savePath();
+        files << file.path() << file.savePath() << Journal::pathFor(file.path()) << Journal::pathFor(file.savePath());
     }
     return files;
 }

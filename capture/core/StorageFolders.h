@@ -23,7 +23,8 @@ struct StorageFolders
     QString unwritableMessage() const;
 
     // The files this run's registers are read from or written to, by name: the
-    // memory and the typed-weight register, with the files standing in for them.
+    // memory and the typed-weight register, with the files standing in for them,
+    // and their journals.
     QStringList registerFiles() const;
 
     // Tries a file in folder; fallback is created and tried when it is needed.

@@ -1,8 +1,9 @@
 #include "TrialPlots.h"
 
-#include "CodePage.h"
 #include "RegisterTable.h"
-#include "WeighableCode.h"
+
+#include <QCryptographicHash>
+#include <QFile>
 
 TrialPlots::TrialPlots(const QString &fileName, TrialLayout layout, const ColumnMapping &mapping)
     : m_fileName(fileName), m_mapping(mapping), m_layout(std::move(layout))
@@ -10,17 +11,29 @@ TrialPlots::TrialPlots(const QString &fileName, TrialLayout layout, const Column
     const MappedLayout mapped(m_layout, mapping, fileName);
     checkLayoutCodes(mapped, fileName);
     m_walk = mapped.walkOrder(fileName);
+    QFile file(fileName);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (file.open(QIODevice::ReadOnly) && hash.addData(&file))
+        m_sha256 = QString::fromLatin1(hash.result().toHex());
     m_codes.reserve(mapped.rowCount());
     m_rows.reserve(mapped.rowCount());
     for (int row = 0; row < mapped.rowCount(); ++row) {
         m_codes << mapped.code(row);
-        m_rows.insert(WeighableCode::scanned(m_codes.back()), row);
+        m_rows.insert(m_codes.back(), row);
+        m_folded.insert(m_codes.back().toCaseFolded(), row);
     }
 }
 
 int TrialPlots::find(const QString &code) const
 {
-    return m_rows.value(WeighableCode::scanned(CodePage::fit(code)), -1);
+    return m_rows.value(code, -1);
+}
+
+int TrialPlots::caseTwin(const QString &code) const
+{
+    if (find(code) >= 0)
+        return -1;
+    return m_folded.value(code.toCaseFolded(), -1);
 }
 
 QList<bool> TrialPlots::weighed(const RegisterTable &table) const

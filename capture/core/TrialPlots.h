@@ -22,13 +22,18 @@ public:
     TrialPlots(const QString &fileName, TrialLayout layout, const ColumnMapping &mapping);
 
     const QString &fileName() const { return m_fileName; }
+    // Of the file as it was read, in hexadecimal; empty when it cannot be read again.
+    const QString &sha256() const { return m_sha256; }
     const ColumnMapping &mapping() const { return m_mapping; }
     const TrialLayout &layout() const { return m_layout; }
     int plotCount() const { return m_layout.rowCount(); }
 
-    // The layout's row of a code as the plot-code field gives it (capitals, code
-    // page), or -1 when the layout has no such plot.
+    // The layout's row of the plot spelled exactly as the code, or -1. Databases
+    // match plot names exactly, so a plot is never found by another spelling.
     int find(const QString &code) const;
+    // The row of a plot whose name differs from the code only in case (perhaps
+    // another trial's bag), or -1.
+    int caseTwin(const QString &code) const;
     QString code(int plot) const { return m_codes[plot]; }
     // The name of the code's column (plot_name, a field book's identifier).
     QString codeColumn() const { return m_mapping.column(LayoutRole::Code); }
@@ -40,9 +45,11 @@ public:
 
 private:
     QString m_fileName;
+    QString m_sha256;
     ColumnMapping m_mapping;
     TrialLayout m_layout;
     QStringList m_codes;
     QHash<QString, int> m_rows;
+    QHash<QString, int> m_folded; // by the code in small letters
     std::vector<int> m_walk;
 };

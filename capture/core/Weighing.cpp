@@ -58,6 +58,8 @@ void Weighing::portClosed()
 void Weighing::forgetReading()
 {
     m_reading = BalanceReading::none(noWeightText());
+    m_readingRaw.clear();
+    m_readingAsked = false;
     m_streaming = false;
     m_used = false;
 }
@@ -78,9 +80,13 @@ Weighing::Arrival Weighing::receive(QByteArrayView bytes, qint64 gatheredMs)
         m_streaming = readings > 1 || (m_reading.state != BalanceReading::State::None && now - m_readingAt < streamGapMs);
         m_reading = *received.latest;
         m_readingAt = now;
+        const auto line = std::find_if(received.lines.crbegin(), received.lines.crend(),
+                                       [](const BalanceReader::Line &l) { return l.reading.has_value(); });
+        m_readingRaw = line != received.lines.crend() ? line->raw : QByteArray();
         m_used = false;
         arrival.reading = m_reading;
-        if (!m_askedFor.isEmpty() && m_reading.state == BalanceReading::State::Stable) {
+        m_readingAsked = !m_askedFor.isEmpty() && m_reading.state == BalanceReading::State::Stable;
+        if (m_readingAsked) {
             arrival.answeredFor = std::exchange(m_askedFor, QString());
             const QString refusal = weightRefusal(m_reading);
             arrival.answer = refusal.isEmpty() ? decision(Decision::Kind::Record, m_reading.weightText)
@@ -125,6 +131,17 @@ QString Weighing::giveUpAsking()
     return QStringLiteral("The balance did not answer within %1 seconds, so nothing was recorded for plot %2.")
         .arg(answerWaitMs / 1000)
         .arg(std::exchange(m_askedFor, QString()));
+}
+
+ReadingEvidence Weighing::evidence() const
+{
+    const BalanceFormatInfo &info = BalanceFormats::info(format());
+    ReadingEvidence evidence{info.name, m_readingRaw, {}, m_readingAsked, {}};
+    if (info.reportsStability && m_reading.hasWeight())
+        evidence.stable = m_reading.state == BalanceReading::State::Stable;
+    if (m_reading.state != BalanceReading::State::None)
+        evidence.secondsWaited = double(m_now() - m_readingAt) / 1000;
+    return evidence;
 }
 
 bool Weighing::stale() const

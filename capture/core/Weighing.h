@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BalanceReader.h"
+#include "ReadingEvidence.h"
 
 #include <QByteArray>
 #include <QString>
@@ -80,6 +81,8 @@ public:
     // What the weight display shows, and whether Enter may record it.
     const BalanceReading &reading() const { return m_reading; }
     bool current() const;
+    // The reading's line, stability, request and age now, for the journal.
+    ReadingEvidence evidence() const;
 
     // The last lines received, for the raw view, and the file that keeps every byte.
     const QStringList &lastLines() const { return m_lastLines; }
@@ -103,6 +106,8 @@ private:
 
     BalanceReading m_reading = BalanceReading::none(noWeightText());
     qint64 m_readingAt = 0;
+    QByteArray m_readingRaw;
+    bool m_readingAsked = false;
     bool m_streaming = false;
     bool m_used = false;
     QString m_lastPlot;

@@ -1,7 +1,9 @@
 #include "WeightExport.h"
 
 #include "AppError.h"
+#include "Journal.h"
 #include "RegisterMemory.h"
+#include "ShortList.h"
 #include "RegisterTable.h"
 #include "TrialPlots.h"
 
@@ -96,10 +98,12 @@ Result weights(const RegisterTable &table, const TrialPlots *plots, Format forma
     {
         QString code;
         WeightValue weight;
+        const JournalEntry *inserted;
     };
     QList<Row> rows;
     Result result;
     QStringList units, outside;
+    auto standing = upload.journal ? upload.journal->standing() : QHash<QString, QList<const JournalEntry *>>();
     for (int r = 0; r < table.rowCount(); ++r) {
         const RegisterEntry entry = RegisterMemory::entryOf(table.row(r).line);
         const auto weight = WeightValue::parse(entry.yield);
@@ -109,10 +113,18 @@ Result weights(const RegisterTable &table, const TrialPlots *plots, Format forma
         }
         if (plots && plots->find(entry.plot) < 0)
             outside << entry.plot;
-        rows.append({entry.plot, *weight});
         // A weight without a unit (the classic balance sends none) mixes with any.
         if (!weight->unit.isEmpty() && !units.contains(weight->unit))
             units << weight->unit;
+        // The same register twice takes the journal's entries in turn.
+        const JournalEntry *inserted = nullptr;
+        if (auto at = standing.find(RegisterMemory::registerLine(entry.plot, entry.yield)); at != standing.end() && !at->isEmpty())
+            inserted = at->takeFirst();
+        if (format == Format::FieldBook && (!inserted || (*inserted)[JournalEntry::Event] != Journal::insertEvent)) {
+            result.noEvidence << QStringLiteral("%1 (%2)").arg(entry.plot, entry.yield);
+            continue;
+        }
+        rows.append({entry.plot, *weight, inserted});
     }
     if (format != Format::Spreadsheet) {
         if (units.size() > 1) {
@@ -129,7 +141,7 @@ Result weights(const RegisterTable &table, const TrialPlots *plots, Format forma
         if (!outside.isEmpty()) {
             throw AppError(QStringLiteral("These registers are no plots of the trial layout %1: %2. Nothing was "
                                           "exported; delete them, or load the layout they were weighed with")
-                               .arg(QFileInfo(plots->fileName()).fileName(), outside.join(QStringLiteral(", "))));
+                               .arg(QFileInfo(plots->fileName()).fileName(), shortList(outside, QStringLiteral(", "))));
         }
     }
 
@@ -143,9 +155,11 @@ Result weights(const RegisterTable &table, const TrialPlots *plots, Format forma
     case Format::FieldBook: {
         // Names, never an ..._id column: the upload reads those as database ids.
         csv.row({"plot_name", "trait", "value", "timestamp", "person"});
-        const QString timestamp = timestampOf(upload.time);
-        for (const Row &row : std::as_const(rows))
-            csv.row({row.code, upload.trait, row.weight.number, timestamp, upload.person});
+        for (const Row &row : std::as_const(rows)) {
+            csv.row({row.code, upload.trait, row.weight.number,
+                     timestampOf(QDateTime::fromString((*row.inserted)[JournalEntry::Time], Qt::ISODateWithMs)),
+                     (*row.inserted)[JournalEntry::Person]});
+        }
         break;
     }
     case Format::Breedbase:
@@ -155,6 +169,7 @@ Result weights(const RegisterTable &table, const TrialPlots *plots, Format forma
         break;
     }
     result.bytes = csv.bytes(format == Format::Spreadsheet);
+    result.rows = rows.size();
     return result;
 }
 
@@ -171,6 +186,33 @@ QByteArray plotsToWeigh(const TrialPlots &plots, const RegisterTable &table)
         for (int c = 0; c < layout.columns().size(); ++c)
             fields << layout.cell(plot, c);
         csv.row(fields);
+    }
+    return csv.bytes(true);
+}
+
+} // namespace WeightExport
+
+namespace WeightExport {
+
+QByteArray history(const Journal &journal, const QStringList &unjournaled, const QList<int> &unregisteredLines)
+{
+    CsvText csv;
+    csv.row(JournalEntry::columns() + QStringList{QStringLiteral("check")});
+    for (const JournalEntry &e : journal.entries()) {
+        QString check;
+        if (journal.brokenAt() > 0 && e.lineNumber >= journal.brokenAt())
+            check = e.lineNumber == journal.brokenAt() ? QStringLiteral("chain broken here: this entry or the one before was changed")
+                                                      : QStringLiteral("after a broken chain");
+        else if (unregisteredLines.contains(e.lineNumber))
+            check = QStringLiteral("no register in the memory (ended between the two writes)");
+        csv.row(e.fields + QStringList{check});
+    }
+    for (const QString &line : unjournaled) {
+        const RegisterEntry r = RegisterMemory::entryOf(line);
+        QStringList fields(JournalEntry::FieldCount);
+        fields[JournalEntry::Plot] = r.plot;
+        fields[JournalEntry::WeightText] = r.yield;
+        csv.row(fields + QStringList{QStringLiteral("register without journal entry (edited by hand)")});
     }
     return csv.bytes(true);
 }

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class Journal;
 class RegisterTable;
 class TrialPlots;
 
@@ -27,16 +28,16 @@ namespace WeightExport {
 
 enum class Format {
     Spreadsheet, // plot code, weight, unit; with a mark for spreadsheets
-    FieldBook,   // as a field book's database export: plot_name, trait, value, timestamp, person
+    FieldBook,   // as a field book's database export: plot_name, trait, value, timestamp, person; from the journal
     Breedbase,   // the simple upload sheet: observationunit_name, then the trait
 };
 
 // What the upload formats name besides the weights.
 struct Upload
 {
-    QString trait;  // as the database knows it, e.g. "grain weight - kg|CO_321:0001234"
-    QString person; // who weighed
-    QDateTime time; // of the export, the registers holding none of their own
+    QString trait; // as the database knows it, e.g. "grain weight - kg|CO_321:0001234"
+    // Each register's own time and person, for the Field Book format.
+    const Journal *journal = nullptr;
 };
 
 // The weight unit a trait's name gives ("... - kg|CO_..."), empty when none.
@@ -46,6 +47,10 @@ struct Result
 {
     QByteArray bytes;
     QStringList leftOut; // "CODE (weight text)" of registers without a number
+    // "CODE (weight text)" of registers the journal holds no insert of, so no time
+    // of their own: left out of the Field Book format rather than given the export's.
+    QStringList noEvidence;
+    qsizetype rows = 0;
 };
 
 // The registers in their order, each named by its code. Throws AppError when the
@@ -58,5 +63,10 @@ Result weights(const RegisterTable &table, const TrialPlots *plots, Format forma
 // layout's order without one): their code, then the layout's own columns, so
 // the list reads back as a layout.
 QByteArray plotsToWeigh(const TrialPlots &plots, const RegisterTable &table);
+
+// The journal for a data manager: its entries as CSV (UTF-8 with a mark), a check
+// column naming the inserts (by journal line) the memory lacks and a changed
+// entry, then a row for each register line the journal lacks.
+QByteArray history(const Journal &journal, const QStringList &unjournaled, const QList<int> &unregisteredLines);
 
 } // namespace WeightExport

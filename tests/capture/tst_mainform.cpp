@@ -251,6 +251,7 @@ private slots:
                                      "ExportWeightsCsv1=Export weights for a spreadsheet...",
                                      "ExportFieldBook1=Export weights for Field Book...",
                                      "ExportBreedbase1=Export weights for Breedbase...", "TraitName1=Trait name...",
+                                     "Person1=Person weighing...", "ExportHistory1=Export register history...",
                                      "=", "Sair1=Close"}));
 
         QStringList order;
@@ -535,6 +536,8 @@ private slots:
         QTest::newRow("the memory") << "{dir}/memoria.txt" << "";
         QTest::newRow("the memory, another spelling") << "{dir}/./memoria.txt" << "";
         QTest::newRow("the typed-weight register") << "{dir}/memoria_shimadzu.txt" << "";
+        QTest::newRow("the journal") << "{dir}/memoria-journal.tsv" << "";
+        QTest::newRow("the typed-weight journal") << "{dir}/memoria_shimadzu-journal.tsv" << "";
 #ifdef Q_OS_UNIX
         QTest::newRow("a symbolic link to the memory") << "{dir}/link.txt" << "symbolic";
 #endif
@@ -551,6 +554,9 @@ private slots:
         f.open();
         target.replace("{dir}", f.dir.path());
         LineList::saveText(f.dir.filePath("memoria_shimadzu.txt"), u"typed\r\n");
+        if (target.endsWith(".tsv"))
+            LineList::saveText(target, u"number\ttime\r\n");
+        const QByteArray targetBefore = QFile::exists(target) ? LineList::readFile(target) : QByteArray();
         if (link == "symbolic")
             QVERIFY(QFile::link(f.path(), target));
         if (link == "hard") {
@@ -569,6 +575,8 @@ private slots:
                                                      .arg(QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()))});
         QCOMPARE(LineList::readFile(f.path()), memory);
         QCOMPARE(LineList::readFile(f.dir.filePath("memoria_shimadzu.txt")), QByteArray("typed\r\n"));
+        if (!targetBefore.isEmpty())
+            QCOMPARE(LineList::readFile(target), targetBefore);
     }
 
     void missingMemoryIsAFirstStart()

@@ -4,10 +4,14 @@
 #include "RegisterMemory.h"
 #include "RegisterTable.h"
 #include "Registers.h"
+#include "WeightExport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QSysInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -462,6 +466,202 @@ private slots:
         QCOMPARE(registers.table.rowCount(), 1);
     }
 
+    // Every change leaves its entry, with the reading's evidence for an insert;
+    // registers kept before the journal began are entered once, as found.
+    void journalKeepsEveryChange()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.filePath("memoria.txt"), fileOf({header0, banner, reg("OLD00001", "1.0"), reg("OLD00002", "2.0")}));
+        Registers registers(dir.path());
+        registers.start();
+        QVERIFY(registers.journalCheck().agrees());
+        // A run that changes nothing leaves no journal.
+        QVERIFY(!QFile::exists(dir.filePath("memoria-journal.tsv")));
+
+        registers.journal.setPerson(QStringLiteral("Ana Souza"));
+        registers.journal.setLayout(dir.filePath("trial.csv"), QString(64, u'a'));
+        const ReadingEvidence reading{QStringLiteral("A&D"), QByteArray("ST,+00012.34  g\r\n"), true, false, 0.4};
+        QCOMPARE(registers.insert(QStringLiteral("CASS_AYT_2024_Namulonge_Set1-rep1-TMS30572_101"), "+00012.34g", reading).refusal,
+                 Registers::Refusal::None);
+        QCOMPARE(registers.remove(0), 1);
+        registers.clear();
+
+        Journal journal(dir.filePath("memoria-journal.tsv"));
+        journal.read();
+        QCOMPARE(journal.brokenAt(), 0);
+        QStringList events;
+        for (const JournalEntry &e : journal.entries())
+            events << e[JournalEntry::Number] + ' ' + e[JournalEntry::Event] + ' ' + e[JournalEntry::Plot] + ' ' + e[JournalEntry::Detail];
+        QCOMPARE(events, (QStringList{"1 found OLD00001 no evidence", "2 found OLD00002 no evidence",
+                                      "3 insert CASS_AYT_2024_Namulonge_Set1-rep1-TMS30572_101 ", "4 delete OLD00001 ",
+                                      "5 clear  2 registers removed"}));
+        const JournalEntry &insert = journal.entries()[2];
+        QVERIFY2(QRegularExpression(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}([+-]\d\d:\d\d|Z)$)").match(insert[JournalEntry::Time]).hasMatch(),
+                 qPrintable(insert[JournalEntry::Time]));
+        QCOMPARE(insert[JournalEntry::Person], QStringLiteral("Ana Souza"));
+        QCOMPARE(insert[JournalEntry::Station], QSysInfo::machineHostName());
+        QCOMPARE(insert[JournalEntry::WeightText], QStringLiteral("+00012.34g"));
+        QCOMPARE(insert[JournalEntry::Value], QStringLiteral("12.34"));
+        QCOMPARE(insert[JournalEntry::Unit], QStringLiteral("g"));
+        QCOMPARE(insert[JournalEntry::Source], QStringLiteral("A&D"));
+        QCOMPARE(insert[JournalEntry::Raw], QStringLiteral("ST,+00012.34  g\\x0D\\x0A"));
+        QCOMPARE(insert[JournalEntry::Stable], QStringLiteral("yes"));
+        QCOMPARE(insert[JournalEntry::Asked], QStringLiteral("no"));
+        QCOMPARE(insert[JournalEntry::Seconds], QStringLiteral("0.400"));
+        QCOMPARE(insert[JournalEntry::Layout], QDir::toNativeSeparators(dir.filePath("trial.csv")));
+        QCOMPARE(insert[JournalEntry::LayoutSha256], QString(64, u'a'));
+        QCOMPARE(journal.entries()[0][JournalEntry::Person], QString());
+        // The raw line: printable ASCII as it came, every other byte by its number.
+        QCOMPARE(Journal::escapedRaw(QByteArray("\x02+0012.34\xB5\\\x03", 12)), QStringLiteral("\\x02+0012.34\\xB5\\x5C\\x03"));
+    }
+
+    void journalFieldsEscaped_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("plain") << "ECP_Plot_1003,border" << "ECP_Plot_1003,border";
+        QTest::newRow("tab and line ends") << "a\tb\r\nc" << "a\\x09b\\x0D\\x0Ac";
+        QTest::newRow("backslash") << "C:\\x41" << "C:\\x5Cx41";
+        QTest::newRow("accents stay") << QStringLiteral("\u00C1GUA-\u00B5\u00A0") << QStringLiteral("\u00C1GUA-\u00B5\u00A0");
+    }
+
+    void journalFieldsEscaped()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, field);
+        QCOMPARE(Journal::escaped(text), field);
+        QCOMPARE(Journal::unescaped(field), text);
+    }
+
+    // Read back with the standard tools: awk for the fields, sha256sum for the chain.
+    void journalReadsBackWithStandardTools()
+    {
+        if (QStandardPaths::findExecutable("sh").isEmpty() || QStandardPaths::findExecutable("sha256sum").isEmpty())
+            QSKIP("no POSIX shell with sha256sum here");
+        QTemporaryDir dir;
+        Registers registers(dir.path());
+        registers.start();
+        registers.journal.setPerson(QStringLiteral("Jo\u00E3o"));
+        for (const QString &code : {QStringLiteral("ECP_PLOT_1001"), QStringLiteral("ECP_Plot_1002\\x")})
+            QCOMPARE(registers.insert(code, "0001.50", {}).refusal, Registers::Refusal::None);
+        QCOMPARE(registers.remove(0), 1);
+
+        QProcess sh;
+        sh.setWorkingDirectory(dir.path());
+        sh.start("sh", {"-c", R"(
+            awk -F'\t' 'NR > 1 { print $1 "|" $3 "|" $4 "|" $6 "|" $7 "|" $8 }' memoria-journal.tsv
+            # Each entry's last field is the SHA-256 of the line before it.
+            n=0
+            while IFS= read -r line; do
+                n=$((n + 1))
+                if [ "$n" -gt 1 ]; then
+                    [ "${line##*	}" = "$previous" ] || echo "chain broken at line $n"
+                fi
+                previous=$(printf '%s' "$line" | sha256sum | cut -d' ' -f1)
+            done < memoria-journal.tsv
+        )"});
+        QVERIFY(sh.waitForFinished(10000));
+        QCOMPARE(QString::fromUtf8(sh.readAllStandardError()), QString());
+        QCOMPARE(QString::fromUtf8(sh.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
+                 (QStringList{QStringLiteral("1|insert|Jo\u00E3o|ECP_PLOT_1001|0001.50|1.50"),
+                              QStringLiteral("2|insert|Jo\u00E3o|ECP_Plot_1002\\x5Cx|0001.50|1.50"),
+                              QStringLiteral("3|delete|Jo\u00E3o|ECP_PLOT_1001|0001.50|")}));
+    }
+
+    // At start the journal and the memory are compared; whatever they say, the registers go on.
+    void journalCheckedAtStart_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<int>("brokenAt");
+        QTest::newRow("agreeing") << "" << "" << 0;
+        QTest::newRow("a register added by hand") << "hand" << "1 registers without journal entry" << 0;
+        QTest::newRow("ended between the two writes") << "unsaved" << "1 journal inserts without register" << 0;
+        QTest::newRow("an entry changed") << "edit"
+                                          << "journal changed at line 3, 1 registers without journal entry, "
+                                             "1 journal inserts without register" << 3;
+        QTest::newRow("an entry cut short by a power cut") << "torn" << "" << 0;
+    }
+
+    void journalCheckedAtStart()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, summary);
+        QFETCH(int, brokenAt);
+        QTemporaryDir dir;
+        const QString memory = dir.filePath("memoria.txt"), journalPath = dir.filePath("memoria-journal.tsv");
+        {
+            Registers registers(dir.path());
+            registers.start();
+            QCOMPARE(registers.insert("ABC00001", "1.0").refusal, Registers::Refusal::None);
+            QCOMPARE(registers.insert("ABC00002", "2.0").refusal, Registers::Refusal::None);
+        }
+        QFile file(journalPath);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        if (change == u"hand") {
+            QFile m(memory);
+            QVERIFY(m.open(QIODevice::Append));
+            m.write(CodePage::encode(reg("HAND0001", "3.0") + "\r\n"));
+        } else if (change == u"unsaved") {
+            QStringList lines = LineList::load(memory);
+            lines.removeLast();
+            LineList::save(memory, lines);
+        } else if (change == u"edit") {
+            bytes.replace("\t1.0\t", "\t1.5\t");
+        } else if (change == u"torn") {
+            bytes += "3\t2026-12-13T10:00";
+        }
+        file.resize(0);
+        file.write(bytes);
+        file.close();
+
+        Registers registers(dir.path());
+        registers.start();
+        QCOMPARE(registers.journalCheck().summary(), summary);
+        QCOMPARE(registers.journalCheck().brokenAt, brokenAt);
+        if (change == u"hand")
+            QCOMPARE(registers.journalCheck().unjournaled, QStringList{reg("HAND0001", "3.0")});
+        if (change == u"unsaved") {
+            QCOMPARE(registers.journalCheck().unregistered, QStringList{"ABC00002"});
+            QCOMPARE(registers.journalCheck().unregisteredLines, QList<int>{3});
+        }
+        QCOMPARE(registers.insert("ABC00003", "3.0").refusal, Registers::Refusal::None);
+        // Only what was changed stays told: the new entry follows the chain.
+        Registers again(dir.path());
+        again.start();
+        QCOMPARE(again.journalCheck().brokenAt, brokenAt);
+        QCOMPARE(again.journalCheck().summary(), summary);
+
+        const QByteArray history = WeightExport::history(again.journal, again.journalCheck().unjournaled,
+                                                         again.journalCheck().unregisteredLines);
+        QVERIFY(history.startsWith("\xEF\xBB\xBFnumber,time,event,person,station,plot,weight_text"));
+        if (change == u"hand")
+            QVERIFY(history.contains(",HAND0001,3.0,,,,,,,,,,,,register without journal entry (edited by hand)\r\n"));
+        if (change == u"unsaved")
+            QVERIFY(history.contains(",no register in the memory (ended between the two writes)\r\n"));
+        if (change == u"edit")
+            QVERIFY(history.contains(",chain broken here: this entry or the one before was changed\r\n"));
+    }
+
+    // Without its evidence on the disk a register is not recorded.
+    void insertWithoutJournalIsRefused()
+    {
+        QTemporaryDir dir;
+        Registers registers(dir.path());
+        registers.start();
+        QVERIFY(QDir(dir.path()).mkdir("memoria-journal.tsv"));
+        try {
+            registers.insert("XYZ00001", "2");
+            QFAIL("recorded without its journal entry");
+        } catch (const AppError &e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("Cannot create file \"%1\"").arg(QDir::toNativeSeparators(dir.filePath("memoria-journal.tsv")))),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(registers.table.rowCount(), 0);
+        QCOMPARE(registers.memory.registerCount(), 0);
+    }
+
     // A register is recorded or it is not: one the file did not take leaves no row.
     void insertThatCannotBeSavedIsTakenBack()
     {
@@ -477,6 +677,9 @@ private slots:
         QCOMPARE(registers.memory.lines(), before);
         QCOMPARE(registers.table.rowCount(), 1);
         QCOMPARE(registers.table.locate("XYZ00001"), -1);
+        // The journal says the insert was not kept, so the next start finds them agreeing.
+        QCOMPARE(registers.journal.entries().last()[JournalEntry::Event], Journal::notKeptEvent);
+        QVERIFY(registers.journal.standing().value(reg("XYZ00001", "2")).isEmpty());
 
         // Once the file can be written, the same code is recorded, and saved with the rest.
         QVERIFY(QDir(dir.path()).rmdir("memoria.txt"));

@@ -1,4 +1,5 @@
 #include "AppError.h"
+#include "Journal.h"
 #include "BalanceReading.h"
 #include "ComMainForm.h"
 #include "LabelTable.h"
@@ -9,17 +10,21 @@
 #include "RegisterTable.h"
 #include "Registers.h"
 #include "ScriptedDialogs.h"
+#include "ShortList.h"
 #include "TrialLayout.h"
 #include "TrialPlots.h"
 #include "WeightExport.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QCryptographicHash>
 #include <QDialog>
 #include <QFile>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
@@ -77,12 +82,40 @@ void fill(RegisterTable &table, const QList<QStringList> &registers)
         table.append(r[0], r[1], RegisterMemory::registerLine(r[0], r[1]));
 }
 
-// An export on a fixed day, by a fixed person.
-WeightExport::Upload upload()
+// A journal as tarvel writes it: a heading, then entries chained by the SHA-256
+// of the line before. Each entry: event, time, person, plot, weight text.
+QString journalOf(const QTemporaryDir &dir, const QList<QStringList> &entries)
 {
-    return {QStringLiteral("grain - kg|CO_1:2"), QStringLiteral("Ana Souza"),
-            QDateTime(QDate(2024, 5, 2), QTime(14, 3, 11), QTimeZone(-3 * 3600))};
+    QByteArray previous = JournalEntry::columns().join(u'\t').toUtf8();
+    QByteArray bytes = previous + '\n';
+    int number = 0;
+    for (const QStringList &e : entries) {
+        QStringList fields(JournalEntry::FieldCount);
+        fields[JournalEntry::Number] = QString::number(++number);
+        fields[JournalEntry::Event] = e[0];
+        fields[JournalEntry::Time] = e[1];
+        fields[JournalEntry::Person] = e[2];
+        fields[JournalEntry::Plot] = e[3];
+        fields[JournalEntry::WeightText] = e[4];
+        fields[JournalEntry::Previous] = QCryptographicHash::hash(previous, QCryptographicHash::Sha256).toHex();
+        previous = fields.join(u'\t').toUtf8();
+        bytes += previous + '\n';
+    }
+    return writeFile(dir, QStringLiteral("memoria-journal.tsv"), bytes);
 }
+
+// The registers' own times and persons, as weighed at a place three hours behind UTC.
+struct Evidence
+{
+    explicit Evidence(const QTemporaryDir &dir)
+        : journal(journalOf(dir, {{"insert", "2024-05-02T14:03:11.250-03:00", "Ana Souza", "ECP_PLOT_1002", "+0012.34"},
+                                  {"insert", "2024-05-02T14:04:02.000-03:00", "Ana Souza", "ECP_PLOT_1001", "0.250kg"}}))
+    {
+        journal.read();
+    }
+    WeightExport::Upload upload() const { return {QStringLiteral("grain - kg|CO_1:2"), &journal}; }
+    Journal journal;
+};
 
 TrialPlots plotsOf(const QTemporaryDir &dir, const QByteArray &bytes, const QString &mapping = QString())
 {
@@ -137,14 +170,19 @@ private slots:
         }
     }
 
-    // The code a scanner types: capitals, whatever the layout's case.
-    void plotsByScannedCode()
+    // A plot is its name exactly, as the database matches it; a case twin is told apart.
+    void plotsByExactName()
     {
         QTemporaryDir dir;
         const TrialPlots plots = plotsOf(dir, layoutCsv);
         QCOMPARE(plots.plotCount(), 3);
-        QCOMPARE(plots.find(QStringLiteral("ECP_PLOT_1003,BORDER")), 2);
+        QCOMPARE(plots.find(QStringLiteral("ECP_Plot_1003,border")), 2);
+        QCOMPARE(plots.find(QStringLiteral("ECP_PLOT_1003,BORDER")), -1);
+        QCOMPARE(plots.caseTwin(QStringLiteral("ECP_PLOT_1003,BORDER")), 2);
+        QCOMPARE(plots.caseTwin(QStringLiteral("ECP_Plot_1003,border")), -1);
+        QCOMPARE(plots.caseTwin(QStringLiteral("ECP_PLOT_1004")), -1);
         QCOMPARE(plots.code(2), QStringLiteral("ECP_Plot_1003,border"));
+        QCOMPARE(plots.sha256(), QString::fromLatin1(QCryptographicHash::hash(layoutCsv, QCryptographicHash::Sha256).toHex()));
         QCOMPARE(plots.find(QStringLiteral("LDN-ECP-1003")), -1);
         QCOMPARE(plots.codeColumn(), QStringLiteral("plot_name"));
         try {
@@ -211,8 +249,8 @@ private slots:
         const TrialPlots plots(path, LayoutReader::read(path), mapped);
         QSet<int> found;
         for (int row = 0; row < labels.recordCount(); ++row) {
-            // As the scanner types the label into the plot-code field.
-            const QString scanned = labels.text(row, LabelField::BarCode).toUpper();
+            // As the scanner types the label into the plot-code field with the layout loaded.
+            const QString scanned = labels.text(row, LabelField::BarCode);
             const int plot = plots.find(scanned);
             QVERIFY2(plot >= 0, qPrintable(scanned));
             QCOMPARE(layout.sourceRow(plot), labels.record(row).line);
@@ -233,7 +271,7 @@ private slots:
             << Format::FieldBook << true
             << QStringList{"plot_name|trait|value|timestamp|person",
                            "ECP_PLOT_1002|grain - kg|CO_1:2|12.34|2024-05-02 14:03:11-0300|Ana Souza",
-                           "ECP_PLOT_1001|grain - kg|CO_1:2|0.250|2024-05-02 14:03:11-0300|Ana Souza"};
+                           "ECP_PLOT_1001|grain - kg|CO_1:2|0.250|2024-05-02 14:04:02-0300|Ana Souza"};
         QTest::newRow("Breedbase") << Format::Breedbase << false
                                    << QStringList{"observationunit_name|grain - kg|CO_1:2", "ECP_PLOT_1002|12.34",
                                                   "ECP_PLOT_1001|0.250"};
@@ -251,7 +289,8 @@ private slots:
         const TrialPlots plots = plotsOf(dir, layoutCsv);
         RegisterTable table;
         fill(table, {{"ECP_PLOT_1002", "+0012.34"}, {"ECP_PLOT_1001", "0.250kg"}, {"ECP_PLOT_1003,BORDER", "|........|"}});
-        const WeightExport::Result result = WeightExport::weights(table, withLayout ? &plots : nullptr, format, upload());
+        const Evidence evidence(dir);
+        const WeightExport::Result result = WeightExport::weights(table, withLayout ? &plots : nullptr, format, evidence.upload());
         QTEST(readBack(result.bytes), "rows");
         QCOMPARE(result.leftOut, QStringList{"ECP_PLOT_1003,BORDER (|........|)"});
         if (format == Format::FieldBook) {
@@ -292,7 +331,7 @@ private slots:
         fill(table, registers);
         for (const Format format : {Format::Breedbase, Format::FieldBook}) {
             try {
-                WeightExport::weights(table, &plots, format, {trait, QStringLiteral("Ana"), QDateTime::currentDateTime()});
+                WeightExport::weights(table, &plots, format, {trait, nullptr});
                 QFAIL("exported");
             } catch (const AppError &e) {
                 QVERIFY2(e.message().startsWith(problem), qPrintable(e.message()));
@@ -315,6 +354,16 @@ private slots:
         form->show();
         auto *counter = form->findChild<QLabel *>(QStringLiteral("LayoutCounter"));
         QVERIFY(counter && !counter->isVisible());
+        auto *person = form->findChild<QLabel *>(QStringLiteral("PersonLabel"));
+        QCOMPARE(person->text(), QStringLiteral("Person: not set"));
+        dialogs.dialogAnswers << [](QDialog &d) {
+            static_cast<QInputDialog &>(d).setTextValue(QStringLiteral(" Ana Souza "));
+            return true;
+        };
+        form->findChild<QAction *>(QStringLiteral("Person1"))->trigger();
+        QCOMPARE(person->text(), QStringLiteral("Person: Ana Souza"));
+        QCOMPARE(dialogs.texts(Kind::Dialog), QStringList{"PersonNameDialog"});
+        dialogs.clear();
 
         dialogs.fileAnswers << layout;
         dialogs.dialogAnswers << [](QDialog &d) {
@@ -339,10 +388,16 @@ private slots:
         QCOMPARE(dialogs.messages(), QStringList{"The plot ECP_PLOT_1009 is not in the trial layout trial.csv. Nothing was recorded."});
         QCOMPARE(form->registers().table.rowCount(), 0);
         QCOMPARE(code->text(), QString());
+        // The layout's spelling, typed as it is, and nothing else.
         scan(QStringLiteral("ecp_plot_1003,border"), QStringLiteral("+0012.34"));
+        QCOMPARE(dialogs.messages().last(),
+                 QStringLiteral("The plot ecp_plot_1003,border is not in the trial layout trial.csv, which spells it "
+                                "ECP_Plot_1003,border: the bag may be another trial's. Nothing was recorded."));
+        QCOMPARE(form->registers().table.rowCount(), 0);
+        scan(QStringLiteral("ECP_Plot_1003,border"), QStringLiteral("+0012.34"));
         // The grid shows the whole code.
         QCOMPARE(form->findChild<QTableView *>(QStringLiteral("DBGrid1"))->model()->index(0, 0).data().toString(),
-                 QStringLiteral("ECP_PLOT_1003,BORDER"));
+                 QStringLiteral("ECP_Plot_1003,border"));
         QCOMPARE(form->registers().table.rowCount(), 1);
         QCOMPARE(counter->text(), QStringLiteral(" trial.csv: 1 of 3 plots weighed, 2 to weigh"));
 
@@ -353,26 +408,27 @@ private slots:
                               "ECP_PLOT_1001|ECP_PLOT_1001|40001|1001|1|LDN|ECP|2016",
                               "ECP_PLOT_1002|ECP_PLOT_1002|40002|1002|1|LDN|ECP|2016"}));
 
-        // The trait and the person are asked once.
+        // The trait is asked once; the person is the one set before weighing, kept with each register.
         dialogs.dialogAnswers << [](QDialog &d) {
             static_cast<QInputDialog &>(d).setTextValue(QStringLiteral("grain weight - kg|CO_321:0001234"));
             return true;
-        } << [](QDialog &d) {
-            static_cast<QInputDialog &>(d).setTextValue(QStringLiteral("Ana Souza"));
-            return true;
         };
-        dialogs.fileAnswers << dir.filePath(QStringLiteral("upload.csv")) << dir.filePath(QStringLiteral("fb.csv"));
+        dialogs.fileAnswers << dir.filePath(QStringLiteral("upload.csv")) << dir.filePath(QStringLiteral("fb.csv"))
+                            << dir.filePath(QStringLiteral("fb2.csv"));
         form->findChild<QAction *>(QStringLiteral("ExportBreedbase1"))->trigger();
         form->findChild<QAction *>(QStringLiteral("ExportFieldBook1"))->trigger();
-        QCOMPARE(dialogs.texts(Kind::Dialog), (QStringList{"ColumnMappingDialog", "TraitNameDialog", "PersonNameDialog"}));
+        form->findChild<QAction *>(QStringLiteral("ExportFieldBook1"))->trigger();
+        QCOMPARE(dialogs.texts(Kind::Dialog), (QStringList{"ColumnMappingDialog", "TraitNameDialog"}));
         QCOMPARE(readBack(dir.filePath(QStringLiteral("upload.csv"))),
-                 (QStringList{"observationunit_name|grain weight - kg|CO_321:0001234", "ECP_PLOT_1003,BORDER|12.34"}));
+                 (QStringList{"observationunit_name|grain weight - kg|CO_321:0001234", "ECP_Plot_1003,border|12.34"}));
         const QStringList fieldBook = readBack(dir.filePath(QStringLiteral("fb.csv")));
         QCOMPARE(fieldBook.size(), 2);
         QCOMPARE(fieldBook[0], QStringLiteral("plot_name|trait|value|timestamp|person"));
-        QVERIFY2(QRegularExpression(QStringLiteral(R"(^ECP_PLOT_1003,BORDER\|grain weight - kg\|CO_321:0001234\|12\.34\|)"
+        QVERIFY2(QRegularExpression(QStringLiteral(R"(^ECP_Plot_1003,border\|grain weight - kg\|CO_321:0001234\|12\.34\|)"
                                                    R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d[+-]\d{4}\|Ana Souza$)"))
                      .match(fieldBook[1]).hasMatch(), qPrintable(fieldBook[1]));
+        // A second export gives the same rows: the times are the registers' own.
+        QCOMPARE(readBack(dir.filePath(QStringLiteral("fb2.csv"))), fieldBook);
 
         // The next start reads the layout aside and counts once it is read.
         form.reset();
@@ -406,6 +462,150 @@ private slots:
         QVERIFY2(dialogs.errors()[0].contains(QStringLiteral("ECP_PLOT_1 (rows 2, 3)")), qPrintable(dialogs.errors()[0]));
         QVERIFY(dialogs.errors()[1].startsWith(QStringLiteral("Cannot open file")));
         QCOMPARE(form.trialPlots()->fileName(), good);
+    }
+
+    // Breedbase's default plot names mix case; the database matches them exactly.
+    void mixedCasePlotNamesKeepTheirSpelling()
+    {
+        QTemporaryDir dir;
+        const QString name = QStringLiteral("CASS_AYT_2024_Namulonge_Set1-rep1-TMS30572_101");
+        const QString layout = writeFile(dir, QStringLiteral("cass.csv"),
+                                         "\"plot_name\",\"plot_id\",\"accession_name\",\"plot_number\",\"rep_number\",\"location_name\",\"trial_name\"\n"
+                                         "\"" + name.toUtf8() + "\",\"9101\",\"TMS30572\",\"101\",\"1\",\"Namulonge\",\"CASS_AYT_2024_Namulonge_Set1\"\n"
+                                         "\"CASS_AYT_2024_Namulonge_Set1-rep1-TMS30572_102\",\"9102\",\"TMS30572\",\"102\",\"1\",\"Namulonge\",\"CASS_AYT_2024_Namulonge_Set1\"\n");
+        ScriptedDialogs dialogs;
+        TForm1 form(dir.path());
+        form.show();
+        dialogs.fileAnswers << layout;
+        dialogs.dialogAnswers << [](QDialog &) { return true; };
+        form.findChild<QAction *>(QStringLiteral("LoadLayout1"))->trigger();
+        QVERIFY2(dialogs.errors().isEmpty(), qPrintable(dialogs.errors().join(u'\n')));
+
+        auto *code = form.findChild<QLineEdit *>(QStringLiteral("Edit2"));
+        const auto scan = [&](const QString &text) {
+            form.received("+0003.21\r\n");
+            code->setFocus();
+            QTest::keyClicks(code, text);
+            const QString typed = code->text();
+            QTest::keyClick(code, Qt::Key_Return);
+            return typed;
+        };
+        // The twin first: the case the scanner typed stays, and it is refused naming the layout's spelling.
+        QCOMPARE(scan(name.toUpper()), name.toUpper());
+        QCOMPARE(dialogs.messages(),
+                 QStringList{QStringLiteral("The plot %1 is not in the trial layout cass.csv, which spells it %2: the bag "
+                                            "may be another trial's. Nothing was recorded.").arg(name.toUpper(), name)});
+        QCOMPARE(form.registers().table.rowCount(), 0);
+        QCOMPARE(scan(name), name);
+        QCOMPARE(dialogs.messages().size(), 1);
+        QCOMPARE(form.registers().table.rowCount(), 1);
+        // The grid keeps a long name's start and end, where plot names differ, and holds it whole in the tooltip.
+        auto *grid = form.findChild<QTableView *>(QStringLiteral("DBGrid1"));
+        QCOMPARE(grid->textElideMode(), Qt::ElideMiddle);
+        QCOMPARE(grid->model()->index(0, 0).data(Qt::ToolTipRole).toString(), name);
+        QVERIFY(fileBytes(dir.filePath(QStringLiteral("memoria.txt"))).contains("PLOT   -   " + name.toLatin1() + "\t\tYIELD   -   "));
+        Journal journal(dir.filePath(QStringLiteral("memoria-journal.tsv")));
+        journal.read();
+        QCOMPARE(journal.entries().last()[JournalEntry::Plot], name);
+        QCOMPARE(journal.entries().last()[JournalEntry::Layout], QDir::toNativeSeparators(layout));
+        QCOMPARE(journal.entries().last()[JournalEntry::LayoutSha256].size(), 64);
+
+        // The delete question names the whole code, not its first 20 characters.
+        dialogs.confirmAnswers << false;
+        form.findChild<QPushButton *>(QStringLiteral("BitBtn2"))->click();
+        QCOMPARE(dialogs.texts(Kind::Confirm).last(), QStringLiteral("Do you want to delete the plot? %1 ?").arg(name));
+
+        // Without a layout the field types capitals again, but none the register file lacks.
+        form.findChild<QAction *>(QStringLiteral("CloseLayout1"))->trigger();
+        code->setFocus();
+        QTest::keyClicks(code, QStringLiteral("cass_\u00B5g_\u00FF01"));
+        QCOMPARE(code->text(), QStringLiteral("CASS_\u00B5G_\u017801"));
+    }
+
+
+
+    // A register the journal holds no insert of has no time of its own: listed, never stamped with another.
+    void fieldBookLeavesOutRegistersWithoutEvidence()
+    {
+        QTemporaryDir dir;
+        Journal journal(journalOf(dir, {{"found", "2024-05-02T13:00:00.000-03:00", "", "ECP_PLOT_1001", "0.250kg"},
+                                        {"insert", "2024-05-02T14:03:11.250-03:00", "Ana Souza", "ECP_PLOT_1002", "+0012.34"},
+                                        {"insert", "2024-05-02T14:05:00.000-03:00", "Ana Souza", "ECP_PLOT_1003", "1.0"},
+                                        {"delete", "2024-05-02T14:06:00.000-03:00", "Ana Souza", "ECP_PLOT_1003", "1.0"}}));
+        journal.read();
+        RegisterTable table;
+        fill(table, {{"ECP_PLOT_1001", "0.250kg"}, {"ECP_PLOT_1002", "+0012.34"}, {"ECP_PLOT_1003", "1.0"}});
+        const WeightExport::Result result =
+            WeightExport::weights(table, nullptr, Format::FieldBook, {QStringLiteral("grain - kg|CO_1:2"), &journal});
+        QCOMPARE(readBack(result.bytes), (QStringList{"plot_name|trait|value|timestamp|person",
+                                                      "ECP_PLOT_1002|grain - kg|CO_1:2|12.34|2024-05-02 14:03:11-0300|Ana Souza"}));
+        QCOMPARE(result.noEvidence, (QStringList{"ECP_PLOT_1001 (0.250kg)", "ECP_PLOT_1003 (1.0)"}));
+        QCOMPARE(result.rows, 1);
+        // The other formats carry every register; a long list in a box ends in a count.
+        QCOMPARE(WeightExport::weights(table, nullptr, Format::Breedbase, {QStringLiteral("w"), &journal}).rows, 3);
+        QStringList many;
+        for (int i = 0; i < 25; ++i)
+            many << QString::number(i);
+        QCOMPARE(shortList(many, QStringLiteral(", ")), QStringLiteral("0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, "
+                                                                      "15, 16, 17, 18, 19, and 5 more"));
+    }
+
+    // Start says where the journal and the memory disagree; only a changed entry opens a box.
+    void journalDisagreementShownAtStart()
+    {
+        QTemporaryDir dir;
+        const QString memory = dir.filePath(QStringLiteral("memoria.txt"));
+        {
+            ScriptedDialogs dialogs;
+            TForm1 form(dir.path());
+            QVERIFY(!form.findChild<QLabel *>(QStringLiteral("JournalState"))->isVisibleTo(&form));
+            for (const char *code : {"ECP_PLOT_1001", "ECP_PLOT_1002"}) {
+                form.received("+0001.25\r\n");
+                form.findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(QString::fromLatin1(code));
+                form.BitBtn1Click();
+            }
+            QCOMPARE(form.registers().table.rowCount(), 2);
+        }
+        QFile file(dir.filePath(QStringLiteral("memoria-journal.tsv")));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const QByteArray changed = file.readAll().replace("ECP_PLOT_1001", "ECP_PLOT_1009");
+        file.resize(0);
+        file.write(changed);
+        file.close();
+        QFile hand(memory);
+        QVERIFY(hand.open(QIODevice::Append));
+        hand.write(RegisterMemory::registerLine(QStringLiteral("HAND0001"), QStringLiteral("2.0")).toLatin1() + "\r\n");
+        hand.close();
+
+        ScriptedDialogs dialogs;
+        TForm1 form(dir.path());
+        QCOMPARE(dialogs.messages().size(), 1);
+        QVERIFY2(dialogs.messages()[0].contains(QStringLiteral("was changed at line 3")), qPrintable(dialogs.messages()[0]));
+        auto *state = form.findChild<QLabel *>(QStringLiteral("JournalState"));
+        QVERIFY(state->isVisibleTo(&form));
+        // The person and the journal's state find room in the status bar of the window as designed.
+        form.show();
+        QCOMPARE(form.width(), form.centralWidget()->width());
+        QCOMPARE(state->text(), QStringLiteral("Journal: journal changed at line 3, 2 registers without journal entry, "
+                                               "1 journal inserts without register"));
+        // It goes on working.
+        form.received("+0003.00\r\n");
+        form.findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(QStringLiteral("ECP_PLOT_1003"));
+        form.BitBtn1Click();
+        QCOMPARE(form.registers().table.rowCount(), 4);
+
+        dialogs.fileAnswers << dir.filePath(QStringLiteral("history"));
+        form.findChild<QAction *>(QStringLiteral("ExportHistory1"))->trigger();
+        const QStringList history = readBack(dir.filePath(QStringLiteral("history.csv")));
+        QCOMPARE(history[0], JournalEntry::columns().join(u'|') + QStringLiteral("|check"));
+        QStringList checks;
+        for (const QString &row : history.mid(1))
+            checks << row.section(u'|', 2, 2) + u' ' + row.section(u'|', 5, 5) + u' ' + row.section(u'|', -1);
+        QCOMPARE(checks, (QStringList{"insert ECP_PLOT_1009 no register in the memory (ended between the two writes)",
+                                      "insert ECP_PLOT_1002 chain broken here: this entry or the one before was changed",
+                                      "insert ECP_PLOT_1003 after a broken chain",
+                                      " ECP_PLOT_1001 register without journal entry (edited by hand)",
+                                      " HAND0001 register without journal entry (edited by hand)"}));
     }
 
 private:

@@ -1,6 +1,8 @@
 #include "CodePage.h"
+#include "Journal.h"
 #include "LineList.h"
 #include "ScriptedDialogs.h"
+#include "TarvelSettings.h"
 #include "TypedWeightRegister.h"
 #include "Unt_Shimadzu.h"
 #include "Unt_Sobre.h"
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -327,6 +330,42 @@ private slots:
         // The record is in the file at once.
         QCOMPARE(readMemory(), ansi(text));
         QCOMPARE(dialogs.shown.size(), 0);
+    }
+
+    // Each record has its journal entry beside the register before the window shows it.
+    void typedRegistersAreJournaled()
+    {
+        writeMemory(ansi(header(20)));
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir->filePath("settings"));
+        rememberPerson(QStringLiteral("Ana Souza"));
+        ScriptedDialogs dialogs;
+        TForm2 w(folder());
+        showActive(w);
+        QCOMPARE(w.journalPath(), folder() + QStringLiteral("memoria_shimadzu-journal.tsv"));
+        QTest::keyClicks(w.Edit1, "ecp_plot_1001");
+        QTest::keyClick(w.Edit1, Qt::Key_Return);
+        QTest::keyClicks(w.Edit2, QStringLiteral("350,5 \u00B5g"));
+        QTest::keyClick(w.Edit2, Qt::Key_Return);
+        ScriptedDialogs::Kind kind = ScriptedDialogs::Kind::Confirm;
+        dialogs.confirmAnswers << true;
+        w.LimparMemria1->trigger();
+        QCOMPARE(dialogs.texts(kind).size(), 1);
+
+        Journal journal(w.journalPath());
+        journal.read();
+        QCOMPARE(journal.brokenAt(), 0);
+        QCOMPARE(journal.entries().size(), 2);
+        const JournalEntry &typed = journal.entries()[0];
+        QCOMPARE(typed[JournalEntry::Event], Journal::insertEvent);
+        QCOMPARE(typed[JournalEntry::Plot], QStringLiteral("ECP_PLOT_1001"));
+        QCOMPARE(typed[JournalEntry::WeightText], QStringLiteral("350,5 \u00B5g"));
+        QCOMPARE(typed[JournalEntry::Source], QStringLiteral("typed"));
+        QCOMPARE(typed[JournalEntry::Raw], QStringLiteral("350,5 \\xB5g"));
+        QCOMPARE(typed[JournalEntry::Person], QStringLiteral("Ana Souza"));
+        QCOMPARE(typed[JournalEntry::Asked], QStringLiteral("no"));
+        QVERIFY(typed[JournalEntry::Seconds].toDouble() >= 0 && !typed[JournalEntry::Seconds].isEmpty());
+        QCOMPARE(journal.entries()[1][JournalEntry::Event], Journal::clearEvent);
+        QCOMPARE(journal.entries()[1][JournalEntry::Detail], QStringLiteral("1 registers removed"));
     }
 
     void handEditsCountAtTheNextRecordAndAreSaved()

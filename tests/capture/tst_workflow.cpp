@@ -2,6 +2,7 @@
 #include "ComMainForm.h"
 #include "BalanceFormat.h"
 #include "ComPort.h"
+#include "Journal.h"
 #include "LineList.h"
 #include "PseudoTerminal.h"
 #include "ScriptedDialogs.h"
@@ -469,6 +470,23 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(grid->model()->rowCount(), 2, 5000);
         QCOMPARE(LineList::load(b.dir.filePath("memoria.txt")).last(), RegisterMemory::registerLine("PLOT0003", "3.00g"));
         QCOMPARE(b.dialogs.messages().size(), 1);
+        // The journal keeps the answer's evidence: asked, stable, the line as it came.
+        Journal journal(b.dir.filePath("memoria-journal.tsv"));
+        journal.read();
+        QStringList events;
+        for (const JournalEntry &e : journal.entries())
+            events << e[JournalEntry::Event];
+        QCOMPARE(events, (QStringList{"format", "port open", "insert", "insert"}));
+        const JournalEntry &answer = journal.entries().last();
+        QCOMPARE(answer[JournalEntry::Plot], QStringLiteral("PLOT0003"));
+        QCOMPARE(answer[JournalEntry::Source], BalanceFormats::info(*BalanceFormats::byKey(format)).name);
+        QCOMPARE(answer[JournalEntry::Asked], QStringLiteral("yes"));
+        QCOMPARE(answer[JournalEntry::Stable], QStringLiteral("yes"));
+        QCOMPARE(answer[JournalEntry::Value], QStringLiteral("3.00"));
+        QCOMPARE(answer[JournalEntry::Unit], QStringLiteral("g"));
+        QVERIFY2(answer[JournalEntry::Raw].contains(u'3') && !answer[JournalEntry::Raw].contains(u'\r'),
+                 qPrintable(answer[JournalEntry::Raw]));
+        QVERIFY(answer[JournalEntry::Seconds].toDouble() < 5);
     }
 
     // A technician sees what the balance sent and what it was read as, and keeps it in a file.

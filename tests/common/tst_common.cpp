@@ -6,6 +6,7 @@
 #include "LineList.h"
 #include "ScriptedDialogs.h"
 #include "ShippedFonts.h"
+#include "WeighableCode.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,6 +46,58 @@ private slots:
         // Each lacking character once; "?", the euro sign and the C1 gaps are the code page's own.
         QCOMPARE(CodePage::lacking(u"a\u0394b\U0001F600c\u0394?\u20AC\u0081"), QStringLiteral("\u0394\U0001F600"));
         QCOMPARE(CodePage::lacking(u"\u00C1GUA-ECP-1001"), QString());
+    }
+
+    // Codes the weighing refuses, and codes it would take but not record as printed.
+    void weighableCodeProblems_data()
+    {
+        using P = WeighableCode::Problem;
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<WeighableCode::Problem>("problem");
+        QTest::newRow("Breedbase plot name, mixed case") << "CASS_AYT_2024_Namulonge_Set1-rep1-TMS30572_101" << P::None;
+        QTest::newRow("accented capitals") << QStringLiteral("\u00C1GUA-ECP-1001") << P::None;
+        QTest::newRow("small y with diaeresis, its capital in the code page") << QStringLiteral("ECP-\u00FF-1001") << P::None;
+        QTest::newRow("space") << "ECP 1001A" << P::Space;
+        QTest::newRow("short") << "ECP-101" << P::TooShort;
+        QTest::newRow("outside the code page") << QStringLiteral("ECP-\u0394-1001") << P::NotInCodePage;
+        QTest::newRow("trailing no-break space") << QStringLiteral("ECP_PLOT_1001\u00A0") << P::Invisible;
+        QTest::newRow("tab inside") << "ECP\tPLOT_1001" << P::Invisible;
+        QTest::newRow("soft hyphen") << QStringLiteral("ECP\u00ADPLOT_1001") << P::Invisible;
+        QTest::newRow("micro sign, its capital outside the code page") << QStringLiteral("ECP-10\u00B5g-01") << P::NoCapital;
+        QTest::newRow("sharp s, no single capital") << QStringLiteral("Stra\u00DFe-1001") << P::NoCapital;
+    }
+
+    void weighableCodeProblems()
+    {
+        QFETCH(QString, code);
+        QFETCH(WeighableCode::Problem, problem);
+        QCOMPARE(WeighableCode::problemOf(code), problem);
+        // Whatever the code, capitals never turn it into one the register file cannot keep.
+        if (problem != WeighableCode::Problem::NotInCodePage)
+            QCOMPARE(CodePage::lacking(WeighableCode::scanned(code)), QString());
+    }
+
+    void scannedCodesKeepWhatHasNoCapital()
+    {
+        QCOMPARE(WeighableCode::scanned(u"cass_ayt-\u00B5g-\u00E7\u00FF\u00DF"), QStringLiteral("CASS_AYT-\u00B5G-\u00C7\u0178\u00DF"));
+    }
+
+    // Each kind named once with its rows, refusals apart from what would be recorded otherwise.
+    void codeCheckNamesTheRows()
+    {
+        CodeCheck check;
+        check.add(QStringLiteral("ECP_PLOT_1001\u00A0"), u"1", 2);
+        check.add(u"ECP_PLOT_1002", u"2", 3);
+        check.add(QStringLiteral("ECP_PLOT_10\u00B5"), u"3", 4);
+        check.add(QStringLiteral("ECP_PLOT_1004\u00A0"), u"4", 5);
+        QVERIFY(check.hasUnweighable());
+        QVERIFY(!check.hasRefused());
+        QCOMPARE(check.unweighableText(QStringLiteral("rows")),
+                 QStringLiteral("a no-break space, tab or other invisible character that a scanner does not type as "
+                                "printed (rows 2, 5); a small letter without a capital in the register file, kept small "
+                                "among capitals unless a trial layout is loaded (row 4)"));
+        check.add(u"ECP 1005", u"5", 6);
+        QVERIFY(check.hasRefused());
     }
 
     void linesFromBytes_data()

@@ -1,6 +1,8 @@
 // The capture program as a whole process under faults: killed mid-session, a
 // folder it may not write, a full file system.
 #include "DriverProcess.h"
+#include "Journal.h"
+#include "LineList.h"
 
 #include <QDir>
 #include <QFile>
@@ -190,6 +192,46 @@ private slots:
         QVERIFY2(!tarvel.sanitizerSpoke(), qPrintable(tarvel.standardError()));
     }
 
+    // Killed at any moment: every register memoria.txt holds has its journal entry
+    // before it, and the chain holds.
+    void killedMidInsertLeavesNoRegisterWithoutItsEntry()
+    {
+        QTemporaryDir dir;
+        const QString memory = QDir(dir.path()).filePath("memoria.txt");
+        QVERIFY(writeFile(memory, header + registerLine("OLD00001", "0001.00")));
+        int registers = 0;
+        for (int session = 0; session < 6; ++session) {
+            DriverProcess tarvel;
+            QVERIFY(tarvel.start(driver, {dir.path()}));
+            QVERIFY2(!tarvel.expect("ready").isEmpty(), qPrintable(tarvel.standardError()));
+            for (int i = 0; i < 80; ++i)
+                tarvel.send({"insert", QStringLiteral("CASS_AYT_2024_Set%1-rep1-TMS30572_%2").arg(session).arg(i), "0012.34"});
+            const int killAt = QRandomGenerator::global()->bounded(1, 70);
+            for (int i = 0; i < killAt; ++i)
+                QVERIFY2(!tarvel.expect("inserted").isEmpty(), qPrintable(tarvel.standardError()));
+            QThread::usleep(QRandomGenerator::global()->bounded(3000)); // anywhere in the next insert
+            tarvel.kill();
+
+            const QStringList lines = LineList::load(memory).mid(2);
+            QVERIFY(lines.size() > registers);
+            registers = int(lines.size());
+            Journal journal(QDir(dir.path()).filePath("memoria-journal.tsv"));
+            journal.read();
+            QCOMPARE(journal.brokenAt(), 0);
+            auto standing = journal.standing();
+            for (const QString &line : lines) {
+                auto at = standing.find(line);
+                QVERIFY2(at != standing.end() && !at->isEmpty(), qPrintable("no journal entry for " + line));
+                at->removeFirst();
+            }
+            // At most the insert under way at each kill: journaled, not yet in the memory.
+            qsizetype ahead = 0;
+            for (const auto &left : std::as_const(standing))
+                ahead += left.size();
+            QVERIFY(ahead <= session + 1);
+        }
+    }
+
     // A double click too many: the second copy must not rewrite the first one's memory.
     void secondCopyOnTheSameFolderEndsAtOnce()
     {
@@ -300,9 +342,14 @@ private slots:
         const QStringList errors = tarvel.boxes("error");
         QVERIFY(!errors.isEmpty());
         qInfo() << errors;
+        // The insert stops at its journal entry, the close at the memory.
         const QString expected = QStringLiteral("Cannot create file \"%1\". ").arg(QDir::toNativeSeparators(memory));
+        const QString journal = QStringLiteral("Cannot create file \"%1\". ")
+                                    .arg(QDir::toNativeSeparators(QDir(dir.path()).filePath("memoria-journal.tsv")));
+        QVERIFY2(errors.first().startsWith(journal), qPrintable(errors.first()));
         for (const QString &e : errors) {
-            QVERIFY2(e.startsWith(expected) && e.endsWith(u'.') && e.size() > expected.size() + 1,
+            const qsizetype lead = e.startsWith(journal) ? journal.size() : expected.size();
+            QVERIFY2((e.startsWith(expected) || e.startsWith(journal)) && e.endsWith(u'.') && e.size() > lead + 1,
                      qPrintable(e));
             // The system's reason, not a placeholder, even for a write cut short.
             QVERIFY2(!e.contains(QStringLiteral("Unknown error")), qPrintable(e));

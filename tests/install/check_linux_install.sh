@@ -42,8 +42,11 @@ done
 printf 'Last update\r\nPLOT - A1 YIELD - 1,5\r\n\xe7\r\n' >"$app/memoria.txt"
 printf 'x\r\n' >"$app/memoria_shimadzu.txt"
 printf 'PLOT - B2 YIELD - 2\r\n' >"$app/memoria-recovered.txt"
+# The journals are the registers' evidence: kept as the registers are.
+printf 'number\ttime\tevent\n1\t2026-12-13T09:41:07.250-03:00\tinsert \xc2\xb5\n' >"$app/memoria-journal.tsv"
+printf 'number\ttime\tevent\n' >"$app/memoria_shimadzu-journal.tsv"
 mkdir -p "$tmp/kept"
-cp "$app"/memoria*.txt "$tmp/kept/"
+cp "$app"/memoria*.txt "$app"/memoria*-journal.tsv "$tmp/kept/"
 registers_kept() {
   for f in "$tmp"/kept/*; do
     cmp -s "$f" "$app/$(basename "$f")" || fail "$1 changed or removed $(basename "$f")"
@@ -62,4 +65,4 @@ for f in share/applications/tarvel.desktop share/applications/mirant.desktop bin
          share/icons/hicolor/256x256/apps/tarvel.png; do
   [ ! -e "$prefix/$f" ] || fail "uninstall left $f"
 done
-echo "Linux install: entries, icons, programs' folder, registers kept: ok"
+echo "Linux install: entries, icons, programs' folder, registers and journals kept: ok"

@@ -39,8 +39,11 @@ done
 printf 'Last update\r\nPLOT - A1 YIELD - 1,5\r\n\xe7\r\n' >"$app/memoria.txt"
 printf 'x\r\n' >"$app/memoria_shimadzu.txt"
 printf 'PLOT - B2 YIELD - 2\r\n' >"$app/memoria-recovered.txt"
+# The journals are the registers' evidence: kept as the registers are.
+printf 'number\ttime\tevent\n1\t2026-12-13T09:41:07.250-03:00\tinsert \xc2\xb5\n' >"$app/memoria-journal.tsv"
+printf 'number\ttime\tevent\n' >"$app/memoria_shimadzu-journal.tsv"
 mkdir "$tmp/kept"
-cp "$app"/memoria*.txt "$tmp/kept/"
+cp "$app"/memoria*.txt "$app"/memoria*-journal.tsv "$tmp/kept/"
 registers_kept() {
   for f in "$tmp"/kept/*; do
     cmp -s "$f" "$app/$(basename "$f")" || fail "$1 changed or removed $(basename "$f")"
@@ -60,4 +63,4 @@ done
 [ ! -e "$menu/Tarvel.lnk" ] || fail "the uninstaller left the start-menu entry"
 ! "$run" reg query "$key" >/dev/null 2>&1 || fail "the uninstaller left its uninstall entry"
 registers_kept "the uninstaller"
-echo "installer: silent install, start menu, uninstall entry $version, upgrade and uninstall keep registers: ok"
+echo "installer: silent install, start menu, uninstall entry $version, upgrade and uninstall keep registers and journals: ok"

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// Where a register's weight came from, as the journal keeps it.
+struct ReadingEvidence
+{
+    // The balance format's name, or "typed" for a weight typed as keys.
+    QString source;
+    // The line as it came, before any reading of it.
+    QByteArray raw;
+    // Empty where the format says nothing of stability.
+    std::optional<bool> stable;
+    // The reading answered a request sent on Enter.
+    bool asked = false;
+    // From the reading's arrival to Enter; empty when no reading arrived.
+    std::optional<double> secondsWaited;
+};
