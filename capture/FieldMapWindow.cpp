@@ -82,10 +82,10 @@ FieldMapWindow::FieldMapWindow(const TrialPlots &plots, const Registers &registe
     setObjectName(QStringLiteral("FieldMapWindow"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
-    QString trial = LayoutMappings::trialOf(plots.layout(), plots.fileName(), plots.mapping()).name;
-    if (trial.startsWith(QStringLiteral("the ")))
-        trial.remove(0, 4);
-    m_trial = trial;
+    // As the user is told it, without the article: "trial FM24", "file plots.csv".
+    m_trial = LayoutMappings::trialOf(plots.layout(), plots.fileName(), plots.mapping()).name;
+    if (m_trial.startsWith(QStringLiteral("the ")))
+        m_trial.remove(0, 4);
 
     NextPlot = unfocused(new QLabel(this));
     NextPlot->setObjectName(QStringLiteral("NextPlot"));
