@@ -5,6 +5,7 @@
 #include "ComPort.h"
 #include "Dialogs.h"
 #include "ErrorBox.h"
+#include "FieldMapWindow.h"
 #include "FormStyle.h"
 #include "RegisterExport.h"
 #include "SetupDialog.h"
@@ -65,8 +66,9 @@ TForm1::TForm1(const StorageFolders &folders, QWidget *parent)
 
 TForm1::~TForm1()
 {
-    // The grid goes after the table it shows.
+    // The grid and the map go after the registers they show.
     DBGrid1->setModel(nullptr);
+    delete FieldMap;
 }
 
 void TForm1::showEvent(QShowEvent *event)

@@ -15,6 +15,7 @@
 
 class ComLed;
 class ComPort;
+namespace tarvel { class FieldMapWindow; }
 class QAction;
 class QFileDialog;
 class QFrame;
@@ -77,6 +78,9 @@ public slots:
     void Person1Click();
     // The journal as CSV, with where it and the memory disagree.
     void ExportHistory1Click();
+    // The field map beside this window; it never takes the plot-code field's keys.
+    void FieldMap1Click();
+    FieldMapWindow *fieldMap() const { return FieldMap; }
 
     void Button_OpenClick();
     void Button1Click();
@@ -176,6 +180,8 @@ private:
     QAction *TraitName1 = nullptr;
     QAction *Person1 = nullptr;
     QAction *ExportHistory1 = nullptr;
+    QAction *FieldMap1 = nullptr;
+    FieldMapWindow *FieldMap = nullptr;
     QFileDialog *LayoutDialog = nullptr;
     QFileDialog *CsvSaveDialog = nullptr;
     QLabel *LayoutCounter = nullptr;

@@ -264,6 +264,9 @@ void TForm1::createControls()
     TraitName1 = item("TraitName1", QStringLiteral("Trait name..."));
     Person1 = item("Person1", QStringLiteral("Person weighing..."));
     ExportHistory1 = item("ExportHistory1", QStringLiteral("Export register history..."));
+    FieldMap1 = item("FieldMap1", QStringLiteral("Field map"));
+    FieldMap1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    FieldMap1->setEnabled(false);
     CloseLayout1->setEnabled(false);
     ExportToWeigh1->setEnabled(false);
     Arquivo1->addSeparator();
@@ -278,6 +281,7 @@ void TForm1::createControls()
     connect(TraitName1, &QAction::triggered, this, &TForm1::TraitName1Click);
     connect(Person1, &QAction::triggered, this, &TForm1::Person1Click);
     connect(ExportHistory1, &QAction::triggered, this, &TForm1::ExportHistory1Click);
+    connect(FieldMap1, &QAction::triggered, this, &TForm1::FieldMap1Click);
 
     LayoutDialog = new QFileDialog(this);
     LayoutDialog->setObjectName(QStringLiteral("LayoutDialog"));

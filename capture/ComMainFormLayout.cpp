@@ -5,6 +5,7 @@
 #include "ColumnMappingDialog.h"
 #include "Dialogs.h"
 #include "ErrorBox.h"
+#include "FieldMapWindow.h"
 #include "LayoutMappings.h"
 #include "LineList.h"
 #include "ShortList.h"
@@ -116,6 +117,9 @@ void TForm1::loadRememberedLayout()
 
 void TForm1::useLayout(std::unique_ptr<TrialPlots> plots)
 {
+    // The map shows the layout it was opened with.
+    delete FieldMap;
+    FieldMap = nullptr;
     m_plots = std::move(plots);
     m_layoutReading = false;
     Edit2->setValidator(m_plots ? nullptr : Capitals);
@@ -123,7 +127,24 @@ void TForm1::useLayout(std::unique_ptr<TrialPlots> plots)
     m_weighing.setLayout(m_plots.get());
     CloseLayout1->setEnabled(m_plots != nullptr);
     ExportToWeigh1->setEnabled(m_plots != nullptr);
+    const auto places = m_plots ? FieldWalk::places(m_plots->layout()) : std::vector<FieldWalk::Place>();
+    FieldMap1->setEnabled(std::any_of(places.cbegin(), places.cend(), [](const auto &place) { return place.row > 0; }));
     setLayoutCounter();
+}
+
+void TForm1::FieldMap1Click()
+{
+    guarded([&] {
+        if (!m_plots || !FieldMap1->isEnabled())
+            return;
+        if (!FieldMap)
+            FieldMap = new FieldMapWindow(*m_plots, m_registers,
+                                          WeightExport::traitUnit(tarvelSettings()->value(traitKey).toString()), this);
+        if (FieldMap->isVisible())
+            FieldMap->raise();
+        else
+            FieldMap->showBeside(this);
+    });
 }
 
 void TForm1::setLayoutCounter()

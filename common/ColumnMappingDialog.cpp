@@ -1,11 +1,16 @@
 #include "ColumnMappingDialog.h"
 
+#include "FieldMapView.h"
+
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -13,6 +18,7 @@ constexpr int previewRows = 5;
 // Room for the dialog on a 1024x768 screen, with the window's frame.
 constexpr int widest = 900;
 constexpr int problemHeight = 160;
+constexpr QSize mapSize(240, 160);
 constexpr int columnNameLength = 28; // characters a column box shows
 
 } // namespace
@@ -75,7 +81,16 @@ ColumnMappingDialog::ColumnMappingDialog(const TrialLayout &layout, const QStrin
     m_codes = new QLabel(this);
     m_codes->setObjectName(QStringLiteral("codePreview"));
     m_codes->setTextFormat(Qt::PlainText);
-    box->addWidget(m_codes);
+    m_codes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_map = new FieldMapView(this);
+    m_map->setObjectName(QStringLiteral("walkMap"));
+    m_map->setFixedSize(mapSize);
+    m_places = FieldWalk::places(layout);
+    m_map->setVisible(std::any_of(m_places.cbegin(), m_places.cend(), [](const auto &place) { return place.row > 0; }));
+    auto *preview = new QHBoxLayout;
+    preview->addWidget(m_codes, 1);
+    preview->addWidget(m_map);
+    box->addLayout(preview);
     m_problem = new QLabel;
     m_problem->setObjectName(QStringLiteral("mappingProblem"));
     m_problem->setTextFormat(Qt::PlainText);
@@ -120,9 +135,10 @@ void ColumnMappingDialog::showPreview()
     m_corner->setEnabled(m_walk->currentData().toString() != u"plot_order" && !m_walk->currentData().toString().isEmpty());
     QStringList codes;
     QString problem;
+    std::vector<int> rows;
     try {
         const MappedLayout mapped(m_layout, mapping(), m_fileName);
-        const std::vector<int> rows = mapped.walkOrder(m_fileName);
+        rows = mapped.walkOrder(m_fileName);
         for (std::size_t i = 0; i < std::min<std::size_t>(rows.size(), previewRows); ++i)
             codes << mapped.code(rows[i]);
         problem = checkLayoutCodes(mapped, m_fileName);
@@ -132,7 +148,8 @@ void ColumnMappingDialog::showPreview()
     // On one line where it fits, else one code a line, a long one shortened in the
     // middle; whole in the tooltip.
     const QFontMetrics metrics = m_codes->fontMetrics();
-    const int room = widest - 2 * layout()->contentsMargins().left() - 2 * metrics.averageCharWidth();
+    const int mapRoom = m_map->isVisibleTo(this) ? mapSize.width() + layout()->spacing() : 0;
+    const int room = widest - 2 * layout()->contentsMargins().left() - 2 * metrics.averageCharWidth() - mapRoom;
     const QString more = m_layout.rowCount() > previewRows ? QStringLiteral("...") : QString();
     QString text = QStringLiteral("First codes: %1%2").arg(codes.join(QStringLiteral(", ")), more.isEmpty() ? more : QStringLiteral(", ") + more);
     if (metrics.horizontalAdvance(text) > room) {
@@ -145,6 +162,20 @@ void ColumnMappingDialog::showPreview()
     }
     m_codes->setText(codes.isEmpty() ? QString() : text);
     m_codes->setToolTip(codes.join(u'\n'));
+    showWalk(rows);
     m_problem->setText(problem);
     m_problemArea->setVisible(!problem.isEmpty());
+}
+
+// Each plot at its place, numbered as its label comes out.
+void ColumnMappingDialog::showWalk(const std::vector<int> &rows)
+{
+    if (!m_map->isVisibleTo(this))
+        return;
+    QList<FieldMapView::Cell> cells(qsizetype(m_places.size()));
+    for (std::size_t row = 0; row < m_places.size(); ++row)
+        cells[qsizetype(row)] = {m_places[row].row, m_places[row].column, {}, {}, false, false};
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        cells[rows[i]].text = QString::number(i + 1);
+    m_map->setCells(std::move(cells));
 }

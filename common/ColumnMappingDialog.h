@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+class FieldMapView;
 class QComboBox;
 class QLabel;
 class QScrollArea;
@@ -18,7 +19,8 @@ class QScrollArea;
 // "<role>Column", e.g. "plotColumn") listing "(none)" and the file's columns, the
 // walk through the field ("walkChoice", "cornerChoice"), and, as they change, the
 // codes of the first plots ("codePreview", long ones shortened in the middle, whole
-// in its tooltip) and why the layout would be refused ("mappingProblem", scrolled
+// in its tooltip) beside the field's map, each plot numbered in the walk
+// ("walkMap", when the layout has rows and columns), and why the layout would be refused ("mappingProblem", scrolled
 // when long). However long the codes and names, it fits a 1024x768 screen.
 class ColumnMappingDialog : public QDialog
 {
@@ -34,6 +36,7 @@ public:
 
 private:
     void showPreview();
+    void showWalk(const std::vector<int> &rows);
 
     const TrialLayout &m_layout;
     QString m_fileName;
@@ -41,6 +44,8 @@ private:
     QComboBox *m_walk;
     QComboBox *m_corner;
     QLabel *m_codes;
+    FieldMapView *m_map;
+    std::vector<FieldWalk::Place> m_places;
     QLabel *m_problem;
     QScrollArea *m_problemArea;
 };

@@ -17,12 +17,20 @@ const std::array<const char16_t *, 2> rowNames = {u"row_number", u"row"};
 const std::array<const char16_t *, 4> columnNames = {u"col_number", u"column", u"col", u"column_number"};
 
 template<std::size_t N>
-int columnOf(const TrialLayout &layout, const std::array<const char16_t *, N> &names, const QString &fileName)
+int foundColumn(const TrialLayout &layout, const std::array<const char16_t *, N> &names)
 {
     for (const char16_t *name : names) {
         if (const int at = layout.columnIndex(QStringView(name)); at >= 0)
             return at;
     }
+    return -1;
+}
+
+template<std::size_t N>
+int columnOf(const TrialLayout &layout, const std::array<const char16_t *, N> &names, const QString &fileName)
+{
+    if (const int at = foundColumn(layout, names); at >= 0)
+        return at;
     QStringList wanted;
     for (const char16_t *name : names)
         wanted << QString::fromUtf16(name);
@@ -90,6 +98,22 @@ FieldWalk::Corner FieldWalk::cornerNamed(QStringView text)
     }
     throw AppError(QStringLiteral("\"%1\" is no corner; the corners are top-left, top-right, bottom-left, "
                                   "bottom-right").arg(text));
+}
+
+std::vector<FieldWalk::Place> FieldWalk::places(const TrialLayout &layout)
+{
+    const int rowColumn = foundColumn(layout, rowNames), columnColumn = foundColumn(layout, columnNames);
+    if (rowColumn < 0 || columnColumn < 0)
+        return {};
+    std::vector<Place> places(std::size_t(layout.rowCount()));
+    for (int row = 0; row < layout.rowCount(); ++row) {
+        bool rowOk = false, columnOk = false;
+        const int fieldRow = layout.cell(row, rowColumn).toInt(&rowOk);
+        const int fieldColumn = layout.cell(row, columnColumn).toInt(&columnOk);
+        if (rowOk && columnOk && fieldRow > 0 && fieldColumn > 0)
+            places[std::size_t(row)] = {fieldRow, fieldColumn};
+    }
+    return places;
 }
 
 std::vector<int> FieldWalk::order(const TrialLayout &layout, const QString &fileName) const

@@ -35,5 +35,13 @@ public:
     // a value there is no whole number, naming its rows.
     std::vector<int> order(const TrialLayout &layout, const QString &fileName) const;
 
+    // Each row's place in the field by its row_number and col_number: {0, 0}
+    // where either is no whole number above 0; empty when a column is missing.
+    struct Place
+    {
+        int row = 0, column = 0;
+    };
+    static std::vector<Place> places(const TrialLayout &layout);
+
     bool operator==(const FieldWalk &) const = default;
 };

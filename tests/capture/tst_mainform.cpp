@@ -252,7 +252,7 @@ private slots:
                                      "ExportFieldBook1=Export weights for Field Book...",
                                      "ExportBreedbase1=Export weights for Breedbase...", "TraitName1=Trait name...",
                                      "Person1=Person weighing...", "ExportHistory1=Export register history...",
-                                     "=", "Sair1=Close"}));
+                                     "FieldMap1=Field map (off)", "=", "Sair1=Close"}));
 
         QStringList order;
         QWidget *at = f.edit2();

@@ -1,6 +1,7 @@
 #include "AppError.h"
 #include "ColumnMapping.h"
 #include "ColumnMappingDialog.h"
+#include "FieldMapView.h"
 #include "ErrorOf.h"
 #include "LayoutMappings.h"
 #include "LayoutRows.h"
@@ -656,16 +657,59 @@ private slots:
                  QStringLiteral("location=location_name,plot=plot_name,year=,code=plot_name,walk=serpentine,corner=top-right"));
     }
 
+    // The field's map beside the first codes, each plot numbered as its label comes
+    // out; no map for a layout without rows and columns.
+    void mappingDialogNumbersTheWalk()
+    {
+        const TrialLayout layout = LayoutReader::fromBytes("plot_name,row_number,col_number\n"
+                                                           "WALK_PLOT_1,1,1\nWALK_PLOT_2,1,2\nWALK_PLOT_3,1,3\n"
+                                                           "WALK_PLOT_4,2,1\nWALK_PLOT_5,2,2\nWALK_PLOT_6,2,3\n"
+                                                           "WALK_PLOT_7,,\n",
+                                                           QStringLiteral("t.csv"));
+        ColumnMappingDialog dialog(layout, "t.csv", {ColumnMapping::guessed(layout.columns()), {}, {}}, {LayoutRole::Code});
+        auto *map = dialog.findChild<FieldMapView *>(QStringLiteral("walkMap"));
+        QVERIFY(map && map->isVisibleTo(&dialog));
+        const auto numbers = [&] {
+            QStringList texts;
+            for (const FieldMapView::Cell &cell : map->cells())
+                texts << (cell.row > 0 ? cell.text : QStringLiteral("-"));
+            return texts.join(u' ');
+        };
+        QCOMPARE(numbers(), QStringLiteral("1 2 3 4 5 6 -"));
+        QCOMPARE(map->cells()[4].row, 2);
+        QCOMPARE(map->cells()[4].column, 2);
+        // A plot without a place refuses a walk by rows: the map stays, unnumbered.
+        dialog.findChild<QComboBox *>(QStringLiteral("walkChoice"))->setCurrentIndex(3);
+        QCOMPARE(numbers(), QStringLiteral("      -"));
+
+        const TrialLayout placed = LayoutReader::fromBytes("plot_name,row_number,col_number\n"
+                                                           "WALK_PLOT_1,1,1\nWALK_PLOT_2,1,2\nWALK_PLOT_3,1,3\n"
+                                                           "WALK_PLOT_4,2,1\nWALK_PLOT_5,2,2\nWALK_PLOT_6,2,3\n",
+                                                           QStringLiteral("t.csv"));
+        ColumnMappingDialog walked(placed, "t.csv", {ColumnMapping::parsed(u"code=plot_name,walk=serpentine,corner=bottom-left"), {}, {}},
+                                   {LayoutRole::Code});
+        map = walked.findChild<FieldMapView *>(QStringLiteral("walkMap"));
+        // From the bottom left: row 2 rightwards, then row 1 back.
+        QCOMPARE(numbers(), QStringLiteral("6 5 4 1 2 3"));
+
+        const TrialLayout bare = LayoutReader::fromBytes("plot_name\nBARE_PLOT_1\n", QStringLiteral("t.csv"));
+        ColumnMappingDialog plain(bare, "t.csv", {ColumnMapping::guessed(bare.columns()), {}, {}}, {LayoutRole::Code});
+        QVERIFY(!plain.findChild<FieldMapView *>(QStringLiteral("walkMap"))->isVisibleTo(&plain));
+    }
+
     // Long codes, long column names and a long refusal: OK stays on a 1024x768
     // screen, the codes whole in the preview's tooltip.
     void mappingDialogFitsTheScreen()
     {
-        QByteArray bytes = "plot_name,trial_name," + QByteArray(120, 'c') + "\n";
+        // With rows and columns, so the field's map stands beside the codes.
+        QByteArray bytes = "plot_name,trial_name," + QByteArray(120, 'c') + ",row_number,col_number\n";
         QStringList codes;
         for (int i = 1; i <= 60; ++i) {
             codes << QStringLiteral("CASS_AYT_2024_Namulonge_Set9-rep1-TMS30572_%1_").arg(i) + QString(90, u'x');
             // Every code twice: the refusal names them all.
-            bytes += (codes.last() + QStringLiteral(",CASS_AYT_2024_Namulonge_Set9,1\n")).toUtf8().repeated(2);
+            bytes += (codes.last() + QStringLiteral(",CASS_AYT_2024_Namulonge_Set9,1,%1,%2\n").arg((i - 1) / 10 + 1).arg((i - 1) % 10 + 1))
+                         .toUtf8()
+                         .repeated(2);
         }
         const TrialLayout layout = LayoutReader::fromBytes(bytes, QStringLiteral("t.csv"));
         std::vector<LayoutRole> roles(labelRoles.begin(), labelRoles.end());
@@ -681,6 +725,7 @@ private slots:
         auto *preview = dialog.findChild<QLabel *>(QStringLiteral("codePreview"));
         QCOMPARE(preview->toolTip(), QStringList({codes[0], codes[0], codes[1], codes[1], codes[2]}).join(u'\n'));
         QVERIFY(!dialog.findChild<QLabel *>(QStringLiteral("mappingProblem"))->text().isEmpty());
+        QVERIFY(dialog.findChild<FieldMapView *>(QStringLiteral("walkMap"))->isVisible());
     }
 
 private:

@@ -1,0 +1,205 @@
+// The field map window beside tarvel's main window, on a display with a window manager.
+#include "ComMainForm.h"
+#include "FieldMapView.h"
+#include "FieldMapWindow.h"
+#include "ScriptedDialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using tarvel::FieldMapWindow;
+using tarvel::TForm1;
+
+namespace {
+
+const QString fixture = QStringLiteral(FIXTURE_DIR "/fieldmap30.csv");
+
+QString code(int plot) { return QStringLiteral("FM_PLOT_%1").arg(plot, 3, 10, QLatin1Char('0')); }
+
+void screenshot(QWidget *window, const QString &name)
+{
+    QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+    window->grab().save(QStringLiteral(SCREENSHOT_DIR "/") + name + QStringLiteral(".png"));
+}
+
+// A click as the user makes it, through the window manager when xdotool is there.
+void userClick(QWidget *widget, QPoint at)
+{
+    const QPoint global = widget->mapToGlobal(at);
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+        QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+        return;
+    }
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"mousemove", QString::number(global.x()),
+                                                           QString::number(global.y()), "click", "1"}),
+             0);
+}
+
+} // namespace
+
+class TestFieldMapWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // The user's remembered layout and trait stay out of the tests.
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settingsDir.path());
+    }
+    void mapFollowsTheWeighing();
+    void noMapWithoutPlaces();
+
+private:
+    QTemporaryDir m_settingsDir;
+};
+
+void TestFieldMapWindow::mapFollowsTheWeighing()
+{
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    TForm1 form(dir.path());
+    form.move(20, 20);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto *field = form.findChild<QLineEdit *>(QStringLiteral("Edit2"));
+    field->setFocus();
+    QAction *open = form.findChild<QAction *>(QStringLiteral("FieldMap1"));
+    QVERIFY(!open->isEnabled());
+
+    const auto accept = [](QDialog &) { return true; };
+    dialogs.fileAnswers << fixture;
+    dialogs.dialogAnswers << accept;
+    form.findChild<QAction *>(QStringLiteral("LoadLayout1"))->trigger();
+    QVERIFY2(dialogs.errors().isEmpty(), qPrintable(dialogs.errors().join(u'\n')));
+    QVERIFY(open->isEnabled());
+
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    QTest::keyClick(field, Qt::Key_M, Qt::ControlModifier);
+    FieldMapWindow *map = form.fieldMap();
+    QVERIFY(map);
+    QVERIFY(QTest::qWaitForWindowExposed(map));
+    // Beside the main window, and the plot-code field keeps the keys.
+    QTRY_VERIFY(map->frameGeometry().width() > map->width());
+    QVERIFY2(!map->frameGeometry().intersects(form.frameGeometry()), "the map opened over the main window");
+    QTest::qWait(200);
+    QVERIFY(form.isActiveWindow());
+    QCOMPARE(QApplication::focusWidget(), field);
+    QCOMPARE(map->windowTitle(), QStringLiteral("Field map - trial FM24 - 0 weighed, 30 to weigh, 0 suspects"));
+
+    auto *view = map->findChild<FieldMapView *>(QStringLiteral("Map"));
+    auto *next = map->findChild<QLabel *>(QStringLiteral("NextPlot"));
+    auto *info = map->findChild<QLabel *>(QStringLiteral("PlotInfo"));
+    QCOMPARE(next->text(), QStringLiteral("Next: FM_PLOT_001\nrow 1, column 1"));
+    QVERIFY(!view->cells()[0].fill.isValid());
+
+    form.registers().journal.setPerson(QStringLiteral("Ana Souza"));
+    // Weighed through the window's own road: the reading from the port, the code at Enter.
+    const auto weigh = [&](int plot, const QByteArray &reading) {
+        form.received(reading + "\r\n");
+        QTest::keyClicks(field, code(plot));
+        QTest::keyClick(field, Qt::Key_Return);
+    };
+    const QList<std::pair<int, QByteArray>> weighings = {
+        {1, "+0010.20"}, {2, "+0011.40"}, {3, "+0009.80"}, {4, "+0012.60"}, {5, "+0010.90"}, {6, "+0011.10"},
+        {12, "+0008.70"}, {11, "+0010.00"}, {10, "+0011.80"}, {29, "+0010.50"}};
+    for (const auto &[plot, reading] : weighings) {
+        weigh(plot, reading);
+        // No timer between the register and the map: it is drawn anew at once.
+        QVERIFY2(view->cells()[plot - 1].fill.isValid(), qPrintable(code(plot)));
+        QVERIFY(view->cells()[plot - 1].marked);
+    }
+    QVERIFY(dialogs.messages().isEmpty());
+    QCOMPARE(form.registers().table.rowCount(), weighings.size());
+    // The file's order goes on after the last weighed plot, 29, to one without a place.
+    QCOMPARE(next->text(), QStringLiteral("Next: FM_PLOT_030\nno place in the field"));
+    QVERIFY(!view->cells()[6].fill.isValid());
+    QVERIFY(!view->cells()[1].marked);
+    // The lightest and the heaviest plot stand at the scale's ends.
+    QCOMPARE(view->cells()[11].fill, QColor(0x440154));
+    QCOMPARE(view->cells()[3].fill, QColor(0xfde725));
+    QVERIFY(map->windowTitle().startsWith(QStringLiteral("Field map - trial FM24 - 10 weighed, 20 to weigh, 0 suspects")));
+    QCOMPARE(map->findChild<QLabel *>(QStringLiteral("Legend"))->text(), QStringLiteral("8.7 to 12.6"));
+
+    // The session's suspects are outlined and counted.
+    map->model().setSuspects({3});
+    QVERIFY(view->cells()[3].outlined);
+    QVERIFY(map->windowTitle().contains(QStringLiteral("1 suspects")));
+
+    // Pointing at a plot, or clicking it, shows its registers and leaves the keys where they were.
+    const double side = std::min(view->width() / 6.0, view->height() / 5.0);
+    const QPointF origin = QRectF(view->rect()).center() - QPointF(side * 3, side * 2.5);
+    const QPoint plot2 = (origin + QPointF(side * 1.5, side * 0.5)).toPoint();
+    QCOMPARE(view->cellAt(plot2), 1);
+    userClick(view, plot2);
+    QTRY_VERIFY2(info->text().startsWith(QStringLiteral("FM_PLOT_002 (row 1, column 2): 0011.40 at ")), qPrintable(info->text()));
+    QVERIFY2(info->text().endsWith(QStringLiteral(" by Ana Souza")), qPrintable(info->text()));
+    QTest::qWait(200);
+    QVERIFY(form.isActiveWindow());
+    QCOMPARE(QApplication::focusWidget(), field);
+    weigh(7, "+0010.40");
+    QCOMPARE(next->text(), QStringLiteral("Next: FM_PLOT_008\nrow 2, column 2"));
+    QVERIFY(view->cells()[6].marked);
+    screenshot(map, QStringLiteral("field-map"));
+    screenshot(&form, QStringLiteral("field-map-main-window"));
+
+    // Saved as PNG and PDF; the PNG reads back at its size, weighed cells coloured.
+    dialogs.fileAnswers << dir.filePath(QStringLiteral("map")) << dir.filePath(QStringLiteral("map.pdf"));
+    auto *save = map->findChild<QPushButton *>(QStringLiteral("SaveMap1"));
+    save->click();
+    save->click();
+    QVERIFY2(dialogs.errors().isEmpty(), qPrintable(dialogs.errors().join(u'\n')));
+    const QImage png(dir.filePath(QStringLiteral("map.png")));
+    QCOMPARE(png.size(), QSize(6 * FieldMapWindow::savedCellPixels, 5 * FieldMapWindow::savedCellPixels));
+    const auto centre = [](int row, int column) {
+        return QPoint((column - 1) * FieldMapWindow::savedCellPixels + FieldMapWindow::savedCellPixels / 2,
+                      (row - 1) * FieldMapWindow::savedCellPixels + FieldMapWindow::savedCellPixels / 2);
+    };
+    QCOMPARE(png.pixelColor(centre(2, 6)), QColor(0x440154));
+    QCOMPARE(png.pixelColor(centre(5, 1)), QColor(Qt::white));
+    QFile pdf(dir.filePath(QStringLiteral("map.pdf")));
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.read(5) == "%PDF-");
+    QCOMPARE(dialogs.messages().size(), 2);
+
+    // Another layout, or none, closes the map; without one Ctrl+M opens nothing.
+    form.findChild<QAction *>(QStringLiteral("CloseLayout1"))->trigger();
+    QVERIFY(!form.fieldMap());
+    QVERIFY(!open->isEnabled());
+    QTest::keyClick(field, Qt::Key_M, Qt::ControlModifier);
+    QVERIFY(!form.fieldMap());
+}
+
+void TestFieldMapWindow::noMapWithoutPlaces()
+{
+    QTemporaryDir dir;
+    const QString layout = dir.filePath(QStringLiteral("bare.csv"));
+    QFile file(layout);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("plot_name,plot_number\r\nBARE_PLOT_01,1\r\nBARE_PLOT_02,2\r\n");
+    file.close();
+    ScriptedDialogs dialogs;
+    TForm1 form(dir.path());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    dialogs.fileAnswers << layout;
+    dialogs.dialogAnswers << [](QDialog &) { return true; };
+    form.findChild<QAction *>(QStringLiteral("LoadLayout1"))->trigger();
+    QVERIFY(form.trialPlots());
+    QVERIFY(!form.findChild<QAction *>(QStringLiteral("FieldMap1"))->isEnabled());
+    QTest::keyClick(form.findChild<QLineEdit *>(QStringLiteral("Edit2")), Qt::Key_M, Qt::ControlModifier);
+    QVERIFY(!form.fieldMap());
+}
+
+QTEST_MAIN(TestFieldMapWindow)
+#include "tst_fieldmapwindow.moc"
