@@ -19,7 +19,14 @@ int main(int argc, char **argv)
     if (argc != 2)
         return 2;
     std::string mode;
-    std::ifstream(argv[1]) >> mode;
+    std::ifstream file(argv[1], std::ios::binary);
+    // A workbook's mark, where the file has one, is not the word.
+    char mark[8] = {};
+    if (!file.read(mark, sizeof mark) || std::string(mark, sizeof mark) != "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") {
+        file.clear();
+        file.seekg(0);
+    }
+    file >> mode;
     if (mode == "crash")
         std::abort();
     if (mode == "hang") {
