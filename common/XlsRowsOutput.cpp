@@ -58,6 +58,11 @@ std::pair<QByteArrayView, QByteArrayView> firstWord(QByteArrayView text)
 
 } // namespace
 
+AppError damagedWorkbook(const QString &fileName, const QString &how)
+{
+    return LayoutError::of(fileName, QStringLiteral("is a damaged Excel 97-2003 workbook: ") + how);
+}
+
 void XlsRowsOutput::take(QByteArrayView bytes)
 {
     m_taken += bytes.size();
@@ -190,14 +195,12 @@ void XlsRowsOutput::refused(QByteArrayView what)
 
 void XlsRowsOutput::damaged() const
 {
-    throw LayoutError::of(m_fileName, QStringLiteral("is a damaged Excel 97-2003 workbook: its reader's output is "
-                                                     "unreadable at line %1").arg(m_lineNumber));
+    throw damagedWorkbook(m_fileName, QStringLiteral("its reader's output is unreadable at line %1").arg(m_lineNumber));
 }
 
 TrialLayout XlsRowsOutput::finish(int exitStatus)
 {
     if (!m_pending.isEmpty() || m_stage != Stage::Ended || exitStatus != 0)
-        throw LayoutError::of(m_fileName, QStringLiteral("is a damaged Excel 97-2003 workbook: its reader stopped "
-                                                         "before the end (status %1)").arg(exitStatus));
+        throw damagedWorkbook(m_fileName, QStringLiteral("its reader stopped before the end (status %1)").arg(exitStatus));
     return m_rows->finish(m_fileName);
 }

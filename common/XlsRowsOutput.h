@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppError.h"
 #include "SheetRows.h"
 #include "TrialLayout.h"
 
@@ -9,6 +10,9 @@
 
 #include <optional>
 #include <vector>
+
+// "The trial layout "<file>" is a damaged Excel 97-2003 workbook: <how>."
+AppError damagedWorkbook(const QString &fileName, const QString &how);
 
 // What xls-rows prints (xlsrows/XlsRowsFormat.h), read as it comes into a layout.
 // Anything the format does not allow means the reader went wrong, which only a

@@ -28,11 +28,9 @@ TrialLayout firstSheet(QByteArrayView bytes, const QString &fileName, const Read
     switch (outcome.end) {
     case End::Exited: return output.finish(outcome.exitCode);
     case End::Crashed:
-        throw LayoutError::of(fileName, QStringLiteral("is a damaged Excel 97-2003 workbook: its reader %1 stopped "
-                                                       "(it failed or ran out of memory)").arg(QDir::toNativeSeparators(reader.program)));
+        throw damagedWorkbook(fileName, QStringLiteral("its reader stopped before the end (it crashed or ran out of memory)"));
     case End::TimedOut:
-        throw LayoutError::of(fileName, QStringLiteral("is a damaged Excel 97-2003 workbook: its reader %1 took longer than %2 s")
-                                            .arg(QDir::toNativeSeparators(reader.program))
+        throw damagedWorkbook(fileName, QStringLiteral("its reader took longer than %1 s")
                                             .arg(std::chrono::duration<double>(reader.limits.time).count()));
     case End::NotStarted: break;
     }
