@@ -69,13 +69,15 @@ void TForm1::LoadLayout1Click()
             return;
         TrialLayout layout = LayoutReader::read(name);
         const QStringList columns = layout.columns();
-        ColumnMappingDialog dialog(layout, name, LayoutMappings::proposed(columns), weighingRoles, this);
+        const LayoutProposal proposal = LayoutMappings::proposed(layout, name);
+        ColumnMappingDialog dialog(layout, name, proposal, weighingRoles, this);
         if (!Dialogs::current().accepted(dialog))
             return;
         // Only the roles shown are the user's; the labels' others stay as mirant left them.
-        const ColumnMapping mapping = dialog.mapping().over(LayoutMappings::proposed(columns));
+        const ColumnMapping mapping = dialog.mapping().over(proposal.mapping);
+        const LayoutTrial trial = LayoutMappings::trialOf(layout, name, mapping);
         useLayout(std::make_unique<TrialPlots>(name, std::move(layout), mapping));
-        LayoutMappings::remember(columns, mapping);
+        LayoutMappings::remember(trial, columns, mapping);
         userSettings()->setValue(layoutFileKey, QFileInfo(name).absoluteFilePath());
     });
 }
@@ -101,7 +103,7 @@ void TForm1::loadRememberedLayout()
     QThread *reader = QThread::create([name, plots, error] {
         try {
             TrialLayout layout = LayoutReader::read(name);
-            const ColumnMapping mapping = LayoutMappings::proposed(layout.columns());
+            const ColumnMapping mapping = LayoutMappings::proposed(layout, name).mapping;
             *plots = std::make_unique<TrialPlots>(name, std::move(layout), mapping);
         } catch (const AppError &e) {
             *error = e.message();

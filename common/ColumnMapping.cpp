@@ -148,6 +148,24 @@ ColumnMapping ColumnMapping::over(const ColumnMapping &base) const
     return result;
 }
 
+ColumnMapping ColumnMapping::within(const QStringList &columns) const
+{
+    ColumnMapping kept = *this;
+    for (auto &column : kept.m_columns) {
+        if (column && !column->isEmpty() && columnNamed(columns, *column) < 0)
+            column.reset();
+    }
+    return kept;
+}
+
+ColumnMapping ColumnMapping::withoutWalk() const
+{
+    ColumnMapping kept = *this;
+    kept.m_walk.reset();
+    kept.m_walkGiven = false;
+    return kept;
+}
+
 MappedLayout::MappedLayout(const TrialLayout &layout, const ColumnMapping &mapping, const QString &fileName)
     : m_layout(layout)
 {
@@ -159,6 +177,22 @@ MappedLayout::MappedLayout(const TrialLayout &layout, const ColumnMapping &mappi
             throw LayoutError::of(fileName, QStringLiteral("has no column \"%1\" (given for the %2); its columns are: %3")
                                                 .arg(column, ColumnMapping::roleName(role), columnList(layout.columns())));
         }
+    }
+    for (int i = 0; i < layoutRoleCount; ++i) {
+        const QList<int> rows = m_indexes[std::size_t(i)] < 0 ? QList<int>() : layout.inexactRows(m_indexes[std::size_t(i)]);
+        if (rows.isEmpty())
+            continue;
+        QStringList named;
+        for (const int row : rows.first(std::min<qsizetype>(rows.size(), 20)))
+            named << QString::number(row);
+        throw LayoutError::of(fileName, QStringLiteral("holds whole numbers beyond 9007199254740992 (2^53) in its column "
+                                                       "\"%1\" (given for the %2) on row%3 %4: a workbook keeps such "
+                                                       "numbers only approximately, so no label or plot can hold them "
+                                                       "whole; store them as text")
+                                            .arg(layout.columns()[m_indexes[std::size_t(i)]],
+                                                 ColumnMapping::roleName(LayoutRole(i)),
+                                                 rows.size() == 1 ? QString() : QStringLiteral("s"),
+                                                 named.join(QStringLiteral(", "))));
     }
     if (!hasColumn(LayoutRole::Code)) {
         throw LayoutError::of(fileName, QStringLiteral("has no column given for the plot's code (its unique name, such "

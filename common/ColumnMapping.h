@@ -51,6 +51,10 @@ public:
     void setWalk(std::optional<FieldWalk> walk) { m_walk = walk; m_walkGiven = true; }
     // The roles and walk this mapping gives, the others taken from base.
     ColumnMapping over(const ColumnMapping &base) const;
+    // Without the roles given columns not among these (names compared without case).
+    ColumnMapping within(const QStringList &columns) const;
+    // Without the walk: left to another mapping.
+    ColumnMapping withoutWalk() const;
 
     bool operator==(const ColumnMapping &) const = default;
 

@@ -4,28 +4,44 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int previewRows = 5;
+// Room for the dialog on a 1024x768 screen, with the window's frame.
+constexpr int widest = 900;
+constexpr int problemHeight = 160;
+constexpr int columnNameLength = 28; // characters a column box shows
 
 } // namespace
 
 ColumnMappingDialog::ColumnMappingDialog(const TrialLayout &layout, const QString &fileName,
-                                         const ColumnMapping &proposed, const std::vector<LayoutRole> &roles,
+                                         const LayoutProposal &proposal, const std::vector<LayoutRole> &roles,
                                          QWidget *parent)
     : QDialog(parent), m_layout(layout), m_fileName(fileName)
 {
+    const ColumnMapping &proposed = proposal.mapping;
     setObjectName(QStringLiteral("ColumnMappingDialog"));
     setWindowTitle(QStringLiteral("Columns of the trial layout"));
+    setMaximumWidth(widest);
     auto *box = new QVBoxLayout(this);
+    box->setSizeConstraint(QLayout::SetMinAndMaxSize);
+    auto *note = new QLabel(proposal.note, this);
+    note->setObjectName(QStringLiteral("memoryNote"));
+    note->setTextFormat(Qt::PlainText);
+    note->setWordWrap(true);
+    note->setVisible(!proposal.note.isEmpty());
+    box->addWidget(note);
     box->addWidget(new QLabel(QStringLiteral("Which column of the file holds each field?"), this));
     auto *form = new QFormLayout;
     box->addLayout(form);
     for (const LayoutRole role : roles) {
         auto *choice = new QComboBox(this);
         choice->setObjectName(ColumnMapping::roleName(role) + QStringLiteral("Column"));
+        choice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        choice->setMinimumContentsLength(columnNameLength);
         choice->addItem(QStringLiteral("(none)"), QString());
         for (const QString &column : layout.columns())
             choice->addItem(column, column);
@@ -60,12 +76,19 @@ ColumnMappingDialog::ColumnMappingDialog(const TrialLayout &layout, const QStrin
     m_codes->setObjectName(QStringLiteral("codePreview"));
     m_codes->setTextFormat(Qt::PlainText);
     box->addWidget(m_codes);
-    m_problem = new QLabel(this);
+    m_problem = new QLabel;
     m_problem->setObjectName(QStringLiteral("mappingProblem"));
     m_problem->setTextFormat(Qt::PlainText);
     m_problem->setWordWrap(true);
     m_problem->setStyleSheet(QStringLiteral("color: #a00000"));
-    box->addWidget(m_problem);
+    // A refusal can name many rows and codes: it scrolls rather than push OK off the screen.
+    m_problemArea = new QScrollArea(this);
+    m_problemArea->setWidget(m_problem);
+    m_problemArea->setWidgetResizable(true);
+    m_problemArea->setFrameShape(QFrame::NoFrame);
+    m_problemArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_problemArea->setMaximumHeight(problemHeight);
+    box->addWidget(m_problemArea);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -106,10 +129,22 @@ void ColumnMappingDialog::showPreview()
     } catch (const AppError &e) {
         problem = e.message();
     }
-    m_codes->setText(codes.isEmpty() ? QString()
-                                     : QStringLiteral("First codes: %1%2").arg(codes.join(QStringLiteral(", ")),
-                                                                               m_layout.rowCount() > previewRows
-                                                                                   ? QStringLiteral(", ...")
-                                                                                   : QString()));
+    // On one line where it fits, else one code a line, a long one shortened in the
+    // middle; whole in the tooltip.
+    const QFontMetrics metrics = m_codes->fontMetrics();
+    const int room = widest - 2 * layout()->contentsMargins().left() - 2 * metrics.averageCharWidth();
+    const QString more = m_layout.rowCount() > previewRows ? QStringLiteral("...") : QString();
+    QString text = QStringLiteral("First codes: %1%2").arg(codes.join(QStringLiteral(", ")), more.isEmpty() ? more : QStringLiteral(", ") + more);
+    if (metrics.horizontalAdvance(text) > room) {
+        QStringList lines = {QStringLiteral("First codes:")};
+        for (const QString &code : std::as_const(codes))
+            lines << QStringLiteral("  ") + metrics.elidedText(code, Qt::ElideMiddle, room);
+        if (!more.isEmpty())
+            lines << QStringLiteral("  ") + more;
+        text = lines.join(u'\n');
+    }
+    m_codes->setText(codes.isEmpty() ? QString() : text);
+    m_codes->setToolTip(codes.join(u'\n'));
     m_problem->setText(problem);
+    m_problemArea->setVisible(!problem.isEmpty());
 }

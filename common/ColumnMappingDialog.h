@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ColumnMapping.h"
+#include "LayoutMappings.h"
 
 #include <QDialog>
 
@@ -9,18 +10,22 @@
 
 class QComboBox;
 class QLabel;
+class QScrollArea;
 
 // Shows which column of a trial layout each role takes, for the user to confirm
-// or change: one box per role (object name "<role>Column", e.g. "plotColumn")
-// listing "(none)" and the file's columns, the walk through the field
-// ("walkChoice", "cornerChoice"), and, as they change, the codes of the first
-// plots ("codePreview") and why the layout would be refused ("mappingProblem").
+// or change: where the proposal came from ("memoryNote": the trial's own memory,
+// another trial's columns, the usual names), one box per role (object name
+// "<role>Column", e.g. "plotColumn") listing "(none)" and the file's columns, the
+// walk through the field ("walkChoice", "cornerChoice"), and, as they change, the
+// codes of the first plots ("codePreview", long ones shortened in the middle, whole
+// in its tooltip) and why the layout would be refused ("mappingProblem", scrolled
+// when long). However long the codes and names, it fits a 1024x768 screen.
 class ColumnMappingDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    ColumnMappingDialog(const TrialLayout &layout, const QString &fileName, const ColumnMapping &proposed,
+    ColumnMappingDialog(const TrialLayout &layout, const QString &fileName, const LayoutProposal &proposed,
                         const std::vector<LayoutRole> &roles, QWidget *parent = nullptr);
 
     // Every shown role given, "(none)" as empty, and the walk.
@@ -37,4 +42,5 @@ private:
     QComboBox *m_corner;
     QLabel *m_codes;
     QLabel *m_problem;
+    QScrollArea *m_problemArea;
 };

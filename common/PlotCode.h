@@ -12,5 +12,9 @@ inline constexpr int trialSize = 20;
 inline constexpr int plotSize = 10;
 
 QByteArray of(QByteArrayView location, QByteArrayView trial, QByteArrayView plot);
+// Whether a field is longer than its size, so of() gives another code than whole().
+bool cuts(QByteArrayView location, QByteArrayView trial, QByteArrayView plot);
+// The code as the fields give it, nothing cut.
+QByteArray whole(QByteArrayView location, QByteArrayView trial, QByteArrayView plot);
 
 } // namespace PlotCode

@@ -1,30 +1,42 @@
 #include "SheetRows.h"
 
+#include "CellNumber.h"
 #include "LayoutError.h"
 
 #include <QDateTime>
+#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
 
 namespace SheetValues {
 
-QString generalNumber(double number)
+bool isDateSerial(double serial)
 {
-    if (std::floor(number) == number && std::abs(number) < 1e15)
-        return QString::number(qint64(number));
-    return QString::number(number, 'g', 15);
+    return std::isfinite(serial) && serial >= 0 && serial < 2958466; // 2958466: 10000-01-01
 }
 
 QString dateText(double serial)
 {
     constexpr qint64 secondsADay = 24 * 60 * 60;
-    if (!std::isfinite(serial) || serial < 0 || serial > 2958466) // past 9999-12-31
-        return generalNumber(serial);
     const auto seconds = qint64(std::llround(serial * secondsADay));
     const QDateTime time = QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC).addSecs(seconds);
     return seconds % secondsADay == 0 ? time.date().toString(Qt::ISODate)
                                       : time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+SheetCell numberCell(int column, double number)
+{
+    if (auto text = CellNumber::text(number))
+        return {column, std::move(*text)};
+    return {column, QString::number(number, 'e', QLocale::FloatingPointShortest).toUtf8(), true};
+}
+
+SheetCell storedNumberCell(int column, const QByteArray &stored)
+{
+    if (auto text = CellNumber::fromStored(stored))
+        return {column, std::move(*text)};
+    return {column, stored.trimmed(), true};
 }
 
 } // namespace SheetValues
@@ -50,6 +62,8 @@ void SheetRows::add(int rowNumber, const std::vector<SheetCell> &cells)
         for (; next < c.column; ++next)
             m_layout.addCell({});
         m_layout.addCell(c.text);
+        if (c.inexact)
+            m_layout.markInexact();
         next = c.column + 1;
     }
     m_layout.endRow();

@@ -106,6 +106,21 @@ void TrialLayout::endRow()
     m_sourceRows.pop_back();
 }
 
+void TrialLayout::markInexact()
+{
+    m_inexact.push_back({rowCount() - 1, int(qsizetype(m_cells.size()) - 1 - m_rowStarts.back())});
+}
+
+QList<int> TrialLayout::inexactRows(int column) const
+{
+    QList<int> rows;
+    for (const Place &place : m_inexact) {
+        if (place.column == column)
+            rows << sourceRow(place.row);
+    }
+    return rows;
+}
+
 namespace {
 
 constexpr int sampleRows = 256;

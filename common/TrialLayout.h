@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -48,6 +49,11 @@ public:
     void addCell(QByteArrayView bytes);
     // Removes the row just begun when all its cells are blank; a blank line is no plot.
     void endRow();
+    // The cell just added holds a whole number beyond 2^53, which its text does
+    // not give exactly (see CellNumber): a layout that uses its column is refused.
+    void markInexact();
+    // The source rows of such numbers in a column.
+    QList<int> inexactRows(int column) const;
 
 private:
     // Small, as a layout holds millions: start in m_text, or in m_own when own.
@@ -67,6 +73,11 @@ private:
     std::vector<Cell> m_cells;
     std::vector<qsizetype> m_rowStarts; // index of each row's first cell
     std::vector<int> m_sourceRows;
+    struct Place
+    {
+        int row, column;
+    };
+    std::vector<Place> m_inexact; // few: numbers past 2^53 are no codes
 };
 
 namespace LayoutReader {

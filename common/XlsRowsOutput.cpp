@@ -145,22 +145,18 @@ void XlsRowsOutput::cell(char kind, QByteArrayView rest)
     if (!column || *column >= m_sheetColumns || (!m_cells.empty() && *column <= quint64(m_cells.back().column))
         || rest.size() == columnText.size())
         damaged();
-    QByteArray text;
     if (kind == 'n') {
         double number = 0;
         const auto [end, error] = std::from_chars(value.begin(), value.end(), number);
         if (value.isEmpty() || error != std::errc() || end != value.end())
             damaged();
-        text = SheetValues::generalNumber(number).toUtf8();
-    } else if (kind == 't' || kind == 'd') {
-        std::optional<QByteArray> unescapedText = unescaped(value);
-        if (!unescapedText)
-            damaged();
-        text = std::move(*unescapedText);
-    } else {
-        damaged();
+        m_cells.push_back(SheetValues::numberCell(int(*column), number));
+        return;
     }
-    m_cells.push_back({int(*column), std::move(text)});
+    std::optional<QByteArray> text = unescaped(value);
+    if ((kind != 't' && kind != 'd') || !text)
+        damaged();
+    m_cells.push_back({int(*column), std::move(*text)});
 }
 
 void XlsRowsOutput::endRow()
@@ -180,6 +176,9 @@ void XlsRowsOutput::refused(QByteArrayView what)
         const auto [end, error] = std::from_chars(status.begin(), status.end(), code);
         if (!status.isEmpty() && error == std::errc() && end == status.end() && more.isEmpty() && m_row == 0 && !m_rows)
             throw LayoutError::of(m_fileName, QStringLiteral("is a damaged Excel 97-2003 workbook (FreeXL error %1)").arg(code));
+    } else if (kind == "cut" && rest.isEmpty() && !m_rows) {
+        throw damagedWorkbook(m_fileName, QStringLiteral("it is cut short (a sheet ends before its EOF record, or the "
+                                                         "workbook before the size its directory gives), so none of it was read"));
     } else if (kind == "sheet" && rest.isEmpty() && !m_rows) {
         throw LayoutError::of(m_fileName, QStringLiteral("is an Excel 97-2003 workbook without a readable sheet"));
     } else if (kind == "cell" && m_rows) {

@@ -11,7 +11,6 @@
 
 #include <zip.h>
 
-#include <cmath>
 #include <map>
 #include <memory>
 
@@ -238,14 +237,14 @@ int columnOf(QStringView reference)
     return i == 0 || column > sheetColumns ? -1 : column - 1;
 }
 
-// A number as General format shows it, or a date as a date.
-QByteArray numberText(const QByteArray &value, bool date)
+// A number cell in full digits, or a date as a date.
+SheetCell numberCell(int column, const QByteArray &value, bool date)
 {
     bool ok = false;
     const double number = value.trimmed().toDouble(&ok);
-    if (!ok)
-        return value;
-    return (date ? SheetValues::dateText(number) : SheetValues::generalNumber(number)).toUtf8();
+    if (date && ok && SheetValues::isDateSerial(number))
+        return {column, SheetValues::dateText(number).toUtf8()};
+    return SheetValues::storedNumberCell(column, value);
 }
 
 } // namespace
@@ -295,7 +294,9 @@ TrialLayout firstSheet(QByteArrayView bytes, const QString &fileName)
         } else if (cell.type == "d") { // ISO 8601 already
             text = cell.value.left(10);
         } else {
-            text = numberText(cell.value, cell.date);
+            cells.push_back(numberCell(cell.column, cell.value, cell.date));
+            cell.open = false;
+            return;
         }
         cells.push_back({cell.column, std::move(text)});
         cell.open = false;

@@ -236,11 +236,12 @@ void LabelJobWindow::LoadLayout1Click()
         const TrialLayout layout = LayoutReader::read(fileName);
         std::vector<LayoutRole> roles(labelRoles.begin(), labelRoles.end());
         roles.push_back(LayoutRole::Code);
-        ColumnMappingDialog dialog(layout, fileName, LayoutMappings::proposed(layout.columns()), roles, this);
+        ColumnMappingDialog dialog(layout, fileName, LayoutMappings::proposed(layout, fileName), roles, this);
         if (!Dialogs::current().accepted(dialog))
             return;
-        m_job.importLayout(layout, dialog.mapping(), fileName);
-        LayoutMappings::remember(layout.columns(), dialog.mapping());
+        const ColumnMapping mapping = dialog.mapping();
+        m_job.importLayout(layout, mapping, fileName);
+        LayoutMappings::remember(LayoutMappings::trialOf(layout, fileName, mapping), layout.columns(), mapping);
         showLoadedLabels();
     });
 }
@@ -291,9 +292,8 @@ void LabelJobWindow::orderChange(int itemIndex)
 
 void LabelJobWindow::ImportaCSV()
 {
+    // Its warnings are said with the run's, in one box.
     m_job.import(m_fileName);
-    if (!m_job.codeWarning().isEmpty())
-        Dialogs::current().message(m_job.codeWarning());
 }
 
 void LabelJobWindow::orderingStep()

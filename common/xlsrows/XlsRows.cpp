@@ -90,17 +90,18 @@ int write(const char *path, const std::function<void(const std::string &)> &sink
     out += XlsRowsFormat::header;
     out += '\n';
     const Workbook book(path);
-    if (book.status() != FREEXL_OK) {
+    // The mends refuse a cut workbook with a read error.
+    if (book.status() == FREEXL_CFBF_READ_ERROR)
+        return refused("cut");
+    if (book.status() != FREEXL_OK)
         return refused("open " + std::to_string(book.status()));
-    }
     const char *name = nullptr;
     unsigned int rowCount = 0;
     unsigned short columnCount = 0;
     if (freexl_select_active_worksheet(book.handle(), 0) != FREEXL_OK
         || freexl_get_worksheet_name(book.handle(), 0, &name) != FREEXL_OK || !name
-        || freexl_worksheet_dimensions(book.handle(), &rowCount, &columnCount) != FREEXL_OK) {
+        || freexl_worksheet_dimensions(book.handle(), &rowCount, &columnCount) != FREEXL_OK)
         return refused("sheet");
-    }
     out += "sheet " + std::to_string(rowCount) + ' ' + std::to_string(columnCount) + ' ';
     appendEscaped(out, name);
     out += '\n';
@@ -109,9 +110,8 @@ int write(const char *path, const std::function<void(const std::string &)> &sink
         bool begun = false;
         for (unsigned short column = 0; column < columnCount; ++column) {
             FreeXL_CellValue cell;
-            if (freexl_get_cell_value(book.handle(), row, column, &cell) != FREEXL_OK) {
+            if (freexl_get_cell_value(book.handle(), row, column, &cell) != FREEXL_OK)
                 return refused("cell " + std::to_string(row + 1) + ' ' + std::to_string(column));
-            }
             if (cell.type == FREEXL_CELL_NULL)
                 continue;
             if (!begun) {

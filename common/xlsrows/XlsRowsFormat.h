@@ -12,6 +12,8 @@
 //   d C TEXT                       a date, a date and time or a time of day, as "2024-05-02",
 //                                  "2024-05-02 14:03:11" or "14:03:11"
 //   end R                          the sheet read whole, R row lines printed; exit status 0
+//   refused cut                    a workbook cut short: a sheet ends before its EOF record, or
+//                                  the workbook before the size its directory gives; exit status 1
 //   refused open STATUS            not a workbook the reader can open (FreeXL's status); exit status 1
 //   refused sheet                  the workbook holds no readable first sheet; exit status 1
 //   refused cell R C               a cell cannot be read (R from 1, C from 0); exit status 1

@@ -408,20 +408,21 @@ int main(int argc, char *argv[])
         LabelJob job(jobModel);
         if (layoutInput) {
             const TrialLayout layout = LayoutReader::read(input);
-            const ColumnMapping mapping = givenColumns.over(LayoutMappings::proposed(layout.columns()));
+            const LayoutProposal proposal = LayoutMappings::proposed(layout, input);
+            const ColumnMapping mapping = givenColumns.over(proposal.mapping);
             job.importLayout(layout, mapping, input);
+            if (proposal.fromOtherTrial)
+                print(stderr, QStringLiteral("mirant-batch: warning: ") + proposal.note);
             // Labels can still be made where the mapping cannot be kept.
             try {
                 if (parser.isSet(columnsOption))
-                    LayoutMappings::remember(layout.columns(), mapping);
+                    LayoutMappings::remember(LayoutMappings::trialOf(layout, input, mapping), layout.columns(), mapping);
             } catch (const AppError &e) {
                 print(stderr, QStringLiteral("mirant-batch: warning: ") + e.message());
             }
         } else {
             job.import(input);
         }
-        if (!job.codeWarning().isEmpty())
-            print(stderr, QStringLiteral("mirant-batch: warning: ") + job.codeWarning());
         job.order(pageByPage ? LabelJob::Order::PageByPage : LabelJob::Order::Alphabetical);
 
         DataSetConnection connection;

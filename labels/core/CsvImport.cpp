@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "CodePage.h"
 #include "DelimitedText.h"
+#include "PlotCode.h"
 #include "TextEncoding.h"
 #include "WeighableCode.h"
 
@@ -75,7 +76,7 @@ QByteArray csvCodePageText(QByteArrayView bytes)
     return CodePage::encode(TextEncoding::decode(bytes, sniffed));
 }
 
-void importCsv(LabelTable &table, QByteArrayView bytes, bool firstLineIsHeading, CodeCheck *codes)
+void importCsv(LabelTable &table, QByteArrayView bytes, bool firstLineIsHeading, CsvCodes *codes)
 {
     const QByteArray text = csvCodePageText(bytes);
     const QByteArrayView body = withoutSeparatorLine(text);
@@ -102,14 +103,17 @@ void importCsv(LabelTable &table, QByteArrayView bytes, bool firstLineIsHeading,
             continue;
         table.appendFields(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], number);
         if (codes) {
+            const QByteArray &printed = table.record(table.recordCount() - 1).BarCode;
             // The plot as the file names it, uncut: a repeated line is the same plot.
             const QByteArray plot = fields[0] + '\x1F' + fields[1] + '\x1F' + fields[2];
-            codes->add(CodePage::decode(table.record(table.recordCount() - 1).BarCode), CodePage::decode(plot), number);
+            codes->check.add(CodePage::decode(printed), CodePage::decode(plot), number);
+            if (PlotCode::cuts(fields[0], fields[1], fields[2]))
+                codes->cut.push_back({number, PlotCode::whole(fields[0], fields[1], fields[2]), printed});
         }
     }
 }
 
-void importCsv(LabelTable &table, QIODevice &device, bool firstLineIsHeading, CodeCheck *codes)
+void importCsv(LabelTable &table, QIODevice &device, bool firstLineIsHeading, CsvCodes *codes)
 {
     const QByteArray bytes = device.readAll();
     if (const auto *file = qobject_cast<QFileDevice *>(&device); file && file->error() != QFileDevice::NoError)
@@ -117,7 +121,7 @@ void importCsv(LabelTable &table, QIODevice &device, bool firstLineIsHeading, Co
     importCsv(table, QByteArrayView(bytes), firstLineIsHeading, codes);
 }
 
-void ImportaCSV(LabelTable &table, const QString &fileName, bool firstLineIsHeading, CodeCheck *codes)
+void ImportaCSV(LabelTable &table, const QString &fileName, bool firstLineIsHeading, CsvCodes *codes)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -138,4 +142,25 @@ QString sixFieldCodeWarning(const CodeCheck &codes)
         return {};
     return QStringLiteral("Some barcodes will not be taken by the weighing program: %1.")
         .arg(codes.unweighableText(QStringLiteral("lines")));
+}
+
+QString cutCodeWarning(const std::vector<CsvCodes::Cut> &cut)
+{
+    if (cut.empty())
+        return {};
+    constexpr std::size_t named = 10;
+    QStringList lines;
+    for (std::size_t i = 0; i < std::min(cut.size(), named); ++i) {
+        lines << QStringLiteral("line %1 %2 printed as %3")
+                     .arg(cut[i].line)
+                     .arg(CodePage::decode(cut[i].whole), CodePage::decode(cut[i].printed));
+    }
+    if (cut.size() > named)
+        lines << QStringLiteral("and %1 more").arg(cut.size() - named);
+    return QStringLiteral("%1 cut to the file's sizes (location %2, trial %3, plot %4 characters): %5.")
+        .arg(cut.size() == 1 ? QStringLiteral("1 barcode is") : QStringLiteral("%1 barcodes are").arg(cut.size()))
+        .arg(PlotCode::locationSize)
+        .arg(PlotCode::trialSize)
+        .arg(PlotCode::plotSize)
+        .arg(lines.join(QStringLiteral("; ")));
 }

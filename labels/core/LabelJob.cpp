@@ -15,9 +15,11 @@ void LabelJob::import(const QString &csvPath)
 {
     // Made aside, so a refused file leaves the labels of the last load.
     LabelTable made(m_table.name());
-    CodeCheck codes;
+    CsvCodes codes;
     ImportaCSV(made, csvPath, m_model.firstLineIsHeading, &codes);
-    m_codeWarning = sixFieldCodeWarning(codes);
+    QStringList warnings = {sixFieldCodeWarning(codes.check), cutCodeWarning(codes.cut)};
+    warnings.removeAll(QString());
+    m_warnings = warnings;
     m_table.takeRecords(made);
     m_walked = false;
 }
@@ -25,7 +27,7 @@ void LabelJob::import(const QString &csvPath)
 void LabelJob::importLayout(const TrialLayout &layout, const ColumnMapping &mapping, const QString &layoutPath)
 {
     ::importLayout(m_table, layout, mapping, layoutPath);
-    m_codeWarning.clear();
+    m_warnings.clear();
     m_walked = mapping.walk().has_value();
 }
 

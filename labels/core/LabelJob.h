@@ -6,6 +6,7 @@
 #include "TrialLayout.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -32,9 +33,9 @@ public:
     // unchanged, when the layout is refused. With the mapping's walk, the labels
     // follow it in both orders (by page, within each page).
     void importLayout(const TrialLayout &layout, const ColumnMapping &mapping, const QString &layoutPath);
-    // Of the last import: the barcodes the weighing program would refuse, by
-    // line; empty when none.
-    const QString &codeWarning() const { return m_codeWarning; }
+    // Of the last import, one line each: the barcodes the weighing program would
+    // refuse, and those the six-field sizes cut, by line; empty when none.
+    const QStringList &warnings() const { return m_warnings; }
 
     // Sorts the rows. Page by page (models that deal labels over pages only)
     // reports its progress: the maximum once, then one step per record.
@@ -49,6 +50,6 @@ private:
     LabelTable m_table;
     Order m_order = Order::Alphabetical;
     bool m_walked = false; // the rows were added in a walk through the field
-    QString m_codeWarning;
+    QStringList m_warnings;
     int m_firstPlace = 1; // of the last dealing
 };

@@ -32,6 +32,17 @@ QByteArray LabelRecord::*bytesOf(LabelField field)
     return nullptr;
 }
 
+// What the order compares: location, trial and plot whole.
+QByteArray LabelRecord::*sortBytesOf(LabelField field)
+{
+    switch (field) {
+    case LabelField::Local: return &LabelRecord::wholeLocal;
+    case LabelField::Ensaio: return &LabelRecord::wholeEnsaio;
+    case LabelField::Parcela: return &LabelRecord::wholeParcela;
+    default: return bytesOf(field);
+    }
+}
+
 int indexOf(LabelField field)
 {
     return static_cast<int>(field);
@@ -148,6 +159,10 @@ void LabelTable::append(const LabelRecord &record)
         if (const auto member = bytesOf(field))
             stored.*member = cut(record.*member, field);
     }
+    for (const LabelField field : {LabelField::Local, LabelField::Ensaio, LabelField::Parcela}) {
+        const QByteArray &whole = record.*sortBytesOf(field);
+        stored.*sortBytesOf(field) = whole.isEmpty() ? record.*bytesOf(field) : whole;
+    }
     stored.OrdemPG = record.OrdemPG;
     stored.line = record.line;
     m_records.push_back(std::move(stored));
@@ -168,9 +183,13 @@ void LabelTable::appendFields(QByteArrayView local, QByteArrayView ensaio, QByte
         return value.first(std::min<qsizetype>(value.size(), sizes[indexOf(field)])).toByteArray();
     };
     LabelRecord r;
-    r.Local = cutTo(local, LabelField::Local);
-    r.Ensaio = cutTo(ensaio, LabelField::Ensaio);
-    r.Parcela = cutTo(parcela, LabelField::Parcela);
+    r.wholeLocal = local.toByteArray();
+    r.wholeEnsaio = ensaio.toByteArray();
+    r.wholeParcela = parcela.toByteArray();
+    // Shared with the whole value where nothing is cut.
+    r.Local = cut(r.wholeLocal, LabelField::Local);
+    r.Ensaio = cut(r.wholeEnsaio, LabelField::Ensaio);
+    r.Parcela = cut(r.wholeParcela, LabelField::Parcela);
     r.Tratamento = cutTo(tratamento, LabelField::Tratamento);
     r.Rep = cutTo(rep, LabelField::Rep);
     r.Ano = cutTo(ano, LabelField::Ano);
@@ -284,7 +303,7 @@ const std::vector<std::int64_t> &LabelTable::sortKeys(LabelField field) const
             for (auto &key : keys)
                 key = std::lower_bound(distinct.begin(), distinct.end(), key) - distinct.begin();
         } else {
-            keys = textRanks(m_records, bytesOf(field), m_numbersInOrder);
+            keys = textRanks(m_records, sortBytesOf(field), m_numbersInOrder);
         }
         m_keysValid[std::size_t(i)] = true;
     }

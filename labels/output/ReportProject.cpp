@@ -71,8 +71,8 @@ void ReportProject::Execute()
                                         ? parent()->findChild<DataSetConnection *>(report.connection)
                                         : nullptr;
     LabelRun run(report, rows, m_job);
-    for (const QString &warning : run.warnings())
-        Dialogs::current().message(warning);
+    if (!run.warnings().isEmpty())
+        Dialogs::current().message(run.warnings().join(QStringLiteral("\n\n")));
 
     ReportDialogs &dialogs = ReportDialogs::current();
     const std::optional<Delivery> delivery = dialogs.outputOptions(settings, run.labelCount());

@@ -75,6 +75,8 @@ LabelRun::LabelRun(const Report &report, const DataSetConnection *connection, La
                                       "order of the %3 model deals %4.")
                            .arg(m_report.name).arg(m_report.labelsPerPage()).arg(m_job->model().name)
                            .arg(m_job->model().labelsPerPage));
+    if (m_job)
+        m_warnings = m_job->warnings();
     m_pages.emplace(m_report, checkedConnection(m_report, connection));
     if (const QString warning = m_pages->nonAsciiWarning(); !warning.isEmpty())
         m_warnings.append(warning);

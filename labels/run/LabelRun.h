@@ -36,7 +36,8 @@ public:
     // The job is dealt page by page for cut sheets: on a roll its labels come in
     // that dealt order, not one plot after the next.
     bool dealtForSheets() const;
-    // What the job should know before anything is chosen, one line each.
+    // What the job should know before anything is chosen, its import's warnings
+    // first, one line each.
     const QStringList &warnings() const { return m_warnings; }
 
     // Deals the labels from the delivery's first place. AppError when a barcode is

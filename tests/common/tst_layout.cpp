@@ -10,6 +10,8 @@
 #include "XlsRowsFormat.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QFile>
 #include <QLabel>
 #include <QSettings>
@@ -176,10 +178,24 @@ private slots:
                 << farDate
                 << QStringList{"plot_name", "plot_number", "row_number", "col_number", "location_name", "trial_name", "year",
                                "planting_date"}
-                << QStringList{QStringLiteral("ECP_PLOT_1001|1001|1|1|Londrina|Ensaio Caf\u00E9|2016|9.9999966070267e+299"),
+                << QStringList{QStringLiteral("ECP_PLOT_1001|1001|1|1|Londrina|Ensaio Caf\u00E9|2016|9.999996607026703e+299"),
                                QStringLiteral("ECP_PLOT_1002|1002|1|2|Londrina|Ensaio Caf\u00E9|2016.5|2024-05-02")}
                 << QList<int>{2, 3};
         }
+        // A code a spreadsheet shows as 1.23457E+15 (one formatted so), fractions
+        // and 2^53 in full digits; a number beyond 2^53 keeps the number's text but
+        // cannot be used (numbersBeyondExactness).
+        const QStringList numberColumns = {"plot_name", "plot_number", "weight", "big"};
+        QTest::newRow("XLSX numbers in full digits")
+            << fileBytes(fixture("numbers.xlsx")) << numberColumns
+            << QStringList{"1234567890123456|1|0.1|9007199254740992", "1234567890123457|2|0.00000025|1",
+                           "1234567890123458|3|1234.5678|1.234567890123457e+19"}
+            << QList<int>{2, 3, 4};
+        QTest::newRow("Excel 97-2003 numbers in full digits")
+            << fileBytes(fixture("numbers.xls")) << numberColumns
+            << QStringList{"1234567890123456|1|0.1|9007199254740992", "1234567890123457|2|0.00000025|1",
+                           "1234567890123458|3|1234.5678|1.2345678901234567e+19"}
+            << QList<int>{2, 3, 4};
         QTest::newRow("XLSX dates as dates") << fileBytes(fixture("dates.xlsx"))
                                              << QStringList{"plot_name", "plot_number", "year", "planting_date"}
                                              << QStringList{"ECP_PLOT_1001|1001|2016-10-01|2024-05-02 14:03:11"}
@@ -297,6 +313,13 @@ private slots:
             << withSheetSizedAgain(xls, 524304, 54001) << "is an Excel 97-2003 workbook without a readable sheet";
         QTest::newRow("old workbook whose sheet states its size again, smaller")
             << withSheetSizedAgain(xls, 2, 2) << "is an Excel 97-2003 workbook without a readable sheet";
+        // A cut download: read as it is, the sheet gave 14 of its 24 plots.
+        QTest::newRow("old workbook whose sheet ends before its EOF record")
+            << fileBytes(fixture("cut_sheet.xls")) << "is a damaged Excel 97-2003 workbook: it is cut short";
+        QTest::newRow("old workbook whose stream is shorter than its directory says")
+            << fileBytes(fixture("short_chain.xls")) << "is a damaged Excel 97-2003 workbook: it is cut short";
+        QTest::newRow("sheet XML cut between its rows")
+            << fileBytes(fixture("cut_sheet.xlsx")) << "is damaged: its part xl/worksheets/sheet1.xml is no valid XML";
         QTest::newRow("an image") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) << "is neither CSV, TSV nor an XLSX workbook";
         QTest::newRow("another zip archive") << fileBytes(fixture("not_a_workbook.zip")) << "is a zip archive but no XLSX workbook";
         QTest::newRow("cut short") << book.first(book.size() / 2) << "is a damaged zip archive";
@@ -336,6 +359,45 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("gone.csv"));
         QVERIFY(errorOf([&] { LayoutReader::read(path); }).startsWith(QStringLiteral("Cannot open file \"")));
+    }
+
+    // The whole workbook the cut ones were made from gives all its plots.
+    void wholeFieldBookLayout()
+    {
+        const TrialLayout layout = LayoutReader::fromBytes(fileBytes(fixture("plots24.xls")), QStringLiteral("t.xls"));
+        QCOMPARE(layout.rowCount(), 24);
+        QCOMPARE(layout.cell(23, 0), QStringLiteral("ECP_PLOT_1024"));
+    }
+
+    // A number beyond 2^53 has no exact text: refused, naming its rows, wherever
+    // a role takes its column, and only there.
+    void numbersBeyondExactness_data()
+    {
+        QTest::addColumn<QString>("fixtureName");
+        QTest::addColumn<QString>("mapping");
+        QTest::addColumn<QString>("problem");
+        for (const char *name : {"numbers.xlsx", "numbers.xls"}) {
+            QTest::addRow("%s, as a field", name) << name << "code=plot_name,treatment=big"
+                                                 << "holds whole numbers beyond 9007199254740992 (2^53) in its column "
+                                                    "\"big\" (given for the treatment) on row 4: a workbook keeps such "
+                                                    "numbers only approximately, so no label or plot can hold them "
+                                                    "whole; store them as text.";
+            QTest::addRow("%s, as the code", name) << name << "code=big" << "(given for the code) on row 4";
+            QTest::addRow("%s, unused", name) << name << "code=plot_name,plot=plot_number" << "";
+        }
+    }
+
+    void numbersBeyondExactness()
+    {
+        QFETCH(QString, fixtureName);
+        QFETCH(QString, mapping);
+        QFETCH(QString, problem);
+        const TrialLayout layout = LayoutReader::fromBytes(fileBytes(fixture(qPrintable(fixtureName))), fixtureName);
+        const QString message = errorOf([&] { MappedLayout(layout, ColumnMapping::parsed(mapping), fixtureName); });
+        if (problem.isEmpty())
+            QCOMPARE(message, QStringLiteral("(no error)"));
+        else
+            QVERIFY2(message.contains(problem), qPrintable(message));
     }
 
     void guessedMapping_data()
@@ -512,18 +574,66 @@ private slots:
         QVERIFY2(message.endsWith(problem), qPrintable(message));
     }
 
-    // One mapping for a layout's columns, whichever program chose it.
+    // A trial's mapping and walk, whichever program chose them, for any file of
+    // the trial and whatever the order of its columns; another trial of the same
+    // columns takes the columns only, and is told so.
     void mappingsRemembered()
     {
-        const QStringList columns = {"plot_id", "row", "column", "plot", "seed_name"};
-        QCOMPARE(LayoutMappings::proposed(columns).text(),
-                 QStringLiteral("location=,trial=,plot=plot,treatment=,replication=,year=,code=plot_id"));
-        LayoutMappings::remember(columns, ColumnMapping::parsed(u"code=seed_name,walk=rows,corner=top-right"));
-        QCOMPARE(LayoutMappings::proposed(columns).text(),
-                 QStringLiteral("location=,trial=,plot=plot,treatment=,replication=,year=,code=seed_name,"
-                                "walk=rows,corner=top-right"));
-        QCOMPARE(LayoutMappings::remembered(QStringList{"plot_id"}), std::nullopt);
+        const auto layoutOf = [](const QByteArray &bytes) { return LayoutReader::fromBytes(bytes, QStringLiteral("t.csv")); };
+        const TrialLayout first = layoutOf("plot_id,row,column,plot,seed_name,trial_name\nP1,1,1,1,S1,CASS_AYT_2024_Namulonge_Set1\n");
+        const LayoutProposal fresh = LayoutMappings::proposed(first, QStringLiteral("a.csv"));
+        QCOMPARE(fresh.mapping.text(),
+                 QStringLiteral("location=,trial=trial_name,plot=plot,treatment=,replication=,year=,code=plot_id"));
+        QCOMPARE(fresh.note, QStringLiteral("Nothing is remembered for the trial CASS_AYT_2024_Namulonge_Set1: the "
+                                            "columns are found by their usual names."));
+        const ColumnMapping chosen = ColumnMapping::parsed(u"code=seed_name,walk=rows,corner=top-right").over(fresh.mapping);
+        LayoutMappings::remember(LayoutMappings::trialOf(first, QStringLiteral("a.csv"), chosen), first.columns(), chosen);
         QVERIFY(QFileInfo::exists(m_settings.filePath(QStringLiteral("fieldtrials/layouts.ini"))));
+
+        // Another file of the trial, its columns moved.
+        const LayoutProposal again = LayoutMappings::proposed(
+            layoutOf("trial_name,seed_name,plot,column,row,plot_id\nCASS_AYT_2024_Namulonge_Set1,S2,2,2,1,P2\n"),
+            QStringLiteral("b.csv"));
+        QCOMPARE(again.mapping.text(), QStringLiteral("location=,trial=trial_name,plot=plot,treatment=,replication=,"
+                                                      "year=,code=seed_name,walk=rows,corner=top-right"));
+        QCOMPARE(again.note, QStringLiteral("Columns and field walk as remembered for the trial "
+                                            "CASS_AYT_2024_Namulonge_Set1."));
+        QVERIFY(!again.fromOtherTrial);
+
+        // Another trial, the same columns: its walk is its own to choose.
+        const LayoutProposal other = LayoutMappings::proposed(
+            layoutOf("plot_id,row,column,plot,seed_name,trial_name\nP1,1,1,1,S1,CASS_AYT_2024_Namulonge_Set2\n"),
+            QStringLiteral("a.csv"));
+        QCOMPARE(other.mapping.text(),
+                 QStringLiteral("location=,trial=trial_name,plot=plot,treatment=,replication=,year=,code=seed_name"));
+        QVERIFY(other.fromOtherTrial);
+        QCOMPARE(other.note, QStringLiteral("Nothing is remembered for the trial CASS_AYT_2024_Namulonge_Set2: its "
+                                            "columns are taken as chosen for the trial CASS_AYT_2024_Namulonge_Set1 of "
+                                            "the same columns, not its field walk."));
+
+        // No trial column: the file is the trial.
+        const TrialLayout noTrial = layoutOf("plot_id,plot\nP1,1\n");
+        const ColumnMapping byFile = ColumnMapping::parsed(u"code=plot,walk=plot_order").over(ColumnMapping::guessed(noTrial.columns()));
+        LayoutMappings::remember(LayoutMappings::trialOf(noTrial, QStringLiteral("field.csv"), byFile), noTrial.columns(), byFile);
+        const LayoutProposal sameFile = LayoutMappings::proposed(noTrial, QStringLiteral("field.csv"));
+        QCOMPARE(sameFile.mapping.column(LayoutRole::Code), QStringLiteral("plot"));
+        QVERIFY(sameFile.mapping.walk().has_value());
+        QCOMPARE(sameFile.trial.name, QStringLiteral("the file field.csv"));
+        const LayoutProposal otherFile = LayoutMappings::proposed(noTrial, QStringLiteral("other.csv"));
+        QVERIFY(otherFile.fromOtherTrial);
+        QVERIFY(!otherFile.mapping.walk().has_value());
+    }
+
+    // A remembered column the file no longer has gives way to the usual names.
+    void rememberedColumnGone()
+    {
+        const TrialLayout before = LayoutReader::fromBytes("plot_name,plot_number,trial_name,block\nA_PLOT_0001,1,T9,1\n", "t.csv");
+        const ColumnMapping chosen = ColumnMapping::parsed(u"plot=block").over(ColumnMapping::guessed(before.columns()));
+        LayoutMappings::remember(LayoutMappings::trialOf(before, "t.csv", chosen), before.columns(), chosen);
+        const TrialLayout after = LayoutReader::fromBytes("plot_name,plot_number,trial_name\nA_PLOT_0001,1,T9\n", "t.csv");
+        const LayoutProposal proposal = LayoutMappings::proposed(after, "t.csv");
+        QCOMPARE(proposal.mapping.column(LayoutRole::Plot), QStringLiteral("plot_number"));
+        QCOMPARE(proposal.note, QStringLiteral("Columns and field walk as remembered for the trial T9."));
     }
 
     // The first codes and what would be refused show before OK.
@@ -532,8 +642,9 @@ private slots:
         const TrialLayout layout = LayoutReader::fromBytes("plot_name,plot_number,location_name,row,col\n"
                                                            "ECP_PLOT_12,12,LDN,2,1\nECP_PLOT_11,11,LDN,1,1\nPLOT 3,3,LDN,1,2\n",
                                                            QStringLiteral("t.csv"));
-        ColumnMappingDialog dialog(layout, "t.csv", ColumnMapping::guessed(layout.columns()),
+        ColumnMappingDialog dialog(layout, "t.csv", {ColumnMapping::guessed(layout.columns()), {}, QStringLiteral("Said.")},
                                    {LayoutRole::Location, LayoutRole::Plot, LayoutRole::Year, LayoutRole::Code});
+        QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("memoryNote"))->text(), QStringLiteral("Said."));
         auto *plot = dialog.findChild<QComboBox *>(QStringLiteral("plotColumn"));
         QVERIFY(plot);
         QCOMPARE(plot->currentText(), QStringLiteral("plot_number"));
@@ -553,6 +664,33 @@ private slots:
         plot->setCurrentText(QStringLiteral("plot_name"));
         QCOMPARE(dialog.mapping().text(),
                  QStringLiteral("location=location_name,plot=plot_name,year=,code=plot_name,walk=serpentine,corner=top-right"));
+    }
+
+    // Long codes, long column names and a long refusal: OK stays on a 1024x768
+    // screen, the codes whole in the preview's tooltip.
+    void mappingDialogFitsTheScreen()
+    {
+        QByteArray bytes = "plot_name,trial_name," + QByteArray(120, 'c') + "\n";
+        QStringList codes;
+        for (int i = 1; i <= 60; ++i) {
+            codes << QStringLiteral("CASS_AYT_2024_Namulonge_Set9-rep1-TMS30572_%1_").arg(i) + QString(90, u'x');
+            // Every code twice: the refusal names them all.
+            bytes += (codes.last() + QStringLiteral(",CASS_AYT_2024_Namulonge_Set9,1\n")).toUtf8().repeated(2);
+        }
+        const TrialLayout layout = LayoutReader::fromBytes(bytes, QStringLiteral("t.csv"));
+        std::vector<LayoutRole> roles(labelRoles.begin(), labelRoles.end());
+        roles.push_back(LayoutRole::Code);
+        ColumnMappingDialog dialog(layout, "t.csv", LayoutMappings::proposed(layout, "t.csv"), roles);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY2(dialog.width() <= 1000 && dialog.height() <= 740,
+                 qPrintable(QStringLiteral("%1x%2").arg(dialog.width()).arg(dialog.height())));
+        auto *ok = dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        const QRect okOnDialog(ok->mapTo(&dialog, QPoint(0, 0)), ok->size());
+        QVERIFY2(dialog.rect().contains(okOnDialog), qPrintable(QStringLiteral("%1x%2, OK at %3,%4").arg(dialog.width()).arg(dialog.height()).arg(okOnDialog.x()).arg(okOnDialog.y())));
+        auto *preview = dialog.findChild<QLabel *>(QStringLiteral("codePreview"));
+        QCOMPARE(preview->toolTip(), QStringList({codes[0], codes[0], codes[1], codes[1], codes[2]}).join(u'\n'));
+        QVERIFY(!dialog.findChild<QLabel *>(QStringLiteral("mappingProblem"))->text().isEmpty());
     }
 
 private:

@@ -73,16 +73,25 @@ private slots:
                                     "end 3\n"));
     }
 
-    void readerRefusesWhatIsNoWorkbook()
+    void readerRefuses_data()
     {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("refusal");
+        QTest::newRow("no workbook") << QByteArray(2048, '\0') << QByteArray("refused open -10\n");
+        QTest::newRow("a workbook cut short") << fileBytes(QStringLiteral(LAYOUTS_DIR "/cut_sheet.xls"))
+                                              << QByteArray("refused cut\n");
+    }
+
+    void readerRefuses()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, refusal);
         QTemporaryFile file;
-        QVERIFY(file.open());
-        file.write("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10);
-        file.flush();
+        QVERIFY(file.open() && file.write(bytes) == bytes.size() && file.flush());
         int status = -1;
         const QByteArray output = readerOutput(file.fileName(), status);
         QCOMPARE(status, 1);
-        QVERIFY2(output.startsWith("xls-rows 1\nrefused open -"), output.constData());
+        QVERIFY2(output.startsWith("xls-rows 1\n" + refusal), output.constData());
         QVERIFY(output.endsWith('\n') && output.count('\n') == 2);
     }
 
@@ -97,15 +106,18 @@ private slots:
         QTest::newRow("cells left out keep their columns; CR LF; blank rows skipped")
             << QByteArray("xls-rows 1\r\nsheet 9 4 Plots\r\nrow 2\r\nt 0 plot\r\nt 2 note\r\nrow 7\r\nn 0 7\r\nt 2 x\r\nend 2\r\n")
             << 0 << QStringList{"plot||note", "7||x"} << QString();
-        QTest::newRow("escapes; numbers as General shows them; dates as they come")
+        QTest::newRow("escapes; numbers in full digits; dates as they come")
             << head + "row 3\nt 0 a\\\\b\\x09c\\x0A\nd 1 2024-05-02 14:03:11\nn 2 0.30000000000000004\n"
                       "row 4\nn 0 1e+20\nn 1 -1.5e-07\nn 2 123456789012345\nrow 5\nn 0 2016.5\nend 4\n"
-            << 0 << QStringList{"plot||note", "a\\b\tc\n|2024-05-02 14:03:11|0.3", "1e+20|-1.5e-07|123456789012345", "2016.5||"}
+            << 0 << QStringList{"plot||note", "a\\b\tc\n|2024-05-02 14:03:11|0.30000000000000004", "1e+20|-0.00000015|123456789012345", "2016.5||"}
             << QString();
         QTest::newRow("no plots") << head + "end 1\n" << 0 << QStringList()
                                   << "(sheet \"Plots\") names its columns but holds no plots";
         QTest::newRow("refused: not a workbook") << QByteArray("xls-rows 1\nrefused open -7\n") << 1 << QStringList()
                                                  << "is a damaged Excel 97-2003 workbook (FreeXL error -7)";
+        QTest::newRow("refused: cut short") << QByteArray("xls-rows 1\nrefused cut\n") << 1 << QStringList()
+                                            << "is a damaged Excel 97-2003 workbook: it is cut short (a sheet ends before its "
+                                               "EOF record, or the workbook before the size its directory gives), so none of it was read";
         QTest::newRow("refused: no sheet") << QByteArray("xls-rows 1\nrefused sheet\n") << 1 << QStringList()
                                            << "is an Excel 97-2003 workbook without a readable sheet";
         QTest::newRow("refused: a cell") << head + "refused cell 5 3\n" << 1 << QStringList()
@@ -140,6 +152,7 @@ private slots:
             {"a refused cell outside the sheet", head + "refused cell 5 4\n"},
             {"refused for no reason given", head + "refused\n"},
             {"a refused open after the sheet", head + "refused open -7\n"},
+            {"a refused cut after the sheet", head + "refused cut\n"},
         };
         for (const auto &[name, output] : garbage)
             QTest::newRow(name) << output << 0 << QStringList() << damaged.arg(output.count('\n'));

@@ -96,6 +96,15 @@ void importText(LabelTable &table, const QByteArray &bytes, const QString &mappi
     importLayout(table, layout, ColumnMapping::parsed(mapping).over(ColumnMapping::guessed(layout.columns())), name);
 }
 
+// A fixture of tests/common/layouts, as a database or spreadsheet wrote it.
+void importFixture(LabelTable &table, const char *name)
+{
+    QFile file(QStringLiteral(LAYOUTS_DIR "/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", name);
+    importText(table, file.readAll(), QString());
+}
+
 } // namespace
 
 class TestLayoutImport : public QObject
@@ -205,6 +214,21 @@ private slots:
             << "Some barcodes will not be taken by the weighing program: a space in the code (line 1); fewer than 8 "
                "characters (lines 3, 4)."
             << 4;
+        // The sizes stay the file's rule; a code they change is named whole.
+        QTest::newRow("a plot cut to its size")
+            << QByteArray("SLV;MLT24;PARCELA0001A;T;1;2024\nSLV;MLT24;PARCELA002;T;1;2024\n"
+                          "EstacaoExperimentalSul;MLT24;1001\n")
+            << QString()
+            << "2 barcodes are cut to the file's sizes (location 20, trial 20, plot 10 characters): line 1 "
+               "SLV-MLT24-PARCELA0001A printed as SLV-MLT24-PARCELA000; line 3 EstacaoExperimentalSul-MLT24-1001 "
+               "printed as EstacaoExperimentalS-MLT24-1001."
+            << 3;
+        QTest::newRow("refused and cut: one warning each")
+            << QByteArray("L;E;1\nSLV;MLT24;PARCELA0001A\n") << QString()
+            << "Some barcodes will not be taken by the weighing program: fewer than 8 characters (line 1).\n"
+               "1 barcode is cut to the file's sizes (location 20, trial 20, plot 10 characters): line 2 "
+               "SLV-MLT24-PARCELA0001A printed as SLV-MLT24-PARCELA000."
+            << 2;
     }
 
     // Through the job, as the windows and mirant-batch load a file.
@@ -223,7 +247,7 @@ private slots:
         job.import(first);
         const QString message = errorOf([&] { job.import(path); });
         QCOMPARE(message, error.isEmpty() ? QStringLiteral("(no error)") : error);
-        QTEST(job.codeWarning(), "warning");
+        QTEST(job.warnings().join(u'\n'), "warning");
         QTEST(job.table().recordCount(), "labels");
     }
 
@@ -231,14 +255,34 @@ private slots:
     void oldWorkbookAndDates()
     {
         for (const char *name : {"fieldbook_layout.xls", "dates.xlsx"}) {
-            QFile file(QStringLiteral(LAYOUTS_DIR "/") + QLatin1String(name));
-            QVERIFY(file.open(QIODevice::ReadOnly));
             LabelTable table(QStringLiteral("cdsTempDados"));
-            importText(table, file.readAll(), QString());
+            importFixture(table, name);
             QCOMPARE(table.text(0, LabelField::BarCode), QStringLiteral("ECP_PLOT_1001"));
             QCOMPARE(table.text(0, LabelField::Parcela), QStringLiteral("1001"));
             QCOMPARE(table.text(0, LabelField::Ano), QStringLiteral("2016"));
         }
+    }
+
+    // Two trials of one download whose names share their first 20 characters
+    // (as a database's do) sort trial by trial, though their labels print the
+    // trial cut to 20; a number code reads in full digits.
+    void trialsSortWhole()
+    {
+        for (const char *name : {"two_trials.xlsx", "numbers.xlsx"}) {
+            LabelTable table(QStringLiteral("cdsTempDados"));
+            importFixture(table, name);
+            orderAlphabetically(table);
+            const QStringList expected =
+                QByteArrayView(name) == "numbers.xlsx"
+                    ? QStringList{"1234567890123456", "1234567890123457", "1234567890123458"}
+                    : QStringList{"CASS_AYT_2024_Namulonge_Set1-1", "CASS_AYT_2024_Namulonge_Set1-2",
+                                  "CASS_AYT_2024_Namulonge_Set1-3", "CASS_AYT_2024_Namulonge_Set2-1",
+                                  "CASS_AYT_2024_Namulonge_Set2-2", "CASS_AYT_2024_Namulonge_Set2-3"};
+            QCOMPARE(codesOf(table), expected);
+        }
+        LabelTable table(QStringLiteral("cdsTempDados"));
+        importText(table, "plot_name,trial_name\nA_PLOT_0001,CASS_AYT_2024_Namulonge_Set2\n", QString());
+        QCOMPARE(table.text(0, LabelField::Ensaio), QStringLiteral("CASS_AYT_2024_Namulo"));
     }
 
     // Plots numbered 1 to 12 sort as numbers, not as text.

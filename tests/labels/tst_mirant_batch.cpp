@@ -381,8 +381,9 @@ private slots:
         QVERIFY2(labels.indexOf(QStringLiteral("ECP_PLOT_1001")) < labels.indexOf(QStringLiteral("ECP_PLOT_1003")), qPrintable(labels));
     }
 
-    // A mapping given once is the layout's: a later run on a layout of the same
-    // columns takes it, as the windows and tarvel do.
+    // A mapping given once is the trial's: a later run on a layout of the trial
+    // takes it, as the windows and tarvel do; another trial of the same columns
+    // takes its columns with a warning.
     void mappingRememberedAcrossRuns()
     {
         const QString layout = path(QStringLiteral("remembered.csv"));
@@ -404,10 +405,21 @@ private slots:
         QVERIFY(text.waitForFinished(60000));
         const QString labels = QString::fromUtf8(text.readAllStandardOutput()).simplified();
         QVERIFY2(labels.contains(QStringLiteral("Trat.: IAC 1")), qPrintable(labels));
+
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(breedbaseLayout()).replace("plot_number", "parcel_no").replace("Ensaio Caf\xC3\xA9", "Ensaio Milho"));
+        file.close();
+        const Run other = run(common + QStringList{"--layout", layout});
+        QCOMPARE(other.exitCode, 0);
+        QVERIFY2(other.err.contains(QStringLiteral("mirant-batch: warning: Nothing is remembered for the trial Ensaio "
+                                                   "Milho: its columns are taken as chosen for the trial Ensaio Caf\u00E9 "
+                                                   "of the same columns, not its field walk.")),
+                 qPrintable(other.err));
     }
 
     // Today's six-field file: codes the weighing refuses earn one warning naming
-    // the lines; two plots printing one code are refused naming theirs.
+    // the lines, codes the sizes cut another, one line each; two plots printing
+    // one code are refused naming theirs.
     void sixFieldCodes()
     {
         const QString csv = path(QStringLiteral("codes.csv"));
@@ -416,6 +428,12 @@ private slots:
              {std::tuple{QByteArray("LDN;ECP;1001;T;1;2016\r\nL;E;1;T;1;2016\r\n"), 0,
                          QStringLiteral("mirant-batch: warning: Some barcodes will not be taken by the weighing "
                                         "program: fewer than 8 characters (line 2).")},
+              std::tuple{QByteArray("L;E;1;T;1;2016\r\nSLV;MLT24;PARCELA0001A;T;1;2024\r\n"), 0,
+                         QStringLiteral("mirant-batch: warning: Some barcodes will not be taken by the weighing "
+                                        "program: fewer than 8 characters (line 1).\n"
+                                        "mirant-batch: warning: 1 barcode is cut to the file's sizes (location 20, "
+                                        "trial 20, plot 10 characters): line 2 SLV-MLT24-PARCELA0001A printed as "
+                                        "SLV-MLT24-PARCELA000.\n")},
               std::tuple{QByteArray("LDN;ECP;A1001\r\nldn;ecp;a1001\r\n"), 1,
                          QStringLiteral("mirant-batch: Different plots of the file would print the same barcode")}}) {
             QFile file(csv);

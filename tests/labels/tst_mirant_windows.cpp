@@ -635,6 +635,23 @@ private slots:
 
     // A layout download through the mapping dialog; a cancelled dialog or a refused
     // layout leaves the last load's labels, order and View as they were.
+    // A job's warnings (codes outside ASCII, codes the weighing refuses, codes the
+    // sizes cut) are said together, in one box, before the output dialog.
+    void jobWarningsInOneBox()
+    {
+        const QString project = QStringLiteral("relatorios/relatorio_etiqcolheita.rav");
+        QFile::remove(m_dir->filePath(project));
+        QVERIFY(QFile::copy(QStringLiteral(PROJECTS_DIR "/relatorio_etiqcolheita.rav"), m_dir->filePath(project)));
+        load(m_windows->Form4, csv(QStringLiteral("warned.csv"), "L\xC9N;ECP;1001;T;1;2016\r\nL;E;1;T;1;2016\r\n"
+                                                                 "SLV;MLT24;PARCELA0001A;T;1;2024\r\n"));
+        const QStringList messages = m_dialogs->messages();
+        QCOMPARE(messages.size(), 1);
+        for (const char *said : {"fewer than 8 characters (line 2)",
+                                 "line 3 SLV-MLT24-PARCELA0001A printed as SLV-MLT24-PARCELA000", "outside ASCII"})
+            QVERIFY2(messages[0].contains(QLatin1String(said)), qPrintable(messages[0]));
+        QCOMPARE(m_report->outputCaptions.size(), 1);
+    }
+
     void layoutLoad_data()
     {
         QTest::addColumn<QByteArray>("layout");
