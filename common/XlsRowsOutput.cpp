@@ -4,6 +4,7 @@
 #include "XlsRowsFormat.h"
 
 #include <charconv>
+#include <limits>
 
 namespace {
 
@@ -101,7 +102,9 @@ void XlsRowsOutput::line(QByteArrayView text)
         const auto [columns, name] = firstWord(more);
         const std::optional<quint64> rowCount = countOf(rows), columnCount = countOf(columns);
         const std::optional<QByteArray> sheetName = unescaped(name);
-        if (kind != "sheet" || !rowCount || !columnCount || !sheetName || more.indexOf(' ') < 0)
+        // FreeXL counts rows in an unsigned int and columns in an unsigned short; rows here count in an int.
+        if (kind != "sheet" || !rowCount || !columnCount || !sheetName || more.indexOf(' ') < 0
+            || *rowCount > quint64(std::numeric_limits<int>::max()) || *columnCount > 0xFFFF)
             damaged();
         m_sheetRows = *rowCount;
         m_sheetColumns = *columnCount;
@@ -174,7 +177,7 @@ void XlsRowsOutput::refused(QByteArrayView what)
         const auto [status, more] = firstWord(rest);
         int code = 0;
         const auto [end, error] = std::from_chars(status.begin(), status.end(), code);
-        if (!status.isEmpty() && error == std::errc() && end == status.end() && more.isEmpty() && m_row == 0 && !m_rows)
+        if (!status.isEmpty() && error == std::errc() && end == status.end() && more.isEmpty() && !m_rows)
             throw LayoutError::of(m_fileName, QStringLiteral("is a damaged Excel 97-2003 workbook (FreeXL error %1)").arg(code));
     } else if (kind == "cut" && rest.isEmpty() && !m_rows) {
         throw damagedWorkbook(m_fileName, QStringLiteral("it is cut short (a sheet ends before its EOF record, or the "
@@ -184,7 +187,7 @@ void XlsRowsOutput::refused(QByteArrayView what)
     } else if (kind == "cell" && m_rows) {
         const auto [row, column] = firstWord(rest);
         const std::optional<quint64> rowNumber = countOf(row), columnNumber = countOf(column);
-        if (rowNumber && columnNumber && *rowNumber <= m_sheetRows && *columnNumber < m_sheetColumns) {
+        if (rowNumber && columnNumber && *rowNumber >= 1 && *rowNumber <= m_sheetRows && *columnNumber < m_sheetColumns) {
             throw LayoutError::of(m_fileName, QStringLiteral("is damaged: cell %1 of row %2 of the sheet \"%3\" cannot be read")
                                                   .arg(*columnNumber + 1).arg(*rowNumber).arg(m_sheetName));
         }

@@ -135,6 +135,8 @@ private slots:
             {"no sheet", "xls-rows 1\nrow 1\n"},
             {"a sheet without a name", "xls-rows 1\nsheet 9 4\n"},
             {"a sheet size that is no number", "xls-rows 1\nsheet 9 x4 Plots\n"},
+            {"more rows than a sheet holds", "xls-rows 1\nsheet 4294967296 4 Plots\n"},
+            {"more columns than a sheet holds", "xls-rows 1\nsheet 9 65536 Plots\n"},
             {"a cell before any row", "xls-rows 1\nsheet 9 4 Plots\nt 0 plot\n"},
             {"rows out of order", head + "row 2\n"},
             {"a row past the sheet's size", head + "row 10\n"},

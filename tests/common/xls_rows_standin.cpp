@@ -40,7 +40,7 @@ int main(int argc, char **argv)
         return 0;
     }
     if (mode == "flood") {
-        std::fputs("xls-rows 1\nsheet 4000000000 1 Plots\nrow 1\nt 0 plot\n", stdout);
+        std::fputs("xls-rows 1\nsheet 2000000000 1 Plots\nrow 1\nt 0 plot\n", stdout);
         for (unsigned long row = 2;; ++row)
             std::printf("row %lu\nn 0 %lu\n", row, row);
     }
