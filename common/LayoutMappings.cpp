@@ -85,7 +85,8 @@ LayoutTrial trialIn(const TrialLayout &layout, const QString &fileName, const QS
     }
     QStringList sorted = values;
     sorted.sort();
-    return {QStringLiteral("trial:") + sorted.join(QChar(0x1F)), namesOf(values)};
+    return {QStringLiteral("trial:") + sorted.join(QChar(0x1F)),
+            (values.size() == 1 ? QStringLiteral("the trial ") : QStringLiteral("the trials ")) + namesOf(values)};
 }
 
 } // namespace
@@ -102,7 +103,7 @@ LayoutProposal LayoutMappings::proposed(const TrialLayout &layout, const QString
     const ColumnMapping guessed = ColumnMapping::guessed(columns);
     const QString sharedKey = columnsKey(columns);
     std::optional<ColumnMapping> shared = mappingAt(*settings, sharedKey + QStringLiteral("/mapping"));
-    QString sharedBy = QStringLiteral("the trial ") + settings->value(sharedKey + QStringLiteral("/trial")).toString();
+    QString sharedBy = settings->value(sharedKey + QStringLiteral("/trial")).toString();
     if (!shared) {
         shared = mappingAt(*settings, earlierKey(columns));
         sharedBy = QStringLiteral("an earlier layout");
@@ -116,19 +117,19 @@ LayoutProposal LayoutMappings::proposed(const TrialLayout &layout, const QString
         const LayoutTrial trial = trialIn(layout, fileName, trialColumn);
         if (const auto own = mappingAt(*settings, trialKey(trial) + QStringLiteral("/mapping"))) {
             return {own->within(columns).over(guessed), trial,
-                    QStringLiteral("Columns and field walk as remembered for the trial %1.").arg(trial.name), false};
+                    QStringLiteral("Columns and field walk as remembered for %1.").arg(trial.name), false};
         }
     }
     const LayoutTrial trial = trialIn(layout, fileName, guessed.column(LayoutRole::Trial));
     if (shared) {
         return {shared->within(columns).withoutWalk().over(guessed), trial,
-                QStringLiteral("Nothing is remembered for the trial %1: its columns are taken as chosen for %2 of "
+                QStringLiteral("Nothing is remembered for %1: its columns are taken as chosen for %2 of "
                                "the same columns, not its field walk.")
                     .arg(trial.name, sharedBy),
                 true};
     }
     return {guessed, trial,
-            QStringLiteral("Nothing is remembered for the trial %1: the columns are found by their usual names.")
+            QStringLiteral("Nothing is remembered for %1: the columns are found by their usual names.")
                 .arg(trial.name),
             false};
 }

@@ -11,7 +11,7 @@
 struct LayoutTrial
 {
     QString key;  // the values, or the file's path, as one text
-    QString name; // as the user is told: "CASS_AYT_2024_Namulonge_Set1", "the file plots.xlsx"
+    QString name; // as the user is told: "the trial CASS_AYT_2024_Set1", "the file plots.xlsx"
 };
 
 // The mapping a layout is given, and where it came from, in words.

@@ -620,7 +620,8 @@ private slots:
         QVERIFY(sameFile.mapping.walk().has_value());
         QCOMPARE(sameFile.trial.name, QStringLiteral("the file field.csv"));
         const LayoutProposal otherFile = LayoutMappings::proposed(noTrial, QStringLiteral("other.csv"));
-        QVERIFY(otherFile.fromOtherTrial);
+        QCOMPARE(otherFile.note, QStringLiteral("Nothing is remembered for the file other.csv: its columns are taken "
+                                                "as chosen for the file field.csv of the same columns, not its field walk."));
         QVERIFY(!otherFile.mapping.walk().has_value());
     }
 
