@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QtEndian>
 #include <QtTest>
 
 namespace {
@@ -194,6 +195,20 @@ private slots:
         QCOMPARE(reader.limits.time, std::chrono::seconds(30));
         QCOMPARE(reader.limits.memoryBytes, qint64(512) * 1024 * 1024);
         QCOMPARE(layoutRows(Xls::firstSheet(fileBytes(fieldbookLayout), QStringLiteral("trial.xls"))).size(), 2);
+    }
+
+    // FreeXL holds a sheet's every cell as its size states it: the largest size an
+    // Excel 97-2003 sheet may state (65,536 rows of 256 columns) reads within the limits.
+    void largestSheetFitsTheLimits()
+    {
+        QByteArray book = fileBytes(fieldbookLayout);
+        const qsizetype dimension = book.indexOf(QByteArrayView("\x00\x02\x0E\x00", 4));
+        QVERIFY(dimension > 0);
+        qToLittleEndian<quint32>(65536, book.data() + dimension + 8);
+        qToLittleEndian<quint16>(256, book.data() + dimension + 14);
+        const TrialLayout layout = Xls::firstSheet(book, QStringLiteral("trial.xls"));
+        QCOMPARE(layout.rowCount(), 2);
+        QCOMPARE(layout.columns().size(), 8);
     }
 
     void readerGoingWrong_data()
