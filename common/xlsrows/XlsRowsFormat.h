@@ -9,6 +9,7 @@
 //   row R                          a row that holds cells; R counts from 1, rising
 //   t C TEXT                       a text cell; C counts from 0, rising within its row
 //   n C NUMBER                     a number: the shortest text that reads back as the same double
+//                                  (nan, inf or -inf for bytes that hold no number)
 //   d C TEXT                       a date, a date and time or a time of day, as "2024-05-02",
 //                                  "2024-05-02 14:03:11" or "14:03:11"
 //   end R                          the sheet read whole, R row lines printed; exit status 0
