@@ -231,6 +231,9 @@ private slots:
     {
         QFETCH(QByteArray, mode);
         QFETCH(QString, problem);
+        // scripts/windows-run.sh sets it: Wine takes a job's memory limit without enforcing it.
+        if (mode == "hog" && qEnvironmentVariableIsSet("WINEPREFIX"))
+            QSKIP("Wine does not enforce a job's memory limit; Windows and the Linux run do");
         QElapsedTimer clock;
         clock.start();
         const QString message = errorOf([&] { Xls::firstSheet(mode, QStringLiteral("trial.xls"), standIn(std::chrono::seconds(2))); });
