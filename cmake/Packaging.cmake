@@ -1,5 +1,6 @@
 # Installing: one folder holds the programs and the files they keep beside them
-# (memoria.txt, relatorios/, MODELO_CSV.csv), so it must be one the user can write.
+# (memoria.txt, relatorios/, MODELO_CSV.csv, and xls-rows, the reader of Excel
+# 97-2003 workbooks they start), so it must be one the user can write.
 #   Linux:   <prefix>/lib/fieldtrials, with menu entries and icons under <prefix>/share
 #            and mirant-batch in <prefix>/bin (./dev install uses ~/.local)
 #   Windows: the folder itself (dist/windows, the zip, the installer)
@@ -31,7 +32,7 @@ add_custom_command(OUTPUT ${icon_files}
   DEPENDS ${app_icons} VERBATIM)
 add_custom_target(program_icons ALL DEPENDS ${icon_files})
 
-install(TARGETS tarvel mirant mirant-batch RUNTIME DESTINATION ${app_dir})
+install(TARGETS tarvel mirant mirant-batch xls-rows RUNTIME DESTINATION ${app_dir})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/labels/relatorios DESTINATION ${app_dir} FILES_MATCHING PATTERN "*.rav")
 install(FILES ${PROJECT_SOURCE_DIR}/labels/MODELO_CSV.csv DESTINATION ${app_dir})
 

@@ -3,11 +3,11 @@
 #include "AppError.h"
 #include "CodePage.h"
 #include "FileWrite.h"
+#include "LineListReplace.h"
 #include "TextEncoding.h"
 
 #include <QFile>
 #include <QSaveFile>
-#include <QThread>
 
 namespace LineList {
 
@@ -79,28 +79,22 @@ QStringList load(const QString &path)
     return fromBytes(readFile(path));
 }
 
-#ifdef Q_OS_WIN
-// A virus scanner or a viewer may hold the old file for a moment, and Windows
-// will not replace a file that is open: try again for about a second.
-constexpr int replaceAttempts = 20;
-#else
-constexpr int replaceAttempts = 1;
-#endif
-constexpr unsigned long replacePauseMs = 50;
+std::optional<QString> replaceRefused(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw AppError::cannotCreate(path, file.errorString());
+    writeAll(file, bytes, path);
+    if (file.commit())
+        return std::nullopt;
+    if (file.error() != QFileDevice::RenameError)
+        throw AppError::cannotCreate(path, file.errorString());
+    return file.errorString();
+}
 
 void saveBytes(const QString &path, const QByteArray &bytes)
 {
-    for (int attempt = 1;; ++attempt) {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            throw AppError::cannotCreate(path, file.errorString());
-        writeAll(file, bytes, path);
-        if (file.commit())
-            return;
-        if (file.error() != QFileDevice::RenameError || attempt == replaceAttempts)
-            throw AppError::cannotCreate(path, file.errorString());
-        QThread::msleep(replacePauseMs);
-    }
+    replaceFile(path, bytes);
 }
 
 void saveText(const QString &path, QStringView text)

@@ -1,12 +1,17 @@
 // Trial layouts: any bytes (text, XLSX or Excel 97-2003) read without a crash or
-// an error other than AppError; every row of a layout read has a header above it,
+// an error other than AppError (an Excel 97-2003 workbook through the reader
+// program's own code and the programs' reading of what it prints, both here); every row of a layout read has a header above it,
 // a mapping of its own columns either refuses or gives a code for every row, and
 // its walks through the field either refuse or order every row once.
 #include "AppError.h"
 #include "ColumnMapping.h"
 #include "TrialLayout.h"
+#include "XlsRows.h"
+#include "XlsRowsOutput.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cstdint>
@@ -19,11 +24,29 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     return 0;
 }
 
+namespace {
+
+TrialLayout layoutOf(QByteArrayView bytes)
+{
+    if (!bytes.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        return LayoutReader::fromBytes(bytes, QStringLiteral("fuzz.csv"));
+    QTemporaryFile copy;
+    if (!copy.open() || copy.write(bytes.data(), bytes.size()) != bytes.size() || !copy.flush())
+        std::abort();
+    XlsRowsOutput output(QStringLiteral("fuzz.xls"));
+    const int status = XlsRows::write(QFile::encodeName(copy.fileName()).constData(), [&](const std::string &lines) {
+        output.take(QByteArrayView(lines.data(), qsizetype(lines.size())));
+    });
+    return output.finish(status);
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     try {
-        const TrialLayout layout = LayoutReader::fromBytes(bytes, QStringLiteral("fuzz.csv"));
+        const TrialLayout layout = layoutOf(bytes);
         if (layout.columns().isEmpty() || layout.rowCount() == 0) {
             std::fprintf(stderr, "layout: a layout without columns or plots was taken\n");
             std::abort();

@@ -1,9 +1,9 @@
 #include "LabelCollation.h"
 
 #include "CodePage.h"
+#include "LabelCollationOrder.h"
 
 #include <QCollator>
-#include <QCollatorSortKey>
 #include <QHash>
 #include <QLocale>
 
@@ -185,17 +185,7 @@ std::vector<std::int64_t> textRanks(const std::vector<LabelRecord> &records, QBy
         texts.push_back(CodePage::decode(valueOf(record)));
         collated.push_back(collationText(texts.back()));
     }
-#ifdef Q_OS_WIN
-    // Qt's sort keys there are bytes compared as 16-bit units, which is not
-    // the collation's order: the texts themselves are compared.
-    const auto collate = [&](int a, int b) { return collator.compare(collated[std::size_t(a)], collated[std::size_t(b)]); };
-#else
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(distinct.size());
-    for (const QString &text : collated)
-        keys.push_back(collator.sortKey(text));
-    const auto collate = [&](int a, int b) { return keys[std::size_t(a)].compare(keys[std::size_t(b)]); };
-#endif
+    const std::function<int(int, int)> collate = collationOf(collator, collated);
     std::vector<int> sorted(distinct.size());
     std::iota(sorted.begin(), sorted.end(), 0);
     std::sort(sorted.begin(), sorted.end(), [&](int a, int b) {

@@ -6,6 +6,7 @@
 #include "TypedWeightRegister.h"
 #include "Unt_Shimadzu.h"
 #include "Unt_Sobre.h"
+#include "UnprivilegedRerun.h"
 
 #include <QAction>
 #include <QDir>
@@ -187,8 +188,7 @@ private slots:
                 ::close(socketFd);
         });
         if (kind == "permission") {
-            if (geteuid() == 0)
-                QSKIP("root reads a file whatever its permissions");
+            RERUN_AS_UNPRIVILEGED_USER_IF_ROOT();
             writeMemory(stored);
             QVERIFY(QFile::setPermissions(memoryFile(), QFileDevice::Permissions()));
         } else {

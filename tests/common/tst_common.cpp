@@ -6,6 +6,7 @@
 #include "LineList.h"
 #include "ScriptedDialogs.h"
 #include "ShippedFonts.h"
+#include "UnprivilegedRerun.h"
 #include "WeighableCode.h"
 
 #include <QDir>
@@ -137,6 +138,7 @@ private slots:
 
     void failedSaveLeavesTheOldFile()
     {
+        RERUN_AS_UNPRIVILEGED_USER_IF_ROOT();
         QTemporaryDir dir;
         const QString path = dir.filePath("memoria.txt");
         LineList::save(path, {"old"});

@@ -7,6 +7,8 @@
 #include "LayoutRows.h"
 #include "TrialLayout.h"
 #include "WeighableCode.h"
+#include "XlsRows.h"
+#include "XlsRowsFormat.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -342,6 +344,15 @@ private slots:
         const QString message = errorOf([&] { LayoutReader::fromBytes(bytes, QStringLiteral("trial.csv")); });
         const QString full = QDir::toNativeSeparators(QDir::current().absoluteFilePath(QStringLiteral("trial.csv")));
         QVERIFY2(message.startsWith(QStringLiteral("The trial layout \"%1\" %2").arg(full, problem)), qPrintable(message));
+        // The reader refuses it in this process too, where the sanitizers watch it.
+        if (bytes.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) {
+            QTemporaryFile copy;
+            QVERIFY(copy.open() && copy.write(bytes) == bytes.size() && copy.flush());
+            std::string output;
+            const int status = XlsRows::write(QFile::encodeName(copy.fileName()).constData(),
+                                              [&](const std::string &lines) { output += lines; });
+            QVERIFY2(status == XlsRowsFormat::refusedStatus, output.c_str());
+        }
     }
 
     void vanishedFile()

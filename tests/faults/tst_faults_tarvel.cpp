@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -457,6 +459,45 @@ private slots:
         QCOMPARE(tarvel.boxes("error"), QStringList());
         QVERIFY2(!tarvel.sanitizerSpoke(), qPrintable(tarvel.standardError()));
         QCOMPARE(fileBytes(install.memory), install.before);
+    }
+
+    void rememberedWorkbookThatBreaksItsReader_data()
+    {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::newRow("the reader crashes") << QByteArray("crash");
+        QTest::newRow("the reader prints garbage") << QByteArray("garbage");
+        QTest::newRow("the reader needs more than 512 MB") << QByteArray("hog");
+    }
+
+    // tarvel reads its remembered layout at every start: a workbook that breaks the
+    // reader beside it is a damaged one, and tarvel goes on weighing.
+    void rememberedWorkbookThatBreaksItsReader()
+    {
+        QFETCH(QByteArray, mode);
+        QTemporaryDir programs, storage, config;
+        const QString program = programs.filePath("tarvel_driver");
+        QVERIFY(QFile::copy(driver, program));
+        QVERIFY(QFile::copy(QStringLiteral(XLS_ROWS_STAND_IN), programs.filePath("xls-rows")));
+        const QString workbook = storage.filePath("layout.xls");
+        QVERIFY(writeFile(workbook, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") + mode));
+        QSettings(config.filePath("fieldtrials/tarvel.ini"), QSettings::IniFormat).setValue("trialLayout/file", workbook);
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        auto restore = qScopeGuard([] { qunsetenv("XDG_CONFIG_HOME"); });
+
+        DriverProcess tarvel;
+        QVERIFY(tarvel.start(program, {storage.path()}));
+        QVERIFY2(!tarvel.expect("ready").isEmpty(), qPrintable(tarvel.standardError()));
+        const QStringList box = tarvel.expect("box");
+        QCOMPARE(box.value(1), QStringLiteral("error"));
+        QVERIFY2(box.value(2).startsWith(QStringLiteral("The trial layout \"%1\" is a damaged Excel 97-2003 workbook: its reader")
+                                             .arg(workbook)),
+                 qPrintable(box.join('|')));
+        tarvel.send({"insert", "ABC12345", "0012.34"});
+        QCOMPARE(tarvel.expect("inserted").value(1), QStringLiteral("ABC12345"));
+        tarvel.send({"close"});
+        QCOMPARE(tarvel.expect("closed").value(1), QStringLiteral("1"));
+        QVERIFY(tarvel.finish());
+        QVERIFY2(!tarvel.sanitizerSpoke(), qPrintable(tarvel.standardError()));
     }
 };
 

@@ -15,7 +15,7 @@ export ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 "$repo/scripts/install-linux.sh" "$build" "$prefix" >/dev/null
-for f in tarvel mirant mirant-batch MODELO_CSV.csv relatorios/relatorio_etiq_inicio.rav \
+for f in tarvel mirant mirant-batch xls-rows MODELO_CSV.csv relatorios/relatorio_etiq_inicio.rav \
          relatorios/relatorio_etiqcolheita.rav relatorios/relatorio_lenzimatricial.rav; do
   [ -e "$app/$f" ] || fail "$f is not in $app"
 done
@@ -37,6 +37,10 @@ done
 (cd "$tmp" && "$prefix/bin/mirant-batch" --model strips --out labels.pdf "$app/MODELO_CSV.csv" >/dev/null) \
   || fail "installed mirant-batch did not write labels"
 [ -s "$tmp/labels.pdf" ] || fail "no PDF from the installed mirant-batch"
+# An Excel 97-2003 layout, through the reader installed beside it.
+(cd "$tmp" && "$prefix/bin/mirant-batch" --model strips --out xls.pdf "$repo/tests/common/layouts/fieldbook_layout.xls" >/dev/null) \
+  || fail "installed mirant-batch did not read an Excel 97-2003 layout"
+[ -s "$tmp/xls.pdf" ] || fail "no PDF from the installed mirant-batch's Excel 97-2003 layout"
 
 # Registers beside the programs, with bytes no installer may rewrite.
 printf 'Last update\r\nPLOT - A1 YIELD - 1,5\r\n\xe7\r\n' >"$app/memoria.txt"
@@ -58,7 +62,7 @@ registers_kept "reinstalling"
 
 "$repo/scripts/uninstall-linux.sh" "$prefix" >/dev/null
 registers_kept "uninstalling"
-for f in tarvel mirant mirant-batch MODELO_CSV.csv relatorios; do
+for f in tarvel mirant mirant-batch xls-rows MODELO_CSV.csv relatorios; do
   [ ! -e "$app/$f" ] || fail "uninstall left $f"
 done
 for f in share/applications/tarvel.desktop share/applications/mirant.desktop bin/mirant-batch \

@@ -23,7 +23,7 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp" "$app"' EXIT
 
 "$run" "$installer" /S || fail "the silent install failed"
-for f in tarvel.exe mirant.exe mirant-batch.exe Uninstall.exe MODELO_CSV.csv relatorios/relatorio_etiqcolheita.rav \
+for f in tarvel.exe mirant.exe mirant-batch.exe xls-rows.exe Uninstall.exe MODELO_CSV.csv relatorios/relatorio_etiqcolheita.rav \
          platforms/qwindows.dll; do
   [ -e "$app/$f" ] || fail "$f is not in $app"
 done
@@ -35,6 +35,11 @@ done
   || fail "installed mirant-batch.exe --version"
 (cd "$app" && "$run" mirant-batch.exe --model harvest --out "$("$run" winepath -w "$tmp/l.pdf")" MODELO_CSV.csv >/dev/null) \
   || fail "installed mirant-batch.exe wrote no labels"
+# An Excel 97-2003 layout, through the reader installed beside it.
+cp "$(dirname "$0")/../common/layouts/fieldbook_layout.xls" "$tmp/layout.xls"
+(cd "$app" && "$run" mirant-batch.exe --model harvest --out "$("$run" winepath -w "$tmp/xls.pdf")" \
+  "$("$run" winepath -w "$tmp/layout.xls")" >/dev/null) || fail "installed mirant-batch.exe did not read an Excel 97-2003 layout"
+[ -s "$tmp/xls.pdf" ] || fail "no PDF from the installed mirant-batch.exe's Excel 97-2003 layout"
 
 printf 'Last update\r\nPLOT - A1 YIELD - 1,5\r\n\xe7\r\n' >"$app/memoria.txt"
 printf 'x\r\n' >"$app/memoria_shimadzu.txt"
@@ -57,7 +62,7 @@ registers_kept "the upgrade"
 # It runs on from a copy of itself: wait for it to finish.
 for _ in $(seq 60); do [ -e "$app/tarvel.exe" ] || [ -e "$menu/Tarvel.lnk" ] || break; sleep 1; done
 sleep 1
-for f in tarvel.exe mirant.exe mirant-batch.exe MODELO_CSV.csv relatorios platforms; do
+for f in tarvel.exe mirant.exe mirant-batch.exe xls-rows.exe MODELO_CSV.csv relatorios platforms; do
   [ ! -e "$app/$f" ] || fail "the uninstaller left $f"
 done
 [ ! -e "$menu/Tarvel.lnk" ] || fail "the uninstaller left the start-menu entry"

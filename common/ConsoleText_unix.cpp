@@ -1,0 +1,6 @@
+#include "ConsoleTextPlatform.h"
+
+bool writtenToConsole(std::FILE *, const QString &)
+{
+    return false;
+}

@@ -1,0 +1,6 @@
+#include "UnprivilegedRerun.h"
+
+UnprivilegedRerun rerunAsUnprivilegedUser()
+{
+    return {};
+}
