@@ -52,6 +52,7 @@ void FieldMapModel::refresh()
     m_weighedCount = 0;
     m_timed = 0;
     m_firstTime = m_lastTime = {};
+    m_suspects.clear();
     for (Plot &p : m_plots) {
         p.weighed = false;
         p.weight.reset();
@@ -73,6 +74,8 @@ void FieldMapModel::refresh()
             p.weight.reset();
         }
         if (const JournalEntry *entry = entryOf(standing, table.row(row))) {
+            if ((*entry)[JournalEntry::Detail] == Journal::suspectNote)
+                m_suspects.insert(plot);
             const QDateTime time = QDateTime::fromString((*entry)[JournalEntry::Time], Qt::ISODateWithMs);
             if (time.isValid()) {
                 ++m_timed;
@@ -94,7 +97,7 @@ void FieldMapModel::refresh()
             break;
         }
     }
-    emit changed();
+    setSuspects(m_suspects);
 }
 
 QList<FieldMapModel::PlotRegister> FieldMapModel::registers(int plot) const

@@ -68,7 +68,8 @@ public:
     // When the plots to weigh would be done at that rate.
     std::optional<QDateTime> estimatedFinish() const;
 
-    // The plots the weighing session found suspect and the user confirmed.
+    // The plots the weighing session found suspect and the user confirmed; the
+    // journal's notes give them again on every refresh.
     void setSuspects(const QSet<int> &plots);
 
     // Reads the registers again (the table's signals call it).
