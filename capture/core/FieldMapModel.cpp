@@ -52,7 +52,7 @@ void FieldMapModel::refresh()
     m_weighedCount = 0;
     m_timed = 0;
     m_firstTime = m_lastTime = {};
-    m_suspects.clear();
+    m_suspects = m_given;
     for (Plot &p : m_plots) {
         p.weighed = false;
         p.weight.reset();
@@ -97,7 +97,9 @@ void FieldMapModel::refresh()
             break;
         }
     }
-    setSuspects(m_suspects);
+    for (int plot = 0; plot < m_plots.size(); ++plot)
+        m_plots[plot].suspect = m_suspects.contains(plot);
+    emit changed();
 }
 
 QList<FieldMapModel::PlotRegister> FieldMapModel::registers(int plot) const
@@ -149,8 +151,6 @@ std::optional<QDateTime> FieldMapModel::estimatedFinish() const
 
 void FieldMapModel::setSuspects(const QSet<int> &plots)
 {
-    m_suspects = plots;
-    for (int plot = 0; plot < m_plots.size(); ++plot)
-        m_plots[plot].suspect = m_suspects.contains(plot);
-    emit changed();
+    m_given = plots;
+    refresh();
 }
