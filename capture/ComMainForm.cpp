@@ -87,6 +87,7 @@ void TForm1::showEvent(QShowEvent *event)
 void TForm1::FormCreate()
 {
     usePerson(rememberedPerson());
+    useChecks();
     guarded([&] {
         m_registers.start();
         setRegisterCounter();
@@ -275,7 +276,7 @@ void TForm1::carryOut(const QString &code, const Weighing::Decision &decision)
     case Weighing::Decision::Kind::Confirm:
         // No preselected: a scan typed into the question must not take the weight.
         if (Dialogs::current().confirm(decision.text, Dialogs::Preselect::No))
-            record(code, decision.weight);
+            record(code, decision.weight, decision.note);
         else
             showReading();
         break;
@@ -289,9 +290,11 @@ void TForm1::carryOut(const QString &code, const Weighing::Decision &decision)
     }
 }
 
-void TForm1::record(const QString &code, const QString &weightText)
+void TForm1::record(const QString &code, const QString &weightText, const QString &note)
 {
-    const Registers::Insertion result = m_registers.insert(code, weightText, m_weighing.evidence());
+    ReadingEvidence evidence = m_weighing.evidence();
+    evidence.confirmed = note;
+    const Registers::Insertion result = m_registers.insert(code, weightText, evidence);
     selectRow(result.row);
     if (result.refusal != Registers::Refusal::None) {
         Dialogs::current().message(m_registers.why(result, code));

@@ -74,6 +74,8 @@ public slots:
     void ExportToWeigh1Click();
     void exportWeights(WeightExport::Format format);
     void TraitName1Click();
+    // The trait's range and the distance from the trial's median, remembered per trait.
+    void WeightChecks1Click();
     // The person weighing, kept for the next start and written with every journal entry.
     void Person1Click();
     // The journal as CSV, with where it and the memory disagree.
@@ -116,6 +118,8 @@ private:
     bool inLayout(const QString &code);
     // The remembered trait name; asked for the first time it is needed. Empty when cancelled.
     QString traitName(bool askAgain);
+    // The remembered trait's checks, for the weighing.
+    void useChecks();
     // The file saved to, empty when the user cancelled the save dialog; rows of
     // registers (-1 for other lists) are journaled as an export.
     QString saveExport(QFileDialog &dialog, const QByteArray &bytes, qsizetype rows);
@@ -123,7 +127,8 @@ private:
     void showJournalCheck();
     int currentRow() const;
     // Records the code with the weight text and updates the labels, or says why not.
-    void record(const QString &code, const QString &weightText);
+    // note: what the operator confirmed first, for the journal.
+    void record(const QString &code, const QString &weightText, const QString &note = {});
     // What the weighing decided for the code: record, say why not, or ask the operator.
     void carryOut(const QString &code, const Weighing::Decision &decision);
     void answerOverdue();
@@ -178,6 +183,7 @@ private:
     QAction *ExportFieldBook1 = nullptr;
     QAction *ExportBreedbase1 = nullptr;
     QAction *TraitName1 = nullptr;
+    QAction *WeightChecks1 = nullptr;
     QAction *Person1 = nullptr;
     QAction *ExportHistory1 = nullptr;
     QAction *FieldMap1 = nullptr;

@@ -262,6 +262,7 @@ void TForm1::createControls()
     ExportFieldBook1 = item("ExportFieldBook1", QStringLiteral("Export weights for Field Book..."));
     ExportBreedbase1 = item("ExportBreedbase1", QStringLiteral("Export weights for Breedbase..."));
     TraitName1 = item("TraitName1", QStringLiteral("Trait name..."));
+    WeightChecks1 = item("WeightChecks1", QStringLiteral("Weight checks..."));
     Person1 = item("Person1", QStringLiteral("Person weighing..."));
     ExportHistory1 = item("ExportHistory1", QStringLiteral("Export register history..."));
     FieldMap1 = item("FieldMap1", QStringLiteral("Field map"));
@@ -279,6 +280,7 @@ void TForm1::createControls()
     connect(ExportFieldBook1, &QAction::triggered, this, [this] { exportWeights(WeightExport::Format::FieldBook); });
     connect(ExportBreedbase1, &QAction::triggered, this, [this] { exportWeights(WeightExport::Format::Breedbase); });
     connect(TraitName1, &QAction::triggered, this, &TForm1::TraitName1Click);
+    connect(WeightChecks1, &QAction::triggered, this, &TForm1::WeightChecks1Click);
     connect(Person1, &QAction::triggered, this, &TForm1::Person1Click);
     connect(ExportHistory1, &QAction::triggered, this, &TForm1::ExportHistory1Click);
     connect(FieldMap1, &QAction::triggered, this, &TForm1::FieldMap1Click);

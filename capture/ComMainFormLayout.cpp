@@ -10,6 +10,7 @@
 #include "LineList.h"
 #include "ShortList.h"
 #include "TarvelSettings.h"
+#include "WeightChecksDialog.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -215,7 +216,29 @@ void TForm1::exportWeights(WeightExport::Format format)
 
 void TForm1::TraitName1Click()
 {
-    guarded([&] { traitName(true); });
+    guarded([&] {
+        traitName(true);
+        useChecks();
+    });
+}
+
+void TForm1::WeightChecks1Click()
+{
+    guarded([&] {
+        const QString trait = traitName(false);
+        if (trait.isEmpty())
+            return;
+        WeightChecksDialog dialog(trait, rememberedChecks(trait), this);
+        if (!Dialogs::current().accepted(dialog))
+            return;
+        rememberChecks(trait, dialog.settings());
+        useChecks();
+    });
+}
+
+void TForm1::useChecks()
+{
+    m_weighing.setChecks(rememberedChecks(tarvelSettings()->value(traitKey).toString()));
 }
 
 QString TForm1::traitName(bool askAgain)

@@ -1,8 +1,16 @@
 #include "TarvelSettings.h"
 
+#include "WeightExport.h"
+
 namespace {
 
 const QString personKey = QStringLiteral("export/person");
+
+// One group per trait; its name encoded, since a trait's name holds "/" and "|".
+QString checksGroup(const QString &trait)
+{
+    return QStringLiteral("weightChecks/") + QString::fromLatin1(trait.toUtf8().toPercentEncoding());
+}
 
 } // namespace
 
@@ -20,4 +28,30 @@ QString rememberedPerson()
 void rememberPerson(const QString &person)
 {
     tarvelSettings()->setValue(personKey, person);
+}
+
+WeightCheck::Settings rememberedChecks(const QString &trait)
+{
+    const auto settings = tarvelSettings();
+    settings->beginGroup(checksGroup(trait));
+    WeightCheck::Settings checks;
+    checks.unit = WeightExport::traitUnit(trait);
+    if (const QVariant minimum = settings->value(QStringLiteral("minimum")); minimum.isValid())
+        checks.minimum = minimum.toDouble();
+    if (const QVariant maximum = settings->value(QStringLiteral("maximum")); maximum.isValid())
+        checks.maximum = maximum.toDouble();
+    checks.deviations = settings->value(QStringLiteral("deviations"), WeightCheck::defaultDeviations).toDouble();
+    return checks;
+}
+
+void rememberChecks(const QString &trait, const WeightCheck::Settings &checks)
+{
+    const auto settings = tarvelSettings();
+    settings->beginGroup(checksGroup(trait));
+    settings->remove(QString());
+    if (checks.minimum)
+        settings->setValue(QStringLiteral("minimum"), *checks.minimum);
+    if (checks.maximum)
+        settings->setValue(QStringLiteral("maximum"), *checks.maximum);
+    settings->setValue(QStringLiteral("deviations"), checks.deviations);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WeightCheck.h"
+
 #include <QSettings>
 #include <QString>
 
@@ -11,3 +13,7 @@ std::unique_ptr<QSettings> tarvelSettings();
 // The person weighing, as the database knows the person; empty until set.
 QString rememberedPerson();
 void rememberPerson(const QString &person);
+
+// The weight checks remembered for the trait, in the unit its name gives.
+WeightCheck::Settings rememberedChecks(const QString &trait);
+void rememberChecks(const QString &trait, const WeightCheck::Settings &settings);

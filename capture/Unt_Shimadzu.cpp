@@ -216,7 +216,7 @@ void TForm2::SpeedButton1Click()
     guarded([&] {
         readMemo();
         // On the disk before the window shows it.
-        ReadingEvidence typed{QStringLiteral("typed"), CodePage::encode(Edit2->text()), {}, false, {}};
+        ReadingEvidence typed{QStringLiteral("typed"), CodePage::encode(Edit2->text()), {}, false, {}, {}};
         if (m_weightTyped.isValid())
             typed.secondsWaited = double(m_weightTyped.elapsed()) / 1000;
         m_journal.setPerson(rememberedPerson());

@@ -52,6 +52,7 @@ void FieldMapModel::refresh()
     m_weighedCount = 0;
     m_timed = 0;
     m_firstTime = m_lastTime = {};
+    m_suspects = m_given;
     for (Plot &p : m_plots) {
         p.weighed = false;
         p.weight.reset();
@@ -73,6 +74,8 @@ void FieldMapModel::refresh()
             p.weight.reset();
         }
         if (const JournalEntry *entry = entryOf(standing, table.row(row))) {
+            if ((*entry)[JournalEntry::Detail] == Journal::suspectNote)
+                m_suspects.insert(plot);
             const QDateTime time = QDateTime::fromString((*entry)[JournalEntry::Time], Qt::ISODateWithMs);
             if (time.isValid()) {
                 ++m_timed;
@@ -94,6 +97,8 @@ void FieldMapModel::refresh()
             break;
         }
     }
+    for (int plot = 0; plot < m_plots.size(); ++plot)
+        m_plots[plot].suspect = m_suspects.contains(plot);
     emit changed();
 }
 
@@ -146,8 +151,6 @@ std::optional<QDateTime> FieldMapModel::estimatedFinish() const
 
 void FieldMapModel::setSuspects(const QSet<int> &plots)
 {
-    m_suspects = plots;
-    for (int plot = 0; plot < m_plots.size(); ++plot)
-        m_plots[plot].suspect = m_suspects.contains(plot);
-    emit changed();
+    m_given = plots;
+    refresh();
 }

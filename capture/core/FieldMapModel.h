@@ -68,7 +68,8 @@ public:
     // When the plots to weigh would be done at that rate.
     std::optional<QDateTime> estimatedFinish() const;
 
-    // The plots the weighing session found suspect and the user confirmed.
+    // Plots found suspect besides those whose register the journal notes as a
+    // confirmed suspect, which every refresh reads again.
     void setSuspects(const QSet<int> &plots);
 
     // Reads the registers again (the table's signals call it).
@@ -82,7 +83,8 @@ private:
     const Registers &m_registers;
     QList<Plot> m_plots;
     QList<int> m_unplaced;
-    QSet<int> m_suspects;
+    QSet<int> m_given;
+    QSet<int> m_suspects; // the given ones and the journal's
     QList<QList<int>> m_tableRows; // each plot's register rows
     int m_rows = 0;
     int m_columns = 0;

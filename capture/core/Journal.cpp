@@ -188,6 +188,7 @@ void Journal::inserted(const QString &plot, const QString &weightText, const Rea
     e[JournalEntry::Asked] = reading.asked ? QStringLiteral("yes") : QStringLiteral("no");
     if (reading.secondsWaited)
         e[JournalEntry::Seconds] = QString::number(*reading.secondsWaited, 'f', 3);
+    e[JournalEntry::Detail] = reading.confirmed;
     e[JournalEntry::Layout] = m_layout;
     e[JournalEntry::LayoutSha256] = m_layoutSha256;
     write({e});

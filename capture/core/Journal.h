@@ -47,6 +47,10 @@ public:
     static inline const QString portOpenEvent = QStringLiteral("port open");
     static inline const QString portCloseEvent = QStringLiteral("port close");
     static inline const QString formatEvent = QStringLiteral("format");
+    // An insert's detail when the operator answered Yes to a question first; a
+    // weight the checks found suspect is noted as such.
+    static inline const QString confirmedNote = QStringLiteral("confirmed");
+    static inline const QString suspectNote = QStringLiteral("confirmed suspect");
 
     // The journal of a register file: "memoria.txt" gives "memoria-journal.tsv" beside it.
     static QString pathFor(const QString &registerFile);

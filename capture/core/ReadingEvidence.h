@@ -18,4 +18,6 @@ struct ReadingEvidence
     bool asked = false;
     // From the reading's arrival to Enter; empty when no reading arrived.
     std::optional<double> secondsWaited;
+    // What the operator confirmed with Yes before it was recorded; empty when not asked.
+    QString confirmed;
 };

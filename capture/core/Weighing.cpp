@@ -99,7 +99,7 @@ Weighing::Arrival Weighing::receive(QByteArrayView bytes, qint64 quietBeforeMs)
         m_readingAsked = !m_askedFor.isEmpty() && m_reading.state == BalanceReading::State::Stable;
         if (m_readingAsked) {
             arrival.answeredFor = std::exchange(m_askedFor, QString());
-            arrival.answer = decide(m_reading);
+            arrival.answer = decide(arrival.answeredFor, m_reading);
         }
     }
     keepReceived(bytes, received.lines);
@@ -127,21 +127,39 @@ Weighing::Decision Weighing::enter(const QString &code)
         ask.request = request;
         return ask;
     }
-    return decide(m_reading);
+    return decide(code, m_reading);
 }
 
-Weighing::Decision Weighing::decide(const BalanceReading &reading) const
+Weighing::Decision Weighing::decide(const QString &code, const BalanceReading &reading) const
 {
     if (const QString refusal = weightRefusal(reading); !refusal.isEmpty())
         return decision(Decision::Kind::Refuse, refusal);
-    if (!sameBag(reading))
-        return decision(Decision::Kind::Record, reading.weightText);
-    Decision ask = decision(Decision::Kind::Confirm,
-                            QStringLiteral("The balance shows %1, the same as plot %2, and has shown nothing else since. "
-                                           "Is this a new bag?")
-                                .arg(reading.shown, m_lastPlot));
+    Decision ask = decision(Decision::Kind::Confirm, {});
     ask.weight = reading.weightText;
+    if (sameBag(reading)) {
+        ask.text = QStringLiteral("The balance shows %1, the same as plot %2, and has shown nothing else since. "
+                                  "Is this a new bag?")
+                       .arg(reading.shown, m_lastPlot);
+        ask.note = Journal::confirmedNote + QStringLiteral(": a new bag of the same weight");
+        return ask;
+    }
+    ask.text = m_check.question(CodePage::fit(code), reading.weightText, trialWeights());
+    if (ask.text.isEmpty())
+        return decision(Decision::Kind::Record, reading.weightText);
+    ask.note = Journal::suspectNote;
     return ask;
+}
+
+QStringList Weighing::trialWeights() const
+{
+    QStringList weights;
+    if (!m_plots)
+        return weights;
+    const RegisterTable &table = m_registers.table;
+    for (int row = 0; row < table.rowCount(); ++row)
+        if (m_plots->find(table.row(row).fullPlot) >= 0)
+            weights << table.yield(row);
+    return weights;
 }
 
 bool Weighing::sameBag(const BalanceReading &reading) const
@@ -170,7 +188,7 @@ QString Weighing::giveUpAsking()
 ReadingEvidence Weighing::evidence() const
 {
     const BalanceFormatInfo &info = BalanceFormats::info(format());
-    ReadingEvidence evidence{info.name, m_readingRaw, {}, m_readingAsked, {}};
+    ReadingEvidence evidence{info.name, m_readingRaw, {}, m_readingAsked, {}, {}};
     if (info.reportsStability && m_reading.hasWeight())
         evidence.stable = m_reading.state == BalanceReading::State::Stable;
     if (m_reading.state != BalanceReading::State::None)

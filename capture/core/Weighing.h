@@ -3,6 +3,7 @@
 #include "BalancePace.h"
 #include "BalanceReader.h"
 #include "ReadingEvidence.h"
+#include "WeightCheck.h"
 
 #include <QByteArray>
 #include <QString>
@@ -39,8 +40,9 @@ public:
         Kind kind = Kind::Refuse;
         // Record: the weight text; Refuse: why; Confirm: the question, No preselected.
         QString text;
-        // Confirm: the weight text that Yes records.
+        // Confirm: the weight text that Yes records, and what the journal notes then.
         QString weight;
+        QString note;
         // Ask: the bytes to send.
         QByteArray request;
         // A duplicate's registered row, -1 otherwise.
@@ -79,6 +81,8 @@ public:
 
     // The trial layout loaded, or none: its codes are never taken for a repeated read.
     void setLayout(const TrialPlots *plots) { m_plots = plots; }
+    // The trait's range and how far from the trial's median a weight may lie unasked.
+    void setChecks(const WeightCheck::Settings &settings) { m_check.setSettings(settings); }
 
     // Enter with the code in the field.
     Decision enter(const QString &code);
@@ -113,8 +117,10 @@ private:
     // Why the reading may not be recorded now; empty when it may.
     QString weightRefusal(const BalanceReading &reading) const;
     QString noReadingRefusal() const;
-    // Record it, refuse it, or ask whether an equal weight is a new bag.
-    Decision decide(const BalanceReading &reading) const;
+    // Record it, refuse it, or ask whether an equal weight is a new bag or a suspect weight is right.
+    Decision decide(const QString &code, const BalanceReading &reading) const;
+    // The weight texts of the registers of the layout's plots.
+    QStringList trialWeights() const;
     // The reading equals the last register's and the balance showed nothing else since.
     bool sameBag(const BalanceReading &reading) const;
     bool stale() const;
@@ -128,6 +134,7 @@ private:
     Port m_port = Port::NeverOpened;
 
     const TrialPlots *m_plots = nullptr;
+    WeightCheck m_check;
     LineSettings m_line{2400, 8, 'N', 1, false};
     // Bytes came since the port opened.
     bool m_heard = false;

@@ -76,7 +76,8 @@ std::optional<WeightValue> WeightValue::parse(QStringView text)
     QString number = whole;
     if (m.capturedLength(3) > 0)
         number += u'.' + m.captured(3);
-    const bool zero = !number.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    static const QRegularExpression nonZero(QStringLiteral("[1-9]"));
+    const bool zero = !number.contains(nonZero);
     if (m.capturedView(1) == u"-" && !zero)
         number.prepend(u'-');
     return WeightValue{number, m.captured(4)};

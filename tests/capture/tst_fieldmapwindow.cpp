@@ -2,11 +2,14 @@
 #include "ComMainForm.h"
 #include "FieldMapView.h"
 #include "FieldMapWindow.h"
+#include "Journal.h"
 #include "ScriptedDialogs.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDoubleSpinBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -59,6 +62,7 @@ private slots:
     }
     void mapFollowsTheWeighing();
     void noMapWithoutPlaces();
+    void suspectAsksAndIsOutlined();
 
 private:
     QTemporaryDir m_settingsDir;
@@ -199,6 +203,77 @@ void TestFieldMapWindow::noMapWithoutPlaces()
     QVERIFY(!form.findChild<QAction *>(QStringLiteral("FieldMap1"))->isEnabled());
     QTest::keyClick(form.findChild<QLineEdit *>(QStringLiteral("Edit2")), Qt::Key_M, Qt::ControlModifier);
     QVERIFY(!form.fieldMap());
+}
+
+
+// A weight over the trait's maximum asks in the Yes/No box; No records nothing and
+// empties the field, Yes records it, notes it in the journal and outlines it on the map.
+void TestFieldMapWindow::suspectAsksAndIsOutlined()
+{
+    // The layout remembered by the test before stays out of this one.
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("fieldtrials"), QStringLiteral("tarvel")).clear();
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    {
+        TForm1 form(dir.path());
+        form.move(20, 20);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto *field = form.findChild<QLineEdit *>(QStringLiteral("Edit2"));
+        field->setFocus();
+        dialogs.fileAnswers << fixture;
+        dialogs.dialogAnswers << [](QDialog &) { return true; };
+        form.findChild<QAction *>(QStringLiteral("LoadLayout1"))->trigger();
+        dialogs.dialogAnswers << [](QDialog &d) {
+            static_cast<QInputDialog &>(d).setTextValue(QStringLiteral("grain weight - kg|CO_321:0001234"));
+            return true;
+        };
+        form.findChild<QAction *>(QStringLiteral("TraitName1"))->trigger();
+        dialogs.dialogAnswers << [](QDialog &d) {
+            d.findChild<QLineEdit *>(QStringLiteral("maximum"))->setText(QStringLiteral("20"));
+            d.findChild<QDoubleSpinBox *>(QStringLiteral("deviations"))->setValue(4);
+            return true;
+        };
+        form.findChild<QAction *>(QStringLiteral("WeightChecks1"))->trigger();
+        QVERIFY2(dialogs.errors().isEmpty(), qPrintable(dialogs.errors().join(u'\n')));
+        QTest::keyClick(field, Qt::Key_M, Qt::ControlModifier);
+        FieldMapWindow *map = form.fieldMap();
+        QVERIFY(map && QTest::qWaitForWindowExposed(map));
+        auto *view = map->findChild<FieldMapView *>(QStringLiteral("Map"));
+
+        const auto weigh = [&](int plot, const QByteArray &reading) {
+            form.received(reading + "\r\n");
+            QTest::keyClicks(field, code(plot));
+            QTest::keyClick(field, Qt::Key_Return);
+        };
+        weigh(1, "+0010.20");
+        weigh(2, "+0025.00");
+        const QString question = QStringLiteral("Plot FM_PLOT_002 weighs 0025.00, over the trait's maximum of 20 kg "
+                                                "(the trial's median is 10.2 kg). Record it?");
+        QCOMPARE(dialogs.texts(ScriptedDialogs::Kind::Confirm), QStringList{question});
+        QCOMPARE(form.registers().table.rowCount(), 1);
+        QVERIFY(field->text().isEmpty());
+        QVERIFY(!view->cells()[1].fill.isValid());
+
+        dialogs.confirmAnswers << true;
+        QTest::keyClicks(field, code(2));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(dialogs.texts(ScriptedDialogs::Kind::Confirm), (QStringList{question, question}));
+        QCOMPARE(form.registers().table.rowCount(), 2);
+        QCOMPARE(form.registers().journal.entries().constLast()[JournalEntry::Detail], Journal::suspectNote);
+        QVERIFY(view->cells()[1].outlined);
+        QVERIFY(!view->cells()[0].outlined);
+        QVERIFY(map->windowTitle().contains(QStringLiteral("2 weighed, 28 to weigh, 1 suspects")));
+        QVERIFY(dialogs.messages().isEmpty());
+        screenshot(map, QStringLiteral("field-map-suspect"));
+    }
+    // The journal keeps the suspect across a restart.
+    TForm1 again(dir.path());
+    QTRY_VERIFY(again.trialPlots());
+    again.findChild<QAction *>(QStringLiteral("FieldMap1"))->trigger();
+    QVERIFY(again.fieldMap());
+    QCOMPARE(again.fieldMap()->model().suspectCount(), 1);
+    QVERIFY(again.fieldMap()->model().plots()[1].suspect);
 }
 
 QTEST_MAIN(TestFieldMapWindow)

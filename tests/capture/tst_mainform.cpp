@@ -251,6 +251,7 @@ private slots:
                                      "ExportWeightsCsv1=Export weights for a spreadsheet...",
                                      "ExportFieldBook1=Export weights for Field Book...",
                                      "ExportBreedbase1=Export weights for Breedbase...", "TraitName1=Trait name...",
+                                     "WeightChecks1=Weight checks...",
                                      "Person1=Person weighing...", "ExportHistory1=Export register history...",
                                      "FieldMap1=Field map (off)", "=", "Sair1=Close"}));
 

@@ -480,7 +480,7 @@ private slots:
 
         registers.journal.setPerson(QStringLiteral("Ana Souza"));
         registers.journal.setLayout(dir.filePath("trial.csv"), QString(64, u'a'));
-        const ReadingEvidence reading{QStringLiteral("A&D"), QByteArray("ST,+00012.34  g\r\n"), true, false, 0.4};
+        const ReadingEvidence reading{QStringLiteral("A&D"), QByteArray("ST,+00012.34  g\r\n"), true, false, 0.4, {}};
         QCOMPARE(registers.insert(QStringLiteral("CASS_AYT_2024_Namulonge_Set1-rep1-TMS30572_101"), "+00012.34g", reading).refusal,
                  Registers::Refusal::None);
         QCOMPARE(registers.remove(0), 1);

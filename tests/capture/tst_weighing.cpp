@@ -4,6 +4,7 @@
 #include "RegisterMemory.h"
 #include "TrialPlots.h"
 #include "Weighing.h"
+#include "WeightCheck.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -15,7 +16,7 @@ namespace {
 // One thing that happens at the bench.
 struct Step
 {
-    enum class Op { Open, Close, Wait, Send, Cut, Enter, Choose, EmptyPan, Layout, GiveUp, Words };
+    enum class Op { Open, Close, Wait, Send, Cut, Enter, Choose, EmptyPan, Layout, GiveUp, Words, Checks };
     Op op = Op::Wait;
     QByteArray bytes; // Send, Cut; the format key for Choose; the CSV for Layout
     QString text;     // Enter: the code
@@ -24,6 +25,7 @@ struct Step
     // GiveUp: the start of the message, or empty. Words: the display's words.
     QString expect;
     qint64 ms = 0; // Wait; the speed for Open; the limit for EmptyPan
+    WeightCheck::Settings checks;
 };
 using Script = QList<Step>;
 
@@ -52,6 +54,12 @@ Step emptyPan(qint64 limit) { return step(Step::Op::EmptyPan, {}, {}, {}, limit)
 Step layout(const QByteArray &csv) { return step(Step::Op::Layout, csv); }
 Step giveUp(const QString &expect) { return step(Step::Op::GiveUp, {}, {}, expect); }
 Step words(const QString &expect) { return step(Step::Op::Words, {}, {}, expect); }
+Step checking(const WeightCheck::Settings &settings)
+{
+    Step s = step(Step::Op::Checks);
+    s.checks = settings;
+    return s;
+}
 
 // A balance sending the line every `every` ms, each a burst of its own.
 Script paced(const QByteArray &line, int times, qint64 every)
@@ -180,6 +188,7 @@ private:
                 break;
             }
             case Step::Op::Words: QCOMPARE(weighing.readingWords(), step.expect); break;
+            case Step::Op::Checks: weighing.setChecks(step.checks); break;
             case Step::Op::Enter: judge(step.text, weighing.enter(step.text), step.expect); break;
             }
         }
@@ -526,6 +535,143 @@ private slots:
         QFETCH(Script, script);
         QString shown;
         run("and", script, true, true, shown);
+    }
+
+    // The checks at Enter: a weight outside the trait's range, or from the 21st
+    // register of the trial on far from its median, asks ("+" answered No, "=" Yes).
+    void checks_data()
+    {
+        QTest::addColumn<Script>("script");
+        // A 30-plot trial, the balance weighing in grams, with PLOT0001 .. PLOT00nn weighed in order.
+        QByteArray csv = "plot_name,plot_number\n";
+        for (int plot = 1; plot <= 30; ++plot)
+            csv += QStringLiteral("PLOT%1,%2\n").arg(plot, 4, 10, QLatin1Char('0')).arg(plot).toLatin1();
+        int weighed = 0;
+        // The next plot's bag: another reading first, so an equal weight is a new bag.
+        const auto bag = [](const QString &number, const QString &unit = QStringLiteral("g")) {
+            return Script{send("US,+00000.50  g\r\n"), wait(300),
+                          send(QStringLiteral("ST,+%1 %2\r\n").arg(number, 8, QLatin1Char('0')).arg(unit, 2).toLatin1()),
+                          wait(200)};
+        };
+        const auto plot = [&weighed](int offset = 1) { return QStringLiteral("PLOT%1").arg(weighed + offset, 4, 10, QLatin1Char('0')); };
+        const auto weigh = [&](const QStringList &numbers) {
+            Script s;
+            for (const QString &number : numbers) {
+                s << bag(number) << enter(plot(), number + u'g');
+                ++weighed;
+            }
+            return s;
+        };
+        const auto start = [&](const WeightCheck::Settings &settings) {
+            weighed = 0;
+            return Script{layout(csv), checking(settings), open(), wait(500)};
+        };
+        const WeightCheck::Settings grams{{}, {}, WeightCheck::defaultDeviations, QStringLiteral("g")};
+        // Ten of 100 and ten of 102: median 101, every deviation 1.
+        QStringList ties;
+        for (int i = 0; i < 10; ++i)
+            ties << QStringLiteral("100.00") << QStringLiteral("102.00");
+
+        Script s = start(grams);
+        QStringList first(19, QStringLiteral("100.00"));
+        first << QStringLiteral("900.00");
+        s << weigh(first) << bag("900.00")
+          << enter(plot(), "+Plot PLOT0021 weighs 900.00g, more than 5 median absolute deviations (0.01 g) from the trial's "
+                           "median of 100 g. Record it?")
+          << bag("100.00") << enter(plot(), "100.00g");
+        QTest::newRow("the first 20 plots unchecked, a MAD of zero takes the last digit") << s;
+
+        s = start(grams);
+        s << weigh(ties) << bag("106.01")
+          << enter(plot(), "+Plot PLOT0021 weighs 106.01g, more than 5 median absolute deviations (1 g) from the trial's "
+                           "median of 101 g.")
+          << bag("95.99") << enter(plot(), "+Plot PLOT0021 weighs 95.99g, more than 5") << bag("106.00")
+          << enter(plot(), "106.00g");
+        QTest::newRow("median and MAD with ties, a weight at K MADs not asked") << s;
+
+        s = start(grams);
+        s << weigh(QStringList(20, QStringLiteral("100.00"))) << bag("100.06") << enter(plot(), "+Plot PLOT0021 weighs 100.06g")
+          << bag("99.95") << enter(plot(), "99.95g") << bag("100.05") << enter(plot(2), "100.05g");
+        QTest::newRow("a MAD of zero: five of the last digit") << s;
+
+        s = start(grams);
+        s << weigh(ties) << checking({{}, {}, 2, QStringLiteral("g")}) << bag("103.01")
+          << enter(plot(), "+Plot PLOT0021 weighs 103.01g, more than 2 median absolute deviations") << bag("103.00")
+          << enter(plot(), "103.00g");
+        QTest::newRow("K set to 2") << s;
+
+        s = start(grams);
+        s << weigh(ties) << bag("900.00") << enter(plot(), "=900.00g");
+        ++weighed;
+        s << bag("101.00") << enter(plot(), "101.00g");
+        QTest::newRow("Yes records, and the next weight is judged with it") << s;
+
+        s = start({0.5, 2, WeightCheck::defaultDeviations, QStringLiteral("kg")});
+        s << bag("2000.01", "g") << enter(plot(), "+Plot PLOT0001 weighs 2000.01g, over the trait's maximum of 2 kg "
+                                                  "(the trial has no weight yet). Record it?")
+          << bag("2000.00", "g") << enter(plot(), "2000.00g") << bag("499.99", "g")
+          << enter(plot(2), "+Plot PLOT0002 weighs 499.99g, under the trait's minimum of 0.5 kg (the trial's median is 2 kg)")
+          << bag("500.00", "g") << enter(plot(2), "500.00g");
+        QTest::newRow("units converted, a value exactly at a limit not asked") << s;
+
+        s = start({{}, 200, WeightCheck::defaultDeviations, QStringLiteral("g")});
+        s << bag("0.01") << enter(plot(), "0.01g") << bag("200.01") << enter(plot(2), "+Plot PLOT0002 weighs 200.01g, over");
+        QTest::newRow("a range without a minimum") << s;
+
+        s = start({50, {}, WeightCheck::defaultDeviations, QStringLiteral("g")});
+        s << bag("99999.99") << enter(plot(), "99999.99g") << bag("49.99") << enter(plot(2), "+Plot PLOT0002 weighs 49.99g, under");
+        QTest::newRow("a range without a maximum") << s;
+    }
+
+    void checks()
+    {
+        QFETCH(Script, script);
+        QString shown;
+        run("and", script, true, false, shown);
+    }
+
+    // A weight's number in the trait's unit; a weight without a unit is taken in it.
+    void inUnit_data()
+    {
+        QTest::addColumn<QString>("weight");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<double>("value"); // -1: none
+        QTest::addColumn<double>("resolution");
+        QTest::newRow("g in kg") << "2500.5g" << "kg" << 2.5005 << 0.0001;
+        QTest::newRow("kg in g") << "-0.250kg" << "g" << -250.0 << 1.0;
+        QTest::newRow("lb in kg") << "2.0lb" << "kg" << 0.90718474 << 0.045359237;
+        QTest::newRow("characters 2 to 8: the trait's unit") << " 012.34" << "kg" << 12.34 << 0.01;
+        QTest::newRow("a trait without a unit") << "12kg" << "" << 12.0 << 1.0;
+        QTest::newRow("no mass") << "12pcs" << "g" << -1.0 << 1.0;
+    }
+
+    void inUnit()
+    {
+        QFETCH(QString, weight);
+        QFETCH(QString, unit);
+        QFETCH(double, value);
+        QFETCH(double, resolution);
+        const auto got = WeightCheck::inUnit(weight, unit);
+        QCOMPARE(got.has_value(), value != -1.0);
+        if (got)
+            QVERIFY2(qFuzzyCompare(*got, value), qPrintable(QString::number(*got)));
+        QVERIFY(qFuzzyCompare(WeightCheck::resolution(weight, unit), resolution));
+    }
+
+    void median_data()
+    {
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<double>("median");
+        QTest::newRow("odd") << QList<double>{5, 1, 3} << 3.0;
+        QTest::newRow("even, between the middle two") << QList<double>{4, 1, 2, 10} << 3.0;
+        QTest::newRow("ties") << QList<double>{2, 2, 2, 7} << 2.0;
+    }
+
+    void median()
+    {
+        QFETCH(QList<double>, values);
+        QFETCH(double, median);
+        QCOMPARE(WeightCheck::median(values), median);
     }
 
     // The raw view keeps the last lines with what they were read as.
