@@ -454,7 +454,8 @@ private slots:
             file.close();
             const Run result = run({"--model", "harvest", "--out", out, csv});
             QCOMPARE(result.exitCode, exitCode);
-            QVERIFY2(result.err.startsWith(error), qPrintable(result.err));
+            const QString err = QString(result.err).replace(lineEnd, QStringLiteral("\n"));
+            QVERIFY2(err.startsWith(error), qPrintable(err));
         }
     }
 
@@ -527,6 +528,9 @@ private slots:
     // be used is named with its reason; a search that finds nothing says so.
     void stocksOfTheGlabelsUserFolder()
     {
+#ifdef Q_OS_WIN
+        QSKIP("glabels keeps its user's templates under XDG_CONFIG_HOME, on Linux");
+#endif
         const QProcessEnvironment environment = testEnvironment();
         const QString folder = environment.value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/libglabels/templates");
         QVERIFY(QDir().mkpath(folder));
@@ -572,6 +576,9 @@ private slots:
     // naming the item; one clear of it prints.
     void itemOverADiscsHoleStops()
     {
+#ifdef Q_OS_WIN
+        QSKIP("glabels keeps its user's templates under XDG_CONFIG_HOME, on Linux");
+#endif
         const QProcessEnvironment environment = testEnvironment();
         const QString folder = environment.value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/libglabels/templates");
         QVERIFY(QDir().mkpath(folder));

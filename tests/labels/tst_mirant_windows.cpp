@@ -640,6 +640,7 @@ private slots:
     void jobWarningsInOneBox()
     {
         const QString project = QStringLiteral("relatorios/relatorio_etiqcolheita.rav");
+        QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("relatorios")));
         QFile::remove(m_dir->filePath(project));
         QVERIFY(QFile::copy(QStringLiteral(PROJECTS_DIR "/relatorio_etiqcolheita.rav"), m_dir->filePath(project)));
         load(m_windows->Form4, csv(QStringLiteral("warned.csv"), "L\xC9N;ECP;1001;T;1;2016\r\nL;E;1;T;1;2016\r\n"

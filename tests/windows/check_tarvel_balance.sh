@@ -133,13 +133,14 @@ weigh() { # build, port of the five weights, port of the steady one
     [ "$reply" != $'weight\t|........|' ] && break
     sleep 0.1
   done
-  # Sampled while the readings stream: each is one of the five whole.
+  # Sampled while the readings stream: each is one of the five whole. A stream
+  # with no quiet in it reaches the display once a second.
   for _ in $(seq 15); do
     ask weight weight
     weight=${reply#weight$'\t'}
     grep -qxF -- "$weight" <<<"$whole_readings" || fail "$build shows \"$weight\", no whole reading of the balance"
     shown+=("$weight")
-    sleep 0.2
+    sleep 0.5
   done
   [ "$(printf '%s\n' "${shown[@]}" | sort -u | wc -l)" -ge 3 ] \
     || fail "$build's display did not follow the balance: ${shown[*]}"
