@@ -642,7 +642,9 @@ private slots:
         const QString project = QStringLiteral("relatorios/relatorio_etiqcolheita.rav");
         QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("relatorios")));
         QFile::remove(m_dir->filePath(project));
-        QVERIFY(QFile::copy(QStringLiteral(PROJECTS_DIR "/relatorio_etiqcolheita.rav"), m_dir->filePath(project)));
+        // Absolute, so that the Windows build finds the source folder on its drive.
+        QVERIFY(QFile::copy(QFileInfo(QStringLiteral(PROJECTS_DIR "/relatorio_etiqcolheita.rav")).absoluteFilePath(),
+                            m_dir->filePath(project)));
         load(m_windows->Form4, csv(QStringLiteral("warned.csv"), "L\xC9N;ECP;1001;T;1;2016\r\nL;E;1;T;1;2016\r\n"
                                                                  "SLV;MLT24;PARCELA0001A;T;1;2024\r\n"));
         const QStringList messages = m_dialogs->messages();

@@ -178,8 +178,9 @@ weigh() { # build, port of the five weights, port of the steady one
   ask rows rows
   stop_driver
 }
-expected_rows=$'row\t11110001\t0048.27\nrow\t11110002\t0048.27'
-[ "$weighing_session_rules" = 1 ] && expected_rows+=$'\nrow\t11110003\t0048.27'
+# The steady balance never changes its weight: it is one bag left on the pan, so
+# only the first plot takes it.
+expected_rows=$'row\t11110001\t0048.27'
 
 mkdir "$tmp/win" "$tmp/linux"
 start_driver "$tmp/win.log" in_root env LD_PRELOAD="$inner/pty_modem_lines.so" \
