@@ -56,6 +56,16 @@ QProcessEnvironment testEnvironment()
     return environment;
 }
 
+// A template file in glabels 3's user folder of the environment's settings; its path.
+QString writeUserTemplate(const QProcessEnvironment &environment, const QString &name, const QByteArray &xml)
+{
+    const QString folder = environment.value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/libglabels/templates");
+    QFile file(folder + u'/' + name);
+    if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(xml) != xml.size())
+        qFatal("cannot write the template %s", qPrintable(file.fileName()));
+    return file.fileName();
+}
+
 Run run(const QStringList &arguments, const QProcessEnvironment &environment = testEnvironment())
 {
     QProcess batch;
@@ -532,11 +542,7 @@ private slots:
         QSKIP("glabels keeps its user's templates under XDG_CONFIG_HOME, on Linux");
 #endif
         const QProcessEnvironment environment = testEnvironment();
-        const QString folder = environment.value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/libglabels/templates");
-        QVERIFY(QDir().mkpath(folder));
-        QFile file(folder + QStringLiteral("/station.xml"));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(R"(<?xml version="1.0"?>
+        const QString stock = writeUserTemplate(environment, QStringLiteral("station.xml"), R"(<?xml version="1.0"?>
 <Glabels-templates>
   <Template brand="Station" part="Seed bag" size="Other" width="60mm" height="40mm" description="Seed bags">
     <Label-rectangle id="0" width="60mm" height="40mm" round="1mm"><Layout nx="1" ny="1" x0="0" y0="0" dx="60mm" dy="43mm"/></Label-rectangle>
@@ -549,12 +555,11 @@ private slots:
   </Template>
 </Glabels-templates>
 )");
-        file.close();
         const Run listed = run({"--stocks", "station"}, environment);
         QCOMPARE(listed.exitCode, 0);
         QCOMPARE(listed.out, QStringLiteral("Station Full sheet: A4 sheet, 1 label 210 x 297 mm (One label a page)") + lineEnd
                                  + QStringLiteral("Station Seed bag: roll, labels 60 x 40 mm, gap 3 mm (Seed bags)") + lineEnd);
-        QVERIFY2(listed.err.contains(QStringLiteral("mirant-batch: warning: a template left out: ") + file.fileName()
+        QVERIFY2(listed.err.contains(QStringLiteral("mirant-batch: warning: a template left out: ") + stock
                                      + QStringLiteral(":9: unknown paper \"Foolscap\"")),
                  qPrintable(listed.err));
 
@@ -569,7 +574,7 @@ private slots:
         QCOMPARE(none.out, QString());
         QVERIFY2(none.err.endsWith(QStringLiteral("mirant-batch: no label stock's maker and part hold \"zzz\"") + lineEnd),
                  qPrintable(none.err));
-        QFile::remove(file.fileName());
+        QFile::remove(stock);
     }
 
     // The hole of a disc label takes no ink: a design with an item over it stops,
@@ -580,14 +585,9 @@ private slots:
         QSKIP("glabels keeps its user's templates under XDG_CONFIG_HOME, on Linux");
 #endif
         const QProcessEnvironment environment = testEnvironment();
-        const QString folder = environment.value(QStringLiteral("XDG_CONFIG_HOME")) + QStringLiteral("/libglabels/templates");
-        QVERIFY(QDir().mkpath(folder));
-        QFile stock(folder + QStringLiteral("/discs.xml"));
-        QVERIFY(stock.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        stock.write(R"(<?xml version="1.0"?><Glabels-templates>
+        const QString stock = writeUserTemplate(environment, QStringLiteral("discs.xml"), R"(<?xml version="1.0"?><Glabels-templates>
   <Template brand="Station" part="Disc 117" size="A4"><Label-cd id="0" radius="58.5mm" hole="20.5mm">
     <Layout nx="1" ny="2" x0="46.5mm" y0="21.5mm" dx="0" dy="137mm"/></Label-cd></Template></Glabels-templates>)");
-        stock.close();
         const QString out = path(QStringLiteral("labels.pdf"));
         QFile::remove(out);
         // The stock's own design is laid out clear of the hole.
@@ -618,7 +618,7 @@ private slots:
                                                     "of the Station Disc 117 labels")),
                  qPrintable(over.err));
         QVERIFY(!QFile::exists(out));
-        QFile::remove(stock.fileName());
+        QFile::remove(stock);
     }
 
     // Page by page is dealt for cut sheets: to a roll, or as ZPL, one warning
