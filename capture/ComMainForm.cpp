@@ -1,7 +1,6 @@
 // The main window: plot code, balance reading and the register grid.
 #include "ComMainForm.h"
 
-#include "CodePage.h"
 #include "ComPort.h"
 #include "Dialogs.h"
 #include "ErrorBox.h"
@@ -13,7 +12,6 @@
 #include "TarvelSettings.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,7 +24,6 @@
 #include <QTimer>
 
 namespace tarvel {
-
 
 namespace {
 
@@ -43,24 +40,14 @@ TForm1::TForm1(const StorageFolders &folders, QWidget *parent)
     : QMainWindow(parent)
     , m_folders(folders)
     , m_registers(folders.read)
-    , m_weighing(m_registers, [this] { return m_clock.elapsed(); })
+    , ComPort(new ::ComPort(this))
+    , m_session(m_registers, m_clock, *ComPort, &Dialogs::current)
 {
-    m_clock.start();
     if (folders.redirected())
         m_registers.memory.writeInto(folders.write);
     if (!folders.writable())
         m_registers.keepNothing(folders.unwritableMessage());
     createControls();
-    m_answerWait = new QTimer(this);
-    m_answerWait->setSingleShot(true);
-    // Never early, so the weighing's own clock has run out too.
-    m_answerWait->setTimerType(Qt::PreciseTimer);
-    m_answerWait->setInterval(int(Weighing::answerWaitMs));
-    connect(m_answerWait, &QTimer::timeout, this, &TForm1::answerOverdue);
-    m_staleCheck = new QTimer(this);
-    m_staleCheck->setSingleShot(true);
-    m_staleCheck->setTimerType(Qt::PreciseTimer);
-    connect(m_staleCheck, &QTimer::timeout, this, &TForm1::showReading);
     FormCreate();
 }
 
@@ -87,6 +74,7 @@ void TForm1::showEvent(QShowEvent *event)
 void TForm1::FormCreate()
 {
     usePerson(rememberedPerson());
+    m_session.station().setTrait(rememberedTrait());
     useChecks();
     guarded([&] {
         m_registers.start();
@@ -96,17 +84,8 @@ void TForm1::FormCreate()
     });
     showJournalCheck();
     loadRememberedLayout();
-    const QString savedIn = QDir::toNativeSeparators(m_registers.memory.savePath());
-    if (!m_registers.unkeptReason().isEmpty()) {
-        Dialogs::current().information(m_registers.unkeptReason());
-    } else if (m_registers.memory.redirected()) {
-        Dialogs::current().information(QStringLiteral("Cannot write in the program's folder \"%1\". %2. "
-                                                      "The registers are kept in \"%3\".")
-                                           .arg(QDir::toNativeSeparators(QDir::cleanPath(m_folders.read)),
-                                                m_folders.refusal, savedIn));
-    } else if (m_registers.memory.recovering()) {
-        Dialogs::current().information(QStringLiteral("The registers of this session are kept in \"%1\".").arg(savedIn));
-    }
+    if (const QString notice = m_registers.startNotice(m_folders); !notice.isEmpty())
+        Dialogs::current().information(notice);
 }
 
 void TForm1::FormCloseQuery(bool &canClose)
@@ -157,18 +136,6 @@ bool TForm1::Edit2KeyPress(QKeyEvent *event)
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
-    // A status message keeps the status bar: the credit or layout counter shown again
-    // meanwhile (by a register) would be drawn under its text. Asking for the message
-    // again hides them, as the status bar does, and shows them once it goes.
-    if ((watched == creditLabel || watched == LayoutCounter) && event->type() == QEvent::Show
-        && !StatusBar1->currentMessage().isEmpty()) {
-        QTimer::singleShot(0, StatusBar1, [bar = StatusBar1] {
-            const QString message = bar->currentMessage();
-            // The same message again would change nothing.
-            bar->clearMessage();
-            bar->showMessage(message);
-        });
-    }
     if (watched == Edit2) {
         switch (event->type()) {
         case QEvent::FocusIn:
@@ -248,100 +215,37 @@ int TForm1::currentRow() const
 
 void TForm1::BitBtn1Click()
 {
+    m_session.enter(Edit2->text());
+}
+
+void TForm1::showOutcome(const WeighingOutcome &outcome)
+{
+    selectRow(outcome.row);
+    if (outcome.status == WeighingOutcome::Status::Show)
+        StatusBar1->showMessage(outcome.statusText);
+    else if (outcome.status == WeighingOutcome::Status::Clear)
+        StatusBar1->clearMessage();
+    showReading();
+    if (outcome.countsChanged) {
+        setRegisterCounter();
+        setLayoutCounter();
+        setLastUpdateLabel();
+    }
     guarded([&] {
-        const QString code = Edit2->text();
-        if (!inLayout(code))
-            return;
-        const Weighing::Decision decision = m_weighing.enter(code);
-        if (decision.kind != Weighing::Decision::Kind::Ask) {
-            carryOut(code, decision);
-            return;
-        }
-        // Started first: a request the port refuses is given up like an unanswered one.
-        m_answerWait->start();
-        StatusBar1->showMessage(QStringLiteral("Asking the balance for plot %1 ...").arg(CodePage::fit(code)));
-        showReading();
-        ComPort->write(decision.request);
+        if (!outcome.error.isEmpty())
+            showErrorBox(outcome.error);
+        if (!outcome.message.isEmpty())
+            Dialogs::current().message(outcome.message);
+        if (!outcome.information.isEmpty())
+            Dialogs::current().information(outcome.information);
     });
-    // Whatever became of it, the next scan starts in an empty field.
-    resetField();
-}
-
-void TForm1::carryOut(const QString &code, const Weighing::Decision &decision)
-{
-    switch (decision.kind) {
-    case Weighing::Decision::Kind::Record:
-        record(code, decision.text);
-        break;
-    case Weighing::Decision::Kind::Confirm:
-        // No preselected: a scan typed into the question must not take the weight.
-        if (Dialogs::current().confirm(decision.text, Dialogs::Preselect::No))
-            record(code, decision.weight, decision.note);
-        else
-            showReading();
-        break;
-    case Weighing::Decision::Kind::Refuse:
-        selectRow(decision.row);
-        showReading();
-        Dialogs::current().message(decision.text);
-        break;
-    case Weighing::Decision::Kind::Ask:
-        break;
-    }
-}
-
-void TForm1::record(const QString &code, const QString &weightText, const QString &note)
-{
-    ReadingEvidence evidence = m_weighing.evidence();
-    evidence.confirmed = note;
-    const Registers::Insertion result = m_registers.insert(code, weightText, evidence);
-    selectRow(result.row);
-    if (result.refusal != Registers::Refusal::None) {
-        Dialogs::current().message(m_registers.why(result, code));
-        return;
-    }
-    m_weighing.recorded(code);
-    showReading();
-    setRegisterCounter();
-    setLayoutCounter();
-    setLastUpdateLabel();
-}
-
-void TForm1::answerOverdue()
-{
-    const QString overdue = m_weighing.giveUpAsking();
-    if (overdue.isEmpty())
-        return;
-    StatusBar1->clearMessage();
-    showReading();
-    guarded([&] { Dialogs::current().message(overdue); });
-    resetField();
+    if (outcome.clearField)
+        resetField();
 }
 
 void TForm1::BitBtn2Click()
 {
-    guarded([&] {
-        const int row = currentRow();
-        // The whole code: long plot names share their first characters.
-        const QString plot = row >= 0 ? m_registers.table.row(row).fullPlot : QString();
-        // No preselected: Enter after Esc on a typo must not delete the last register.
-        if (!Dialogs::current().confirm(QStringLiteral("Do you want to delete the plot? ") + plot + QStringLiteral(" ?"),
-                                        Dialogs::Preselect::No)) {
-            resetField();
-            return;
-        }
-        if (plot.isEmpty()) {
-            Dialogs::current().message(QStringLiteral("No plot selected to delete"));
-            resetField();
-            return;
-        }
-        const int removed = m_registers.remove(row);
-        Dialogs::current().information(QString::number(removed) + QStringLiteral(" Plot deleted, code -> ") + plot);
-        setRegisterCounter();
-        setLayoutCounter();
-        setLastUpdateLabel();
-        resetField();
-    });
+    m_session.removeRegister(currentRow());
 }
 
 void TForm1::LimparMemria1Click()
@@ -374,16 +278,13 @@ void TForm1::Button_OpenClick()
 {
     guarded([&] {
         ComPort->open();
-        m_weighing.portOpened(ComPort->settings.line());
-        showReading();
+        m_session.portOpened(ComPort->settings.line(), ComPort->settings.port);
         Edit2->clear();
         Edit2->setFocus();
         Button_Open->setEnabled(false);
         Button1->setEnabled(true);
         Button_Settings->setEnabled(false);
     });
-    if (ComPort->connected())
-        guarded([&] { m_registers.journal.event(Journal::portOpenEvent, ComPort->settings.port); });
 }
 
 void TForm1::ComPortOpen()
@@ -419,9 +320,7 @@ void TForm1::ComPortClose()
 
 void TForm1::showPortClosed()
 {
-    m_weighing.portClosed();
-    guarded([&] { m_registers.journal.event(Journal::portCloseEvent, ComPort->settings.port); });
-    showReading();
+    m_session.portClosed(ComPort->settings.port);
     Button_Open->setEnabled(true);
     Button1->setEnabled(false);
     Button_Settings->setEnabled(true);
@@ -432,16 +331,16 @@ void TForm1::Button_SettingsClick()
 {
     guarded([&] {
         SetupDialog dialog(ComPort->settings, this);
-        dialog.setBalance(m_weighing.choice());
-        dialog.setLines(m_weighing.lastLines());
-        dialog.setSaveLinesTo(m_weighing.saveLinesTo());
+        dialog.setBalance(m_session.weighing().choice());
+        dialog.setLines(m_session.weighing().lastLines());
+        dialog.setSaveLinesTo(m_session.weighing().saveLinesTo());
         if (dialog.exec() != QDialog::Accepted)
             return;
         ComPort->settings = dialog.value();
-        m_weighing.setSaveLinesTo(dialog.saveLinesTo());
-        chooseBalance(dialog.balance());
+        m_session.setSaveLinesTo(dialog.saveLinesTo());
+        m_session.chooseBalance(dialog.balance());
         if (m_setupStore)
-            SetupMemory::save(*m_setupStore, ComPort->settings, m_weighing.choice());
+            SetupMemory::save(*m_setupStore, ComPort->settings, m_session.weighing().choice());
     });
 }
 
@@ -456,35 +355,15 @@ void TForm1::ComPortDeviceGone(const QString &reason)
     showErrorBox(QStringLiteral("The com port %1 stopped answering (%2)").arg(ComPort->settings.port, reason));
 }
 
-void TForm1::ComPortRxChar(int)
+void TForm1::received(const QByteArray &bytes, qint64 quietBeforeMs)
 {
-    received(ComPort->readBytes(ComPort->inputCount()), ComPort->quietBeforeBurst());
-}
-
-void TForm1::received(QByteArrayView bytes, qint64 quietBeforeMs)
-{
-    guarded([&] {
-        const Weighing::Arrival arrival = m_weighing.receive(bytes, quietBeforeMs);
-        if (arrival.formatFound) {
-            const QString name = BalanceFormats::info(m_weighing.format()).name;
-            StatusBar1->showMessage(QStringLiteral("Balance format found: ") + name);
-            // A journal that cannot be written says so, and the reading is still shown.
-            guarded([&] { m_registers.journal.event(Journal::formatEvent, QStringLiteral("found: ") + name); });
-        }
-        if (arrival.reading)
-            showReading();
-        if (!arrival.answer)
-            return;
-        m_answerWait->stop();
-        StatusBar1->clearMessage();
-        carryOut(arrival.answeredFor, *arrival.answer);
-    });
+    m_session.receive(bytes, quietBeforeMs);
 }
 
 void TForm1::showReading()
 {
-    using State = BalanceReading::State;
-    const BalanceReading &reading = m_weighing.reading();
+    const Weighing &weighing = m_session.weighing();
+    const BalanceReading &reading = weighing.reading();
     // A long reading ("-1234.567 kg") shrinks rather than scroll out of sight.
     QFont font = Edit1->font();
     font.setPixelSize(weightPixels);
@@ -494,39 +373,18 @@ void TForm1::showReading()
         font.setPixelSize(font.pixelSize() - 2);
     Edit1->setFont(font);
     Edit1->setText(reading.shown);
-    // A moving weight is told apart at a glance, a weight out of range or unreadable
-    // stands out, and one already recorded (or from a balance gone quiet) is greyed.
-    QColor colour = Qt::white;
-    if (reading.state != State::None && !m_weighing.current())
-        colour = QColor(128, 128, 128);
-    else if (reading.state == State::Unstable)
-        colour = QColor(255, 200, 0);
-    else if (reading.state == State::Overload || reading.state == State::Underload || reading.state == State::Unreadable)
-        colour = QColor(255, 64, 64);
-    setEnabledTextColor(Edit1, QPalette::Text, colour);
-    Edit1->setToolTip(reading.state == State::Unstable ? QStringLiteral("Not stable yet") : QString());
-    WeightWords->setText(m_weighing.readingWords());
-    // Looked at again when a stream that stops makes the reading old.
-    if (const qint64 staleIn = m_weighing.msUntilStale(); staleIn >= 0)
-        m_staleCheck->start(int(staleIn) + 1);
-    else
-        m_staleCheck->stop();
-}
-
-void TForm1::chooseBalance(const BalanceChoice &choice)
-{
-    if (!m_weighing.choose(choice))
-        return;
-    guarded([&] { m_registers.journal.event(Journal::formatEvent, BalanceFormats::info(choice.format).name); });
-    StatusBar1->clearMessage();
-    showReading();
+    // By Weighing::Look: plain, spent, moving, faulty.
+    const QColor colours[] = {Qt::white, QColor(128, 128, 128), QColor(255, 200, 0), QColor(255, 64, 64)};
+    setEnabledTextColor(Edit1, QPalette::Text, colours[int(weighing.look())]);
+    Edit1->setToolTip(reading.state == BalanceReading::State::Unstable ? QStringLiteral("Not stable yet") : QString());
+    WeightWords->setText(weighing.readingWords());
 }
 
 void TForm1::keepSetupIn(std::unique_ptr<QSettings> store)
 {
-    BalanceChoice choice = m_weighing.choice();
+    BalanceChoice choice = m_session.weighing().choice();
     SetupMemory::load(*store, ComPort->settings, choice);
-    chooseBalance(choice);
+    m_session.chooseBalance(choice);
     m_setupStore = std::move(store);
 }
 

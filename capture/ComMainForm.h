@@ -5,10 +5,10 @@
 #include "Registers.h"
 #include "StorageFolders.h"
 #include "TrialPlots.h"
+#include "WeighingClock.h"
+#include "WeighingSession.h"
 #include "WeightExport.h"
-#include "Weighing.h"
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <memory>
@@ -46,14 +46,14 @@ public:
 
     Registers &registers() { return m_registers; }
     // The reading in the weight display.
-    const BalanceReading &reading() const { return m_weighing.reading(); }
-    // One burst from the port, as the receive handler reads it, after the line was
+    const BalanceReading &reading() const { return m_session.weighing().reading(); }
+    // One burst handed to the weighing as the port hands it, after the line was
     // quiet for quietBeforeMs (by default, quiet enough that it starts a line).
-    void received(QByteArrayView bytes, qint64 quietBeforeMs = Weighing::quietMs);
+    void received(const QByteArray &bytes, qint64 quietBeforeMs = Weighing::quietMs);
     // The port and balance set-up are read from the store now and kept there at
     // every change in the settings dialog; without one they last for the run.
     void keepSetupIn(std::unique_ptr<QSettings> store);
-    const TrialPlots *trialPlots() const { return m_plots.get(); }
+    const TrialPlots *trialPlots() const { return m_session.station().plots(); }
 
 public slots:
     void FormCreate();
@@ -89,7 +89,6 @@ public slots:
     void Button_SettingsClick();
     void ComPortOpen();
     void ComPortClose();
-    void ComPortRxChar(int count);
     void ComPortDeviceGone(const QString &reason);
 
 protected:
@@ -114,8 +113,6 @@ private:
     void loadRememberedLayout();
     void useLayout(std::unique_ptr<TrialPlots> plots);
     void setLayoutCounter();
-    // False, after a plain message, for a code the loaded layout does not hold.
-    bool inLayout(const QString &code);
     // The remembered trait name; asked for the first time it is needed. Empty when cancelled.
     QString traitName(bool askAgain);
     // The remembered trait's checks, for the weighing.
@@ -126,28 +123,19 @@ private:
     void usePerson(const QString &person);
     void showJournalCheck();
     int currentRow() const;
-    // Records the code with the weight text and updates the labels, or says why not.
-    // note: what the operator confirmed first, for the journal.
-    void record(const QString &code, const QString &weightText, const QString &note = {});
-    // What the weighing decided for the code: record, say why not, or ask the operator.
-    void carryOut(const QString &code, const Weighing::Decision &decision);
-    void answerOverdue();
+    // What the weighing did, as it says.
+    void showOutcome(const WeighingOutcome &outcome);
     // The weighing's reading in the weight display: greyed once it may not be recorded.
     void showReading();
-    void chooseBalance(const BalanceChoice &choice);
 
     StorageFolders m_folders;
     Registers m_registers;
-    QElapsedTimer m_clock;
-    Weighing m_weighing;
+    SteadyClock m_clock;
+    ::ComPort *ComPort = nullptr;
+    WeighingSession m_session;
     std::unique_ptr<QSettings> m_setupStore;
-    QTimer *m_answerWait = nullptr;
-    // Looks at the reading again once a stream that stopped has made it stale.
-    QTimer *m_staleCheck = nullptr;
     bool m_closePending = false;
     bool m_placed = false;
-    // The remembered trial layout is read aside: no scan is recorded until it is there.
-    bool m_layoutReading = false;
 
     QLineEdit *Edit2 = nullptr;
     // Capitals as the field types them, off while a trial layout gives the exact spelling.
@@ -194,8 +182,6 @@ private:
     QLabel *creditLabel = nullptr;
     QLabel *PersonLabel = nullptr;
     QLabel *JournalState = nullptr;
-    std::unique_ptr<TrialPlots> m_plots;
-    ::ComPort *ComPort = nullptr;
 };
 
 } // namespace tarvel

@@ -8,6 +8,7 @@
 #include "LogoArt.h"
 #include "RegisterExport.h"
 #include "SessionEndQuery.h"
+#include "StatusMessageKeeper.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -225,8 +226,9 @@ void TForm1::createControls()
         maker->setAlignment(Qt::AlignCenter);
         StatusBar1->addWidget(credit);
         StatusBar1->addWidget(maker);
-        credit->installEventFilter(this);
-        LayoutCounter->installEventFilter(this);
+        auto *keeper = new StatusMessageKeeper(StatusBar1);
+        keeper->watch(credit);
+        keeper->watch(LayoutCounter);
         // Beside them, never covered by a message: who weighs, and a journal that disagrees with the memory.
         PersonLabel = new QLabel(QStringLiteral("Person: not set"), StatusBar1);
         PersonLabel->setObjectName(QStringLiteral("PersonLabel"));
@@ -301,11 +303,12 @@ void TForm1::createControls()
 
     SaveDialog1 = RegisterExport::newSaveDialog(this);
 
-    ComPort = new ::ComPort(this);
     ComPort->setObjectName(QStringLiteral("ComPort"));
     connect(ComPort, &::ComPort::afterOpen, this, &TForm1::ComPortOpen);
     connect(ComPort, &::ComPort::afterClose, this, &TForm1::ComPortClose);
-    connect(ComPort, &::ComPort::rxChar, this, &TForm1::ComPortRxChar);
+    // The balance's bytes go to the weighing; the window shows what it made of them.
+    connect(ComPort, &::ComPort::received, &m_session, &WeighingSession::receive);
+    connect(&m_session, &WeighingSession::shown, this, &TForm1::showOutcome);
     connect(ComPort, &::ComPort::rxLampChanged, ComLed6, &ComLed::setLit);
     connect(ComPort, &::ComPort::deviceGone, this, &TForm1::ComPortDeviceGone);
 

@@ -1,5 +1,5 @@
-// The capture main window's trial layout: the check of each insert against it,
-// the counts, and the exports of the registers for spreadsheets and databases.
+// The capture main window's trial layout, trait and person: choosing them, the
+// counts, and the exports of the registers for spreadsheets and databases.
 #include "ComMainForm.h"
 
 #include "ColumnMappingDialog.h"
@@ -28,9 +28,6 @@
 namespace tarvel {
 
 namespace {
-
-const QString layoutFileKey = QStringLiteral("trialLayout/file");
-const QString traitKey = QStringLiteral("export/trait");
 
 // The weighing matches scans against the code only.
 const std::vector<LayoutRole> weighingRoles = {LayoutRole::Code};
@@ -68,27 +65,27 @@ void TForm1::LoadLayout1Click()
         const LayoutTrial trial = LayoutMappings::trialOf(layout, name, mapping);
         useLayout(std::make_unique<TrialPlots>(name, std::move(layout), mapping));
         LayoutMappings::remember(trial, columns, mapping);
-        tarvelSettings()->setValue(layoutFileKey, QFileInfo(name).absoluteFilePath());
+        rememberLayoutFile(QFileInfo(name).absoluteFilePath());
     });
 }
 
 void TForm1::CloseLayout1Click()
 {
     useLayout(nullptr);
-    tarvelSettings()->remove(layoutFileKey);
+    rememberLayoutFile({});
 }
 
 // Read aside, so the window shows at once however large the layout; a layout that
 // cannot be read now (a stick not plugged in) stays remembered for the next start.
 void TForm1::loadRememberedLayout()
 {
-    const QString name = tarvelSettings()->value(layoutFileKey).toString();
+    const QString name = rememberedLayoutFile();
     if (name.isEmpty())
         return;
     creditLabel->setVisible(false);
     LayoutCounter->setVisible(true);
     // A scan meanwhile would be typed in capitals and checked against nothing.
-    m_layoutReading = true;
+    m_session.station().startReadingLayout();
     Edit2->setValidator(nullptr);
     LayoutCounter->setText(QStringLiteral(" %1: reading the trial layout...").arg(QFileInfo(name).fileName()));
     auto plots = std::make_shared<std::unique_ptr<TrialPlots>>();
@@ -107,7 +104,7 @@ void TForm1::loadRememberedLayout()
     connect(reader, &QThread::finished, reader, &QObject::deleteLater);
     connect(reader, &QThread::finished, this, [this, plots, error] {
         // A layout loaded by hand meanwhile is the one wanted.
-        if (m_plots)
+        if (trialPlots())
             return;
         if (!error->isEmpty())
             showErrorBox(*error);
@@ -121,14 +118,12 @@ void TForm1::useLayout(std::unique_ptr<TrialPlots> plots)
     // The map shows the layout it was opened with.
     delete FieldMap;
     FieldMap = nullptr;
-    m_plots = std::move(plots);
-    m_layoutReading = false;
-    Edit2->setValidator(m_plots ? nullptr : Capitals);
-    m_registers.journal.setLayout(m_plots ? m_plots->fileName() : QString(), m_plots ? m_plots->sha256() : QString());
-    m_weighing.setLayout(m_plots.get());
-    CloseLayout1->setEnabled(m_plots != nullptr);
-    ExportToWeigh1->setEnabled(m_plots != nullptr);
-    const auto places = m_plots ? FieldWalk::places(m_plots->layout()) : std::vector<FieldWalk::Place>();
+    m_session.useLayout(std::move(plots));
+    const TrialPlots *loaded = trialPlots();
+    Edit2->setValidator(loaded ? nullptr : Capitals);
+    CloseLayout1->setEnabled(loaded != nullptr);
+    ExportToWeigh1->setEnabled(loaded != nullptr);
+    const auto places = loaded ? FieldWalk::places(loaded->layout()) : std::vector<FieldWalk::Place>();
     FieldMap1->setEnabled(std::any_of(places.cbegin(), places.cend(), [](const auto &place) { return place.row > 0; }));
     setLayoutCounter();
 }
@@ -136,11 +131,11 @@ void TForm1::useLayout(std::unique_ptr<TrialPlots> plots)
 void TForm1::FieldMap1Click()
 {
     guarded([&] {
-        if (!m_plots || !FieldMap1->isEnabled())
+        if (!trialPlots() || !FieldMap1->isEnabled())
             return;
         if (!FieldMap)
-            FieldMap = new FieldMapWindow(*m_plots, m_registers,
-                                          WeightExport::traitUnit(tarvelSettings()->value(traitKey).toString()), this);
+            FieldMap = new FieldMapWindow(*trialPlots(), m_registers,
+                                          WeightExport::traitUnit(m_session.station().trait()), this);
         if (FieldMap->isVisible())
             FieldMap->raise();
         else
@@ -150,45 +145,25 @@ void TForm1::FieldMap1Click()
 
 void TForm1::setLayoutCounter()
 {
-    creditLabel->setVisible(!m_plots);
-    LayoutCounter->setVisible(m_plots != nullptr);
-    if (!m_plots)
+    const TrialPlots *plots = trialPlots();
+    creditLabel->setVisible(!plots);
+    LayoutCounter->setVisible(plots != nullptr);
+    if (!plots)
         return;
-    const QList<bool> weighed = m_plots->weighed(m_registers.table);
+    const QList<bool> weighed = plots->weighed(m_registers.table);
     const auto done = int(std::count(weighed.cbegin(), weighed.cend(), true));
     LayoutCounter->setText(QStringLiteral(" %1: %2 of %3 plots weighed, %4 to weigh")
-                               .arg(QFileInfo(m_plots->fileName()).fileName())
+                               .arg(QFileInfo(plots->fileName()).fileName())
                                .arg(done)
-                               .arg(m_plots->plotCount())
-                               .arg(m_plots->plotCount() - done));
-}
-
-bool TForm1::inLayout(const QString &code)
-{
-    if (m_layoutReading && !code.isEmpty()) {
-        Dialogs::current().message(QStringLiteral("The trial layout is still being read, so nothing was recorded for "
-                                                  "plot %1. Scan it again in a moment.").arg(code));
-        return false;
-    }
-    // An empty field gets the insert's own message.
-    if (!m_plots || code.isEmpty() || m_plots->find(code) >= 0)
-        return true;
-    if (const int twin = m_plots->caseTwin(code); twin >= 0) {
-        Dialogs::current().message(QStringLiteral("The plot %1 is not in the trial layout %2, which spells it %3: "
-                                                  "the bag may be another trial's. Nothing was recorded.")
-                                       .arg(code, QFileInfo(m_plots->fileName()).fileName(), m_plots->code(twin)));
-        return false;
-    }
-    Dialogs::current().message(QStringLiteral("The plot %1 is not in the trial layout %2. Nothing was recorded.")
-                                   .arg(code, QFileInfo(m_plots->fileName()).fileName()));
-    return false;
+                               .arg(plots->plotCount())
+                               .arg(plots->plotCount() - done));
 }
 
 void TForm1::ExportToWeigh1Click()
 {
     guarded([&] {
-        if (m_plots)
-            saveExport(*CsvSaveDialog, WeightExport::plotsToWeigh(*m_plots, m_registers.table), -1);
+        if (trialPlots())
+            saveExport(*CsvSaveDialog, WeightExport::plotsToWeigh(*trialPlots(), m_registers.table), -1);
     });
 }
 
@@ -201,7 +176,7 @@ void TForm1::exportWeights(WeightExport::Format format)
             if (upload.trait.isEmpty())
                 return;
         }
-        const WeightExport::Result result = WeightExport::weights(m_registers.table, m_plots.get(), format, upload);
+        const WeightExport::Result result = WeightExport::weights(m_registers.table, trialPlots(), format, upload);
         if (saveExport(*CsvSaveDialog, result.bytes, result.rows).isEmpty())
             return;
         if (!result.leftOut.isEmpty())
@@ -238,27 +213,28 @@ void TForm1::WeightChecks1Click()
 
 void TForm1::useChecks()
 {
-    m_weighing.setChecks(rememberedChecks(tarvelSettings()->value(traitKey).toString()));
+    m_session.setChecks(rememberedChecks(m_session.station().trait()));
 }
 
 QString TForm1::traitName(bool askAgain)
 {
-    const auto settings = tarvelSettings();
-    const QString remembered = settings->value(traitKey).toString();
+    const QString remembered = m_session.station().trait();
     if (!remembered.isEmpty() && !askAgain)
         return remembered;
     const QString trait = askedName(this, remembered, QStringLiteral("TraitNameDialog"), QStringLiteral("Trait name"),
                                     QStringLiteral("The weight's trait, named as the database knows it\n"
                                                    "(for example: grain weight - kg|CO_321:0001234):"));
-    if (!trait.isEmpty())
-        settings->setValue(traitKey, trait);
+    if (trait.isEmpty())
+        return trait;
+    m_session.station().setTrait(trait);
+    rememberTrait(trait);
     return trait;
 }
 
 void TForm1::Person1Click()
 {
     guarded([&] {
-        const QString person = askedName(this, m_registers.journal.person(), QStringLiteral("PersonNameDialog"),
+        const QString person = askedName(this, m_session.station().person(), QStringLiteral("PersonNameDialog"),
                                          QStringLiteral("Person"),
                                          QStringLiteral("Who weighs, as the database knows the person:"));
         if (person.isEmpty())
@@ -270,7 +246,7 @@ void TForm1::Person1Click()
 
 void TForm1::usePerson(const QString &person)
 {
-    m_registers.journal.setPerson(person);
+    m_session.station().setPerson(person);
     PersonLabel->setText(person.isEmpty() ? QStringLiteral("Person: not set") : QStringLiteral("Person: ") + person);
     PersonLabel->setToolTip(PersonLabel->text());
 }

@@ -5,6 +5,8 @@
 namespace {
 
 const QString personKey = QStringLiteral("export/person");
+const QString traitKey = QStringLiteral("export/trait");
+const QString layoutFileKey = QStringLiteral("trialLayout/file");
 
 // One group per trait; its name encoded, since a trait's name holds "/" and "|".
 QString checksGroup(const QString &trait)
@@ -18,6 +20,29 @@ std::unique_ptr<QSettings> tarvelSettings()
 {
     return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("fieldtrials"),
                                        QStringLiteral("tarvel"));
+}
+
+QString rememberedLayoutFile()
+{
+    return tarvelSettings()->value(layoutFileKey).toString();
+}
+
+void rememberLayoutFile(const QString &path)
+{
+    if (path.isEmpty())
+        tarvelSettings()->remove(layoutFileKey);
+    else
+        tarvelSettings()->setValue(layoutFileKey, path);
+}
+
+QString rememberedTrait()
+{
+    return tarvelSettings()->value(traitKey).toString();
+}
+
+void rememberTrait(const QString &trait)
+{
+    tarvelSettings()->setValue(traitKey, trait);
 }
 
 QString rememberedPerson()

@@ -10,6 +10,14 @@
 // tarvel's one settings file, beside the port's settings (the README names it).
 std::unique_ptr<QSettings> tarvelSettings();
 
+// The trial layout weighed against; empty for none.
+QString rememberedLayoutFile();
+void rememberLayoutFile(const QString &path);
+
+// The trait the weights are of, as the database knows it; empty until set.
+QString rememberedTrait();
+void rememberTrait(const QString &trait);
+
 // The person weighing, as the database knows the person; empty until set.
 QString rememberedPerson();
 void rememberPerson(const QString &person);

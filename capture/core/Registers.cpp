@@ -2,7 +2,9 @@
 
 #include "AppError.h"
 #include "CodePage.h"
+#include "StorageFolders.h"
 
+#include <QDir>
 #include <QScopeGuard>
 
 Registers::Registers(const QString &folder)
@@ -186,4 +188,17 @@ void Registers::ensureKept() const
 {
     if (!m_unkept.isEmpty())
         throw AppError(m_unkept);
+}
+
+QString Registers::startNotice(const StorageFolders &folders) const
+{
+    const QString savedIn = QDir::toNativeSeparators(memory.savePath());
+    if (!m_unkept.isEmpty())
+        return m_unkept;
+    if (memory.redirected())
+        return QStringLiteral("Cannot write in the program's folder \"%1\". %2. The registers are kept in \"%3\".")
+            .arg(QDir::toNativeSeparators(QDir::cleanPath(folders.read)), folders.refusal, savedIn);
+    if (memory.recovering())
+        return QStringLiteral("The registers of this session are kept in \"%1\".").arg(savedIn);
+    return {};
 }

@@ -5,6 +5,8 @@
 #include "RegisterTable.h"
 #include "WeighableCode.h"
 
+struct StorageFolders;
+
 // The register memory and the register table side by side, with the journal
 // that keeps each change's evidence: every command changes them together.
 class Registers
@@ -61,6 +63,10 @@ public:
     void clear();
     // Writes the memory (throws), unless nothing can be kept.
     void save();
+
+    // What the operator is told once start is done: where the registers are kept when
+    // it is not the program's folder, or why none can be; empty otherwise.
+    QString startNotice(const StorageFolders &folders) const;
 
     // No folder takes the memory: inserts are refused, deletes and clears throw
     // AppError(why), and nothing is written.

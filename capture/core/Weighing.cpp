@@ -185,6 +185,13 @@ QString Weighing::giveUpAsking()
         .arg(std::exchange(m_askedFor, QString()));
 }
 
+std::optional<qint64> Weighing::answerDueAt() const
+{
+    if (m_askedFor.isEmpty())
+        return std::nullopt;
+    return m_askedAt + answerWaitMs;
+}
+
 ReadingEvidence Weighing::evidence() const
 {
     const BalanceFormatInfo &info = BalanceFormats::info(format());
@@ -211,6 +218,18 @@ qint64 Weighing::msUntilStale() const
 bool Weighing::current() const
 {
     return m_reading.state != BalanceReading::State::None && !m_used && !stale() && !(m_pace.streaming() && sameBag(m_reading));
+}
+
+Weighing::Look Weighing::look() const
+{
+    using State = BalanceReading::State;
+    if (m_reading.state != State::None && !current())
+        return Look::Spent;
+    if (m_reading.state == State::Unstable)
+        return Look::Moving;
+    if (m_reading.state == State::Overload || m_reading.state == State::Underload || m_reading.state == State::Unreadable)
+        return Look::Fault;
+    return Look::Plain;
 }
 
 QString Weighing::readingWords() const

@@ -90,12 +90,19 @@ public:
     void recorded(const QString &code);
     // Past the answer wait: the plot asked for, given up; empty while none is overdue.
     QString giveUpAsking();
+    // When the balance's answer is overdue; none while nothing is asked.
+    std::optional<qint64> answerDueAt() const;
 
     // What the weight display shows, and whether Enter may record it.
     const BalanceReading &reading() const { return m_reading; }
     bool current() const;
     // The reading's line, stability, request and age now, for the journal.
     ReadingEvidence evidence() const;
+    // How the display tells the reading apart at a glance: one already recorded (or
+    // from a balance gone quiet) is spent, a moving weight moving, a weight out of
+    // range or unreadable a fault.
+    enum class Look { Plain, Spent, Moving, Fault };
+    Look look() const;
     // The words beside the display's colour: "recorded", "old", "waiting for the
     // balance", "asking the balance ..."; empty for a reading Enter may take.
     QString readingWords() const;

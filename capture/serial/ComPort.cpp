@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 // The driver's receive queue: past this the balance waits in the kernel's buffer.
@@ -22,7 +24,6 @@ public:
     QElapsedTimer burstStart;
     QElapsedTimer lastByte;
     qint64 quietBefore = 0;
-    qint64 reportedQuietBefore = 0;
     QByteArray waiting;
     bool open = false;
     // The device went away: ignore it until the window closes and reopens the port.
@@ -57,10 +58,16 @@ ComPort::ComPort(QObject *parent)
     connect(&d->burst, &QTimer::timeout, this, [this] {
         if (!d->open || d->lost)
             return;
-        d->reportedQuietBefore = d->quietBefore;
+        const qint64 quietBefore = d->quietBefore;
         pull();
-        if (!d->waiting.isEmpty())
-            emit rxChar(int(d->waiting.size()));
+        if (d->waiting.isEmpty())
+            return;
+        const QByteArray bytes = std::exchange(d->waiting, QByteArray());
+        // Room in the queue again: what the port kept back is the next burst.
+        pull();
+        if (d->waiting.isEmpty())
+            setLamp(false);
+        emit received(bytes, quietBefore);
     });
     connect(d->serial, &QSerialPort::readyRead, this, [this] { pull(); });
     connect(d->serial, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
@@ -146,24 +153,7 @@ qint64 ComPort::inputCount() const
     return d->waiting.size();
 }
 
-qint64 ComPort::quietBeforeBurst() const
-{
-    return d->reportedQuietBefore;
-}
-
-QByteArray ComPort::readBytes(qint64 n)
-{
-    const qsizetype take = qBound<qint64>(0, n, d->waiting.size());
-    const QByteArray bytes = d->waiting.left(take);
-    d->waiting.remove(0, take);
-    // Room in the queue again: take what the port kept back.
-    pull();
-    if (d->waiting.isEmpty())
-        setLamp(false);
-    return bytes;
-}
-
-void ComPort::write(const QByteArray &bytes)
+void ComPort::send(const QByteArray &bytes)
 {
     if (!d->open || d->lost || d->serial->write(bytes) != bytes.size())
         throw AppError(QStringLiteral("The com port %1 did not take the request: %2").arg(settings.port, d->serial->errorString()));

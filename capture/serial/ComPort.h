@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BalanceFormat.h"
+#include "BalancePort.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -26,10 +27,10 @@ struct PortSettings
 QString deviceForPort(const QString &port);
 
 // The window's serial port: opens with the settings (DTR on, RTS off, exclusive),
-// drops NUL bytes, gathers a burst and reports it once the line has been quiet for
-// three characters' time (never less than 150 ms), or a second after its first byte
-// when the balance never pauses: a slow line's reading arrives whole.
-class ComPort : public QObject
+// drops NUL bytes, gathers a burst and hands it over once the line has been quiet
+// for three characters' time (never less than 150 ms), or a second after its first
+// byte when the balance never pauses: a slow line's reading arrives whole.
+class ComPort : public QObject, public BalancePort
 {
     Q_OBJECT
 
@@ -46,16 +47,11 @@ public:
     void close();
     bool connected() const;
 
-    // Bytes received and not yet read.
+    // Bytes of the burst under way, not handed over yet.
     qint64 inputCount() const;
-    // Up to n waiting bytes, as the balance sent them.
-    QByteArray readBytes(qint64 n);
-    // How long the line was quiet before the first byte of the burst reported last
-    // (since the open, for the first one).
-    qint64 quietBeforeBurst() const;
 
     // Sends to the balance (a request); throws AppError when the port takes it not.
-    void write(const QByteArray &bytes);
+    void send(const QByteArray &bytes) override;
 
     // Whether the receive lamp is lit now (rxLampChanged reports each change).
     bool rxLampLit() const;
@@ -63,9 +59,10 @@ public:
 signals:
     void afterOpen();
     void afterClose();
-    // At the end of a burst; count = bytes waiting then.
-    void rxChar(int count);
-    // The receive lamp: lit from an arrival until a read leaves nothing waiting.
+    // A burst, as the balance sent it, and how long the line was quiet before its
+    // first byte (since the open, for the first one).
+    void received(const QByteArray &bytes, qint64 quietBeforeMs);
+    // The receive lamp: lit from an arrival until its burst is handed over.
     void rxLampChanged(bool lit);
     // The device went away while open (adapter pulled, balance gone), with the
     // system's reason. The port reads nothing more until it is closed and opened.

@@ -25,14 +25,8 @@ using tarvel::SetupDialog;
 
 namespace {
 
-// The port delivers bytes; one character per byte shows them as they came.
-QString readText(ComPort &port, qint64 n)
-{
-    return QString::fromLatin1(port.readBytes(n));
-}
-
 // A port on a fresh pseudo-terminal that reads each burst the way the window does:
-// every waiting byte as one chunk when rxChar comes.
+// every burst as one chunk, one character per byte as they came.
 struct Line
 {
     std::unique_ptr<PseudoTerminal> pty = std::make_unique<PseudoTerminal>();
@@ -43,9 +37,9 @@ struct Line
 
     Line()
     {
-        QObject::connect(&port, &ComPort::rxChar, &port, [this](int count) {
-            counts.append(count);
-            chunks.append(readText(port, port.inputCount()));
+        QObject::connect(&port, &ComPort::received, &port, [this](const QByteArray &bytes) {
+            counts.append(int(bytes.size()));
+            chunks.append(QString::fromLatin1(bytes));
         });
         QObject::connect(&port, &ComPort::rxLampChanged, &port, [this](bool lit) { lamp.append(lit); });
         port.settings.port = pty->slaveDevice();
@@ -330,7 +324,7 @@ void TestSerial::burstWithoutQuietEndsAfterASecond()
 {
     Line line;
     QList<qint64> quiet;
-    connect(&line.port, &ComPort::rxChar, &line.port, [&] { quiet.append(line.port.quietBeforeBurst()); });
+    connect(&line.port, &ComPort::received, &line.port, [&](const QByteArray &, qint64 quietBefore) { quiet.append(quietBefore); });
     line.port.open();
     QTest::qWait(300);
     QByteArray sent;
@@ -353,24 +347,20 @@ void TestSerial::lampUntilNothingWaits()
     ComPort port;
     port.settings.port = pty.slaveDevice();
     QSignalSpy lamp(&port, &ComPort::rxLampChanged);
-    QSignalSpy rx(&port, &ComPort::rxChar);
+    QSignalSpy rx(&port, &ComPort::received);
     port.open();
 
     QVERIFY(pty.write("+0012"));
     QTRY_COMPARE(lamp.count(), 1);
     QCOMPARE(lamp.at(0).at(0).toBool(), true);
     QVERIFY(port.rxLampLit());
-    QTRY_COMPARE(rx.count(), 1);
-    QCOMPARE(rx.at(0).at(0).toInt(), 5);
 
-    // A read that leaves bytes waiting keeps the lamp lit.
-    QCOMPARE(readText(port, 2), QStringLiteral("+0"));
-    QCOMPARE(port.inputCount(), 3);
-    QCOMPARE(lamp.count(), 1);
-    QCOMPARE(readText(port, 100), QStringLiteral("012"));
+    // Lit while the burst gathers; out once it is handed over whole.
+    QTRY_COMPARE(rx.count(), 1);
+    QCOMPARE(rx.at(0).at(0).toByteArray(), QByteArray("+0012"));
     QCOMPARE(lamp.count(), 2);
     QCOMPARE(lamp.at(1).at(0).toBool(), false);
-    QCOMPARE(readText(port, 10), QString());
+    QCOMPARE(port.inputCount(), 0);
 
     // Closing with bytes waiting drops them and puts the lamp out.
     QVERIFY(pty.write("+1"));
@@ -463,7 +453,7 @@ void TestSerial::scaleSim()
     ComPort port;
     port.settings.port = device;
     QStringList got;
-    connect(&port, &ComPort::rxChar, &port, [&] { got.append(readText(port, port.inputCount())); });
+    connect(&port, &ComPort::received, &port, [&](const QByteArray &bytes) { got.append(QString::fromLatin1(bytes)); });
     QSignalSpy finished(&sim, &QProcess::finished);
     port.open();
     QVERIFY(finished.wait(10000)); // the event loop runs, so the port reads meanwhile

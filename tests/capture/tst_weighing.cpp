@@ -1,17 +1,103 @@
 // The weighing session without a window: bytes as the balance sends them, Enter as
-// the operator presses it, and a clock the test steps.
+// the operator presses it, a clock the test steps, and the registers, their journal
+// and memoria.txt as the session leaves them.
+#include "AppError.h"
+#include "BalancePort.h"
+#include "Dialogs.h"
 #include "Registers.h"
 #include "RegisterMemory.h"
 #include "TrialPlots.h"
-#include "Weighing.h"
+#include "WeighingClock.h"
+#include "WeighingSession.h"
 #include "WeightCheck.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+#include <utility>
 
 namespace {
+
+// Moved on by the test; the alarm rings at its moment on the way.
+class SteppedClock final : public WeighingClock
+{
+public:
+    qint64 now() const override { return m_now; }
+    void setAlarm(std::optional<qint64> at) override { m_alarm = at; }
+    void step(qint64 ms)
+    {
+        const qint64 to = m_now + ms;
+        while (m_alarm && *m_alarm <= to) {
+            m_now = qMax(m_now, *std::exchange(m_alarm, std::nullopt));
+            ring();
+        }
+        m_now = to;
+    }
+
+private:
+    qint64 m_now = 1'000'000;
+    std::optional<qint64> m_alarm;
+};
+
+// The requests the session sends to the balance; a port that refuses them throws.
+struct RequestLog final : BalancePort
+{
+    QByteArrayList sent;
+    bool refuse = false;
+    void send(const QByteArray &request) override
+    {
+        if (refuse)
+            throw AppError(QStringLiteral("The com port COM1 did not take the request: gone"));
+        sent << request;
+    }
+};
+
+// The operator: answers the session's questions, Yes when told to, and notes how each was put.
+struct OperatorAnswers final : Dialogs
+{
+    QStringList questions;
+    QList<Preselect> preselected;
+    bool yes = false;
+    void message(const QString &) override { QFAIL("messages are the window's to show"); }
+    bool confirm(const QString &question, Preselect preselect) override
+    {
+        questions << question;
+        preselected << preselect;
+        return std::exchange(yes, false);
+    }
+    void information(const QString &) override { QFAIL("information is the window's to show"); }
+    void error(const QString &) override { QFAIL("errors are the window's to show"); }
+    QString fileName(QFileDialog &) override { return {}; }
+    bool accepted(QDialog &) override { return false; }
+};
+
+// A session on registers in a folder of its own, and the outcomes it showed.
+struct Station
+{
+    QTemporaryDir dir;
+    Registers registers{dir.path()};
+    SteppedClock clock;
+    RequestLog port;
+    OperatorAnswers answers;
+    WeighingSession session{registers, clock, port, [this]() -> Dialogs & { return answers; }};
+    QList<WeighingOutcome> outcomes;
+
+    Station()
+    {
+        registers.start();
+        QObject::connect(&session, &WeighingSession::shown, [this](const WeighingOutcome &o) { outcomes << o; });
+    }
+};
+
+// The lines of the register file as the disk holds them.
+QStringList savedLines(const Registers &registers)
+{
+    QFile file(registers.memory.savePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
+}
 
 // One thing that happens at the bench.
 struct Step
@@ -22,7 +108,8 @@ struct Step
     QString text;     // Enter: the code
     // Enter: the weight recorded, "?" + the start of the refusal, "ask:" + the request,
     // "+" + the start of a question answered No, "=" + the weight a question answered Yes records.
-    // GiveUp: the start of the message, or empty. Words: the display's words.
+    // GiveUp: the start of the message the answer's deadline brought since the last
+    // step, or empty for none. Words: the display's words.
     QString expect;
     qint64 ms = 0; // Wait; the speed for Open; the limit for EmptyPan
     WeightCheck::Settings checks;
@@ -91,65 +178,69 @@ private:
     // Runs the script against a session of the given format; shown: the display's text at the end.
     static void run(const QString &format, const Script &script, bool stableOnly, bool askOnEnter, QString &shown)
     {
-        QTemporaryDir dir;
-        Registers registers(dir.path());
-        registers.start();
-        qint64 clock = 1'000'000;
-        Weighing weighing(registers, [&] { return clock; });
+        Station station;
+        auto &[dir, registers, clock, port, answers, session, outcomes] = station;
         BalanceChoice choice{*BalanceFormats::byKey(format), stableOnly, askOnEnter};
-        weighing.choose(choice);
-        std::unique_ptr<TrialPlots> plots;
+        session.chooseBalance(choice);
         LineSettings line{2400, 8, 'N', 1, false};
         qint64 lastByteAt = 0;
-        const auto record = [&](const QString &code, const QString &weight) {
-            registers.insert(code, weight);
-            weighing.recorded(code);
-            QCOMPARE(registers.memory.line(registers.memory.count() - 1), RegisterMemory::registerLine(code, weight));
-        };
-        // What Enter, or the balance's answer, brought for the code.
-        const auto judge = [&](const QString &code, const Weighing::Decision &d, const QString &expect) {
-            const int before = registers.table.rowCount();
-            switch (d.kind) {
-            case Weighing::Decision::Kind::Record:
-                QVERIFY2(QStringLiteral("?+=").indexOf(expect.left(1)) < 0 && !expect.startsWith(u"ask:"),
-                         qPrintable(code + ": recorded " + d.text));
-                record(code, d.text);
-                QCOMPARE(d.text, expect);
-                QVERIFY(!weighing.current());
-                break;
-            case Weighing::Decision::Kind::Refuse:
-                QVERIFY2(expect.startsWith(u'?') && d.text.startsWith(expect.mid(1)), qPrintable(code + ": " + d.text));
-                QCOMPARE(registers.table.rowCount(), before);
-                break;
-            case Weighing::Decision::Kind::Confirm:
-                if (expect.startsWith(u'=')) {
-                    QCOMPARE(d.weight, expect.mid(1));
-                    record(code, d.weight);
-                    break;
-                }
-                QVERIFY2(expect.startsWith(u'+') && d.text.startsWith(expect.mid(1)), qPrintable(code + ": asked " + d.text));
-                break;
-            case Weighing::Decision::Kind::Ask:
-                QCOMPARE(QStringLiteral("ask:") + QString::fromLatin1(d.request), expect);
-                break;
+        qsizetype heard = 0;
+        QString askedFor;
+        // What Enter, or the balance's answer, brought for the code, as the last outcome shows it.
+        const auto judge = [&](const QString &code, const QString &expect, int rowsBefore, qsizetype askedBefore) {
+            QVERIFY2(outcomes.size() > heard, qPrintable(code + ": nothing shown"));
+            const WeighingOutcome &got = outcomes.constLast();
+            const QStringList questions = answers.questions.mid(askedBefore);
+            QVERIFY(!answers.preselected.contains(Dialogs::Preselect::Yes));
+            QVERIFY2(got.error.isEmpty(), qPrintable(got.error));
+            if (expect.startsWith(u'?')) {
+                QVERIFY2(got.message.startsWith(expect.mid(1)), qPrintable(code + ": " + got.message));
+            } else if (expect.startsWith(u"ask:")) {
+                QCOMPARE(QStringLiteral("ask:") + QString::fromLatin1(port.sent.constLast()), expect);
+                QCOMPARE(got.statusText, QStringLiteral("Asking the balance for plot %1 ...").arg(code));
+            } else if (expect.startsWith(u'+')) {
+                QCOMPARE(questions.size(), 1);
+                QVERIFY2(questions.first().startsWith(expect.mid(1)), qPrintable(code + ": asked " + questions.first()));
             }
+            if (QStringLiteral("?+").contains(expect.left(1)) || expect.startsWith(u"ask:")) {
+                QCOMPARE(registers.table.rowCount(), rowsBefore);
+                QVERIFY(!got.countsChanged);
+                return;
+            }
+            // Recorded: in the table, memoria.txt and the journal, the reading spent.
+            const bool confirmed = expect.startsWith(u'=');
+            const QString weight = confirmed ? expect.mid(1) : expect;
+            QCOMPARE(questions.size(), confirmed ? 1 : 0);
+            QVERIFY2(got.message.isEmpty(), qPrintable(code + ": " + got.message));
+            QVERIFY(got.countsChanged);
+            QCOMPARE(registers.table.rowCount(), rowsBefore + 1);
+            QCOMPARE(got.row, rowsBefore);
+            const QString registerLine = RegisterMemory::registerLine(code, weight);
+            QCOMPARE(registers.memory.line(registers.memory.count() - 1), registerLine);
+            QVERIFY2(savedLines(registers).contains(registerLine), qPrintable(registerLine));
+            const JournalEntry &entry = registers.journal.entries().constLast();
+            QCOMPARE(entry[JournalEntry::Event], Journal::insertEvent);
+            QCOMPARE(entry.registerLine(), registerLine);
+            QVERIFY(!session.weighing().current());
         };
         for (const Step &step : script) {
+            const int rowsBefore = registers.table.rowCount();
+            const qsizetype askedBefore = answers.questions.size();
             switch (step.op) {
             case Step::Op::Open:
                 line.baudRate = int(step.ms);
-                weighing.portOpened(line);
-                lastByteAt = clock;
+                session.portOpened(line, QStringLiteral("COM1"));
+                lastByteAt = clock.now();
                 break;
-            case Step::Op::Close: weighing.portClosed(); break;
-            case Step::Op::Wait: clock += step.ms; break;
+            case Step::Op::Close: session.portClosed(QStringLiteral("COM1")); break;
+            case Step::Op::Wait: clock.step(step.ms); break;
             case Step::Op::Choose:
                 choice.format = *BalanceFormats::byKey(QString::fromLatin1(step.bytes));
-                weighing.choose(choice);
+                session.chooseBalance(choice);
                 break;
             case Step::Op::EmptyPan:
                 choice.emptyPan = double(step.ms);
-                weighing.choose(choice);
+                session.chooseBalance(choice);
                 break;
             case Step::Op::Layout: {
                 const QString path = dir.filePath("layout.csv");
@@ -158,41 +249,62 @@ private:
                 file.close();
                 TrialLayout read = LayoutReader::read(path);
                 const ColumnMapping mapping = ColumnMapping::guessed(read.columns());
-                plots = std::make_unique<TrialPlots>(path, std::move(read), mapping);
-                weighing.setLayout(plots.get());
+                session.useLayout(std::make_unique<TrialPlots>(path, std::move(read), mapping));
                 break;
             }
             case Step::Op::Send:
             case Step::Op::Cut: {
-                const qint64 quietBefore = clock - lastByteAt;
+                const qint64 quietBefore = clock.now() - lastByteAt;
                 if (step.op == Step::Op::Cut) {
-                    clock += longestBurstMs;
-                    lastByteAt = clock;
+                    clock.step(longestBurstMs);
+                    lastByteAt = clock.now();
                 } else {
-                    clock += qint64(step.bytes.size() * line.characterMs());
-                    lastByteAt = clock;
-                    clock += line.burstQuietMs();
+                    clock.step(qint64(step.bytes.size() * line.characterMs()));
+                    lastByteAt = clock.now();
+                    clock.step(line.burstQuietMs());
                 }
-                const Weighing::Arrival got = weighing.receive(step.bytes, quietBefore);
-                QCOMPARE(got.answer.has_value(), !step.expect.isEmpty());
-                if (got.answer)
-                    judge(got.answeredFor, *got.answer, step.expect);
+                answers.yes = step.expect.startsWith(u'=');
+                heard = outcomes.size();
+                session.receive(step.bytes, quietBefore);
+                if (!step.expect.isEmpty()) {
+                    judge(askedFor, step.expect, rowsBefore, askedBefore);
+                    break;
+                }
+                QCOMPARE(registers.table.rowCount(), rowsBefore);
+                QCOMPARE(answers.questions.size(), askedBefore);
+                QCOMPARE(outcomes.constLast().message, QString());
                 break;
             }
             case Step::Op::GiveUp: {
-                const QString message = weighing.giveUpAsking();
-                if (step.expect.isEmpty())
-                    QVERIFY2(message.isEmpty(), qPrintable(message));
-                else
-                    QVERIFY2(message.startsWith(step.expect), qPrintable(message));
+                QStringList messages;
+                for (qsizetype i = heard; i < outcomes.size(); ++i)
+                    if (!outcomes.at(i).message.isEmpty())
+                        messages << outcomes.at(i).message;
+                if (step.expect.isEmpty()) {
+                    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
+                } else {
+                    QCOMPARE(messages.size(), 1);
+                    QVERIFY2(messages.first().startsWith(step.expect), qPrintable(messages.first()));
+                    QVERIFY(outcomes.constLast().clearField);
+                }
                 break;
             }
-            case Step::Op::Words: QCOMPARE(weighing.readingWords(), step.expect); break;
-            case Step::Op::Checks: weighing.setChecks(step.checks); break;
-            case Step::Op::Enter: judge(step.text, weighing.enter(step.text), step.expect); break;
+            case Step::Op::Words: QCOMPARE(session.weighing().readingWords(), step.expect); break;
+            case Step::Op::Checks: session.setChecks(step.checks); break;
+            case Step::Op::Enter:
+                answers.yes = step.expect.startsWith(u'=');
+                heard = outcomes.size();
+                session.enter(step.text);
+                if (step.expect.startsWith(u"ask:"))
+                    askedFor = step.text;
+                QVERIFY(outcomes.constLast().clearField);
+                judge(step.text, step.expect, rowsBefore, askedBefore);
+                break;
             }
+            if (step.op != Step::Op::Wait && step.op != Step::Op::GiveUp)
+                heard = outcomes.size();
         }
-        shown = weighing.reading().shown;
+        shown = session.weighing().reading().shown;
     }
 
 private slots:
@@ -493,7 +605,8 @@ private slots:
             << "and" << true
             << Script{layout("plot_name,rep\nPLOTC003PLOTC003,1\nPLOTC003,2\n"), open(), wait(500), send(and250),
                       enter("PLOTC003PLOTC003", "250.00g"), wait(500), send(and150),
-                      enter("PLOTC003PLOTC003PLOTC003", readTwice + "PLOTC003PLOTC003PLOTC003 is PLOTC003")}
+                      enter("PLOTC003PLOTC003PLOTC003",
+                            "?The plot PLOTC003PLOTC003PLOTC003 is not in the trial layout layout.csv. Nothing was recorded.")}
             << "150.00 g";
     }
 
@@ -535,6 +648,56 @@ private slots:
         QFETCH(Script, script);
         QString shown;
         run("and", script, true, true, shown);
+    }
+
+    // A request the port refuses is told at once, and given up at the deadline like
+    // an unanswered one: the plot is free again.
+    void requestRefused()
+    {
+        Station station;
+        station.session.chooseBalance({BalanceFormat::AnD, true, true});
+        station.session.portOpened({2400, 8, 'N', 1, false}, QStringLiteral("COM1"));
+        station.port.refuse = true;
+        station.session.enter(QStringLiteral("PLOT0001"));
+        const WeighingOutcome asked = station.outcomes.constLast();
+        QCOMPARE(asked.statusText, QStringLiteral("Asking the balance for plot PLOT0001 ..."));
+        QCOMPARE(asked.error, QStringLiteral("The com port COM1 did not take the request: gone"));
+        QCOMPARE(station.session.weighing().readingWords(), QStringLiteral("asking the balance ..."));
+
+        const qsizetype before = station.outcomes.size();
+        station.clock.step(Weighing::answerWaitMs);
+        QCOMPARE(station.outcomes.size(), before + 1);
+        const WeighingOutcome overdue = station.outcomes.constLast();
+        QCOMPARE(overdue.message,
+                 QStringLiteral("The balance did not answer within 3 seconds, so nothing was recorded for plot PLOT0001."));
+        QCOMPARE(overdue.status, WeighingOutcome::Status::Clear);
+        QVERIFY(overdue.clearField);
+        QCOMPARE(station.registers.table.rowCount(), 0);
+
+        station.port.refuse = false;
+        station.session.enter(QStringLiteral("PLOT0001"));
+        QCOMPARE(station.port.sent, QByteArrayList{"S\r\n"});
+    }
+
+    // A stream that stops greys its last reading when it goes stale, with no byte
+    // and no key to wake the window: the session's own clock does.
+    void staleShownOnItsOwn()
+    {
+        Station station;
+        station.session.chooseBalance({BalanceFormat::AnD, true, false});
+        station.session.portOpened({2400, 8, 'N', 1, false}, QStringLiteral("COM1"));
+        for (int i = 0; i < 4; ++i) {
+            station.clock.step(250);
+            station.session.receive("ST,+00150.00  g\r\n", i == 0 ? 1000 : 180);
+        }
+        QStringList words;
+        QObject::connect(&station.session, &WeighingSession::shown,
+                         [&] { words << station.session.weighing().readingWords(); });
+        station.clock.step(400);
+        QCOMPARE(words, QStringList());
+        station.clock.step(10'000);
+        QCOMPARE(words, QStringList{"old"});
+        QCOMPARE(station.session.weighing().look(), Weighing::Look::Spent);
     }
 
     // The checks at Enter: a weight outside the trait's range, or from the 21st
@@ -677,17 +840,17 @@ private slots:
     // The raw view keeps the last lines with what they were read as.
     void rawLines()
     {
-        QTemporaryDir dir;
-        Registers registers(dir.path());
-        Weighing weighing(registers, [] { return qint64(0); });
-        weighing.choose({BalanceFormat::AnD, true, false});
-        const QString saved = dir.filePath("lines.bin");
-        weighing.setSaveLinesTo(saved);
+        Station station;
+        WeighingSession &session = station.session;
+        session.chooseBalance({BalanceFormat::AnD, true, false});
+        const QString saved = station.dir.filePath("lines.bin");
+        session.setSaveLinesTo(saved);
         QByteArray sent;
         for (int i = 0; i < 25; ++i)
             sent += "ST,+00001.00  g\r\n";
-        weighing.receive(sent, 150);
-        weighing.receive("hello\r\n", 150);
+        session.receive(sent, 150);
+        session.receive("hello\r\n", 150);
+        const Weighing &weighing = session.weighing();
         QCOMPARE(weighing.lastLines().size(), 20);
         QCOMPARE(weighing.lastLines().last(), QStringLiteral("hello  ->  not a reading"));
         QCOMPARE(weighing.lastLines().first(), QStringLiteral("ST,+00001.00  g  ->  \"1.00 g\" stable"));

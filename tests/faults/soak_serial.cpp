@@ -68,7 +68,7 @@ int main(int argc, char **argv)
     long chunks = 0, malformed = 0, backwards = 0;
     long last = -1;
     std::map<long, long> gaps; // readings between the starts of two chunks -> how often
-    QObject::connect(port, &ComPort::rxChar, &app, [&] {
+    QObject::connect(port, &ComPort::received, &app, [&] {
         ++chunks;
         bool ok = false;
         const QString shown = display->text();
