@@ -1,9 +1,6 @@
 // The typed-weight window: a balance that types its weight as keys, and the register kept for it.
 #include "Unt_Shimadzu.h"
 
-#include "AppError.h"
-#include "CaptureFiles.h"
-#include "CodePage.h"
 #include "Dialogs.h"
 #include "ErrorBox.h"
 #include "FormStyle.h"
@@ -14,7 +11,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -79,11 +75,8 @@ TForm2::TForm2(const QString &folder, QWidget *parent)
 
 TForm2::TForm2(const StorageFolders &folders, QWidget *parent)
     : QMainWindow(parent)
-    , m_folders(folders)
-    , m_file(QDir(folders.read).filePath(CaptureFiles::typedWeight))
+    , m_weighing(folders)
 {
-    if (folders.redirected())
-        m_file.redirectInto(folders.write);
 
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral(".:: Plurado, 2012 - Balanças Shimadzu - via Serimo"));
@@ -125,7 +118,7 @@ TForm2::TForm2(const StorageFolders &folders, QWidget *parent)
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setTabChangesFocus(true);
     setBaseColor(Memo1, Qt::white);
-    Memo1->setPlainText(toMemo(m_register.text()));
+    Memo1->setPlainText(toMemo(m_weighing.typedRegister().text()));
 
     Label3 = label(client, "Label3", QStringLiteral("Número de registros -> ---"), 16, {16, 456});
     setTextColor(Label3, QColor(0, 128, 0));
@@ -175,26 +168,10 @@ TForm2::~TForm2()
 void TForm2::FormCreate()
 {
     guarded([&] {
-        try {
-            m_register.load(m_file.readPath());
-        } catch (const AppError &) {
-            // A file we could not read is never replaced in this run.
-            m_file.recoverFromUnreadable();
-            throw;
-        }
+        m_weighing.load();
         showRegister();
-        Label3->setText(m_register.counterText());
-        if (m_register.lineCount() == 0) {
-            m_register.appendHeader();
-            showRegister();
-            Label3->setText(m_register.counterText());
-        }
     });
-    // The text is the user's to edit, so it is not checked against the journal.
-    m_journal.setPath(Journal::pathFor(savePath()));
-    guarded([&] { m_journal.read(); });
-    // What start-up shows is what the file holds, or stands for a file still to be made.
-    m_written = m_register.text();
+    guarded([&] { m_weighing.readJournal(); });
 }
 
 void TForm2::Edit1KeyPress(QChar Key)
@@ -215,16 +192,13 @@ void TForm2::SpeedButton1Click()
 {
     guarded([&] {
         readMemo();
-        // On the disk before the window shows it.
-        ReadingEvidence typed{QStringLiteral("typed"), CodePage::encode(Edit2->text()), {}, false, {}, {}};
+        std::optional<double> secondsTyped;
         if (m_weightTyped.isValid())
-            typed.secondsWaited = double(m_weightTyped.elapsed()) / 1000;
-        m_journal.setPerson(rememberedPerson());
-        m_journal.inserted(Edit1->text(), Edit2->text(), typed);
+            secondsTyped = double(m_weightTyped.elapsed()) / 1000;
+        appendToMemo(m_weighing.record(Edit1->text(), Edit2->text(), secondsTyped, rememberedPerson()));
         m_weightTyped.invalidate();
-        appendToMemo(TypedWeightRegister::recordLine(Edit1->text(), Edit2->text()));
         Edit2->clear();
-        Label3->setText(m_register.counterText());
+        Label3->setText(m_weighing.typedRegister().counterText());
         Edit1->setFocus();
         Edit1->clear();
         // Every record reaches the file at once, so a crash or power cut loses nothing typed.
@@ -245,10 +219,10 @@ void TForm2::Exportar1Click()
 {
     guarded([&] {
         readMemo();
-        const QString file = RegisterExport::run(*SaveDialog1, m_register.text(), QStringLiteral("SALVO COM SUCESSO !"),
-                                                 m_folders.registerFiles() << savePath() << m_journal.path());
+        const QString file = RegisterExport::run(*SaveDialog1, m_weighing.typedRegister().text(),
+                                                 QStringLiteral("SALVO COM SUCESSO !"), m_weighing.keptFiles());
         if (!file.isEmpty())
-            m_journal.exported(file, m_register.lineCount() - TypedWeightRegister::headerBlock().size());
+            m_weighing.exported(file);
     });
 }
 
@@ -257,13 +231,9 @@ void TForm2::LimparMemria1Click()
     guarded([&] {
         if (!Dialogs::current().confirm(QStringLiteral("Deseja Limpar a memória de dados ?? ")))
             return;
-        // The records being cleared are kept in the file until the next write.
-        writeMemory();
-        m_journal.setPerson(rememberedPerson());
-        m_journal.cleared(m_register.lineCount() - TypedWeightRegister::headerBlock().size());
-        m_register.clear();
+        readMemo();
+        m_weighing.clear(rememberedPerson());
         showRegister();
-        Label3->setText(m_register.counterText());
         Edit1->setFocus();
         Edit1->clear();
     });
@@ -307,17 +277,17 @@ void TForm2::readMemo()
     QString text = Memo1->document()->toRawText();
     text.replace(QChar::ParagraphSeparator, u'\n');
     text.replace(QChar::LineSeparator, u'\n');
-    m_register.setText(text);
+    m_weighing.edited(text);
 }
 
 void TForm2::showRegister()
 {
-    Memo1->setPlainText(toMemo(m_register.text()));
+    Memo1->setPlainText(toMemo(m_weighing.typedRegister().text()));
+    Label3->setText(m_weighing.typedRegister().counterText());
 }
 
-void TForm2::appendToMemo(const QString &line)
+void TForm2::appendToMemo(const QString &added)
 {
-    const QString added = m_register.append(line);
     QTextCursor cursor(Memo1->document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(toMemo(added));
@@ -326,13 +296,8 @@ void TForm2::appendToMemo(const QString &line)
 
 void TForm2::writeMemory()
 {
-    // Only a changed register is written, so a run that changes nothing leaves
-    // the file, or its absence, as it found it.
     readMemo();
-    if (m_register.text() == m_written)
-        return;
-    m_register.save(savePath());
-    m_written = m_register.text();
+    m_weighing.save();
 }
 
 void TForm2::saveAtProgramEnd()

@@ -1,11 +1,9 @@
 // The typed-weight window: a balance that types its weight as keys, and the register kept for it.
 #pragma once
 
-#include "Journal.h"
 #include "ProgramFolder.h"
-#include "RegisterFile.h"
 #include "StorageFolders.h"
-#include "TypedWeightRegister.h"
+#include "TypedWeighing.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -36,11 +34,11 @@ public:
     explicit TForm2(const StorageFolders &folders, QWidget *parent = nullptr);
     ~TForm2() override;
 
-    QString memoryPath() const { return m_file.path(); }
+    QString memoryPath() const { return m_weighing.memoryPath(); }
     // memoria_shimadzu.txt, or the recovery file that stands in for it.
-    QString savePath() const { return m_file.savePath(); }
+    QString savePath() const { return m_weighing.savePath(); }
     // Beside the register file, as the main window's.
-    QString journalPath() const { return m_journal.path(); }
+    QString journalPath() const { return m_weighing.journalPath(); }
 
     QLabel *Label5;
     QLabel *Label1;
@@ -76,19 +74,15 @@ protected:
 private:
     void readMemo();
     void showRegister();
-    void appendToMemo(const QString &line);
+    // What the register added, at the memo's end.
+    void appendToMemo(const QString &added);
     void writeMemory();
     void saveAtProgramEnd();
 
-    StorageFolders m_folders;
-    RegisterFile m_file;
-    TypedWeightRegister m_register;
-    Journal m_journal;
+    TypedWeighing m_weighing;
     // Since the last key of the weight: the seconds from its arrival to Enter.
     QElapsedTimer m_weightTyped;
     bool m_endSaved = false;
-    // The register as the file last took it (or as start-up found it).
-    QString m_written;
 };
 
 } // namespace tarvel
