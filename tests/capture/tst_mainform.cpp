@@ -329,6 +329,29 @@ private slots:
         QCOMPARE(f.dialogs.texts(Kind::Confirm).size(), 1);
     }
 
+    // The port's burst goes to the weighing as the program wires it: shown, then
+    // recorded by Enter in memoria.txt, with its line in the journal first.
+    void portBurstReachesTheMemory()
+    {
+        Fixture f;
+        f.open();
+        auto *port = f.form->findChild<ComPort *>(QStringLiteral("ComPort"));
+        QVERIFY(port);
+        emit port->received("+0012.34\r\n", 1000);
+        QCOMPARE(f.get<QLineEdit>("Edit1")->text(), QStringLiteral("0012.34"));
+        QCOMPARE(f.get<QLineEdit>("Edit1")->palette().color(QPalette::Text), QColor(Qt::white));
+        f.type("PLOT0001");
+        QVERIFY(f.dialogs.shown.isEmpty());
+        QCOMPARE(LineList::load(f.path()).last(), reg("PLOT0001", "0012.34"));
+        const JournalEntry &entry = f.form->registers().journal.entries().constLast();
+        QCOMPARE(entry[JournalEntry::Event], Journal::insertEvent);
+        QCOMPARE(entry.registerLine(), reg("PLOT0001", "0012.34"));
+        QVERIFY2(entry[JournalEntry::Raw].startsWith(QStringLiteral("+0012.34")), qPrintable(entry[JournalEntry::Raw]));
+        QCOMPARE(f.label("Label7")->text(), QStringLiteral("Number of registers -> 1"));
+        QCOMPARE(f.grid()->currentIndex().row(), 0);
+        QCOMPARE(f.label("WeightWords")->text(), QStringLiteral("recorded"));
+    }
+
     void insertRegisters()
     {
         Fixture f({header0, RegisterMemory::bannerLine(), reg("XYZ00001", "0100.00")});
