@@ -34,7 +34,9 @@ QString code(int plot) { return QStringLiteral("FM_PLOT_%1").arg(plot, 3, 10, QL
 void screenshot(QWidget *window, const QString &name)
 {
     QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
-    window->grab().save(QStringLiteral(SCREENSHOT_DIR "/") + name + QStringLiteral(".png"));
+    const QString path = QStringLiteral(SCREENSHOT_DIR "/") + name + QStringLiteral(".png");
+    QVERIFY(window->grab().save(path));
+    qInfo("screenshot: %s", qPrintable(path));
 }
 
 // A click as the user makes it, through the window manager when xdotool is there.
