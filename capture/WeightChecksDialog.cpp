@@ -1,10 +1,13 @@
 #include "WeightChecksDialog.h"
 
+#include "AppError.h"
+
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -14,11 +17,18 @@ QString limitText(const std::optional<double> &limit)
 }
 
 // A decimal comma reads as a point: the limits are typed on any keyboard.
-std::optional<double> limitOf(const QLineEdit *field)
+// Empty is no limit; anything else must be a number, or the limit would vanish unseen.
+std::optional<double> limitOf(const QLineEdit *field, const QString &name)
 {
+    const QString text = field->text().trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
     bool ok = false;
-    const double value = field->text().trimmed().replace(u',', u'.').toDouble(&ok);
-    return ok ? std::optional(value) : std::nullopt;
+    const double value = QString(text).replace(u',', u'.').toDouble(&ok);
+    if (!ok)
+        throw AppError(QStringLiteral("The %1 \"%2\" is not a number: type a number, or leave it empty for none.")
+                           .arg(name, text));
+    return value;
 }
 
 } // namespace
@@ -52,17 +62,42 @@ WeightChecksDialog::WeightChecksDialog(const QString &trait, const WeightCheck::
     form->addRow(QStringLiteral("Minimum (%1):").arg(unit), m_minimum);
     form->addRow(QStringLiteral("Maximum (%1):").arg(unit), m_maximum);
     form->addRow(QStringLiteral("Median absolute deviations:"), m_deviations);
+    m_problem = new QLabel(this);
+    m_problem->setObjectName(QStringLiteral("problem"));
+    m_problem->setWordWrap(true);
+    m_problem->setStyleSheet(QStringLiteral("color: #b00020"));
+    form->addRow(m_problem);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_ok = buttons->button(QDialogButtonBox::Ok);
+    connect(m_minimum, &QLineEdit::textChanged, this, &WeightChecksDialog::showProblem);
+    connect(m_maximum, &QLineEdit::textChanged, this, &WeightChecksDialog::showProblem);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     form->addRow(buttons);
+    showProblem();
 }
 
 WeightCheck::Settings WeightChecksDialog::settings() const
 {
     WeightCheck::Settings settings = m_settings;
-    settings.minimum = limitOf(m_minimum);
-    settings.maximum = limitOf(m_maximum);
+    settings.minimum = limitOf(m_minimum, QStringLiteral("minimum"));
+    settings.maximum = limitOf(m_maximum, QStringLiteral("maximum"));
+    if (settings.minimum && settings.maximum && *settings.minimum > *settings.maximum)
+        throw AppError(QStringLiteral("The minimum, %1, is over the maximum, %2: no weight would pass.")
+                           .arg(limitText(settings.minimum), limitText(settings.maximum)));
     settings.deviations = m_deviations->value();
     return settings;
+}
+
+void WeightChecksDialog::showProblem()
+{
+    QString problem;
+    try {
+        settings();
+    } catch (const AppError &error) {
+        problem = error.message();
+    }
+    m_problem->setText(problem);
+    m_problem->setVisible(!problem.isEmpty());
+    m_ok->setEnabled(problem.isEmpty());
 }

@@ -1,9 +1,12 @@
 // The field map window beside tarvel's main window, on a display with a window manager.
 #include "ComMainForm.h"
+#include "ComPort.h"
 #include "FieldMapView.h"
 #include "FieldMapWindow.h"
 #include "Journal.h"
+#include "PseudoTerminal.h"
 #include "ScriptedDialogs.h"
+#include "Weighing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,7 +34,9 @@ QString code(int plot) { return QStringLiteral("FM_PLOT_%1").arg(plot, 3, 10, QL
 void screenshot(QWidget *window, const QString &name)
 {
     QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
-    window->grab().save(QStringLiteral(SCREENSHOT_DIR "/") + name + QStringLiteral(".png"));
+    const QString path = QStringLiteral(SCREENSHOT_DIR "/") + name + QStringLiteral(".png");
+    QVERIFY(window->grab().save(path));
+    qInfo("screenshot: %s", qPrintable(path));
 }
 
 // A click as the user makes it, through the window manager when xdotool is there.
@@ -46,6 +51,41 @@ void userClick(QWidget *widget, QPoint at)
                                                            QString::number(global.y()), "click", "1"}),
              0);
 }
+
+// A balance on a pseudo-terminal, the window's port opened on it, and the operator's scans:
+// each plot weighed along the window's whole road, from the line's bytes to the register.
+class Balance
+{
+public:
+    explicit Balance(TForm1 &form) : m_form(form)
+    {
+        m_form.findChild<ComPort *>(QStringLiteral("ComPort"))->settings.port = m_pty.slaveDevice();
+    }
+    // After the window is shown.
+    void open()
+    {
+        QTest::mouseClick(m_form.findChild<QPushButton *>(QStringLiteral("Button_Open")), Qt::LeftButton);
+        QTest::qWait(int(Weighing::quietMs) + 50);
+    }
+    // The bag on the pan, shown once its line is whole; then the plot's code with its Enter.
+    void weigh(int plot, const QByteArray &reading)
+    {
+        auto *display = m_form.findChild<QLineEdit *>(QStringLiteral("Edit1"));
+        QVERIFY(m_pty.write(reading + "\r\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(display->text(), QString::fromLatin1(reading.mid(1, 7)), 3000);
+        scan(plot);
+    }
+    void scan(int plot)
+    {
+        auto *field = m_form.findChild<QLineEdit *>(QStringLiteral("Edit2"));
+        QTest::keyClicks(field, code(plot));
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+
+private:
+    TForm1 &m_form;
+    PseudoTerminal m_pty;
+};
 
 } // namespace
 
@@ -73,9 +113,11 @@ void TestFieldMapWindow::mapFollowsTheWeighing()
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
     TForm1 form(dir.path());
+    Balance balance(form);
     form.move(20, 20);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
+    balance.open();
     auto *field = form.findChild<QLineEdit *>(QStringLiteral("Edit2"));
     field->setFocus();
     QAction *open = form.findChild<QAction *>(QStringLiteral("FieldMap1"));
@@ -108,17 +150,11 @@ void TestFieldMapWindow::mapFollowsTheWeighing()
     QVERIFY(!view->cells()[0].fill.isValid());
 
     form.registers().journal.setPerson(QStringLiteral("Ana Souza"));
-    // Weighed through the window's own road: the reading from the port, the code at Enter.
-    const auto weigh = [&](int plot, const QByteArray &reading) {
-        form.received(reading + "\r\n");
-        QTest::keyClicks(field, code(plot));
-        QTest::keyClick(field, Qt::Key_Return);
-    };
     const QList<std::pair<int, QByteArray>> weighings = {
         {1, "+0010.20"}, {2, "+0011.40"}, {3, "+0009.80"}, {4, "+0012.60"}, {5, "+0010.90"}, {6, "+0011.10"},
         {12, "+0008.70"}, {11, "+0010.00"}, {10, "+0011.80"}, {29, "+0010.50"}};
     for (const auto &[plot, reading] : weighings) {
-        weigh(plot, reading);
+        balance.weigh(plot, reading);
         // No timer between the register and the map: it is drawn anew at once.
         QVERIFY2(view->cells()[plot - 1].fill.isValid(), qPrintable(code(plot)));
         QVERIFY(view->cells()[plot - 1].marked);
@@ -151,7 +187,7 @@ void TestFieldMapWindow::mapFollowsTheWeighing()
     QTest::qWait(200);
     QVERIFY(form.isActiveWindow());
     QCOMPARE(QApplication::focusWidget(), field);
-    weigh(7, "+0010.40");
+    balance.weigh(7, "+0010.40");
     QCOMPARE(next->text(), QStringLiteral("Next: FM_PLOT_008\nrow 2, column 2"));
     QVERIFY(view->cells()[6].marked);
     screenshot(map, QStringLiteral("field-map"));
@@ -216,9 +252,11 @@ void TestFieldMapWindow::suspectAsksAndIsOutlined()
     ScriptedDialogs dialogs;
     {
         TForm1 form(dir.path());
+        Balance balance(form);
         form.move(20, 20);
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
+        balance.open();
         auto *field = form.findChild<QLineEdit *>(QStringLiteral("Edit2"));
         field->setFocus();
         dialogs.fileAnswers << fixture;
@@ -241,13 +279,8 @@ void TestFieldMapWindow::suspectAsksAndIsOutlined()
         QVERIFY(map && QTest::qWaitForWindowExposed(map));
         auto *view = map->findChild<FieldMapView *>(QStringLiteral("Map"));
 
-        const auto weigh = [&](int plot, const QByteArray &reading) {
-            form.received(reading + "\r\n");
-            QTest::keyClicks(field, code(plot));
-            QTest::keyClick(field, Qt::Key_Return);
-        };
-        weigh(1, "+0010.20");
-        weigh(2, "+0025.00");
+        balance.weigh(1, "+0010.20");
+        balance.weigh(2, "+0025.00");
         const QString question = QStringLiteral("Plot FM_PLOT_002 weighs 0025.00, over the trait's maximum of 20 kg "
                                                 "(the trial's median is 10.2 kg). Record it?");
         QCOMPARE(dialogs.texts(ScriptedDialogs::Kind::Confirm), QStringList{question});
@@ -255,9 +288,9 @@ void TestFieldMapWindow::suspectAsksAndIsOutlined()
         QVERIFY(field->text().isEmpty());
         QVERIFY(!view->cells()[1].fill.isValid());
 
+        // The bag still on the pan, the plot scanned again.
         dialogs.confirmAnswers << true;
-        QTest::keyClicks(field, code(2));
-        QTest::keyClick(field, Qt::Key_Return);
+        balance.scan(2);
         QCOMPARE(dialogs.texts(ScriptedDialogs::Kind::Confirm), (QStringList{question, question}));
         QCOMPARE(form.registers().table.rowCount(), 2);
         QCOMPARE(form.registers().journal.entries().constLast()[JournalEntry::Detail], Journal::suspectNote);
