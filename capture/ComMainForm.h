@@ -28,7 +28,6 @@ class QPushButton;
 class QSettings;
 class QStatusBar;
 class QTableView;
-class QTimer;
 class QValidator;
 
 namespace tarvel {

@@ -196,8 +196,10 @@ void WeighingSession::timeReached()
 void WeighingSession::setAlarm()
 {
     std::optional<qint64> at = m_weighing.answerDueAt();
-    // Just past the moment, so the reading is stale by then.
-    if (const qint64 staleIn = m_weighing.msUntilStale(); staleIn >= 0)
-        at = qMin(at.value_or(LLONG_MAX), m_clock.now() + staleIn + 1);
+    if (const qint64 staleIn = m_weighing.msUntilStale(); staleIn >= 0) {
+        // Just past the moment, so the reading is stale by then.
+        const qint64 staleAt = m_clock.now() + staleIn + 1;
+        at = at ? qMin(*at, staleAt) : staleAt;
+    }
     m_clock.setAlarm(at);
 }

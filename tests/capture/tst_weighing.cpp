@@ -650,6 +650,54 @@ private slots:
         run("and", script, true, true, shown);
     }
 
+    // A scan is checked against the trial layout before anything else, and waits
+    // for a layout still being read; an empty field gets the register's refusal.
+    void layoutRefusals_data()
+    {
+        QTest::addColumn<bool>("stillReading");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("still being read")
+            << true << "PLOT0001"
+            << "The trial layout is still being read, so nothing was recorded for plot PLOT0001. Scan it again in a moment.";
+        QTest::newRow("still being read, an empty field")
+            << true << "" << "You must insert a CODE of at least 8 DIGITS for the plot or OPEN the communication port!";
+        QTest::newRow("not in the layout")
+            << false << "PLOT0009" << "The plot PLOT0009 is not in the trial layout trial.csv. Nothing was recorded.";
+        QTest::newRow("spelt otherwise")
+            << false << "Plot0001"
+            << "The plot Plot0001 is not in the trial layout trial.csv, which spells it PLOT0001: the bag may be "
+               "another trial's. Nothing was recorded.";
+    }
+
+    void layoutRefusals()
+    {
+        QFETCH(bool, stillReading);
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        Station station;
+        station.session.chooseBalance({BalanceFormat::AnD, true, false});
+        station.session.portOpened({2400, 8, 'N', 1, false}, QStringLiteral("COM1"));
+        station.session.receive("ST,+00250.00  g\r\n", 1000);
+        if (stillReading) {
+            station.session.station().startReadingLayout();
+        } else {
+            const QString path = station.dir.filePath("trial.csv");
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("plot_name,rep\nPLOT0001,1\n") > 0);
+            file.close();
+            TrialLayout read = LayoutReader::read(path);
+            const ColumnMapping mapping = ColumnMapping::guessed(read.columns());
+            station.session.useLayout(std::make_unique<TrialPlots>(path, std::move(read), mapping));
+        }
+        station.session.enter(code);
+        QCOMPARE(station.outcomes.constLast().message, message);
+        QVERIFY(station.outcomes.constLast().clearField);
+        QCOMPARE(station.registers.table.rowCount(), 0);
+        // The reading was not spent on the refused scan.
+        QVERIFY(station.session.weighing().current());
+    }
+
     // A request the port refuses is told at once, and given up at the deadline like
     // an unanswered one: the plot is free again.
     void requestRefused()
