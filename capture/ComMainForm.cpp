@@ -73,8 +73,8 @@ void TForm1::showEvent(QShowEvent *event)
 
 void TForm1::FormCreate()
 {
-    usePerson(rememberedPerson());
-    m_session.station().setTrait(rememberedTrait());
+    loadStation(m_session.station());
+    usePerson(m_session.station().person());
     useChecks();
     guarded([&] {
         m_registers.start();

@@ -1,5 +1,6 @@
 #include "TarvelSettings.h"
 
+#include "StationSession.h"
 #include "WeightExport.h"
 
 namespace {
@@ -35,11 +36,6 @@ void rememberLayoutFile(const QString &path)
         tarvelSettings()->setValue(layoutFileKey, path);
 }
 
-QString rememberedTrait()
-{
-    return tarvelSettings()->value(traitKey).toString();
-}
-
 void rememberTrait(const QString &trait)
 {
     tarvelSettings()->setValue(traitKey, trait);
@@ -48,6 +44,12 @@ void rememberTrait(const QString &trait)
 QString rememberedPerson()
 {
     return tarvelSettings()->value(personKey).toString();
+}
+
+void loadStation(StationSession &station)
+{
+    station.setTrait(tarvelSettings()->value(traitKey).toString());
+    station.setPerson(rememberedPerson());
 }
 
 void rememberPerson(const QString &person)

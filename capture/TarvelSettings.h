@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class StationSession;
+
 // tarvel's one settings file, beside the port's settings (the README names it).
 std::unique_ptr<QSettings> tarvelSettings();
 
@@ -15,8 +17,9 @@ QString rememberedLayoutFile();
 void rememberLayoutFile(const QString &path);
 
 // The trait the weights are of, as the database knows it; empty until set.
-QString rememberedTrait();
 void rememberTrait(const QString &trait);
+// The trait and the person weighing as the last run left them.
+void loadStation(StationSession &station);
 
 // The person weighing, as the database knows the person; empty until set.
 QString rememberedPerson();
