@@ -698,6 +698,60 @@ private slots:
         QVERIFY(station.session.weighing().current());
     }
 
+    // Delete asks first, No preselected; Yes takes the row's register out of the
+    // table and memoria.txt with a journal entry, and says so.
+    void removeRegister_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("said"); // the message or information; empty for none
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("yes") << 0 << true << "Do you want to delete the plot? PLOT0001 ?"
+                             << "1 Plot deleted, code -> PLOT0001" << QStringList{"PLOT0002"};
+        QTest::newRow("no") << 1 << false << "Do you want to delete the plot? PLOT0002 ?" << ""
+                            << QStringList{"PLOT0001", "PLOT0002"};
+        QTest::newRow("no row") << -1 << true << "Do you want to delete the plot?  ?" << "No plot selected to delete"
+                                << QStringList{"PLOT0001", "PLOT0002"};
+    }
+
+    void removeRegister()
+    {
+        QFETCH(int, row);
+        QFETCH(bool, yes);
+        QFETCH(QString, question);
+        QFETCH(QString, said);
+        QFETCH(QStringList, left);
+        Station station;
+        station.session.chooseBalance({BalanceFormat::AnD, true, false});
+        station.session.portOpened({2400, 8, 'N', 1, false}, QStringLiteral("COM1"));
+        for (const char *bag : {"ST,+00150.00  g\r\n", "ST,+00250.00  g\r\n"}) {
+            station.clock.step(1000);
+            station.session.receive(bag, 1000);
+            station.session.enter(QStringLiteral("PLOT000%1").arg(station.registers.table.rowCount() + 1));
+        }
+        QCOMPARE(station.registers.table.rowCount(), 2);
+        const qsizetype journaled = station.registers.journal.entries().size();
+
+        station.answers.yes = yes;
+        station.session.removeRegister(row);
+        QCOMPARE(station.answers.questions.constLast(), question);
+        QCOMPARE(station.answers.preselected.constLast(), Dialogs::Preselect::No);
+        const WeighingOutcome &got = station.outcomes.constLast();
+        QCOMPARE(got.message + got.information, said);
+        QVERIFY(got.clearField);
+        QStringList plots;
+        for (int r = 0; r < station.registers.table.rowCount(); ++r)
+            plots << station.registers.table.row(r).fullPlot;
+        QCOMPARE(plots, left);
+        const bool removed = left.size() == 1;
+        QCOMPARE(got.countsChanged, removed);
+        QCOMPARE(savedLines(station.registers).contains(RegisterMemory::registerLine("PLOT0001", "150.00g")), !removed);
+        QCOMPARE(station.registers.journal.entries().size(), journaled + (removed ? 1 : 0));
+        if (removed)
+            QCOMPARE(station.registers.journal.entries().constLast()[JournalEntry::Event], Journal::deleteEvent);
+    }
+
     // A request the port refuses is told at once, and given up at the deadline like
     // an unanswered one: the plot is free again.
     void requestRefused()
