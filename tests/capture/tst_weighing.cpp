@@ -88,6 +88,13 @@ struct Station
         registers.start();
         QObject::connect(&session, &WeighingSession::shown, [this](const WeighingOutcome &o) { outcomes << o; });
     }
+
+    // An A&D balance on COM1 at 2400 baud, 8N1.
+    void open(bool askOnEnter = false)
+    {
+        session.chooseBalance({BalanceFormat::AnD, true, askOnEnter});
+        session.portOpened({2400, 8, 'N', 1, false}, QStringLiteral("COM1"));
+    }
 };
 
 // The lines of the register file as the disk holds them.
@@ -676,8 +683,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, message);
         Station station;
-        station.session.chooseBalance({BalanceFormat::AnD, true, false});
-        station.session.portOpened({2400, 8, 'N', 1, false}, QStringLiteral("COM1"));
+        station.open();
         station.session.receive("ST,+00250.00  g\r\n", 1000);
         if (stillReading) {
             station.session.station().startReadingLayout();
@@ -723,8 +729,7 @@ private slots:
         QFETCH(QString, said);
         QFETCH(QStringList, left);
         Station station;
-        station.session.chooseBalance({BalanceFormat::AnD, true, false});
-        station.session.portOpened({2400, 8, 'N', 1, false}, QStringLiteral("COM1"));
+        station.open();
         for (const char *bag : {"ST,+00150.00  g\r\n", "ST,+00250.00  g\r\n"}) {
             station.clock.step(1000);
             station.session.receive(bag, 1000);
@@ -757,8 +762,7 @@ private slots:
     void requestRefused()
     {
         Station station;
-        station.session.chooseBalance({BalanceFormat::AnD, true, true});
-        station.session.portOpened({2400, 8, 'N', 1, false}, QStringLiteral("COM1"));
+        station.open(true);
         station.port.refuse = true;
         station.session.enter(QStringLiteral("PLOT0001"));
         const WeighingOutcome asked = station.outcomes.constLast();
@@ -786,8 +790,7 @@ private slots:
     void staleShownOnItsOwn()
     {
         Station station;
-        station.session.chooseBalance({BalanceFormat::AnD, true, false});
-        station.session.portOpened({2400, 8, 'N', 1, false}, QStringLiteral("COM1"));
+        station.open();
         for (int i = 0; i < 4; ++i) {
             station.clock.step(250);
             station.session.receive("ST,+00150.00  g\r\n", i == 0 ? 1000 : 180);
