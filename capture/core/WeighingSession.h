@@ -49,6 +49,8 @@ public:
     void setChecks(const WeightCheck::Settings &checks) { m_weighing.setChecks(checks); }
 
 signals:
+    // After each command above, and when the clock's alarm finds the answer overdue
+    // or the reading stale.
     void shown(const WeighingOutcome &outcome);
 
 private:
