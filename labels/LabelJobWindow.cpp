@@ -4,7 +4,6 @@
 #include "AppError.h"
 #include "ColumnMappingDialog.h"
 #include "Controls.h"
-#include "DataSetConnection.h"
 #include "Dialogs.h"
 #include "ErrorBox.h"
 #include "LabelDesignWindow.h"
@@ -77,9 +76,6 @@ LabelJobWindow::LabelJobWindow(Form::ShowWindow showWindow, const LabelJobSetup 
     OpenLayoutDialog->setNameFilters({QStringLiteral("Trial layouts (*.csv *.tsv *.txt *.xlsx *.xls)"),
                                       QStringLiteral("All files (*)")});
 
-    connection = new DataSetConnection(this);
-    connection->setObjectName(setup.model.connectionName);
-    connection->setDataSet(&m_job.table());
     if (setup.ownEngine) {
         RvSystem1 = new ReportSystem(this);
         RvSystem1->setObjectName(QStringLiteral("RvSystem1"));

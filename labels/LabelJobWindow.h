@@ -12,7 +12,6 @@
 
 #include <functional>
 
-class DataSetConnection;
 class Gauge;
 class QAction;
 class QFileDialog;
@@ -79,7 +78,6 @@ public:
     StatusBar *StatusBar1 = nullptr;
     QFileDialog *OpenDialog1;
     ReportProject *project;
-    DataSetConnection *connection;
     ReportSystem *RvSystem1 = nullptr;
     QAction *loadEntry = nullptr;
     QAction *LoadLayout1 = nullptr;   // a trial layout instead of today's file

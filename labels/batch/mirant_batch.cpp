@@ -1,7 +1,6 @@
 // mirant-batch: the label job without windows, for breeding pipelines.
 #include "AppError.h"
 #include "ConsoleText.h"
-#include "DataSetConnection.h"
 #include "DesignFile.h"
 #include "LabelDesign.h"
 #include "LabelJob.h"
@@ -590,10 +589,7 @@ int main(int argc, char *argv[])
         }
         job.order(pageByPage ? LabelJob::Order::PageByPage : LabelJob::Order::Alphabetical);
 
-        DataSetConnection connection;
-        connection.setObjectName(jobModel.connectionName);
-        connection.setDataSet(&job.table());
-        LabelRun run(report, &connection, &job);
+        LabelRun run(report, job);
         // A job without labels is a failure too.
         if (run.labelCount().labels == 0)
             throw AppError(QStringLiteral("\"%1\" holds no labels; nothing was %2.")

@@ -31,6 +31,10 @@ public:
     virtual int sourceLine(int) const { return 0; }
 };
 
+// Local, Ensaio, Parcela, Tratamento, Rep, Ano, BarCode, OrdemPG: a label table's
+// fields in their order, as its rows offer them.
+const QList<ConnectionColumn> &labelColumns();
+
 // The dataset connection component of a job window (objectName
 // "RvDataSetConnection1", "RvdscColheita" or "RvDataSetConnMatricial"). Create it as a
 // child of the window: a report project finds it by name among its owner's children.

@@ -1,7 +1,6 @@
 #include "ReportProject.h"
 
 #include "AppError.h"
-#include "DataSetConnection.h"
 #include "Dialogs.h"
 #include "LabelRun.h"
 #include "ReportDialogs.h"
@@ -65,12 +64,12 @@ void ReportProject::Execute()
     const Report &report = m_project->reportToRun();
     const ReportSettings settings = m_engine ? m_engine->settings : ReportSettings();
 
-    // The report names its rows by the connection's component name, one of the
-    // owner's children: a window's project and connection are found as siblings.
-    const DataSetConnection *rows = parent() && !report.connection.isEmpty()
-                                        ? parent()->findChild<DataSetConnection *>(report.connection)
-                                        : nullptr;
-    LabelRun run(report, rows, m_job);
+    std::optional<LabelRun> runs;
+    if (m_job)
+        runs.emplace(report, *m_job);
+    else
+        runs.emplace(report, m_connection);
+    LabelRun &run = *runs;
 
     ReportDialogs &dialogs = ReportDialogs::current();
     // The job's warnings, its rows' and its medium's, in one box.

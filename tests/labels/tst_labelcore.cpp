@@ -1,6 +1,7 @@
 #include "AppError.h"
 #include "CodePage.h"
 #include "CsvImport.h"
+#include "DataSetConnection.h"
 #include "LabelJob.h"
 #include "LabelOrdering.h"
 #include "LabelTable.h"
@@ -642,34 +643,37 @@ private slots:
         QCOMPARE(strips.values(), alphabetical);
     }
 
-    // A job whose start label changes after it was ordered deals again as a job
-    // ordered from that label does, and back; alphabetical rows stay as they are.
+    // A job's rows from another start label are dealt as a job ordered from that
+    // label is, and back; alphabetical rows stay as they are; the table keeps the
+    // order it was given.
     void jobStartsAgainAtAnotherLabel()
     {
-        const auto plots = [](const LabelJob &job) {
-            QStringList rows;
-            for (int row = 0; row < job.table().recordCount(); ++row)
-                rows << job.table().text(row, LabelField::Parcela);
-            return rows;
+        const auto plots = [](const RowSource &rows) {
+            QStringList texts;
+            for (int row = 0; row < rows.rowCount(); ++row)
+                texts << rows.text(row, int(LabelField::Parcela));
+            return texts;
         };
         const auto ordered = [&](LabelJob::Order order, int start) {
             LabelJob job(LabelModels::harvest());
             fillNumbered(job.table(), 30);
             job.order(order, {}, {}, start);
-            return plots(job);
+            DataSetConnection table;
+            table.setDataSet(&job.table());
+            return plots(table);
         };
         LabelJob job(LabelModels::harvest());
         fillNumbered(job.table(), 30);
         job.order(LabelJob::Order::PageByPage);
-        job.startAt(8);
-        QCOMPARE(plots(job), ordered(LabelJob::Order::PageByPage, 8));
-        QVERIFY(plots(job) != ordered(LabelJob::Order::PageByPage, 1));
-        job.startAt(1);
-        QCOMPARE(plots(job), ordered(LabelJob::Order::PageByPage, 1));
+        QCOMPARE(plots(job.rows(8)), ordered(LabelJob::Order::PageByPage, 8));
+        QVERIFY(plots(job.rows(8)) != ordered(LabelJob::Order::PageByPage, 1));
+        QCOMPARE(plots(job.rows(1)), ordered(LabelJob::Order::PageByPage, 1));
+        DataSetConnection table;
+        table.setDataSet(&job.table());
+        QCOMPARE(plots(table), ordered(LabelJob::Order::PageByPage, 1));
 
         job.order(LabelJob::Order::Alphabetical);
-        job.startAt(8);
-        QCOMPARE(plots(job), ordered(LabelJob::Order::Alphabetical, 1));
+        QCOMPARE(plots(job.rows(8)), ordered(LabelJob::Order::Alphabetical, 1));
     }
 
     // The ranks that make sorting fast must give exactly the order of the plain
