@@ -6,7 +6,6 @@
 #include "ReportDialogs.h"
 #include "ReportOutput.h"
 #include "ReportSystem.h"
-#include "ZplWriter.h"
 
 #include <QDir>
 #include <QPointer>
@@ -71,18 +70,18 @@ void ReportProject::Execute()
         runs.emplace(report, m_connection);
     LabelRun &run = *runs;
 
-    ReportDialogs &dialogs = ReportDialogs::current();
+    ReportSink sink(settings);
     // The job's warnings, its rows' and its medium's, in one box.
     const auto start = [&](const Delivery &to) {
         if (const QStringList warnings = run.warnings() + run.start(to); !warnings.isEmpty())
             Dialogs::current().message(warnings.join(QStringLiteral("\n\n")));
     };
-    const auto deliver = [&](const Delivery &to) { deliverReport(run.pages(), settings, to); };
-    const std::optional<Delivery> delivery = dialogs.outputOptions(settings, run.labelCount(), [&](const Delivery &test) {
-        start(test);
-        const OwnerBlocked blocked(parent());
-        deliver(test);
-    });
+    const std::optional<Delivery> delivery =
+        ReportDialogs::current().outputOptions(settings, run.labelCount(), [&](const Delivery &test) {
+            start(test);
+            const OwnerBlocked blocked(parent());
+            sink.deliver(run.pages(), test);
+        });
     if (!delivery)
         return;
     if (delivery->isZpl() && !delivery->thermalPreview && run.dealtForSheets()
@@ -90,15 +89,9 @@ void ReportProject::Execute()
                                        Dialogs::Preselect::No))
         return;
     start(*delivery);
-    if (delivery->thermalPreview) {
-        const ZplWriter labels(run.pages(), delivery->dpi, 1, delivery->printerOffset);
-        dialogs.thermalPreview(labels, run.pages().pageCount(), settings);
-        return;
-    }
-    if (delivery->kind == Delivery::Kind::Preview) {
-        dialogs.preview(run.pages(), settings, deliver);
-        return;
-    }
-    const OwnerBlocked blocked(parent());
-    deliver(*delivery);
+    // Previews leave the window as it is.
+    std::optional<OwnerBlocked> blocked;
+    if (delivery->kind != Delivery::Kind::Preview && !delivery->thermalPreview)
+        blocked.emplace(parent());
+    sink.deliver(run.pages(), *delivery);
 }

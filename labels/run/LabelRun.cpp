@@ -8,6 +8,7 @@
 #include "ZplWriter.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -140,13 +141,19 @@ QStringList LabelRun::start(const Delivery &delivery)
     return warnings;
 }
 
-RunResult LabelRun::deliver(const Delivery &delivery, const PageCallback &onPage) const
+RunResult LabelRun::deliver(const Delivery &delivery, const PageCallback &onPage, PageSink *sink) const
 {
-    return deliver(*m_pages, delivery, onPage);
+    return deliver(*m_pages, delivery, onPage, sink);
 }
 
-RunResult LabelRun::deliver(const LabelRenderer &pages, const Delivery &delivery, const PageCallback &onPage)
+RunResult LabelRun::deliver(const LabelRenderer &pages, const Delivery &delivery, const PageCallback &onPage,
+                            PageSink *sink)
 {
+    const auto requiredSink = [&] {
+        if (!sink)
+            throw std::logic_error("previews and driver printing need a window's page sink");
+        return sink;
+    };
     const QList<int> pageNumbers = deliveredPages(delivery, pages.pageCount());
     int written = 0;
     switch (delivery.kind) {
@@ -161,6 +168,10 @@ RunResult LabelRun::deliver(const LabelRenderer &pages, const Delivery &delivery
                       .write(delivery.fileName, delivery.firstPage, delivery.lastPage, onPage);
         break;
     case Delivery::Kind::LabelPrinter:
+        if (delivery.thermalPreview) {
+            requiredSink()->thermalPreview(ZplWriter(pages, delivery.dpi, 1, delivery.printerOffset), pages.pageCount());
+            return {};
+        }
         written = sendToLabelPrinter({delivery.printerName, delivery.title, delivery.dpi, delivery.copies,
                                       delivery.printerOffset, delivery.printerSettings, delivery.testLabel},
                                      pages, pageNumbers, onPage);
@@ -168,8 +179,11 @@ RunResult LabelRun::deliver(const LabelRenderer &pages, const Delivery &delivery
             return {written, std::min(written, 1)};
         break;
     case Delivery::Kind::Preview:
+        requiredSink()->preview(pages);
+        return {};
     case Delivery::Kind::Printer:
-        throw std::logic_error("previews and driver printing are painted by the windows");
+        requiredSink()->print(pages, delivery);
+        return {};
     }
     RunResult result{written, 0};
     if (written > 0) {

@@ -3,6 +3,7 @@
 #include "Delivery.h"
 #include "LabelRenderer.h"
 #include "LabelRows.h"
+#include "PageSink.h"
 
 #include <QStringList>
 
@@ -56,11 +57,13 @@ public:
     // The layout, ready once started: the preview and the driver's pages read it.
     const LabelRenderer &pages() const { return *m_pages; }
 
-    // Writes the file or sends the raw job of a file or label-printer delivery
-    // (the windows paint previews and driver printing themselves).
-    RunResult deliver(const Delivery &delivery, const PageCallback &onPage = {}) const;
-    // The same writers over pages a preview holds.
-    static RunResult deliver(const LabelRenderer &pages, const Delivery &delivery, const PageCallback &onPage = {});
+    // The one place a delivery's writer is picked: a file written, a raw job sent,
+    // or the pages handed to the sink (previews, driver printing), which only a
+    // window has. Nothing is counted of what the sink takes.
+    RunResult deliver(const Delivery &delivery, const PageCallback &onPage = {}, PageSink *sink = nullptr) const;
+    // The same over pages a preview holds.
+    static RunResult deliver(const LabelRenderer &pages, const Delivery &delivery, const PageCallback &onPage = {},
+                             PageSink *sink = nullptr);
 
 private:
     const RowSource *checkedRows(const QString &connection, const RowSource *rows) const;
