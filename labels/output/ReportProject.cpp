@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "Dialogs.h"
 #include "LabelRun.h"
+#include "PrinterChoices.h"
 #include "ReportDialogs.h"
 #include "ReportOutput.h"
 #include "ReportSystem.h"
@@ -78,12 +79,14 @@ void ReportProject::Execute()
     };
     const std::optional<Delivery> delivery =
         ReportDialogs::current().outputOptions(settings, run.labelCount(), [&](const Delivery &test) {
+            keepPrinterChoices(test);
             start(test);
             const OwnerBlocked blocked(parent());
             sink.deliver(run.pages(), test);
         });
     if (!delivery)
         return;
+    keepPrinterChoices(*delivery);
     if (delivery->isZpl() && !delivery->thermalPreview && run.dealtForSheets()
         && !Dialogs::current().confirm(LabelRun::rollOrderWarning() + QStringLiteral(" Print them on the roll anyway?"),
                                        Dialogs::Preselect::No))
