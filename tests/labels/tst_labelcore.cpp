@@ -4,6 +4,7 @@
 #include "DataSetConnection.h"
 #include "LabelJob.h"
 #include "LabelOrdering.h"
+#include "LabelRows.h"
 #include "LabelTable.h"
 
 #include <QCollator>
@@ -641,6 +642,60 @@ private slots:
             strips.insert({slot % L, slot / L}, table.text(row, LabelField::Parcela));
         }
         QCOMPARE(strips.values(), alphabetical);
+    }
+
+    // The pure ordering gives the rows, pages and lines the table's own ordering
+    // gives, whatever order the table was left in: equal keys in file order,
+    // dealt from any first place, in the order added for a walked layout.
+    void orderedRowsAsTheTableOrdersThem_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("pageByPage");
+        QTest::addColumn<int>("perPage");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<bool>("asAdded");
+        for (const int count : {0, 1, 13, 40}) {
+            for (const bool asAdded : {false, true}) {
+                QTest::addRow("%d alphabetical%s", count, asAdded ? " as added" : "") << count << false << 0 << 1 << asAdded;
+                for (const int perPage : {1, 11, 12})
+                    for (const int start : {1, 5, 12})
+                        QTest::addRow("%d by %d a page from %d%s", count, perPage, start, asAdded ? " as added" : "")
+                            << count << true << perPage << start << asAdded;
+            }
+        }
+    }
+
+    void orderedRowsAsTheTableOrdersThem()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, pageByPage);
+        QFETCH(int, perPage);
+        QFETCH(int, start);
+        QFETCH(bool, asAdded);
+        LabelTable table(u"cdsEtiqcolheita"_qs);
+        // Two locations and trials interleaved, duplicate plots, one plot per line.
+        for (int i = 0; i < count; ++i)
+            table.appendFields(i % 3 ? "LDN" : "AGR", i % 2 ? "ECP" : "EAB", QByteArray::number(100 + (i * 7) % 11),
+                               "T", QByteArray::number(i), "2026", i + 1);
+        table.setIndexFieldNames(u"Ano;Rep"_qs);
+        table.applyOrder();
+        const LabelRows rows =
+            orderedRows(table, {.pageByPage = pageByPage, .labelsPerPage = perPage, .firstPlace = start, .asAdded = asAdded});
+
+        if (pageByPage)
+            orderPageByPage(table, perPage, {}, {}, start, asAdded);
+        else if (asAdded)
+            orderAsAdded(table);
+        else
+            orderAlphabetically(table);
+        DataSetConnection ordered;
+        ordered.setDataSet(&table);
+        QCOMPARE(rows.rowCount(), count);
+        for (int row = 0; row < count; ++row) {
+            QCOMPARE(rows.sourceLine(row), ordered.sourceLine(row));
+            for (int column = 0; column < labelFieldCount; ++column)
+                QCOMPARE(rows.text(row, column), ordered.text(row, column));
+        }
     }
 
     // A job's rows from another start label are dealt as a job ordered from that
