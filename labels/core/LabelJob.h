@@ -12,8 +12,8 @@
 #include <functional>
 
 // One label job's steps, the same for a job window and mirant-batch: the CSV file
-// into the model's label table, then the ordering, which leaves the rows in their
-// final order for the layout to read.
+// into the model's label table, then the ordering chosen; a run takes the rows in
+// their final order from rows().
 class LabelJob
 {
 public:

@@ -53,8 +53,9 @@ public:
     // The file's full path against the current directory now.
     QString fullPath() const;
 
-    // A report run: output dialog -> delivery -> run (LabelRun); the preview and
-    // the driver's pages are painted here.
+    // A report run: LabelRun over the job's rows -> output dialog -> delivery ->
+    // the run's writer, or this window's page sink (ReportSink) for the preview
+    // and the driver's pages; the printer's choices are kept.
     // Returns when the output is finished or abandoned; a cancelled dialog is a
     // normal return. Errors raise AppError. The table's current record is untouched.
     void Execute();
