@@ -521,7 +521,9 @@ int main(int argc, char *argv[])
     description.rememberColumns = parser.isSet(columnsOption);
     description.order = pageByPage ? LabelJob::Order::PageByPage : LabelJob::Order::Alphabetical;
     Delivery &delivery = description.delivery;
-    delivery.kind = !printer.isEmpty() ? Delivery::Kind::LabelPrinter : zpl ? Delivery::Kind::ZplFile : Delivery::Kind::PdfFile;
+    delivery.kind = !printer.isEmpty() ? Delivery::Kind::LabelPrinter
+                    : zpl              ? Delivery::Kind::ZplFile
+                                       : Delivery::Kind::PdfFile;
     delivery.fileName = parser.value(outOption);
     delivery.printerName = printer;
     delivery.firstPlace = start;

@@ -72,15 +72,16 @@ void orderPageByPage(LabelTable &table, int EtiquetasPorPagina,
 
 LabelRows orderedRows(const LabelTable &table, const RowOrder &order)
 {
-    std::vector<int> records = order.asAdded ? table.sortedBy({})
-                                             : table.sortedBy({LabelField::Local, LabelField::Ensaio, LabelField::Parcela});
+    const std::vector<LabelField> alphabetical{LabelField::Local, LabelField::Ensaio, LabelField::Parcela};
+    std::vector<int> records = table.sortedBy(order.asAdded ? std::vector<LabelField>() : alphabetical);
     if (!order.pageByPage)
         return LabelRows(table, std::move(records));
     const std::vector<int> dealt = dealtPages(int(records.size()), order.labelsPerPage, order.firstPlace);
     // Equal pages keep the order they were dealt in.
     std::vector<int> rows(records.size());
     std::iota(rows.begin(), rows.end(), 0);
-    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return dealt[std::size_t(a)] < dealt[std::size_t(b)]; });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](int a, int b) { return dealt[std::size_t(a)] < dealt[std::size_t(b)]; });
     std::vector<int> final;
     std::vector<std::optional<int>> pages;
     final.reserve(rows.size());

@@ -91,7 +91,8 @@ void ReportSink::deliver(const LabelRenderer &pages, const Delivery &given)
     if (delivery.isFile()) {
         delivery.fileName = QFileInfo(given.fileName).absoluteFilePath();
         if (QFileInfo(delivery.fileName).suffix().isEmpty())
-            delivery.fileName += delivery.kind == Delivery::Kind::ZplFile ? QStringLiteral(".zpl") : QStringLiteral(".pdf");
+            delivery.fileName +=
+                delivery.kind == Delivery::Kind::ZplFile ? QStringLiteral(".zpl") : QStringLiteral(".pdf");
     }
     const bool sent = delivery.kind == Delivery::Kind::LabelPrinter && !delivery.thermalPreview;
     if (sent) {
@@ -113,8 +114,9 @@ void ReportSink::deliver(const LabelRenderer &pages, const Delivery &given)
     }
     if (done.pages == 0)
         return;
+    // A label printer's roll is counted in labels.
     ReportDialogs::current().delivered(
-        sent ? QStringLiteral("%1 sent to the printer \"%2\".").arg(done.counted(1), delivery.printerName) // a roll: in labels
+        sent ? QStringLiteral("%1 sent to the printer \"%2\".").arg(done.counted(1), delivery.printerName)
              : QStringLiteral("%1 written to \"%2\".")
                    .arg(done.counted(pages.report().labelsPerPage()), QDir::toNativeSeparators(delivery.fileName)));
 }

@@ -97,11 +97,11 @@ const RowSource *LabelRun::checkedRows(const QString &connection, const RowSourc
 
 void LabelRun::layOut(int firstPlace)
 {
-    const bool first = !m_pages;
+    const bool first = !m_jobRows;
     m_pages.reset();
     m_jobRows.emplace(m_job->rows(firstPlace));
-    m_dealtFrom = firstPlace;
     m_pages.emplace(m_report, checkedRows(m_job->model().connectionName, &*m_jobRows), firstPlace);
+    m_dealtFrom = firstPlace;
     if (const QString warning = m_pages->nonAsciiWarning(); first && !warning.isEmpty())
         m_warnings.append(warning);
 }
@@ -119,7 +119,10 @@ QString LabelRun::rollOrderWarning()
 
 QStringList LabelRun::start(const Delivery &delivery)
 {
-    if (m_job && m_job->currentOrder() == LabelJob::Order::PageByPage && delivery.firstPlace != m_dealtFrom)
+    // A layout that failed is made again rather than read half made.
+    const bool dealtElsewhere =
+        m_job && m_job->currentOrder() == LabelJob::Order::PageByPage && delivery.firstPlace != m_dealtFrom;
+    if (m_job && (!m_pages || dealtElsewhere))
         layOut(delivery.firstPlace);
     else
         m_pages->setFirstPlace(delivery.firstPlace);
@@ -169,7 +172,8 @@ RunResult LabelRun::deliver(const LabelRenderer &pages, const Delivery &delivery
         break;
     case Delivery::Kind::LabelPrinter:
         if (delivery.thermalPreview) {
-            requiredSink()->thermalPreview(ZplWriter(pages, delivery.dpi, 1, delivery.printerOffset), pages.pageCount());
+            const ZplWriter labels(pages, delivery.dpi, 1, delivery.printerOffset);
+            requiredSink()->thermalPreview(labels, pages.pageCount());
             return {};
         }
         written = sendToLabelPrinter({delivery.printerName, delivery.title, delivery.dpi, delivery.copies,
