@@ -458,6 +458,30 @@ private slots:
         QCOMPARE(readAll(out) == "the old output", exitCode != 0);
     }
 
+    // A page-by-page job dealt from a later place still names the line whose
+    // barcode is too fine, not the line that took its row.
+    void tooFineNamedFromAnyStart_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::newRow("first place") << 1;
+        QTest::newRow("fifth place") << 5;
+        QTest::newRow("last place") << 12;
+    }
+
+    void tooFineNamedFromAnyStart()
+    {
+        QFETCH(int, start);
+        QByteArray csv;
+        for (int line = 1; line <= 30; ++line)
+            csv += line == 7 ? QByteArray("LONDRINA_EXPERIMENTAL;ENSAIO_CAFE_PYT_2026;PLOT_10001;T;1;2026\r\n")
+                             : "LDN;ECP;" + QByteArray::number(1000 + line) + ";T;1;2026\r\n";
+        writeFile(path(QStringLiteral("in.csv")), csv);
+        const Run batch = runBatch({"--model", "harvest", "--order", "pages", "--start", QString::number(start), "--format",
+                                    "zpl", "--dpi", "203", "--out", path(QStringLiteral("x.zpl")), path(QStringLiteral("in.csv"))});
+        QCOMPARE(batch.exitCode, 1);
+        QVERIFY2(batch.err.contains(QStringLiteral("The barcodes of 1 label (line 7)")), qPrintable(batch.err));
+    }
+
     // The window's run stops the same way before its file is begun, on paper and
     // on a head alike.
     void windowStopsOnBarcodesTooFine_data()
