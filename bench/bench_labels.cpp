@@ -1,6 +1,7 @@
 #include "ColumnMapping.h"
 #include "CsvImport.h"
 #include "LabelOrdering.h"
+#include "LabelRows.h"
 #include "LabelTable.h"
 #include "LayoutImport.h"
 #include "TrialLayout.h"
@@ -155,6 +156,36 @@ void BM_LayoutOverTodaysImport(benchmark::State &state)
     state.counters["layout"] = milliseconds(layoutTime);
 }
 BENCHMARK(BM_LayoutOverTodaysImport)->Unit(benchmark::kMillisecond);
+
+// A run's rows, dealt page by page by the pure ordering after the job ordered its
+// table, as mirant-batch and the windows do; the counter "ratio" is the rows'
+// time over the table's ordering, "table" and "rows" each one's milliseconds.
+void BM_RunRowsOverTableOrder(benchmark::State &state)
+{
+    const QString &path = csvFile();
+    LabelTable table(QStringLiteral("cdsEtiqcolheita"));
+    using Clock = std::chrono::steady_clock;
+    Clock::duration tableTime{}, rowsTime{};
+    for (auto _ : state) {
+        state.PauseTiming();
+        ImportaCSV(table, path, false);
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        orderPageByPage(table, 12);
+        const auto middle = Clock::now();
+        const LabelRows rows = orderedRows(table, {.pageByPage = true, .labelsPerPage = 12});
+        rowsTime += Clock::now() - middle;
+        tableTime += middle - start;
+        benchmark::DoNotOptimize(rows.rowCount());
+    }
+    state.counters["ratio"] = double(rowsTime.count()) / double(tableTime.count());
+    const auto milliseconds = [&](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() / double(state.iterations());
+    };
+    state.counters["table"] = milliseconds(tableTime);
+    state.counters["rows"] = milliseconds(rowsTime);
+}
+BENCHMARK(BM_RunRowsOverTableOrder)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

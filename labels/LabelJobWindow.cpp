@@ -1,10 +1,8 @@
 // The job window all three label job windows share: file, order, report run.
 #include "LabelJobWindow.h"
 
-#include "AppError.h"
 #include "ColumnMappingDialog.h"
 #include "Controls.h"
-#include "DataSetConnection.h"
 #include "Dialogs.h"
 #include "ErrorBox.h"
 #include "LabelDesignWindow.h"
@@ -26,8 +24,8 @@
 namespace mirant {
 
 LabelJobWindow::LabelJobWindow(Form::ShowWindow showWindow, const LabelJobSetup &setup)
-    : m_showWindow(std::move(showWindow)), m_setup(setup), m_jobModel(setup.model), m_job(m_jobModel)
-    , m_design(setup.model)
+    : m_showWindow(std::move(showWindow)), m_setup(setup), m_projectChoice(setup.model)
+    , m_job(m_projectChoice.jobModel())
 {
     setObjectName(setup.formName);
     setFont(QFont(QStringLiteral("Tahoma"), 8));
@@ -77,9 +75,6 @@ LabelJobWindow::LabelJobWindow(Form::ShowWindow showWindow, const LabelJobSetup 
     OpenLayoutDialog->setNameFilters({QStringLiteral("Trial layouts (*.csv *.tsv *.txt *.xlsx *.xls)"),
                                       QStringLiteral("All files (*)")});
 
-    connection = new DataSetConnection(this);
-    connection->setObjectName(setup.model.connectionName);
-    connection->setDataSet(&m_job.table());
     if (setup.ownEngine) {
         RvSystem1 = new ReportSystem(this);
         RvSystem1->setObjectName(QStringLiteral("RvSystem1"));
@@ -125,8 +120,8 @@ void LabelJobWindow::makeMenu(const LabelJobSetup &setup)
         const QString stock = QStringLiteral("mirant ") + m_setup.model.name;
         guarded([&] {
             LabelDesignWindow window(&m_job.table(), StockCatalogue::standard(), stock, this);
-            if (!m_design.isModelsOwn())
-                guarded([&] { window.openFile(m_design.file()); });
+            if (!design().isModelsOwn())
+                guarded([&] { window.openFile(design().file()); });
             connect(&window, &LabelDesignWindow::saved, this, &LabelJobWindow::chooseDesign);
             window.showModal();
         });
@@ -162,13 +157,14 @@ void LabelJobWindow::makeMenu(const LabelJobSetup &setup)
 
 void LabelJobWindow::showDesignChoice()
 {
-    if (!m_design.isModelsOwn()) {
-        savedDesign->setText(m_design.name());
-        savedDesign->setData(m_design.file());
+    const JobDesign &chosen = design();
+    if (!chosen.isModelsOwn()) {
+        savedDesign->setText(chosen.name());
+        savedDesign->setData(chosen.file());
     }
     savedDesign->setVisible(!savedDesign->data().toString().isEmpty());
-    (m_design.isModelsOwn() ? modelsOwnDesign : savedDesign)->setChecked(true);
-    setWindowTitle(m_design.isModelsOwn() ? m_setup.caption : m_setup.caption + QStringLiteral(" - ") + m_design.name());
+    (chosen.isModelsOwn() ? modelsOwnDesign : savedDesign)->setChecked(true);
+    setWindowTitle(chosen.isModelsOwn() ? m_setup.caption : m_setup.caption + QStringLiteral(" - ") + chosen.name());
 }
 
 void LabelJobWindow::openDesignClick()
@@ -177,39 +173,33 @@ void LabelJobWindow::openDesignClick()
         LabelDesignWindow::rememberFolder(fileName);
         chooseDesign(fileName);
         // Said now rather than at the next run.
-        usableDesign();
+        QString refused;
+        m_projectChoice.usableDesign(StockCatalogue::standard(), refused);
+        sayRefused(refused);
     });
 }
 
 void LabelJobWindow::chooseDesign(const QString &file)
 {
-    m_design.choose(file);
+    design().choose(file);
     showDesignChoice();
 }
 
-std::optional<ProjectModel> LabelJobWindow::usableDesign()
+void LabelJobWindow::sayRefused(const QString &refused)
 {
-    if (m_design.isModelsOwn())
-        return std::nullopt;
-    try {
-        return m_design.project(StockCatalogue::standard());
-    } catch (const AppError &e) {
-        Dialogs::current().message(e.message()
-                                   + QStringLiteral("\nThe labels are made with the model's own design."));
-        chooseDesign({});
-        return std::nullopt;
-    }
+    if (refused.isEmpty())
+        return;
+    Dialogs::current().message(refused);
+    showDesignChoice();
 }
 
 bool LabelJobWindow::useChosenDesign()
 {
-    std::optional<ProjectModel> designed = usableDesign();
-    const int perPage = designed ? designed->reportToRun().labelsPerPage() : m_setup.model.labelsPerPage;
-    // The model's own is read from its file again once a design has taken its place.
-    const bool wasDesigned = std::exchange(m_designInProject, designed.has_value());
-    if (designed || wasDesigned)
-        project->setProject(std::move(designed));
-    return std::exchange(m_jobModel.labelsPerPage, perPage) != perPage;
+    JobProjectChoice::ForRun chosen = m_projectChoice.forRun(StockCatalogue::standard());
+    sayRefused(chosen.refused);
+    if (chosen.projectChanged)
+        project->setProject(std::move(chosen.project));
+    return chosen.pagesChanged;
 }
 
 void LabelJobWindow::FormCreate()
@@ -220,7 +210,7 @@ void LabelJobWindow::FormCreate()
 
 void LabelJobWindow::withPickedFile(QFileDialog &dialog, const std::function<void(const QString &)> &use)
 {
-    if (m_running)
+    if (m_gate.isRunning())
         return;
     guarded([&] {
         const QString fileName = Dialogs::current().fileName(dialog);
@@ -264,7 +254,7 @@ void LabelJobWindow::showLoadedLabels()
 
 void LabelJobWindow::BitBtn3Click()
 {
-    if (m_running)
+    if (m_gate.isRunning())
         return;
     guarded([&] {
         // Dealt for another stock's pages: dealt again for these.
@@ -276,14 +266,14 @@ void LabelJobWindow::BitBtn3Click()
 
 void LabelJobWindow::BitBtn4Click()
 {
-    if (m_running)
+    if (m_gate.isRunning())
         return;
     close();
 }
 
 void LabelJobWindow::fileModelCommand()
 {
-    if (m_running)
+    if (m_gate.isRunning())
         return;
     guarded([&] { m_showWindow(QStringLiteral("Form3")); });
 }
@@ -322,38 +312,30 @@ void LabelJobWindow::orderingStep()
 
 void LabelJobWindow::runReport()
 {
-    // The engine keeps handling events while it draws pages: nothing of this
-    // window may start on the same table until the run is over.
     QList<QWidget *> commands = {loadButton, BitBtn3, BitBtn4};
     if (orderChoice)
         commands << orderChoice;
     if (QMenuBar *menu = findChild<QMenuBar *>())
         commands << menu;
     QList<QWidget *> blocked;
-    for (QWidget *command : std::as_const(commands)) {
-        if (command->isEnabled()) {
-            command->setEnabled(false);
-            blocked << command;
-        }
-    }
-    m_running = true;
-    struct Unblock
-    {
-        LabelJobWindow *window;
-        QList<QWidget *> blocked;
-        ~Unblock()
-        {
-            window->m_running = false;
+    m_gate.pass([this] { project->Execute(); }, [&](bool running) {
+        if (!running) {
             for (QWidget *command : std::as_const(blocked))
                 command->setEnabled(true);
+            return;
         }
-    } unblock{this, blocked};
-    project->Execute();
+        for (QWidget *command : std::as_const(commands)) {
+            if (command->isEnabled()) {
+                command->setEnabled(false);
+                blocked << command;
+            }
+        }
+    });
 }
 
 void LabelJobWindow::closeEvent(QCloseEvent *event)
 {
-    if (m_running) {
+    if (m_gate.isRunning()) {
         event->ignore();
         return;
     }

@@ -2,17 +2,17 @@
 #pragma once
 
 #include "Form.h"
-#include "JobDesign.h"
+#include "JobProjectChoice.h"
 #include "LabelJob.h"
 #include "LabelModel.h"
 #include "LabelTable.h"
+#include "RunGate.h"
 
 #include <QRect>
 #include <QStringList>
 
 #include <functional>
 
-class DataSetConnection;
 class Gauge;
 class QAction;
 class QFileDialog;
@@ -69,7 +69,7 @@ public:
 
     LabelTable &table() { return m_job.table(); }
     const LabelJobSetup &setup() const { return m_setup; }
-    bool isRunning() const { return m_running; }
+    bool isRunning() const { return m_gate.isRunning(); }
 
     QPushButton *loadButton;
     QPushButton *BitBtn3;           // View
@@ -79,7 +79,6 @@ public:
     StatusBar *StatusBar1 = nullptr;
     QFileDialog *OpenDialog1;
     ReportProject *project;
-    DataSetConnection *connection;
     ReportSystem *RvSystem1 = nullptr;
     QAction *loadEntry = nullptr;
     QAction *LoadLayout1 = nullptr;   // a trial layout instead of today's file
@@ -122,9 +121,9 @@ private:
     // The menu and the title show the design in use; the menu keeps the last
     // saved one a click away.
     void showDesignChoice();
-    // The chosen design's project, or none for the model's own. A design that
-    // cannot be used is said and the model's own takes its place.
-    std::optional<ProjectModel> usableDesign();
+    JobDesign &design() { return m_projectChoice.design(); }
+    // A design given up for the model's own is said, and the menu shows it.
+    void sayRefused(const QString &refused);
     // The report runs the chosen design, and the job's page-by-page order deals
     // by its stock's labels a page. True when that number changed.
     bool useChosenDesign();
@@ -134,12 +133,10 @@ private:
 
     Form::ShowWindow m_showWindow;
     LabelJobSetup m_setup;
-    LabelModel m_jobModel; // the model, dealing by the chosen design's labels a page
+    JobProjectChoice m_projectChoice;
     LabelJob m_job;
-    JobDesign m_design;
-    bool m_designInProject = false;
     QString m_fileName; // what the open dialog returned last
-    bool m_running = false;
+    RunGate m_gate;
 };
 
 } // namespace mirant

@@ -1,22 +1,16 @@
 // mirant-batch: the label job without windows, for breeding pipelines.
 #include "AppError.h"
+#include "AssembledJob.h"
 #include "ConsoleText.h"
-#include "DataSetConnection.h"
-#include "DesignFile.h"
-#include "LabelDesign.h"
-#include "LabelJob.h"
 #include "LabelModel.h"
 #include "LabelRun.h"
-#include "LayoutMappings.h"
 #include "PrinterOffsets.h"
 #include "PrinterSettingsStore.h"
-#include "ProgramFolder.h"
 #include "ReportModel.h"
 #include "SameFile.h"
 #include "StockCatalogue.h"
 #include "StandardStreams.h"
 #include "ZplWriter.h"
-#include "DesignHoles.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -65,7 +59,7 @@ QString labelSize(const QString &modelName)
 {
     const LabelModel &model = *LabelModels::named(modelName);
     try {
-        const QSizeF size = loadProjectFile(programFolder() + QStringLiteral("relatorios/") + model.projectFileName())
+        const QSizeF size = loadProjectFile(LabelJobDescription{.model = &model}.projectPath())
                                 .reportToRun()
                                 .labelSize;
         return QStringLiteral("%1 x %2 mm").arg(size.width()).arg(size.height());
@@ -446,11 +440,9 @@ int main(int argc, char *argv[])
     if (designed && parser.isSet(projectOption))
         return usage(QStringLiteral("--project goes with --model"));
     std::optional<StockCatalogue> catalogue;
-    const LabelStock *stock = nullptr;
     if (parser.isSet(stockOption)) {
         catalogue = StockCatalogue::standard();
-        stock = catalogue->find(parser.value(stockOption));
-        if (!stock)
+        if (!catalogue->find(parser.value(stockOption)))
             return usage(QStringLiteral("the label stock \"%1\" is not in the catalogue; mirant-batch --stocks lists them")
                              .arg(parser.value(stockOption)));
     }
@@ -518,15 +510,30 @@ int main(int argc, char *argv[])
                              || parser.positionalArguments().constFirst().endsWith(u".xlsx", Qt::CaseInsensitive)
                              || parser.positionalArguments().constFirst().endsWith(u".xls", Qt::CaseInsensitive);
 
+    LabelJobDescription description;
+    description.model = model;
+    description.projectFile = parser.value(projectOption);
+    description.stock = parser.value(stockOption);
+    description.designFile = parser.value(designOption);
+    description.input = parser.positionalArguments().constFirst();
+    description.layout = layoutInput;
+    description.columns = givenColumns;
+    description.rememberColumns = parser.isSet(columnsOption);
+    description.order = pageByPage ? LabelJob::Order::PageByPage : LabelJob::Order::Alphabetical;
+    Delivery &delivery = description.delivery;
+    delivery.kind = !printer.isEmpty() ? Delivery::Kind::LabelPrinter
+                    : zpl              ? Delivery::Kind::ZplFile
+                                       : Delivery::Kind::PdfFile;
+    delivery.fileName = parser.value(outOption);
+    delivery.printerName = printer;
+    delivery.firstPlace = start;
+    delivery.dpi = givenDpi;
+    delivery.copies = copies;
+
     try {
-        const QString input = QFileInfo(parser.positionalArguments().constFirst()).absoluteFilePath();
-        // The file the labels' project comes from: a model's report project, a
-        // design, none for a stock's default design.
-        const QString projectPath = parser.isSet(projectOption) ? QFileInfo(parser.value(projectOption)).absoluteFilePath()
-                                    : parser.isSet(designOption) ? QFileInfo(parser.value(designOption)).absoluteFilePath()
-                                    : model ? programFolder() + QStringLiteral("relatorios/") + model->projectFileName()
-                                            : QString();
-        const QString out = parser.value(outOption);
+        const QString input = QFileInfo(description.input).absoluteFilePath();
+        const QString projectPath = description.projectPath();
+        const QString out = delivery.fileName;
         const bool toStandardOutput = out == QLatin1String("-");
         QStringList inputs{input};
         if (!projectPath.isEmpty())
@@ -537,82 +544,29 @@ int main(int argc, char *argv[])
                                    .arg(QFileInfo(out).absoluteFilePath(), read));
         }
 
-        LabelDesign design;
-        if (parser.isSet(designOption)) {
-            design = loadDesignFile(projectPath);
-            catalogue = StockCatalogue::standard();
-            stock = &catalogue->require(design.stock);
-        } else if (stock) {
-            design = defaultDesign(*stock);
-        }
-        if (stock)
-            requireClearOfHoles(design, *stock);
-        // A stock's job reads the six-field CSV as the strips model does, and
-        // deals page by page by the stock's own labels a page.
-        std::optional<LabelModel> stockModel;
-        if (stock)
-            stockModel = LabelModel{.name = stock->name(), .tableName = QStringLiteral("cdsDesign"), .projectFile = {},
-                                    .connectionName = QStringLiteral("RvDataSetConnDesign"),
-                                    .labelsPerPage = stock->labelsPerPage()};
-        const LabelModel &jobModel = stockModel ? *stockModel : *model;
-
-        const ProjectModel project = stock ? designedProject(design, *catalogue, jobModel.connectionName)
-                                           : loadProjectFile(projectPath);
-        const Report &report = project.reportToRun();
-        // A job without labels is a failure, not an empty file or a blank page.
-        if (report.labelItems.isEmpty() || report.labelsPerPage() == 0)
-            throw AppError(QStringLiteral("The %1 \"%2\" has no label on it; nothing was %3.")
-                               .arg(stock ? "label design" : "report project", QDir::toNativeSeparators(projectPath),
-                                    printer.isEmpty() ? "written" : "sent"));
+        AssembledJob assembled(description, std::move(catalogue));
+        const LabelStock *jobStock = assembled.stock();
+        const Report &report = assembled.report();
         const int places = std::max(1, report.labelsPerPage());
         if (start > places)
             return usage(QStringLiteral("--start %1 is beyond the page: the %2 \"%3\" holds %4 a page")
                              .arg(start)
-                             .arg(stock ? QStringLiteral("stock") : QStringLiteral("report"),
-                                  stock ? stock->name() : report.name, counted(places, "label")));
-        LabelJob job(jobModel);
-        if (layoutInput) {
-            const TrialLayout layout = LayoutReader::read(input);
-            const LayoutProposal proposal = LayoutMappings::proposed(layout, input);
-            const ColumnMapping mapping = givenColumns.over(proposal.mapping);
-            job.importLayout(layout, mapping, input);
-            if (proposal.fromOtherTrial)
-                print(stderr, QStringLiteral("mirant-batch: warning: ") + proposal.note);
-            // Labels can still be made where the mapping cannot be kept.
-            try {
-                if (parser.isSet(columnsOption))
-                    LayoutMappings::remember(LayoutMappings::trialOf(layout, input, mapping), layout.columns(), mapping);
-            } catch (const AppError &e) {
-                print(stderr, QStringLiteral("mirant-batch: warning: ") + e.message());
-            }
-        } else {
-            job.import(input);
-        }
-        job.order(pageByPage ? LabelJob::Order::PageByPage : LabelJob::Order::Alphabetical);
+                             .arg(jobStock ? QStringLiteral("stock") : QStringLiteral("report"),
+                                  jobStock ? jobStock->name() : report.name, counted(places, "label")));
+        for (const QString &note : assembled.load(description))
+            print(stderr, QStringLiteral("mirant-batch: warning: ") + note);
 
-        DataSetConnection connection;
-        connection.setObjectName(jobModel.connectionName);
-        connection.setDataSet(&job.table());
-        LabelRun run(report, &connection, &job);
+        LabelRun run(report, assembled.job());
         // A job without labels is a failure too.
         if (run.labelCount().labels == 0)
             throw AppError(QStringLiteral("\"%1\" holds no labels; nothing was %2.")
                                .arg(QDir::toNativeSeparators(input), printer.isEmpty() ? "written" : "sent"));
         QStringList warnings = run.warnings();
         // The dialog asks; a pipeline is told, and goes on.
-        if (pageByPage && (zpl || (stock && stock->kind() == StockKind::Roll)))
+        if (pageByPage && (zpl || (jobStock && jobStock->kind() == StockKind::Roll)))
             warnings << LabelRun::rollOrderWarning();
 
-        Delivery delivery;
-        delivery.firstPlace = start;
-        delivery.dpi = givenDpi;
-        delivery.copies = copies;
-        if (printer.isEmpty()) {
-            delivery.kind = zpl ? Delivery::Kind::ZplFile : Delivery::Kind::PdfFile;
-            delivery.fileName = out;
-        } else {
-            delivery.kind = Delivery::Kind::LabelPrinter;
-            delivery.printerName = printer;
+        if (delivery.kind == Delivery::Kind::LabelPrinter) {
             delivery.title = QFileInfo(input).fileName();
             delivery.printerOffset = offset ? *offset : PrinterOffsets().of(printer);
             delivery.dpi = printerResolution(printer, parser.isSet(dpiOption) ? std::optional(givenDpi) : std::nullopt);

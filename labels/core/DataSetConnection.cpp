@@ -16,7 +16,7 @@ DataSetConnection::DataSetConnection(QObject *parent)
 {
 }
 
-const QList<ConnectionColumn> &DataSetConnection::columns() const
+const QList<ConnectionColumn> &labelColumns()
 {
     static const QList<ConnectionColumn> list = [] {
         QList<ConnectionColumn> l;
@@ -25,6 +25,11 @@ const QList<ConnectionColumn> &DataSetConnection::columns() const
         return l;
     }();
     return list;
+}
+
+const QList<ConnectionColumn> &DataSetConnection::columns() const
+{
+    return labelColumns();
 }
 
 int DataSetConnection::rowCount() const

@@ -15,9 +15,8 @@ struct ConnectionColumn
     QString name;
 };
 
-// The rows a report reads: one per record of the table, in its current order,
-// which the ordering step has already settled. Reading never moves the table's
-// current record and changes nothing, so several threads may read at once.
+// The rows a report reads, one per label in print order. Reading changes
+// nothing, so several threads may read at once.
 class RowSource
 {
 public:
@@ -31,13 +30,18 @@ public:
     virtual int sourceLine(int) const { return 0; }
 };
 
-// The dataset connection component of a job window (objectName
-// "RvDataSetConnection1", "RvdscColheita" or "RvDataSetConnMatricial"). Create it as a
-// child of the window: a report project finds it by name among its owner's children.
+// Local, Ensaio, Parcela, Tratamento, Rep, Ano, BarCode, OrdemPG: a label table's
+// fields in their order, as its rows offer them.
+const QList<ConnectionColumn> &labelColumns();
+
+// A table's records in its current order, as the ordering step left them, under
+// a connection's name (objectName "RvDataSetConnection1", "RvdscColheita", ...),
+// which a report is checked against; a job's run reads LabelRows instead. Reading
+// never moves the table's current record.
 //
-//   auto *c = new DataSetConnection(this);
-//   c->setObjectName("RvDataSetConnection1");
-//   c->setDataSet(&cdsTempDados);
+//   DataSetConnection c;
+//   c.setObjectName("RvDataSetConnection1");
+//   c.setDataSet(&cdsTempDados);
 class DataSetConnection : public QObject, public RowSource
 {
     Q_OBJECT

@@ -47,12 +47,11 @@ void LabelJob::order(Order order, const std::function<void(int maximum)> &gaugeM
         orderPageByPage(m_table, m_model.labelsPerPage, gaugeMaximum, gaugeStep, firstPlace, m_walked);
     }
     m_order = order;
-    m_firstPlace = firstPlace;
 }
 
-void LabelJob::startAt(int firstPlace)
+LabelRows LabelJob::rows(int firstPlace) const
 {
     // Alphabetical rows fill the places in their order from wherever they start.
-    if (m_order == Order::PageByPage && firstPlace != m_firstPlace)
-        order(Order::PageByPage, {}, {}, firstPlace);
+    return orderedRows(m_table, {.pageByPage = m_order == Order::PageByPage, .labelsPerPage = m_model.labelsPerPage,
+                                 .firstPlace = firstPlace, .asAdded = m_walked});
 }

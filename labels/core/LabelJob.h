@@ -2,6 +2,7 @@
 
 #include "ColumnMapping.h"
 #include "LabelModel.h"
+#include "LabelRows.h"
 #include "LabelTable.h"
 #include "TrialLayout.h"
 
@@ -11,8 +12,8 @@
 #include <functional>
 
 // One label job's steps, the same for a job window and mirant-batch: the CSV file
-// into the model's label table, then the ordering, which leaves the rows in their
-// final order for the layout to read.
+// into the model's label table, then the ordering chosen; a run takes the rows in
+// their final order from rows().
 class LabelJob
 {
 public:
@@ -41,9 +42,10 @@ public:
     // reports its progress: the maximum once, then one step per record.
     void order(Order order, const std::function<void(int maximum)> &gaugeMaximum = {},
                const std::function<void()> &gaugeStep = {}, int firstPlace = 1);
-    // The labels go onto a first sheet whose places before `firstPlace` are used:
-    // a job ordered page by page is dealt again from there, as order() deals it.
-    void startAt(int firstPlace);
+    // The rows in the order chosen last, for a first sheet whose places before
+    // `firstPlace` are used: a job ordered page by page is dealt from there, as
+    // order() deals it; the table keeps its own order.
+    LabelRows rows(int firstPlace) const;
 
 private:
     const LabelModel &m_model;
@@ -51,5 +53,4 @@ private:
     Order m_order = Order::Alphabetical;
     bool m_walked = false; // the rows were added in a walk through the field
     QStringList m_warnings;
-    int m_firstPlace = 1; // of the last dealing
 };

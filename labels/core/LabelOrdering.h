@@ -1,10 +1,12 @@
 #pragma once
 
+#include "LabelRows.h"
 #include "LabelTable.h"
 
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 inline const QString alphabeticalOrder = QStringLiteral("Local;Ensaio;Parcela");
 inline const QString pageByPageOrder = QStringLiteral("OrdemPG;Local;Ensaio;Parcela");
@@ -28,3 +30,21 @@ void orderAsAdded(LabelTable &table);
 void orderPageByPage(LabelTable &table, int EtiquetasPorPagina,
                      const std::function<void(int maximum)> &gaugeMaximum = {},
                      const std::function<void()> &gaugeStep = {}, int firstPlace = 1, bool asAdded = false);
+
+// How a run orders its labels: alphabetically (or in the order added, a layout's
+// walk), or dealt page by page from a first place.
+struct RowOrder
+{
+    bool pageByPage = false;
+    int labelsPerPage = 0;
+    int firstPlace = 1;
+    bool asAdded = false;
+};
+
+// The page of each of `count` labels in their order once dealt like cards into the
+// places of pages of `labelsPerPage`, place 1 of every page, then place 2, ...,
+// the first page's places before `firstPlace` used already.
+std::vector<int> dealtPages(int count, int labelsPerPage, int firstPlace);
+
+// The table's records in their final order, the table itself untouched.
+LabelRows orderedRows(const LabelTable &table, const RowOrder &order);

@@ -113,7 +113,13 @@ QString LabelTable::text(int row, LabelField field) const
     const LabelRecord &r = record(row);
     if (field == LabelField::OrdemPG)
         return r.OrdemPG ? QString::number(*r.OrdemPG) : QString();
-    return CodePage::decode(r.*bytesOf(field));
+    return textOf(r, field);
+}
+
+QString LabelTable::textOf(const LabelRecord &record, LabelField field)
+{
+    Q_ASSERT(field != LabelField::OrdemPG);
+    return CodePage::decode(record.*bytesOf(field));
 }
 
 QVariant LabelTable::value(int row, LabelField field) const
@@ -310,47 +316,53 @@ const std::vector<std::int64_t> &LabelTable::sortKeys(LabelField field) const
     return m_keys[std::size_t(i)];
 }
 
+std::vector<int> LabelTable::sortedBy(const std::vector<LabelField> &fields) const
+{
+    std::vector<int> order(m_records.size());
+    std::iota(order.begin(), order.end(), 0);
+    if (fields.empty())
+        return order;
+    std::vector<const std::vector<std::int64_t> *> keys;
+    std::vector<int> widths;
+    const int indexWidth = std::bit_width(m_records.size());
+    int totalWidth = indexWidth;
+    for (const LabelField field : fields) {
+        keys.push_back(&sortKeys(field));
+        const std::int64_t top = keys.back()->empty() ? 0 : *std::max_element(keys.back()->begin(), keys.back()->end());
+        widths.push_back(std::bit_width(std::uint64_t(top)));
+        totalWidth += widths.back();
+    }
+    // Records with equal keys keep their import order.
+    if (totalWidth <= 64) {
+        // All ranks and the record's index fit one word: a plain sort of numbers.
+        std::vector<std::uint64_t> packed(m_records.size());
+        for (std::size_t r = 0; r < packed.size(); ++r) {
+            std::uint64_t word = 0;
+            for (std::size_t k = 0; k < keys.size(); ++k)
+                word = (word << widths[k]) | std::uint64_t((*keys[k])[r]);
+            packed[r] = (word << indexWidth) | r;
+        }
+        std::sort(packed.begin(), packed.end());
+        const std::uint64_t indexMask = (std::uint64_t(1) << indexWidth) - 1;
+        for (std::size_t row = 0; row < packed.size(); ++row)
+            order[row] = int(packed[row] & indexMask);
+    } else {
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+            for (const auto *k : keys) {
+                if ((*k)[std::size_t(a)] != (*k)[std::size_t(b)])
+                    return (*k)[std::size_t(a)] < (*k)[std::size_t(b)];
+            }
+            return a < b;
+        });
+    }
+    return order;
+}
+
 void LabelTable::ensureOrder() const
 {
     if (m_orderValid)
         return;
-    m_order.resize(m_records.size());
-    std::iota(m_order.begin(), m_order.end(), 0);
-    if (!m_indexFields.empty()) {
-        std::vector<const std::vector<std::int64_t> *> keys;
-        std::vector<int> widths;
-        const int indexWidth = std::bit_width(m_records.size());
-        int totalWidth = indexWidth;
-        for (const LabelField field : m_indexFields) {
-            keys.push_back(&sortKeys(field));
-            const std::int64_t top = keys.back()->empty() ? 0 : *std::max_element(keys.back()->begin(), keys.back()->end());
-            widths.push_back(std::bit_width(std::uint64_t(top)));
-            totalWidth += widths.back();
-        }
-        // Records with equal keys keep their import order.
-        if (totalWidth <= 64) {
-            // All ranks and the record's index fit one word: a plain sort of numbers.
-            std::vector<std::uint64_t> packed(m_records.size());
-            for (std::size_t r = 0; r < packed.size(); ++r) {
-                std::uint64_t word = 0;
-                for (std::size_t k = 0; k < keys.size(); ++k)
-                    word = (word << widths[k]) | std::uint64_t((*keys[k])[r]);
-                packed[r] = (word << indexWidth) | r;
-            }
-            std::sort(packed.begin(), packed.end());
-            const std::uint64_t indexMask = (std::uint64_t(1) << indexWidth) - 1;
-            for (std::size_t row = 0; row < packed.size(); ++row)
-                m_order[row] = int(packed[row] & indexMask);
-        } else {
-            std::sort(m_order.begin(), m_order.end(), [&](int a, int b) {
-                for (const auto *k : keys) {
-                    if ((*k)[std::size_t(a)] != (*k)[std::size_t(b)])
-                        return (*k)[std::size_t(a)] < (*k)[std::size_t(b)];
-                }
-                return a < b;
-            });
-        }
-    }
+    m_order = sortedBy(m_indexFields);
     m_rowOf.resize(m_order.size());
     for (std::size_t row = 0; row < m_order.size(); ++row)
         m_rowOf[std::size_t(m_order[row])] = int(row);

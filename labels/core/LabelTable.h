@@ -36,6 +36,13 @@ public:
     // Rows are addressed in the table's current order.
     const LabelRecord &record(int row) const;
     QString text(int row, LabelField field) const;   // decoded from the code page
+    // A record's text field, decoded; OrdemPG is not text.
+    static QString textOf(const LabelRecord &record, LabelField field);
+    // Every record in the order it was added, whatever the table's order.
+    const std::vector<LabelRecord> &records() const { return m_records; }
+    // Indexes into records() sorted by the fields, equal keys in the order added;
+    // the table's own order and current record stay as they are.
+    std::vector<int> sortedBy(const std::vector<LabelField> &fields) const;
     QVariant value(int row, LabelField field) const; // a null QVariant for a null OrdemPG
 
     void emptyTable();

@@ -296,26 +296,16 @@ public:
             }
         });
         connect(setup, &QPushButton::clicked, this, [this] { printerSetup(); });
-        const auto keepPrinterSettings = [this] {
-            if (!m_printerName->currentText().isEmpty()) {
-                m_offsets.set(m_printerName->currentText(), printerOffset());
-                m_printerSettings.set(m_printerName->currentText(), printerSettings());
-                if (m_labelPrinter->isChecked())
-                    m_printerSettings.setResolution(m_printerName->currentText(), m_dpi->currentData().toInt());
-            }
-        };
-        const auto finish = [this, keepPrinterSettings] {
+        const auto finish = [this] {
             if (m_file->isChecked() && m_fileName->text().trimmed().isEmpty()) {
                 m_fileName->setFocus();
                 return; // a file needs a name
             }
-            keepPrinterSettings();
             accept();
         };
         connect(buttons, &QDialogButtonBox::accepted, this, finish);
         // The dialog stays: the stock, offset and settings are tried until they fit.
-        connect(m_testLabelButton, &QPushButton::clicked, this, [this, keepPrinterSettings, sendTestLabel] {
-            keepPrinterSettings();
+        connect(m_testLabelButton, &QPushButton::clicked, this, [this, sendTestLabel] {
             Delivery test = options();
             test.testLabel = true;
             guarded([&] { sendTestLabel(test); });

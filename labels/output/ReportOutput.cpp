@@ -42,42 +42,7 @@ private:
     QString m_format;
 };
 
-// ZPL to a label printer's queue, untouched by its driver. A job cancelled or
-// failed midway is taken back whole.
-void labelPrinterReport(const LabelRenderer &pages, const ReportSettings &settings, Delivery delivery)
-{
-    if (delivery.printerName.isEmpty())
-        delivery.printerName = QPrinterInfo::defaultPrinterName();
-    if (delivery.printerName.isEmpty())
-        throw AppError(QStringLiteral("No printer is available."));
-    delivery.title = settings.PrinterTitle;
-    RunResult sent;
-    {
-        Status status(settings, settings.PrinterStatusFormat);
-        sent = LabelRun::deliver(pages, delivery, [&](int p) { return status.page(p); });
-    }
-    if (sent.pages > 0)
-        ReportDialogs::current().delivered(QStringLiteral("%1 sent to the printer \"%2\".")
-                                               .arg(sent.counted(1), delivery.printerName)); // a roll: in labels
-}
-
-
 } // namespace
-
-void printReport(const LabelRenderer &pages, const ReportSettings &settings,
-                 const Delivery &options)
-{
-    if (options.kind == Delivery::Kind::LabelPrinter) {
-        labelPrinterReport(pages, settings, options);
-        return;
-    }
-    QPrinter printer(QPrinter::HighResolution);
-    if (!options.printerName.isEmpty())
-        printer.setPrinterName(options.printerName);
-    if (!printer.isValid() || QPrinterInfo::availablePrinterNames().isEmpty())
-        throw AppError(QStringLiteral("No printer is available."));
-    printReport(printer, pages, settings, options);
-}
 
 void printReport(QPrinter &printer, const LabelRenderer &pages, const ReportSettings &settings,
                  const Delivery &options)
@@ -115,29 +80,68 @@ void printReport(QPrinter &printer, const LabelRenderer &pages, const ReportSett
         job.finish();
 }
 
-void fileReport(const LabelRenderer &pages, const ReportSettings &settings,
-                const Delivery &options)
+ReportSink::ReportSink(const ReportSettings &settings)
+    : m_settings(settings)
 {
-    // A name typed without an extension gets the file type's own.
-    Delivery file = options;
-    file.fileName = QFileInfo(options.fileName).absoluteFilePath();
-    if (QFileInfo(file.fileName).suffix().isEmpty())
-        file.fileName += options.kind == Delivery::Kind::ZplFile ? QStringLiteral(".zpl") : QStringLiteral(".pdf");
-    RunResult written;
-    {
-        Status status(settings, settings.FilerStatusFormat);
-        written = LabelRun::deliver(pages, file, [&](int p) { return status.page(p); });
+}
+
+void ReportSink::deliver(const LabelRenderer &pages, const Delivery &given)
+{
+    Delivery delivery = given;
+    if (delivery.isFile()) {
+        delivery.fileName = QFileInfo(given.fileName).absoluteFilePath();
+        if (QFileInfo(delivery.fileName).suffix().isEmpty())
+            delivery.fileName +=
+                delivery.kind == Delivery::Kind::ZplFile ? QStringLiteral(".zpl") : QStringLiteral(".pdf");
     }
-    if (written.pages > 0)
-        ReportDialogs::current().delivered(QStringLiteral("%1 written to \"%2\".")
-                                                 .arg(written.counted(pages.report().labelsPerPage()),
-                                                      QDir::toNativeSeparators(file.fileName)));
+    const bool sent = delivery.kind == Delivery::Kind::LabelPrinter && !delivery.thermalPreview;
+    if (sent) {
+        if (delivery.printerName.isEmpty())
+            delivery.printerName = QPrinterInfo::defaultPrinterName();
+        if (delivery.printerName.isEmpty())
+            throw AppError(QStringLiteral("No printer is available."));
+        delivery.title = m_settings.PrinterTitle;
+    }
+    // Previews and driver printing are this sink's own.
+    if (!sent && !delivery.isFile()) {
+        LabelRun::deliver(pages, delivery, {}, this);
+        return;
+    }
+    RunResult done;
+    {
+        Status status(m_settings, sent ? m_settings.PrinterStatusFormat : m_settings.FilerStatusFormat);
+        done = LabelRun::deliver(pages, delivery, [&](int p) { return status.page(p); }, this);
+    }
+    if (done.pages == 0)
+        return;
+    // A label printer's roll is counted in labels.
+    ReportDialogs::current().delivered(
+        sent ? QStringLiteral("%1 sent to the printer \"%2\".").arg(done.counted(1), delivery.printerName)
+             : QStringLiteral("%1 written to \"%2\".")
+                   .arg(done.counted(pages.report().labelsPerPage()), QDir::toNativeSeparators(delivery.fileName)));
+}
+
+void ReportSink::preview(const LabelRenderer &pages)
+{
+    ReportDialogs::current().preview(pages, m_settings, [&](const Delivery &to) { deliver(pages, to); });
+}
+
+void ReportSink::thermalPreview(const ZplWriter &labels, int pageCount)
+{
+    ReportDialogs::current().thermalPreview(labels, pageCount, m_settings);
+}
+
+void ReportSink::print(const LabelRenderer &pages, const Delivery &delivery)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!delivery.printerName.isEmpty())
+        printer.setPrinterName(delivery.printerName);
+    if (!printer.isValid() || QPrinterInfo::availablePrinterNames().isEmpty())
+        throw AppError(QStringLiteral("No printer is available."));
+    printReport(printer, pages, m_settings, delivery);
 }
 
 void deliverReport(const LabelRenderer &pages, const ReportSettings &settings, const Delivery &delivery)
 {
-    if (delivery.isFile())
-        fileReport(pages, settings, delivery);
-    else
-        printReport(pages, settings, delivery);
+    ReportSink(settings).deliver(pages, delivery);
 }

@@ -1,24 +1,46 @@
 #pragma once
 
 #include "Delivery.h"
+#include "PageSink.h"
 #include "ReportSystem.h"
 
 class LabelRenderer;
 class QPrinter;
 
-// Delivering pages, shared by a run and its preview. Both show the status window
-// and stop quietly when its Cancel is pressed. Printing moves everything by the
+// A window's page sink: the preview and the label printer's preview through the
+// report dialogs, driver printing with the status window. Its deliver() hands any
+// delivery to the run, which picks the writer: a file, a raw job and driver
+// printing show the status window and stop quietly when its Cancel is pressed; a
+// message then says how many labels went where. Printing moves everything by the
 // delivery's printer offset; files are never moved.
-// To the printer named, through its driver, or as ZPL in a raw job to a label printer.
-void printReport(const LabelRenderer &pages, const ReportSettings &settings,
-                 const Delivery &delivery);
-// A file or printer delivery by the functions above.
+class ReportSink final : public PageSink
+{
+public:
+    explicit ReportSink(const ReportSettings &settings);
+
+    // A file name typed without an extension gets its format's (".pdf", ".zpl");
+    // a label printer without a name is the default printer.
+    void deliver(const LabelRenderer &pages, const Delivery &delivery);
+
+    void preview(const LabelRenderer &pages) override;
+    void thermalPreview(const ZplWriter &labels, int pageCount) override;
+    void print(const LabelRenderer &pages, const Delivery &delivery) override;
+
+private:
+    ReportSettings m_settings;
+};
+
+// Any delivery of pages, as a window's sink delivers it.
 void deliverReport(const LabelRenderer &pages, const ReportSettings &settings, const Delivery &delivery);
+// The same, for a printer's or a file's delivery.
+inline void printReport(const LabelRenderer &pages, const ReportSettings &settings, const Delivery &delivery)
+{
+    deliverReport(pages, settings, delivery);
+}
+inline void fileReport(const LabelRenderer &pages, const ReportSettings &settings, const Delivery &delivery)
+{
+    deliverReport(pages, settings, delivery);
+}
 // Through the driver of a printer already chosen (tests hand it a PDF-writing one).
 void printReport(QPrinter &printer, const LabelRenderer &pages, const ReportSettings &settings,
                  const Delivery &delivery);
-// A PDF, or ZPL with a label printer's copies of each label; a name without an
-// extension gets the format's (".pdf", ".zpl"). A message then says how many
-// labels on how many pages went where.
-void fileReport(const LabelRenderer &pages, const ReportSettings &settings,
-                const Delivery &delivery);

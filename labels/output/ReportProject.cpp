@@ -1,13 +1,12 @@
 #include "ReportProject.h"
 
 #include "AppError.h"
-#include "DataSetConnection.h"
 #include "Dialogs.h"
 #include "LabelRun.h"
+#include "PrinterChoices.h"
 #include "ReportDialogs.h"
 #include "ReportOutput.h"
 #include "ReportSystem.h"
-#include "ZplWriter.h"
 
 #include <QDir>
 #include <QPointer>
@@ -65,41 +64,37 @@ void ReportProject::Execute()
     const Report &report = m_project->reportToRun();
     const ReportSettings settings = m_engine ? m_engine->settings : ReportSettings();
 
-    // The report names its rows by the connection's component name, one of the
-    // owner's children: a window's project and connection are found as siblings.
-    const DataSetConnection *rows = parent() && !report.connection.isEmpty()
-                                        ? parent()->findChild<DataSetConnection *>(report.connection)
-                                        : nullptr;
-    LabelRun run(report, rows, m_job);
+    std::optional<LabelRun> runs;
+    if (m_job)
+        runs.emplace(report, *m_job);
+    else
+        runs.emplace(report, m_connection);
+    LabelRun &run = *runs;
 
-    ReportDialogs &dialogs = ReportDialogs::current();
+    ReportSink sink(settings);
     // The job's warnings, its rows' and its medium's, in one box.
     const auto start = [&](const Delivery &to) {
         if (const QStringList warnings = run.warnings() + run.start(to); !warnings.isEmpty())
             Dialogs::current().message(warnings.join(QStringLiteral("\n\n")));
     };
-    const auto deliver = [&](const Delivery &to) { deliverReport(run.pages(), settings, to); };
-    const std::optional<Delivery> delivery = dialogs.outputOptions(settings, run.labelCount(), [&](const Delivery &test) {
-        start(test);
-        const OwnerBlocked blocked(parent());
-        deliver(test);
-    });
+    const std::optional<Delivery> delivery =
+        ReportDialogs::current().outputOptions(settings, run.labelCount(), [&](const Delivery &test) {
+            keepPrinterChoices(test);
+            start(test);
+            const OwnerBlocked blocked(parent());
+            sink.deliver(run.pages(), test);
+        });
     if (!delivery)
         return;
+    keepPrinterChoices(*delivery);
     if (delivery->isZpl() && !delivery->thermalPreview && run.dealtForSheets()
         && !Dialogs::current().confirm(LabelRun::rollOrderWarning() + QStringLiteral(" Print them on the roll anyway?"),
                                        Dialogs::Preselect::No))
         return;
     start(*delivery);
-    if (delivery->thermalPreview) {
-        const ZplWriter labels(run.pages(), delivery->dpi, 1, delivery->printerOffset);
-        dialogs.thermalPreview(labels, run.pages().pageCount(), settings);
-        return;
-    }
-    if (delivery->kind == Delivery::Kind::Preview) {
-        dialogs.preview(run.pages(), settings, deliver);
-        return;
-    }
-    const OwnerBlocked blocked(parent());
-    deliver(*delivery);
+    // Previews leave the window as it is.
+    std::optional<OwnerBlocked> blocked;
+    if (delivery->kind != Delivery::Kind::Preview && !delivery->thermalPreview)
+        blocked.emplace(parent());
+    sink.deliver(run.pages(), *delivery);
 }

@@ -8,17 +8,18 @@
 #include <optional>
 #include <utility>
 
+class DataSetConnection;
 class LabelJob;
 class ReportSystem;
 
 // The report project component of a job window ("RvPrjetqinicio", "RvProject1",
-// "RvPrjLenziMatricial"). Create it as a child of the window that also owns the
-// dataset connection(s) its project names:
+// "RvPrjLenziMatricial"), handed the job whose rows its project reads:
 //
 //   auto *p = new ReportProject(this);
 //   p->setObjectName("RvPrjetqinicio");
 //   p->setProjectFile("relatorios\\relatorio_etiq_inicio.rav");
 //   p->setEngine(RvSystem1);            // or leave none: built-in run engine
+//   p->setJob(&job);
 //   ...
 //   guarded([&] { p->Execute(); });
 //
@@ -38,9 +39,12 @@ public:
     ReportSystem *engine() const { return m_engine; }
     void setEngine(ReportSystem *engine) { m_engine = engine; }
 
-    // The job whose rows the connection offers: a run deals it again from the
-    // label the output dialog starts at, and checks its order against the pages.
-    void setJob(LabelJob *job) { m_job = job; }
+    // The job whose rows the project reads, through the connection its model
+    // names: a run deals it from the label the output dialog starts at, and
+    // checks its order against the pages.
+    void setJob(const LabelJob *job) { m_job = job; }
+    // Or a connection's rows as they stand, without a job.
+    void setConnection(const DataSetConnection *connection) { m_connection = connection; }
 
     bool isOpen() const { return m_project.has_value(); }
     // Runs a project made elsewhere (a label design's) in place of the file's;
@@ -49,8 +53,9 @@ public:
     // The file's full path against the current directory now.
     QString fullPath() const;
 
-    // A report run: output dialog -> delivery -> run (LabelRun); the preview and
-    // the driver's pages are painted here.
+    // A report run: LabelRun over the job's rows -> output dialog -> delivery ->
+    // the run's writer, or this window's page sink (ReportSink) for the preview
+    // and the driver's pages; the printer's choices are kept.
     // Returns when the output is finished or abandoned; a cancelled dialog is a
     // normal return. Errors raise AppError. The table's current record is untouched.
     void Execute();
@@ -60,6 +65,7 @@ private:
 
     QString m_projectFile;
     ReportSystem *m_engine = nullptr;
-    LabelJob *m_job = nullptr;
+    const LabelJob *m_job = nullptr;
+    const DataSetConnection *m_connection = nullptr;
     std::optional<ProjectModel> m_project;
 };

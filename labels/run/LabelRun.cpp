@@ -8,19 +8,9 @@
 #include "ZplWriter.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
-
-const DataSetConnection *checkedConnection(const Report &report, const DataSetConnection *connection)
-{
-    if (report.connection.isEmpty())
-        return nullptr;
-    if (!connection || connection->objectName() != report.connection)
-        throw AppError(QStringLiteral("The report \"%1\" takes its rows from the dataset "
-                                      "connection \"%2\", which does not exist.")
-                           .arg(report.name, report.connection));
-    return connection;
-}
 
 // The pages a delivery takes, in their order.
 QList<int> deliveredPages(const Delivery &delivery, int pageCount)
@@ -70,22 +60,49 @@ QString RunResult::counted(int labelsPerPage) const
     return count(labels, "label") + QStringLiteral(" on ") + count(pages, "page");
 }
 
-LabelRun::LabelRun(const Report &report, const DataSetConnection *connection, LabelJob *job)
+LabelRun::LabelRun(const Report &report, const LabelJob &job)
     : m_report(report)
-    , m_job(job)
+    , m_job(&job)
 {
     // The dealing must match the pages the labels are printed on (a report
     // without places, a new project, prints none to mismatch).
-    if (m_job && m_job->currentOrder() == LabelJob::Order::PageByPage && m_report.labelsPerPage() > 0
-        && m_report.labelsPerPage() != m_job->model().labelsPerPage)
+    if (job.currentOrder() == LabelJob::Order::PageByPage && m_report.labelsPerPage() > 0
+        && m_report.labelsPerPage() != job.model().labelsPerPage)
         throw AppError(QStringLiteral("The report \"%1\" holds %2 labels a page; the page-by-page "
                                       "order of the %3 model deals %4.")
-                           .arg(m_report.name).arg(m_report.labelsPerPage()).arg(m_job->model().name)
-                           .arg(m_job->model().labelsPerPage));
-    if (m_job)
-        m_warnings = m_job->warnings();
-    m_pages.emplace(m_report, checkedConnection(m_report, connection));
+                           .arg(m_report.name).arg(m_report.labelsPerPage()).arg(job.model().name)
+                           .arg(job.model().labelsPerPage));
+    m_warnings = job.warnings();
+    layOut(1);
+}
+
+LabelRun::LabelRun(const Report &report, const DataSetConnection *connection)
+    : m_report(report)
+{
+    m_pages.emplace(m_report, checkedRows(connection ? connection->objectName() : QString(), connection));
     if (const QString warning = m_pages->nonAsciiWarning(); !warning.isEmpty())
+        m_warnings.append(warning);
+}
+
+const RowSource *LabelRun::checkedRows(const QString &connection, const RowSource *rows) const
+{
+    if (m_report.connection.isEmpty())
+        return nullptr;
+    if (!rows || connection != m_report.connection)
+        throw AppError(QStringLiteral("The report \"%1\" takes its rows from the dataset "
+                                      "connection \"%2\", which does not exist.")
+                           .arg(m_report.name, m_report.connection));
+    return rows;
+}
+
+void LabelRun::layOut(int firstPlace)
+{
+    const bool first = !m_jobRows;
+    m_pages.reset();
+    m_jobRows.emplace(m_job->rows(firstPlace));
+    m_pages.emplace(m_report, checkedRows(m_job->model().connectionName, &*m_jobRows), firstPlace);
+    m_dealtFrom = firstPlace;
+    if (const QString warning = m_pages->nonAsciiWarning(); first && !warning.isEmpty())
         m_warnings.append(warning);
 }
 
@@ -102,9 +119,13 @@ QString LabelRun::rollOrderWarning()
 
 QStringList LabelRun::start(const Delivery &delivery)
 {
-    if (m_job)
-        m_job->startAt(delivery.firstPlace);
-    m_pages->setFirstPlace(delivery.firstPlace);
+    // A layout that failed is made again rather than read half made.
+    const bool dealtElsewhere =
+        m_job && m_job->currentOrder() == LabelJob::Order::PageByPage && delivery.firstPlace != m_dealtFrom;
+    if (m_job && (!m_pages || dealtElsewhere))
+        layOut(delivery.firstPlace);
+    else
+        m_pages->setFirstPlace(delivery.firstPlace);
     // Judged on what it will be printed on: a label printer's head in whole dots.
     const Printability rule(delivery.isZpl() ? PrintMedium::thermal(delivery.dpi) : PrintMedium::paper());
     QList<LabelRenderer::FineBarcode> unprintable, doubtful;
@@ -123,13 +144,19 @@ QStringList LabelRun::start(const Delivery &delivery)
     return warnings;
 }
 
-RunResult LabelRun::deliver(const Delivery &delivery, const PageCallback &onPage) const
+RunResult LabelRun::deliver(const Delivery &delivery, const PageCallback &onPage, PageSink *sink) const
 {
-    return deliver(*m_pages, delivery, onPage);
+    return deliver(*m_pages, delivery, onPage, sink);
 }
 
-RunResult LabelRun::deliver(const LabelRenderer &pages, const Delivery &delivery, const PageCallback &onPage)
+RunResult LabelRun::deliver(const LabelRenderer &pages, const Delivery &delivery, const PageCallback &onPage,
+                            PageSink *sink)
 {
+    const auto requiredSink = [&] {
+        if (!sink)
+            throw std::logic_error("previews and driver printing need a window's page sink");
+        return sink;
+    };
     const QList<int> pageNumbers = deliveredPages(delivery, pages.pageCount());
     int written = 0;
     switch (delivery.kind) {
@@ -144,6 +171,11 @@ RunResult LabelRun::deliver(const LabelRenderer &pages, const Delivery &delivery
                       .write(delivery.fileName, delivery.firstPage, delivery.lastPage, onPage);
         break;
     case Delivery::Kind::LabelPrinter:
+        if (delivery.thermalPreview) {
+            const ZplWriter labels(pages, delivery.dpi, 1, delivery.printerOffset);
+            requiredSink()->thermalPreview(labels, pages.pageCount());
+            return {};
+        }
         written = sendToLabelPrinter({delivery.printerName, delivery.title, delivery.dpi, delivery.copies,
                                       delivery.printerOffset, delivery.printerSettings, delivery.testLabel},
                                      pages, pageNumbers, onPage);
@@ -151,8 +183,11 @@ RunResult LabelRun::deliver(const LabelRenderer &pages, const Delivery &delivery
             return {written, std::min(written, 1)};
         break;
     case Delivery::Kind::Preview:
+        requiredSink()->preview(pages);
+        return {};
     case Delivery::Kind::Printer:
-        throw std::logic_error("previews and driver printing are painted by the windows");
+        requiredSink()->print(pages, delivery);
+        return {};
     }
     RunResult result{written, 0};
     if (written > 0) {

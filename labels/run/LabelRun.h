@@ -2,6 +2,8 @@
 
 #include "Delivery.h"
 #include "LabelRenderer.h"
+#include "LabelRows.h"
+#include "PageSink.h"
 
 #include <QStringList>
 
@@ -22,15 +24,16 @@ struct RunResult
 
 // One label run, the same for a job window and mirant-batch: the job checked
 // against the report once (the connection and its columns, the places a
-// page-by-page dealing needs, every barcode), the first place dealt once, the
-// layout built once, the writer picked in one place.
+// page-by-page dealing needs, every barcode), the rows dealt from the first place
+// and laid out, the writer picked in one place.
 class LabelRun
 {
 public:
-    // The rows of `connection`, null when the report's owner offers none. A job,
-    // where there is one, is dealt again from the first place when its order needs
-    // it. AppError when the report cannot run over these rows.
-    LabelRun(const Report &report, const DataSetConnection *connection, LabelJob *job = nullptr);
+    // The job's rows, in the order it was given, from the connection its model
+    // names. AppError when the report cannot run over them.
+    LabelRun(const Report &report, const LabelJob &job);
+    // The rows of a connection as they stand, null when there is none.
+    LabelRun(const Report &report, const DataSetConnection *connection);
     LabelRun(const LabelRun &) = delete;
     LabelRun &operator=(const LabelRun &) = delete;
 
@@ -45,7 +48,8 @@ public:
     // first, one line each.
     const QStringList &warnings() const { return m_warnings; }
 
-    // Deals the labels from the delivery's first place. AppError when a barcode is
+    // Places the labels from the delivery's first place; a job dealt page by page
+    // is laid out anew over rows dealt from there. AppError when a barcode is
     // too fine for the medium, by the one rule (Printability): paper, or a label
     // printer's head at the delivery's dpi; what is printable but doubtful is
     // returned. Previews only warn.
@@ -53,15 +57,23 @@ public:
     // The layout, ready once started: the preview and the driver's pages read it.
     const LabelRenderer &pages() const { return *m_pages; }
 
-    // Writes the file or sends the raw job of a file or label-printer delivery
-    // (the windows paint previews and driver printing themselves).
-    RunResult deliver(const Delivery &delivery, const PageCallback &onPage = {}) const;
-    // The same writers over pages a preview holds.
-    static RunResult deliver(const LabelRenderer &pages, const Delivery &delivery, const PageCallback &onPage = {});
+    // The one place a delivery's writer is picked: a file written, a raw job sent,
+    // or the pages handed to the sink (previews, driver printing), which only a
+    // window has. Nothing is counted of what the sink takes.
+    RunResult deliver(const Delivery &delivery, const PageCallback &onPage = {}, PageSink *sink = nullptr) const;
+    // The same over pages a preview holds.
+    static RunResult deliver(const LabelRenderer &pages, const Delivery &delivery, const PageCallback &onPage = {},
+                             PageSink *sink = nullptr);
 
 private:
+    const RowSource *checkedRows(const QString &connection, const RowSource *rows) const;
+    // From the job's rows dealt from `firstPlace`.
+    void layOut(int firstPlace);
+
     Report m_report;
-    LabelJob *m_job;
+    const LabelJob *m_job = nullptr;
+    std::optional<LabelRows> m_jobRows;
+    int m_dealtFrom = 1;
     std::optional<LabelRenderer> m_pages;
     QStringList m_warnings;
 };

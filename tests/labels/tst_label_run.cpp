@@ -1,19 +1,26 @@
 // The one label run beneath mirant's job windows and mirant-batch: both give the
 // same bytes; what the run refuses, and what each program says of an empty job.
 #include "AppError.h"
-#include "DataSetConnection.h"
+#include "Controls.h"
 #include "LabelJob.h"
+#include "LabelJobWindow.h"
 #include "LabelModel.h"
+#include "LabelRows.h"
 #include "LabelRun.h"
+#include "LabelWindows.h"
 #include "LineEnd.h"
 #include "ModalAnswer.h"
 #include "ReportDialogs.h"
 #include "ReportModel.h"
-#include "ReportProject.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedReportDialogs.h"
+#include "TemporaryProgramFolder.h"
+#include "Unt_Colheita.h"
+#include "Unt_LenziMatricial.h"
+#include "Unt_Main.h"
 #include "ZplWriter.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -68,24 +75,46 @@ Run runBatch(const QStringList &arguments)
     return {batch.exitCode(), batch.readAllStandardOutput(), QString::fromLocal8Bit(batch.readAllStandardError())};
 }
 
-// A job window as the run sees it: its job, the connection the project names,
-// the project component.
-struct JobWindow
+// mirant's job windows, run from a program folder of the test's own whose
+// relatorios/ holds the projects mirant-batch is given.
+class JobWindows
 {
-    QObject window;
-    LabelJob job;
-    ReportProject *project;
-
-    explicit JobWindow(const LabelModel &model, const QString &projectFile)
-        : job(model)
+public:
+    JobWindows()
     {
-        auto *connection = new DataSetConnection(&window);
-        connection->setObjectName(model.connectionName);
-        connection->setDataSet(&job.table());
-        project = new ReportProject(&window);
-        project->setProjectFile(projectFile);
-        project->setJob(&job);
+        for (const LabelModel *model : {&LabelModels::strips(), &LabelModels::harvest(), &LabelModels::matrix()})
+            useProject(*model, readAll(projectsDir + u'/' + model->projectFileName()));
+        m_windows = std::make_unique<mirant::LabelWindows>();
     }
+
+    // The window of a model; its project is the model's.
+    mirant::LabelJobWindow &of(const LabelModel &model)
+    {
+        if (&model == &LabelModels::strips())
+            return *m_windows->Form1;
+        if (&model == &LabelModels::harvest())
+            return *m_windows->Form4;
+        return *m_windows->Form6;
+    }
+
+    // The model's window runs this project, read at its first run.
+    void useProject(const LabelModel &model, const QByteArray &project)
+    {
+        writeFile(m_folder.filePath(QStringLiteral("relatorios/") + model.projectFileName()), project);
+    }
+
+    // The order chosen as a user clicks it, then the file picked in the open dialog.
+    static void load(mirant::LabelJobWindow &window, ScriptedDialogs &dialogs, const QString &csv, bool pageByPage = false)
+    {
+        if (window.orderChoice)
+            window.orderChoice->findChildren<QRadioButton *>().at(pageByPage ? 1 : 0)->click();
+        dialogs.fileAnswers << csv;
+        window.loadButton->click();
+    }
+
+private:
+    TemporaryProgramFolder m_folder;
+    std::unique_ptr<mirant::LabelWindows> m_windows;
 };
 
 } // namespace
@@ -98,96 +127,123 @@ class TestLabelRun : public QObject
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
 private slots:
-    // Models x orders x first label x format: the window's run and mirant-batch
-    // write the same bytes.
+    // Models x orders x first label x format: the job window, driven through its
+    // controls, and mirant-batch write the same bytes. A model without a window
+    // of its own (slp-2rle) runs its project in the harvest window; a saved design
+    // runs in the strips window.
     void windowAndBatchWriteTheSameBytes_data()
     {
         QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("project"); // empty: the model's own; else what the window runs
+        QTest::addColumn<bool>("design");
         QTest::addColumn<bool>("pageByPage");
         QTest::addColumn<int>("start");
         QTest::addColumn<bool>("zpl");
-        for (const char *model : {"strips", "harvest", "matrix", "slp-2rle"}) {
-            const LabelModel &m = *LabelModels::named(QString::fromLatin1(model));
+        const auto rows = [](const char *name, const QString &model, const QString &project, bool design, int perPage) {
             for (const bool pageByPage : {false, true}) {
-                if (pageByPage && !m.ordersPageByPage())
+                if (pageByPage && perPage == 0)
                     continue;
                 for (const int start : {1, 5}) {
-                    if (start > std::max(1, m.labelsPerPage))
+                    if (start > std::max(1, perPage))
                         continue;
                     for (const bool zpl : {false, true})
-                        QTest::addRow("%s %s start %d %s", model, pageByPage ? "pages" : "alpha", start,
-                                      zpl ? "zpl" : "pdf")
-                            << m.name << pageByPage << start << zpl;
+                        QTest::addRow("%s %s start %d %s", name, pageByPage ? "pages" : "alpha", start, zpl ? "zpl" : "pdf")
+                            << model << project << design << pageByPage << start << zpl;
                 }
             }
+        };
+        for (const char *model : {"strips", "harvest", "matrix"}) {
+            const LabelModel &m = *LabelModels::named(QString::fromLatin1(model));
+            rows(model, m.name, QString(), false, m.labelsPerPage);
         }
+        rows("slp-2rle", QStringLiteral("harvest"), QStringLiteral("etiqueta_slp_2RLE.rav"), false, 0);
+        rows("design", QStringLiteral("strips"), QString(), true, 21);
     }
 
     void windowAndBatchWriteTheSameBytes()
     {
         QFETCH(QString, model);
+        QFETCH(QString, project);
+        QFETCH(bool, design);
         QFETCH(bool, pageByPage);
         QFETCH(int, start);
         QFETCH(bool, zpl);
         const LabelModel &m = *LabelModels::named(model);
         const QString csv = path(QStringLiteral("plots.csv"));
         writeFile(csv, plots(29, m.firstLineIsHeading));
-        const QString project = projectsDir + u'/' + m.projectFileName();
         const QString suffix = zpl ? QStringLiteral(".zpl") : QStringLiteral(".pdf");
+        QStringList made{"--model", model, "--project", projectsDir + u'/' + m.projectFileName()};
 
-        JobWindow window(m, project);
-        window.job.import(csv);
-        window.job.order(pageByPage ? LabelJob::Order::PageByPage : LabelJob::Order::Alphabetical);
-        ScriptedReportDialogs dialogs;
+        JobWindows windows;
         ScriptedDialogs messages;
+        ScriptedReportDialogs dialogs;
+        mirant::LabelJobWindow &window = windows.of(m);
+        if (!project.isEmpty()) {
+            // The window's own connection, the other model's labels.
+            const QString copy = path(QStringLiteral("project.rav"));
+            writeFile(copy, readAll(projectsDir + u'/' + project).replace("RvDataSetConn2RLE", m.connectionName.toLatin1()));
+            windows.useProject(m, readAll(copy));
+            made = QStringList{"--model", model, "--project", copy};
+        }
+        if (design) {
+            const QString file = path(QStringLiteral("plots.json"));
+            writeFile(file, R"({"format": "mirant-label-design", "version": 1, "stock": "Avery L7160", "frame": true,
+                "symbol": {"symbology": "qr", "field": "BarCode", "x": 2.3, "y": 2.3, "width": 26.5, "height": 26.5},
+                "texts": [{"field": "Parcela", "x": 31, "y": 8, "width": 30, "height": 5.6, "bold": true},
+                          {"words": "Rep.: ", "field": "Rep", "x": 31, "y": 25, "width": 30, "height": 5.6, "size": 9}]})");
+            messages.fileAnswers << file;
+            window.openDesign->trigger();
+            made = QStringList{"--design", file};
+        }
         // Sheets dealt page by page on a roll are asked about first.
-        const bool asked = zpl && pageByPage && m.labelsPerPage > 1;
+        const bool asked = zpl && pageByPage && (design ? 21 : m.labelsPerPage) > 1;
         messages.confirmAnswers = {true};
         Delivery delivery;
         delivery.kind = zpl ? Delivery::Kind::ZplFile : Delivery::Kind::PdfFile;
         delivery.fileName = path(QStringLiteral("window") + suffix);
         delivery.firstPlace = start;
         dialogs.outputAnswers = {delivery};
-        window.project->Execute();
+        JobWindows::load(window, messages, csv, pageByPage);
+        QVERIFY2(messages.errors().isEmpty(), qPrintable(messages.errors().join(u'\n')));
         QCOMPARE(messages.texts(ScriptedDialogs::Kind::Confirm).size(), asked ? 1 : 0);
 
         const QString batchOut = path(QStringLiteral("batch") + suffix);
-        const Run batch = runBatch({"--model", model, "--order", pageByPage ? "pages" : "alpha", "--start",
-                                    QString::number(start), "--format", zpl ? "zpl" : "pdf", "--project", project,
-                                    "--out", batchOut, csv});
+        const Run batch = runBatch(made + QStringList{"--order", pageByPage ? "pages" : "alpha", "--start",
+                                                      QString::number(start), "--format", zpl ? "zpl" : "pdf",
+                                                      "--out", batchOut, csv});
         QCOMPARE(batch.exitCode, 0);
         const QByteArray fromWindow = readAll(delivery.fileName);
         QVERIFY(!fromWindow.isEmpty());
         QVERIFY(fromWindow == readAll(batchOut));
         // Both say the same count, a roll's (one label a page) in labels alone.
-        const QString count = m.labelsPerPage <= 1 ? QStringLiteral("29 labels written to ")
-                                  : QStringLiteral("29 labels on ");
+        const bool roll = !project.isEmpty() || (!design && m.labelsPerPage <= 1);
+        const QString count = roll ? QStringLiteral("29 labels written to ") : QStringLiteral("29 labels on ");
         QVERIFY2(QString::fromLocal8Bit(batch.out).startsWith(count), batch.out.constData());
         QCOMPARE(dialogs.writtenMessages.size(), 1);
         QVERIFY2(dialogs.writtenMessages.constFirst().startsWith(count), qPrintable(dialogs.writtenMessages.constFirst()));
     }
 
     // The label printer's preview is the printer's dots, as ZplWriter makes
-    // them, not the sheet; nothing is sent or asked.
+    // them, not the sheet; nothing is sent or asked. The thermal model's roll runs
+    // in the harvest window.
     void thermalPreviewShowsThePrintersLabels_data()
     {
-        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("project");
         QTest::addColumn<int>("dpi");
-        QTest::newRow("roll at 203 dpi") << "thermal" << 203;
-        QTest::newRow("roll at 600 dpi") << "thermal" << 600;
-        QTest::newRow("sheet stock at 300 dpi") << "harvest" << 300;
+        QTest::newRow("roll at 203 dpi") << "etiqueta_termica.rav" << 203;
+        QTest::newRow("roll at 600 dpi") << "etiqueta_termica.rav" << 600;
+        QTest::newRow("sheet stock at 300 dpi") << "relatorio_etiqcolheita.rav" << 300;
     }
 
     void thermalPreviewShowsThePrintersLabels()
     {
-        QFETCH(QString, model);
+        QFETCH(QString, project);
         QFETCH(int, dpi);
-        const LabelModel &m = *LabelModels::named(model);
+        const LabelModel &m = LabelModels::harvest();
         writeFile(path(QStringLiteral("plots.csv")), plots(4, m.firstLineIsHeading));
-        const QString project = projectsDir + u'/' + m.projectFileName();
-        JobWindow window(m, project);
-        window.job.import(path(QStringLiteral("plots.csv")));
-        window.job.order(m.ordersPageByPage() ? LabelJob::Order::PageByPage : LabelJob::Order::Alphabetical);
+        const QByteArray projectBytes = readAll(projectsDir + u'/' + project).replace("RvDataSetConnTermica", "RvdscColheita");
+        JobWindows windows;
+        windows.useProject(m, projectBytes);
         ScriptedReportDialogs dialogs;
         ScriptedDialogs messages;
         Delivery delivery;
@@ -197,12 +253,17 @@ private slots:
         delivery.printerOffset = QPointF(1, 0.5);
         delivery.thermalPreview = true;
         dialogs.outputAnswers = {delivery};
-        window.project->Execute();
-        QVERIFY(messages.shown.isEmpty());
+        mirant::LabelJobWindow &window = windows.of(m);
+        JobWindows::load(window, messages, path(QStringLiteral("plots.csv")));
+        // Only the open dialog was shown.
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.texts(ScriptedDialogs::Kind::File), QStringList{QStringLiteral("OpenDialog1")});
         QVERIFY(dialogs.writtenMessages.isEmpty());
 
-        const LabelRenderer pages(loadProjectFile(project).reportToRun(),
-                                  window.window.findChild<DataSetConnection *>());
+        LabelJob job(m);
+        job.import(path(QStringLiteral("plots.csv")));
+        const LabelRows rows = job.rows(1);
+        const LabelRenderer pages(parseProject(projectBytes, project).reportToRun(), &rows);
         QCOMPARE(dialogs.previewPageCounts, QList<int>{pages.pageCount()});
         const QList<QImage> expected = ZplWriter(pages, dpi, 1, QPointF(1, 0.5)).preview(1);
         QVERIFY(!expected.isEmpty());
@@ -216,16 +277,14 @@ private slots:
         const LabelModel &m = *LabelModels::named(QStringLiteral("harvest"));
         QVERIFY(m.labelsPerPage > 1);
         writeFile(path(QStringLiteral("plots.csv")), plots(5, m.firstLineIsHeading));
-        JobWindow window(m, projectsDir + u'/' + m.projectFileName());
-        window.job.import(path(QStringLiteral("plots.csv")));
-        window.job.order(LabelJob::Order::PageByPage);
+        JobWindows windows;
         ScriptedReportDialogs dialogs;
         ScriptedDialogs messages;
         Delivery delivery;
         delivery.kind = Delivery::Kind::ZplFile;
         delivery.fileName = path(QStringLiteral("taken back.zpl"));
         dialogs.outputAnswers = {delivery};
-        window.project->Execute();
+        JobWindows::load(windows.of(m), messages, path(QStringLiteral("plots.csv")), true);
         const QStringList asked = messages.texts(ScriptedDialogs::Kind::Confirm);
         QCOMPARE(asked.size(), 1);
         QVERIFY2(asked.constFirst().contains(QStringLiteral("page-by-page order")), qPrintable(asked.constFirst()));
@@ -284,17 +343,16 @@ private slots:
     void windowsSayZeroLabels()
     {
         QFETCH(bool, emptyProject);
-        const QString project = path(QStringLiteral("w.rav"));
-        writeFile(project, emptyProject ? QByteArray() : readAll(projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav")));
-        JobWindow window(LabelModels::harvest(), project);
-        if (emptyProject) {
-            writeFile(path(QStringLiteral("in.csv")), plots(3, false));
-            window.job.import(path(QStringLiteral("in.csv")));
-        }
+        const LabelModel &m = LabelModels::harvest();
+        JobWindows windows;
+        windows.useProject(m, emptyProject ? QByteArray() : readAll(projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav")));
+        writeFile(path(QStringLiteral("in.csv")), emptyProject ? plots(3, false) : QByteArray());
+        ScriptedDialogs messages;
         ScriptedReportDialogs dialogs;
         const QString pdf = path(QStringLiteral("empty.pdf"));
         dialogs.outputAnswers = {ScriptedReportDialogs::pdfFile(pdf)};
-        window.project->Execute();
+        JobWindows::load(windows.of(m), messages, path(QStringLiteral("in.csv")));
+        QVERIFY2(messages.errors().isEmpty(), qPrintable(messages.errors().join(u'\n')));
         QCOMPARE(dialogs.writtenMessages,
                  QStringList{QStringLiteral("0 labels on 1 page written to \"%1\".").arg(QDir::toNativeSeparators(pdf))});
     }
@@ -400,6 +458,30 @@ private slots:
         QCOMPARE(readAll(out) == "the old output", exitCode != 0);
     }
 
+    // A page-by-page job dealt from a later place still names the line whose
+    // barcode is too fine, not the line that took its row.
+    void tooFineNamedFromAnyStart_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::newRow("first place") << 1;
+        QTest::newRow("fifth place") << 5;
+        QTest::newRow("last place") << 12;
+    }
+
+    void tooFineNamedFromAnyStart()
+    {
+        QFETCH(int, start);
+        QByteArray csv;
+        for (int line = 1; line <= 30; ++line)
+            csv += line == 7 ? QByteArray("LONDRINA_EXPERIMENTAL;ENSAIO_CAFE_PYT_2026;PLOT_10001;T;1;2026\r\n")
+                             : "LDN;ECP;" + QByteArray::number(1000 + line) + ";T;1;2026\r\n";
+        writeFile(path(QStringLiteral("in.csv")), csv);
+        const Run batch = runBatch({"--model", "harvest", "--order", "pages", "--start", QString::number(start), "--format",
+                                    "zpl", "--dpi", "203", "--out", path(QStringLiteral("x.zpl")), path(QStringLiteral("in.csv"))});
+        QCOMPARE(batch.exitCode, 1);
+        QVERIFY2(batch.err.contains(QStringLiteral("The barcodes of 1 label (line 7)")), qPrintable(batch.err));
+    }
+
     // The window's run stops the same way before its file is begun, on paper and
     // on a head alike.
     void windowStopsOnBarcodesTooFine_data()
@@ -414,8 +496,11 @@ private slots:
         QFETCH(int, dpi);
         QFETCH(QString, said);
         writeFile(path(QStringLiteral("in.csv")), "\xC1GUA_LOCATION_XXXXXX;\xC9NSAIO_CAFE_PYT_2026;PLOT_10001;T;1;2026\r\n");
-        JobWindow window(*LabelModels::named(QStringLiteral("slp-2rle")), projectsDir + QStringLiteral("/etiqueta_slp_2RLE.rav"));
-        window.job.import(path(QStringLiteral("in.csv")));
+        // The slp-2rle model's narrow label, in the harvest window.
+        const LabelModel &m = LabelModels::harvest();
+        JobWindows windows;
+        windows.useProject(m, readAll(projectsDir + QStringLiteral("/etiqueta_slp_2RLE.rav"))
+                                  .replace("RvDataSetConn2RLE", m.connectionName.toLatin1()));
         ScriptedDialogs messages; // the warning about accented codes
         ScriptedReportDialogs dialogs;
         Delivery delivery = ScriptedReportDialogs::pdfFile(path(dpi ? QStringLiteral("fine.zpl") : QStringLiteral("fine.pdf")));
@@ -424,12 +509,10 @@ private slots:
             delivery.dpi = dpi;
         }
         dialogs.outputAnswers = {delivery};
-        try {
-            window.project->Execute();
-            QFAIL("a job too fine for its medium was written");
-        } catch (const AppError &e) {
-            QVERIFY2(e.message().contains(said), qPrintable(e.message()));
-        }
+        JobWindows::load(windows.of(m), messages, path(QStringLiteral("in.csv")));
+        const QStringList errors = messages.errors();
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.constFirst().contains(said), qPrintable(errors.constFirst()));
         QVERIFY(!QFile::exists(delivery.fileName));
     }
 

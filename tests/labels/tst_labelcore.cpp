@@ -1,8 +1,10 @@
 #include "AppError.h"
 #include "CodePage.h"
 #include "CsvImport.h"
+#include "DataSetConnection.h"
 #include "LabelJob.h"
 #include "LabelOrdering.h"
+#include "LabelRows.h"
 #include "LabelTable.h"
 
 #include <QCollator>
@@ -642,34 +644,91 @@ private slots:
         QCOMPARE(strips.values(), alphabetical);
     }
 
-    // A job whose start label changes after it was ordered deals again as a job
-    // ordered from that label does, and back; alphabetical rows stay as they are.
+    // The pure ordering gives the rows, pages and lines the table's own ordering
+    // gives, whatever order the table was left in: equal keys in file order,
+    // dealt from any first place, in the order added for a walked layout.
+    void orderedRowsAsTheTableOrdersThem_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("pageByPage");
+        QTest::addColumn<int>("perPage");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<bool>("asAdded");
+        for (const int count : {0, 1, 13, 40}) {
+            for (const bool asAdded : {false, true}) {
+                QTest::addRow("%d alphabetical%s", count, asAdded ? " as added" : "") << count << false << 0 << 1 << asAdded;
+                for (const int perPage : {1, 11, 12})
+                    for (const int start : {1, 5, 12})
+                        QTest::addRow("%d by %d a page from %d%s", count, perPage, start, asAdded ? " as added" : "")
+                            << count << true << perPage << start << asAdded;
+            }
+        }
+    }
+
+    void orderedRowsAsTheTableOrdersThem()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, pageByPage);
+        QFETCH(int, perPage);
+        QFETCH(int, start);
+        QFETCH(bool, asAdded);
+        LabelTable table(u"cdsEtiqcolheita"_qs);
+        // Two locations and trials interleaved, duplicate plots, one plot per line.
+        for (int i = 0; i < count; ++i)
+            table.appendFields(i % 3 ? "LDN" : "AGR", i % 2 ? "ECP" : "EAB", QByteArray::number(100 + (i * 7) % 11),
+                               "T", QByteArray::number(i), "2026", i + 1);
+        table.setIndexFieldNames(u"Ano;Rep"_qs);
+        table.applyOrder();
+        const LabelRows rows =
+            orderedRows(table, {.pageByPage = pageByPage, .labelsPerPage = perPage, .firstPlace = start, .asAdded = asAdded});
+
+        if (pageByPage)
+            orderPageByPage(table, perPage, {}, {}, start, asAdded);
+        else if (asAdded)
+            orderAsAdded(table);
+        else
+            orderAlphabetically(table);
+        DataSetConnection ordered;
+        ordered.setDataSet(&table);
+        QCOMPARE(rows.rowCount(), count);
+        for (int row = 0; row < count; ++row) {
+            QCOMPARE(rows.sourceLine(row), ordered.sourceLine(row));
+            for (int column = 0; column < labelFieldCount; ++column)
+                QCOMPARE(rows.text(row, column), ordered.text(row, column));
+        }
+    }
+
+    // A job's rows from another start label are dealt as a job ordered from that
+    // label is, and back; alphabetical rows stay as they are; the table keeps the
+    // order it was given.
     void jobStartsAgainAtAnotherLabel()
     {
-        const auto plots = [](const LabelJob &job) {
-            QStringList rows;
-            for (int row = 0; row < job.table().recordCount(); ++row)
-                rows << job.table().text(row, LabelField::Parcela);
-            return rows;
+        const auto plots = [](const RowSource &rows) {
+            QStringList texts;
+            for (int row = 0; row < rows.rowCount(); ++row)
+                texts << rows.text(row, int(LabelField::Parcela));
+            return texts;
         };
         const auto ordered = [&](LabelJob::Order order, int start) {
             LabelJob job(LabelModels::harvest());
             fillNumbered(job.table(), 30);
             job.order(order, {}, {}, start);
-            return plots(job);
+            DataSetConnection table;
+            table.setDataSet(&job.table());
+            return plots(table);
         };
         LabelJob job(LabelModels::harvest());
         fillNumbered(job.table(), 30);
         job.order(LabelJob::Order::PageByPage);
-        job.startAt(8);
-        QCOMPARE(plots(job), ordered(LabelJob::Order::PageByPage, 8));
-        QVERIFY(plots(job) != ordered(LabelJob::Order::PageByPage, 1));
-        job.startAt(1);
-        QCOMPARE(plots(job), ordered(LabelJob::Order::PageByPage, 1));
+        QCOMPARE(plots(job.rows(8)), ordered(LabelJob::Order::PageByPage, 8));
+        QVERIFY(plots(job.rows(8)) != ordered(LabelJob::Order::PageByPage, 1));
+        QCOMPARE(plots(job.rows(1)), ordered(LabelJob::Order::PageByPage, 1));
+        DataSetConnection table;
+        table.setDataSet(&job.table());
+        QCOMPARE(plots(table), ordered(LabelJob::Order::PageByPage, 1));
 
         job.order(LabelJob::Order::Alphabetical);
-        job.startAt(8);
-        QCOMPARE(plots(job), ordered(LabelJob::Order::Alphabetical, 1));
+        QCOMPARE(plots(job.rows(8)), ordered(LabelJob::Order::Alphabetical, 1));
     }
 
     // The ranks that make sorting fast must give exactly the order of the plain

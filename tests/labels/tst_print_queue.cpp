@@ -191,6 +191,7 @@ private slots:
         connection->setDataSet(&m_table);
         auto *project = new ReportProject(&window);
         project->setProjectFile(projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav"));
+        project->setConnection(connection);
         QPointF offsetShown(-1, -1);
         QStringList settingsShown;
         const auto answer = [&](const std::function<void(QDialog &)> &choose) {

@@ -108,6 +108,7 @@ struct JobWindow
         connection->setDataSet(&table);
         project = new ReportProject(&window);
         project->setProjectFile(projectFile);
+        project->setConnection(connection);
     }
 };
 
@@ -1099,6 +1100,7 @@ void TestReport::ownerBlockedWhileGenerating()
     connection->setDataSet(&table);
     auto *project = new ReportProject(&window);
     project->setProjectFile(QStringLiteral("p.rav"));
+    project->setConnection(connection);
 
     ScriptedReportDialogs dialogs;
     QList<bool> enabled;
