@@ -3,7 +3,6 @@
 #include "AppError.h"
 #include "Dialogs.h"
 #include "LabelRun.h"
-#include "PrinterChoices.h"
 #include "ReportDialogs.h"
 #include "ReportOutput.h"
 #include "ReportSystem.h"
@@ -79,14 +78,12 @@ void ReportProject::Execute()
     };
     const std::optional<Delivery> delivery =
         ReportDialogs::current().outputOptions(settings, run.labelCount(), [&](const Delivery &test) {
-            keepPrinterChoices(test);
             start(test);
             const OwnerBlocked blocked(parent());
             sink.deliver(run.pages(), test);
         });
     if (!delivery)
         return;
-    keepPrinterChoices(*delivery);
     if (delivery->isZpl() && !delivery->thermalPreview && run.dealtForSheets()
         && !Dialogs::current().confirm(LabelRun::rollOrderWarning() + QStringLiteral(" Print them on the roll anyway?"),
                                        Dialogs::Preselect::No))

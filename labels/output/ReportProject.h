@@ -55,7 +55,7 @@ public:
 
     // A report run: LabelRun over the job's rows -> output dialog -> delivery ->
     // the run's writer, or this window's page sink (ReportSink) for the preview
-    // and the driver's pages; the printer's choices are kept.
+    // and the driver's pages; the run keeps the printer's choices.
     // Returns when the output is finished or abandoned; a cancelled dialog is a
     // normal return. Errors raise AppError. The table's current record is untouched.
     void Execute();

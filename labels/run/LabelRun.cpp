@@ -5,6 +5,7 @@
 #include "LabelJob.h"
 #include "LabelPrinter.h"
 #include "PdfWriter.h"
+#include "PrinterChoices.h"
 #include "ZplWriter.h"
 
 #include <algorithm>
@@ -119,6 +120,8 @@ QString LabelRun::rollOrderWarning()
 
 QStringList LabelRun::start(const Delivery &delivery)
 {
+    // Kept even when the labels are refused below: the printer was chosen.
+    keepPrinterChoices(delivery);
     // A layout that failed is made again rather than read half made.
     const bool dealtElsewhere =
         m_job && m_job->currentOrder() == LabelJob::Order::PageByPage && delivery.firstPlace != m_dealtFrom;

@@ -48,7 +48,8 @@ public:
     // first, one line each.
     const QStringList &warnings() const { return m_warnings; }
 
-    // Places the labels from the delivery's first place; a job dealt page by page
+    // Keeps the printer's choices the delivery names (keepPrinterChoices), then
+    // places the labels from the delivery's first place; a job dealt page by page
     // is laid out anew over rows dealt from there. AppError when a barcode is
     // too fine for the medium, by the one rule (Printability): paper, or a label
     // printer's head at the delivery's dpi; what is printable but doubtful is
