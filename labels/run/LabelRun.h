@@ -9,7 +9,6 @@
 
 #include <optional>
 
-class DataSetConnection;
 class LabelJob;
 
 // What a delivery made.
@@ -32,8 +31,6 @@ public:
     // The job's rows, in the order it was given, from the connection its model
     // names. AppError when the report cannot run over them.
     LabelRun(const Report &report, const LabelJob &job);
-    // The rows of a connection as they stand, null when there is none.
-    LabelRun(const Report &report, const DataSetConnection *connection);
     LabelRun(const LabelRun &) = delete;
     LabelRun &operator=(const LabelRun &) = delete;
 
@@ -67,12 +64,14 @@ public:
                              PageSink *sink = nullptr);
 
 private:
-    const RowSource *checkedRows(const QString &connection, const RowSource *rows) const;
+    // The job's rows where the report reads its model's connection; none for a
+    // report without one. AppError when it names another.
+    const RowSource *checkedRows(const RowSource &rows) const;
     // From the job's rows dealt from `firstPlace`.
     void layOut(int firstPlace);
 
     Report m_report;
-    const LabelJob *m_job = nullptr;
+    const LabelJob &m_job;
     std::optional<LabelRows> m_jobRows;
     int m_dealtFrom = 1;
     std::optional<LabelRenderer> m_pages;
