@@ -218,7 +218,8 @@ void LabelJobWindow::withPickedFile(QFileDialog &dialog, const std::function<voi
 void LabelJobWindow::loadCommand()
 {
     withPickedFile(*OpenDialog1, [this](const QString &fileName) {
-        m_loaded = {.input = fileName};
+        m_loaded = {};
+        m_loaded.input = fileName;
         ImportaCSV();
         showLoadedLabels();
     });
@@ -235,7 +236,10 @@ void LabelJobWindow::LoadLayout1Click()
             return;
         const ColumnMapping mapping = dialog.mapping();
         m_job.importLayout(layout, mapping, fileName);
-        m_loaded = {.input = fileName, .layout = true, .columns = mapping};
+        m_loaded = {};
+        m_loaded.input = fileName;
+        m_loaded.layout = true;
+        m_loaded.columns = mapping;
         LayoutMappings::remember(LayoutMappings::trialOf(layout, fileName, mapping), layout.columns(), mapping);
         showLoadedLabels();
     });

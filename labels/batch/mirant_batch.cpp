@@ -58,10 +58,10 @@ int usage(const QString &why)
 QString labelSize(const QString &modelName)
 {
     const LabelModel &model = *LabelModels::named(modelName);
+    LabelJobDescription shipped;
+    shipped.model = &model;
     try {
-        const QSizeF size = loadProjectFile(LabelJobDescription{.model = &model}.projectPath())
-                                .reportToRun()
-                                .labelSize;
+        const QSizeF size = loadProjectFile(shipped.projectPath()).reportToRun().labelSize;
         return QStringLiteral("%1 x %2 mm").arg(size.width()).arg(size.height());
     } catch (const AppError &) {
         return QStringLiteral("as its project says");
