@@ -82,9 +82,7 @@ LabelJobWindow::LabelJobWindow(Form::ShowWindow showWindow, const LabelJobSetup 
     }
     project = new ReportProject(this);
     project->setObjectName(setup.projectName);
-    project->setProjectFile(setup.model.projectFile);
     project->setEngine(RvSystem1);
-    project->setJob(&m_job);
 
     connect(loadButton, &QPushButton::clicked, this, &LabelJobWindow::loadCommand);
     connect(BitBtn3, &QPushButton::clicked, this, &LabelJobWindow::BitBtn3Click);
@@ -195,10 +193,8 @@ void LabelJobWindow::sayRefused(const QString &refused)
 
 bool LabelJobWindow::useChosenDesign()
 {
-    JobProjectChoice::ForRun chosen = m_projectChoice.forRun(StockCatalogue::standard());
+    const JobProjectChoice::ForRun chosen = m_projectChoice.forRun(StockCatalogue::standard());
     sayRefused(chosen.refused);
-    if (chosen.projectChanged)
-        project->setProject(std::move(chosen.project));
     return chosen.pagesChanged;
 }
 
@@ -222,7 +218,8 @@ void LabelJobWindow::withPickedFile(QFileDialog &dialog, const std::function<voi
 void LabelJobWindow::loadCommand()
 {
     withPickedFile(*OpenDialog1, [this](const QString &fileName) {
-        m_fileName = fileName;
+        m_loaded = {};
+        m_loaded.input = fileName;
         ImportaCSV();
         showLoadedLabels();
     });
@@ -239,6 +236,10 @@ void LabelJobWindow::LoadLayout1Click()
             return;
         const ColumnMapping mapping = dialog.mapping();
         m_job.importLayout(layout, mapping, fileName);
+        m_loaded = {};
+        m_loaded.input = fileName;
+        m_loaded.layout = true;
+        m_loaded.columns = mapping;
         LayoutMappings::remember(LayoutMappings::trialOf(layout, fileName, mapping), layout.columns(), mapping);
         showLoadedLabels();
     });
@@ -291,7 +292,7 @@ void LabelJobWindow::orderChange(int itemIndex)
 void LabelJobWindow::ImportaCSV()
 {
     // Its warnings are said with the run's, in one box.
-    m_job.import(m_fileName);
+    m_job.import(m_loaded.input);
 }
 
 void LabelJobWindow::orderingStep()
@@ -318,7 +319,7 @@ void LabelJobWindow::runReport()
     if (QMenuBar *menu = findChild<QMenuBar *>())
         commands << menu;
     QList<QWidget *> blocked;
-    m_gate.pass([this] { project->Execute(); }, [&](bool running) {
+    m_gate.pass([this] { project->Execute(description(), m_job); }, [&](bool running) {
         if (!running) {
             for (QWidget *command : std::as_const(blocked))
                 command->setEnabled(true);
@@ -331,6 +332,17 @@ void LabelJobWindow::runReport()
             }
         }
     });
+}
+
+LabelJobDescription LabelJobWindow::description() const
+{
+    LabelJobDescription made = m_loaded;
+    made.model = &m_projectChoice.jobModel();
+    made.projectFile = m_setup.model.projectFile;
+    made.designFile = m_projectChoice.design().file();
+    // The rows are in the order of the last load, whatever the choice shows now.
+    made.order = m_job.currentOrder();
+    return made;
 }
 
 void LabelJobWindow::closeEvent(QCloseEvent *event)

@@ -4,6 +4,7 @@
 #include "Form.h"
 #include "JobProjectChoice.h"
 #include "LabelJob.h"
+#include "LabelJobDescription.h"
 #include "LabelModel.h"
 #include "LabelTable.h"
 #include "RunGate.h"
@@ -128,6 +129,8 @@ private:
     // by its stock's labels a page. True when that number changed.
     bool useChosenDesign();
     void runReport();
+    // The job as the controls describe it, for the report run.
+    LabelJobDescription description() const;
     // After either import: order, report, View enabled.
     void showLoadedLabels();
 
@@ -135,7 +138,8 @@ private:
     LabelJobSetup m_setup;
     JobProjectChoice m_projectChoice;
     LabelJob m_job;
-    QString m_fileName; // what the open dialog returned last
+    // What was loaded last: the file, and a layout's columns.
+    LabelJobDescription m_loaded;
     RunGate m_gate;
 };
 

@@ -58,10 +58,10 @@ int usage(const QString &why)
 QString labelSize(const QString &modelName)
 {
     const LabelModel &model = *LabelModels::named(modelName);
+    LabelJobDescription shipped;
+    shipped.model = &model;
     try {
-        const QSizeF size = loadProjectFile(LabelJobDescription{.model = &model}.projectPath())
-                                .reportToRun()
-                                .labelSize;
+        const QSizeF size = loadProjectFile(shipped.projectPath()).reportToRun().labelSize;
         return QStringLiteral("%1 x %2 mm").arg(size.width()).arg(size.height());
     } catch (const AppError &) {
         return QStringLiteral("as its project says");
@@ -302,34 +302,29 @@ std::optional<SettingChange> mediaArgument(const QCommandLineParser &parser, con
     return SettingChange(int(names.indexOf(text)));
 }
 
-// The printer's settings as kept, with those given changed and kept for the next job.
+// The printer's settings as kept, with those given changed; the run keeps them for the next job.
 ZplPrinterSettings keptSettings(const QString &printer, const std::optional<SettingChange> &darkness,
                                 const std::optional<SettingChange> &speed, const std::optional<SettingChange> &media)
 {
-    PrinterSettingsStore store;
-    ZplPrinterSettings settings = store.of(printer);
+    ZplPrinterSettings settings = PrinterSettingsStore().of(printer);
     if (darkness)
         settings.darkness = *darkness;
     if (speed)
         settings.speed = *speed;
     if (media)
         settings.media = *media ? std::optional(ZplPrinterSettings::Media(**media)) : std::nullopt;
-    if (darkness || speed || media)
-        store.set(printer, settings);
     return settings;
 }
 
-// The head's resolution: given, it is kept for the printer (one kept before that
-// differs is replaced, and said so); not given, the kept one, said which.
+// The head's resolution: given, the run keeps it for the printer (one kept before
+// that differs is replaced, and said so); not given, the kept one, said which.
 int printerResolution(const QString &printer, std::optional<int> given)
 {
-    PrinterSettingsStore store;
-    const std::optional<int> kept = store.resolution(printer);
+    const std::optional<int> kept = PrinterSettingsStore().resolution(printer);
     if (given) {
         if (kept && *kept != *given)
             print(stderr, QStringLiteral("mirant-batch: the printer %1 was kept at %2 dpi; it is kept at %3 dpi from now on")
                               .arg(printer).arg(*kept).arg(*given));
-        store.setResolution(printer, *given);
         return *given;
     }
     if (kept) {
@@ -572,6 +567,10 @@ int main(int argc, char *argv[])
             delivery.dpi = printerResolution(printer, parser.isSet(dpiOption) ? std::optional(givenDpi) : std::nullopt);
             delivery.printerSettings = keptSettings(printer, darkness, speed, media);
             delivery.testLabel = parser.isSet(testLabelOption);
+            // Settings and a resolution given are the printer's from now on; an
+            // offset given is this run's only.
+            delivery.kept = {.offset = false, .settings = darkness || speed || media,
+                             .resolution = parser.isSet(dpiOption)};
         }
         warnings += run.start(delivery);
         for (const QString &warning : std::as_const(warnings))

@@ -1,14 +1,12 @@
 #include "ReportProject.h"
 
-#include "AppError.h"
+#include "AssembledJob.h"
 #include "Dialogs.h"
 #include "LabelRun.h"
-#include "PrinterChoices.h"
 #include "ReportDialogs.h"
 #include "ReportOutput.h"
 #include "ReportSystem.h"
 
-#include <QDir>
 #include <QPointer>
 #include <QWidget>
 
@@ -45,31 +43,11 @@ ReportProject::ReportProject(QObject *parent)
 {
 }
 
-QString ReportProject::fullPath() const
+void ReportProject::Execute(const LabelJobDescription &description, const LabelJob &job)
 {
-    QString relative = m_projectFile;
-    relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return QDir::cleanPath(QDir::current().absoluteFilePath(relative));
-}
-
-void ReportProject::open()
-{
-    m_project = loadProjectFile(fullPath());
-}
-
-void ReportProject::Execute()
-{
-    if (!m_project)
-        open();
-    const Report &report = m_project->reportToRun();
+    const AssembledJob assembled(description, job, m_project);
+    LabelRun run(assembled.report(), assembled.job());
     const ReportSettings settings = m_engine ? m_engine->settings : ReportSettings();
-
-    std::optional<LabelRun> runs;
-    if (m_job)
-        runs.emplace(report, *m_job);
-    else
-        runs.emplace(report, m_connection);
-    LabelRun &run = *runs;
 
     ReportSink sink(settings);
     // The job's warnings, its rows' and its medium's, in one box.
@@ -79,14 +57,12 @@ void ReportProject::Execute()
     };
     const std::optional<Delivery> delivery =
         ReportDialogs::current().outputOptions(settings, run.labelCount(), [&](const Delivery &test) {
-            keepPrinterChoices(test);
             start(test);
             const OwnerBlocked blocked(parent());
             sink.deliver(run.pages(), test);
         });
     if (!delivery)
         return;
-    keepPrinterChoices(*delivery);
     if (delivery->isZpl() && !delivery->thermalPreview && run.dealtForSheets()
         && !Dialogs::current().confirm(LabelRun::rollOrderWarning() + QStringLiteral(" Print them on the roll anyway?"),
                                        Dialogs::Preselect::No))

@@ -12,16 +12,22 @@
 #include <memory>
 #include <optional>
 
-// A description's project and label job put together once: the report project
-// read, or the stock's design made into one, and the rows imported and ordered,
-// ready for the label run.
+// A description's project and label job put together in one place for both
+// programs: the report project read, or the design made into one, and the rows
+// imported and ordered, ready for the label run.
 class AssembledJob
 {
 public:
-    // The project, checked: AppError when it cannot be read or designed, an item
-    // lies over a label's hole, or its labels hold nothing. A stock is looked up
-    // in `catalogue`, the standard one when none is given.
+    // mirant-batch's: a job of its own, imported by load(). The project, checked:
+    // AppError when it cannot be read or designed, an item lies over a label's
+    // hole, or its labels hold nothing. A stock is looked up in `catalogue`, the
+    // standard one when none is given.
     explicit AssembledJob(const LabelJobDescription &description, std::optional<StockCatalogue> catalogue = {});
+    // A job window's: the job it imported and ordered as it was loaded, and the
+    // model's own project kept open in `kept` from the first run that finds its
+    // file; a design is read at every run, and the model's own is read again
+    // after it. AppError when the project cannot be read or designed.
+    AssembledJob(const LabelJobDescription &description, const LabelJob &loaded, std::optional<ProjectModel> &kept);
     AssembledJob(const AssembledJob &) = delete;
     AssembledJob &operator=(const AssembledJob &) = delete;
 
@@ -30,16 +36,22 @@ public:
     const LabelStock *stock() const { return m_stock; }
     const LabelJob &job() const { return *m_job; }
 
-    // Imports the description's input and orders it. What the job should hear
-    // of a layout's columns (taken from another trial, not kept) is returned.
+    // Imports the description's input into a job of its own and orders it. What
+    // the job should hear of a layout's columns (taken from another trial, not
+    // kept) is returned.
     QStringList load(const LabelJobDescription &description);
 
 private:
+    // The stock's or design's project over `model`'s connection, or none for a model's own.
+    std::optional<ProjectModel> designed(const LabelJobDescription &description);
+    const LabelModel &jobModel(const LabelJobDescription &description) const;
+
     std::optional<StockCatalogue> m_catalogue;
     const LabelStock *m_stock = nullptr;
     // A stock's job reads the six-field CSV as the strips model does, and deals
     // page by page by the stock's own labels a page.
     std::optional<LabelModel> m_stockModel;
     ProjectModel m_project;
-    std::unique_ptr<LabelJob> m_job;
+    std::unique_ptr<LabelJob> m_ownJob;
+    const LabelJob *m_job = nullptr;
 };

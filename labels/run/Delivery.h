@@ -29,6 +29,16 @@ struct Delivery
     QPointF printerOffset;
     // Label printers: darkness, speed and media, as kept for this printer.
     ZplPrinterSettings printerSettings;
+    // Printers: which of the choices above the run keeps for the printer, so the
+    // next job to it starts there (a label printer's resolution with them). The
+    // output dialog's are all kept; mirant-batch keeps only what it was given,
+    // and its offset stands for one run.
+    struct Kept
+    {
+        bool offset = true;
+        bool settings = true;
+        bool resolution = true;
+    } kept;
     // Label printers: only the first label, framed, to try the stock and settings.
     bool testLabel = false;
     // Label printers: the labels shown as the printer makes them, nothing sent.

@@ -27,11 +27,8 @@ std::optional<ProjectModel> JobProjectChoice::usableDesign(const StockCatalogue 
 JobProjectChoice::ForRun JobProjectChoice::forRun(const StockCatalogue &catalogue)
 {
     ForRun run;
-    run.project = usableDesign(catalogue, run.refused);
-    const int perPage = run.project ? run.project->reportToRun().labelsPerPage() : m_model.labelsPerPage;
-    // The model's own is read from its file again once a design has taken its place.
-    const bool wasDesigned = std::exchange(m_designInProject, run.project.has_value());
-    run.projectChanged = run.project || wasDesigned;
+    const std::optional<ProjectModel> project = usableDesign(catalogue, run.refused);
+    const int perPage = project ? project->reportToRun().labelsPerPage() : m_model.labelsPerPage;
     run.pagesChanged = std::exchange(m_jobModel.labelsPerPage, perPage) != perPage;
     return run;
 }

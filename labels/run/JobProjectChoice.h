@@ -31,17 +31,14 @@ public:
 
     struct ForRun
     {
-        std::optional<ProjectModel> project; // the design's; none: the model's own
-        bool projectChanged = false;         // the run's project is to be set again
-        bool pagesChanged = false;           // the job deals by another number a page
-        QString refused;                     // why a chosen design was given up
+        bool pagesChanged = false; // the job deals by another number a page
+        QString refused;           // why a chosen design was given up
     };
-    // The choice read again before a run.
+    // The choice read again before a run: afterwards design() is the one it runs.
     ForRun forRun(const StockCatalogue &catalogue);
 
 private:
     const LabelModel &m_model;
     LabelModel m_jobModel;
     JobDesign m_design;
-    bool m_designInProject = false;
 };

@@ -15,9 +15,10 @@ struct LabelJobDescription
 {
     // Made with one of: a model's report project (`projectFile`, or the model's
     // own beside the program), a catalogue stock with its default design, or a
-    // saved design on the stock it names.
+    // saved design on the stock it names. A design on a model's job (a job
+    // window's) reads its rows through the model's connection.
     const LabelModel *model = nullptr;
-    QString projectFile;
+    QString projectFile; // against the current directory; "\" separates folders too
     QString stock;
     QString designFile;
 
@@ -32,7 +33,7 @@ struct LabelJobDescription
     // The first place is the delivery's.
     Delivery delivery;
 
-    // The file the labels' project is read from: the report project or the
-    // design, absolute; none for a stock's default design.
+    // The file the labels' project is read from: the design in use, or else the
+    // report project; absolute, none for a stock's default design.
     QString projectPath() const;
 };

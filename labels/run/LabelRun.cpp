@@ -1,10 +1,10 @@
 #include "LabelRun.h"
 
 #include "AppError.h"
-#include "DataSetConnection.h"
 #include "LabelJob.h"
 #include "LabelPrinter.h"
 #include "PdfWriter.h"
+#include "PrinterChoices.h"
 #include "ZplWriter.h"
 
 #include <algorithm>
@@ -62,7 +62,7 @@ QString RunResult::counted(int labelsPerPage) const
 
 LabelRun::LabelRun(const Report &report, const LabelJob &job)
     : m_report(report)
-    , m_job(&job)
+    , m_job(job)
 {
     // The dealing must match the pages the labels are printed on (a report
     // without places, a new project, prints none to mismatch).
@@ -76,31 +76,23 @@ LabelRun::LabelRun(const Report &report, const LabelJob &job)
     layOut(1);
 }
 
-LabelRun::LabelRun(const Report &report, const DataSetConnection *connection)
-    : m_report(report)
-{
-    m_pages.emplace(m_report, checkedRows(connection ? connection->objectName() : QString(), connection));
-    if (const QString warning = m_pages->nonAsciiWarning(); !warning.isEmpty())
-        m_warnings.append(warning);
-}
-
-const RowSource *LabelRun::checkedRows(const QString &connection, const RowSource *rows) const
+const RowSource *LabelRun::checkedRows(const RowSource &rows) const
 {
     if (m_report.connection.isEmpty())
         return nullptr;
-    if (!rows || connection != m_report.connection)
+    if (m_job.model().connectionName != m_report.connection)
         throw AppError(QStringLiteral("The report \"%1\" takes its rows from the dataset "
                                       "connection \"%2\", which does not exist.")
                            .arg(m_report.name, m_report.connection));
-    return rows;
+    return &rows;
 }
 
 void LabelRun::layOut(int firstPlace)
 {
     const bool first = !m_jobRows;
     m_pages.reset();
-    m_jobRows.emplace(m_job->rows(firstPlace));
-    m_pages.emplace(m_report, checkedRows(m_job->model().connectionName, &*m_jobRows), firstPlace);
+    m_jobRows.emplace(m_job.rows(firstPlace));
+    m_pages.emplace(m_report, checkedRows(*m_jobRows), firstPlace);
     m_dealtFrom = firstPlace;
     if (const QString warning = m_pages->nonAsciiWarning(); first && !warning.isEmpty())
         m_warnings.append(warning);
@@ -108,7 +100,7 @@ void LabelRun::layOut(int firstPlace)
 
 bool LabelRun::dealtForSheets() const
 {
-    return m_job && m_job->currentOrder() == LabelJob::Order::PageByPage && m_report.labelsPerPage() > 1;
+    return m_job.currentOrder() == LabelJob::Order::PageByPage && m_report.labelsPerPage() > 1;
 }
 
 QString LabelRun::rollOrderWarning()
@@ -119,10 +111,12 @@ QString LabelRun::rollOrderWarning()
 
 QStringList LabelRun::start(const Delivery &delivery)
 {
+    // Kept even when the labels are refused below: the printer was chosen.
+    keepPrinterChoices(delivery);
     // A layout that failed is made again rather than read half made.
     const bool dealtElsewhere =
-        m_job && m_job->currentOrder() == LabelJob::Order::PageByPage && delivery.firstPlace != m_dealtFrom;
-    if (m_job && (!m_pages || dealtElsewhere))
+        m_job.currentOrder() == LabelJob::Order::PageByPage && delivery.firstPlace != m_dealtFrom;
+    if (!m_pages || dealtElsewhere)
         layOut(delivery.firstPlace);
     else
         m_pages->setFirstPlace(delivery.firstPlace);

@@ -9,7 +9,6 @@
 
 #include <optional>
 
-class DataSetConnection;
 class LabelJob;
 
 // What a delivery made.
@@ -32,8 +31,6 @@ public:
     // The job's rows, in the order it was given, from the connection its model
     // names. AppError when the report cannot run over them.
     LabelRun(const Report &report, const LabelJob &job);
-    // The rows of a connection as they stand, null when there is none.
-    LabelRun(const Report &report, const DataSetConnection *connection);
     LabelRun(const LabelRun &) = delete;
     LabelRun &operator=(const LabelRun &) = delete;
 
@@ -48,7 +45,8 @@ public:
     // first, one line each.
     const QStringList &warnings() const { return m_warnings; }
 
-    // Places the labels from the delivery's first place; a job dealt page by page
+    // Keeps the printer's choices the delivery names (keepPrinterChoices), then
+    // places the labels from the delivery's first place; a job dealt page by page
     // is laid out anew over rows dealt from there. AppError when a barcode is
     // too fine for the medium, by the one rule (Printability): paper, or a label
     // printer's head at the delivery's dpi; what is printable but doubtful is
@@ -66,12 +64,14 @@ public:
                              PageSink *sink = nullptr);
 
 private:
-    const RowSource *checkedRows(const QString &connection, const RowSource *rows) const;
+    // The job's rows where the report reads its model's connection; none for a
+    // report without one. AppError when it names another.
+    const RowSource *checkedRows(const RowSource &rows) const;
     // From the job's rows dealt from `firstPlace`.
     void layOut(int firstPlace);
 
     Report m_report;
-    const LabelJob *m_job = nullptr;
+    const LabelJob &m_job;
     std::optional<LabelRows> m_jobRows;
     int m_dealtFrom = 1;
     std::optional<LabelRenderer> m_pages;

@@ -7,9 +7,11 @@ void keepPrinterChoices(const Delivery &delivery)
 {
     if (delivery.printerName.isEmpty())
         return;
-    PrinterOffsets().set(delivery.printerName, delivery.printerOffset);
+    if (delivery.kept.offset)
+        PrinterOffsets().set(delivery.printerName, delivery.printerOffset);
     PrinterSettingsStore settings;
-    settings.set(delivery.printerName, delivery.printerSettings);
-    if (delivery.kind == Delivery::Kind::LabelPrinter)
+    if (delivery.kept.settings)
+        settings.set(delivery.printerName, delivery.printerSettings);
+    if (delivery.kept.resolution && delivery.kind == Delivery::Kind::LabelPrinter)
         settings.setResolution(delivery.printerName, delivery.dpi);
 }

@@ -2,6 +2,8 @@
 // pages, in which order, the preview's print dialog sends, and the raw ZPL job a
 // label printer gets from the output dialog.
 #include "DataSetConnection.h"
+#include "LabelJob.h"
+#include "LabelJobDescription.h"
 #include "LabelRenderer.h"
 #include "LabelTable.h"
 #include "PrintQueue.h"
@@ -185,13 +187,15 @@ private slots:
     // printer's from then on.
     void labelPrinterGetsTheJobsZpl()
     {
-        QWidget window; // owns the connection and the project, as a job window does
-        auto *connection = new DataSetConnection(&window);
-        connection->setObjectName(m_report.connection);
-        connection->setDataSet(&m_table);
+        // The harvest window's job over the same plots, run as its View runs it.
+        LabelJob job(LabelModels::harvest());
+        for (int row = 0; row < m_table.recordCount(); ++row)
+            job.table().appendTexts(m_table.text(row, LabelField::Local), m_table.text(row, LabelField::Ensaio),
+                                    m_table.text(row, LabelField::Parcela), u"T", u"1", u"2026");
+        QWidget window; // owns the project, as a job window does
         auto *project = new ReportProject(&window);
-        project->setProjectFile(projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav"));
-        project->setConnection(connection);
+        const LabelJobDescription description{
+            .model = &job.model(), .projectFile = projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav")};
         QPointF offsetShown(-1, -1);
         QStringList settingsShown;
         const auto answer = [&](const std::function<void(QDialog &)> &choose) {
@@ -227,7 +231,7 @@ private slots:
         });
         const int before = int(m_queue.jobs().size());
         ScriptedDialogs messages; // the word after sending
-        project->Execute();
+        project->Execute(description, job);
         QCOMPARE(offsetShown, QPointF(0, 0));
         const QString printersOwn = QStringLiteral("Printer's own");
         QCOMPARE(settingsShown, (QStringList{printersOwn, printersOwn, printersOwn}));
@@ -235,7 +239,8 @@ private slots:
         QCOMPARE(messages.texts(ScriptedDialogs::Kind::Information),
                  QStringList{QStringLiteral("%1 labels sent to the printer \"%2\".").arg(2 * m_table.recordCount()).arg(m_queue.name())});
 
-        const LabelRenderer pages(m_report, connection, 3);
+        const LabelRows fromThird = job.rows(3);
+        const LabelRenderer pages(m_report, &fromThird, 3);
         QBuffer expected;
         expected.open(QIODevice::WriteOnly);
         ZplWriter zpl(pages, 300, 2, QPointF(1.5, -0.5));
@@ -245,7 +250,7 @@ private slots:
 
         // The next run shows the queue's offset as it was set.
         answer([](QDialog &dialog) { dialog.reject(); });
-        project->Execute();
+        project->Execute(description, job);
         QCOMPARE(offsetShown, QPointF(1.5, -0.5));
         // Darkness 0 is a setting, not "none".
         QCOMPARE(settingsShown, (QStringList{QStringLiteral("0"), QStringLiteral("4 in/s"), QStringLiteral("Black mark")}));
@@ -261,12 +266,13 @@ private slots:
             dialog.reject();
         });
         messages.clear();
-        project->Execute();
+        project->Execute(description, job);
         QVERIFY(openAfterTest);
         QVERIFY(m_queue.waitForJobs(before + 2));
         QCOMPARE(messages.texts(ScriptedDialogs::Kind::Information),
                  QStringList{QStringLiteral("1 label sent to the printer \"%1\".").arg(m_queue.name())});
-        const LabelRenderer fromFirst(m_report, connection, 1);
+        const LabelRows rows = job.rows(1);
+        const LabelRenderer fromFirst(m_report, &rows, 1);
         ZplWriter test(fromFirst, 300, 1, QPointF(1.5, -0.5));
         test.setPrinterSettings({0, 4, ZplPrinterSettings::Media::BlackMark});
         test.setTestLabel(true);

@@ -295,7 +295,7 @@ private slots:
         QCOMPARE(m_queue.jobs().at(before), file);
     }
 
-    // --dpi with --printer keeps the head's resolution: the next job without it
+    // --dpi with --printer keeps the head's resolution, and only then: the next job without it
     // prints at those dots and says so; another --dpi replaces it, said on
     // standard error.
     void batchKeepsTheResolutionItIsGiven()
@@ -307,6 +307,12 @@ private slots:
         const QStringList zpl{QStringLiteral("--format"), QStringLiteral("zpl")};
         const QStringList toQueue{QStringLiteral("--printer"), m_queue.name()};
         int jobs = int(m_queue.jobs().size());
+
+        // Without --dpi the run sends at 203 and keeps nothing of it.
+        const BatchRun unsaid = batch(toQueue, zpl);
+        QVERIFY2(unsaid.exitCode == 0, qPrintable(unsaid.output));
+        QCOMPARE(PrinterSettingsStore().resolution(m_queue.name()), std::nullopt);
+        QVERIFY(m_queue.waitForJobs(++jobs));
 
         const BatchRun given = batch(toQueue, zpl + QStringList{QStringLiteral("--dpi"), QStringLiteral("300")});
         QVERIFY2(given.exitCode == 0, qPrintable(given.output));

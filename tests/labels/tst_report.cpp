@@ -7,6 +7,8 @@
 #include "ErrorBox.h"
 #include "LabelOrdering.h"
 #include "LabelFont.h"
+#include "LabelJob.h"
+#include "LabelJobDescription.h"
 #include "LabelRenderer.h"
 #include "LabelTable.h"
 #include "MissingTool.h"
@@ -92,24 +94,28 @@ QByteArray thirtyPlots(bool heading = false)
     return csv;
 }
 
-// A job window as the engine sees it: a table, its connection, a project.
+// A job window as the run sees it: its model's job, its project component, and
+// the description its View hands the run.
 struct JobWindow
 {
-    QObject window;
-    LabelTable table;
-    DataSetConnection *connection;
+    QWidget window;
+    LabelModel model;
+    LabelJob job;
+    LabelTable &table;
     ReportProject *project;
 
-    JobWindow(const QString &tableName, const QString &connectionName, const QString &projectFile)
-        : table(tableName)
+    // `labelsPerPage` deals the job page by page.
+    JobWindow(const QString &tableName, const QString &connectionName, const QString &projectFile,
+              int labelsPerPage = 0)
+        : model{.name = QStringLiteral("test"), .tableName = tableName, .projectFile = projectFile,
+                .connectionName = connectionName, .labelsPerPage = labelsPerPage}
+        , job(model)
+        , table(job.table())
+        , project(new ReportProject(&window))
     {
-        connection = new DataSetConnection(&window);
-        connection->setObjectName(connectionName);
-        connection->setDataSet(&table);
-        project = new ReportProject(&window);
-        project->setProjectFile(projectFile);
-        project->setConnection(connection);
     }
+
+    void run() { project->Execute({.model = &model, .projectFile = model.projectFile, .order = job.currentOrder()}, job); }
 };
 
 // zbarimg over several images at once: what each one holds, in file order.
@@ -356,17 +362,14 @@ void TestReport::pageByPageLabelsReadBack()
     QVERIFY(QDir().mkpath(QStringLiteral("relatorios")));
     QVERIFY(QFile::copy(projectsDir + u'/' + file, QStringLiteral("relatorios/") + file));
     writeFile(m_tmp->filePath(QStringLiteral("plots.csv")), thirtyPlots());
-    JobWindow job(QStringLiteral("cds"), connection, QStringLiteral("relatorios\\") + file);
+    JobWindow job(QStringLiteral("cds"), connection, QStringLiteral("relatorios\\") + file, labelsPerPage);
     ImportaCSV(job.table, m_tmp->filePath(QStringLiteral("plots.csv")), false);
-    if (labelsPerPage > 0)
-        orderPageByPage(job.table, labelsPerPage);
-    else
-        orderAlphabetically(job.table);
+    job.job.order(labelsPerPage > 0 ? LabelJob::Order::PageByPage : LabelJob::Order::Alphabetical);
 
     ScriptedReportDialogs dialogs;
     const QString pdf = m_tmp->filePath(QStringLiteral("labels.pdf"));
     dialogs.outputAnswers = {ScriptedReportDialogs::pdfFile(pdf)};
-    job.project->Execute();
+    job.run();
     QCOMPARE(pdfPageCount(pdf), pages.size());
 
     QProcess raster;
@@ -433,10 +436,10 @@ void TestReport::longestBarcodesReadBack()
     ScriptedReportDialogs dialogs;
     const QString pdf = m_tmp->filePath(QStringLiteral("long.pdf"));
     dialogs.outputAnswers = {ScriptedReportDialogs::pdfFile(pdf)};
-    job.project->Execute();
-    // Printed, with one word about its fine modules.
+    job.run();
+    // Printed, with one word about its fine modules: second in the job's order.
     QCOMPARE(messages.messages().size(), 1);
-    QVERIFY2(messages.messages().constFirst().startsWith(QStringLiteral("The barcodes of 1 label (label 1): modules of ")),
+    QVERIFY2(messages.messages().constFirst().startsWith(QStringLiteral("The barcodes of 1 label (label 2): modules of ")),
              qPrintable(messages.messages().constFirst()));
 
     QProcess raster;
@@ -477,9 +480,10 @@ void TestReport::longestBarcodeTextShown()
     ScriptedReportDialogs dialogs;
     const QString pdf = m_tmp->filePath(QStringLiteral("long.pdf"));
     dialogs.outputAnswers = {ScriptedReportDialogs::pdfFile(pdf)};
-    job.project->Execute();
+    job.run();
 
-    const LabelRenderer pages(loadProjectFile(projectsDir + u'/' + file).reportToRun(), job.connection);
+    const LabelRows rows = job.job.rows(1);
+    const LabelRenderer pages(loadProjectFile(projectsDir + u'/' + file).reportToRun(), &rows);
     QString described;
     PageDescription page;
     for (int p = 0; p < pages.pageCount(); ++p) {
@@ -753,7 +757,7 @@ void TestReport::missingProjectThenFound()
     const QString expectedPath = QDir(m_tmp->path()).absoluteFilePath(QStringLiteral("relatorios/relatorio_etiq_inicio.rav"));
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
-            job.project->Execute();
+            job.run();
             QFAIL("a missing project must fail");
         } catch (const AppError &e) {
             const QString message = QStringLiteral("The following reporting project does not exist:\r\"%1\"").arg(expectedPath);
@@ -767,7 +771,7 @@ void TestReport::missingProjectThenFound()
     // The file appears: the next run finds it without anything else changing.
     QVERIFY(QDir().mkpath(QStringLiteral("relatorios")));
     QVERIFY(QFile::copy(projectsDir + QStringLiteral("/relatorio_etiq_inicio.rav"), expectedPath));
-    job.project->Execute(); // output dialog cancelled
+    job.run(); // output dialog cancelled
     QVERIFY(job.project->isOpen());
     QCOMPARE(dialogs.outputCaptions.size(), 1);
 }
@@ -780,18 +784,18 @@ void TestReport::projectStaysOpen()
                   QStringLiteral("relatorios\\relatorio_etiqcolheita.rav"));
     job.table.appendTexts(u"LDN", u"ECP", u"1001", u"T", u"1", u"2026");
     ScriptedReportDialogs dialogs;
-    job.project->Execute();
+    job.run();
     QVERIFY(job.project->isOpen());
 
     // Neither a changed nor a removed file matters once the project is open,
     // nor does a later change of the current directory.
     writeFile(path, "damaged");
-    job.project->Execute();
+    job.run();
     QVERIFY(QFile::remove(path));
     QDir::setCurrent(QDir::tempPath());
     const QString pdf = m_tmp->filePath(QStringLiteral("out.pdf"));
     dialogs.outputAnswers = {ScriptedReportDialogs::pdfFile(pdf)};
-    job.project->Execute();
+    job.run();
     QCOMPARE(pdfPageCount(pdf), 1);
 }
 
@@ -804,7 +808,7 @@ void TestReport::unreadableProject()
                   QStringLiteral("relatorios\\relatorio_etiqcolheita.rav"));
     ScriptedReportDialogs dialogs;
     try {
-        job.project->Execute();
+        job.run();
         QFAIL("a folder is no project");
     } catch (const AppError &e) {
         QVERIFY2(e.message().startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(QDir::toNativeSeparators(path))), qPrintable(e.message()));
@@ -823,8 +827,8 @@ void TestReport::zeroByteProject()
     ScriptedReportDialogs dialogs;
     const QString pdf = m_tmp->filePath(QStringLiteral("blank.pdf"));
     dialogs.outputAnswers = {ScriptedReportDialogs::toPreview(), ScriptedReportDialogs::pdfFile(pdf)};
-    job.project->Execute();
-    job.project->Execute();
+    job.run();
+    job.run();
     // One blank report: one empty page, whatever the table holds.
     QCOMPARE(dialogs.previewPageCounts, QList<int>{1});
     QCOMPARE(pdfPageCount(pdf), 1);
@@ -876,7 +880,7 @@ void TestReport::projectErrors()
     ScriptedReportDialogs dialogs;
     dialogs.outputAnswers = {ScriptedReportDialogs::toPreview()};
     try {
-        job.project->Execute();
+        job.run();
         QVERIFY2(message.isEmpty(), "the run should have failed");
         QCOMPARE(dialogs.previewPageCounts, QList<int>{1});
     } catch (const AppError &e) {
@@ -946,8 +950,8 @@ void TestReport::engineSettingsAndStatus()
     ScriptedReportDialogs dialogs;
     const QString pdf = m_tmp->filePath(QStringLiteral("x.pdf"));
     dialogs.outputAnswers = {ScriptedReportDialogs::pdfFile(pdf), ScriptedReportDialogs::toPreview()};
-    job.project->Execute();
-    job.project->Execute();
+    job.run();
+    job.run();
     QCOMPARE(dialogs.outputCaptions, QStringList(2, captions[0]));
     QCOMPARE(dialogs.statusCaptions, QStringList{captions[1]});
     QCOMPARE(dialogs.statusLines, (QStringList{QStringLiteral("Generating page 1"), QStringLiteral("Generating page 2"),
@@ -963,7 +967,7 @@ void TestReport::cancelledOutputDialog()
     JobWindow job(QStringLiteral("cdsEtiqcolheita"), QStringLiteral("RvdscColheita"), QStringLiteral("p.rav"));
     job.table.appendTexts(u"LDN", u"ECP", u"1001", u"T", u"1", u"2026");
     ScriptedReportDialogs dialogs; // no answers: Cancel
-    job.project->Execute();
+    job.run();
     QCOMPARE(dialogs.outputCaptions.size(), 1);
     QVERIFY(dialogs.statusCaptions.isEmpty());
     QVERIFY(dialogs.previewCaptions.isEmpty());
@@ -986,7 +990,7 @@ void TestReport::unencodableBarcodeStopsTheJobFirst()
     ScriptedReportDialogs dialogs;
     dialogs.outputAnswers = {ScriptedReportDialogs::toPreview()};
     try {
-        job.project->Execute();
+        job.run();
         QFAIL("the run should have failed");
     } catch (const AppError &e) {
         QVERIFY2(e.message().startsWith(QStringLiteral("line 4: Cannot encode \"%1-").arg(CodePage::decode(accented))),
@@ -1005,7 +1009,7 @@ void TestReport::nonAsciiBarcodesWarnOncePerRun()
     ScriptedDialogs messages;
     ScriptedReportDialogs dialogs;
     dialogs.outputAnswers = {ScriptedReportDialogs::toPreview()};
-    job.project->Execute();
+    job.run();
     QCOMPARE(messages.messages(),
              QStringList{QStringLiteral("3 labels have a barcode with characters outside ASCII, such as accented letters. "
                                         "A scanner that ignores the extended mode of Code 128 reads them without those "
@@ -1024,7 +1028,7 @@ void TestReport::jobWarningsInOneBox()
     ScriptedDialogs messages;
     ScriptedReportDialogs dialogs;
     dialogs.outputAnswers = {ScriptedReportDialogs::toPreview()};
-    job.project->Execute();
+    job.run();
     QCOMPARE(messages.messages().size(), 1);
     const QStringList parts = messages.messages().constFirst().split(QStringLiteral("\n\n"));
     QCOMPARE(parts.size(), 2);
@@ -1084,7 +1088,7 @@ void TestReport::cancelledStatusKeepsOldFile()
     ScriptedReportDialogs dialogs;
     dialogs.outputAnswers = {ScriptedReportDialogs::pdfFile(pdf)};
     dialogs.cancelStatusAtLine = 2;
-    job.project->Execute(); // abandoned quietly
+    job.run(); // abandoned quietly
     QCOMPARE(dialogs.statusLines.size(), 2);
     QCOMPARE(readAll(pdf), QByteArray("the labels of yesterday"));
 }
@@ -1092,27 +1096,20 @@ void TestReport::cancelledStatusKeepsOldFile()
 void TestReport::ownerBlockedWhileGenerating()
 {
     writeFile(m_tmp->filePath(QStringLiteral("p.rav")), readAll(projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav")));
-    QWidget window;
-    LabelTable table(QStringLiteral("cdsEtiqcolheita"));
-    table.appendTexts(u"LDN", u"ECP", u"1001", u"T", u"1", u"2026");
-    auto *connection = new DataSetConnection(&window);
-    connection->setObjectName(QStringLiteral("RvdscColheita"));
-    connection->setDataSet(&table);
-    auto *project = new ReportProject(&window);
-    project->setProjectFile(QStringLiteral("p.rav"));
-    project->setConnection(connection);
+    JobWindow job(QStringLiteral("cdsEtiqcolheita"), QStringLiteral("RvdscColheita"), QStringLiteral("p.rav"));
+    job.table.appendTexts(u"LDN", u"ECP", u"1001", u"T", u"1", u"2026");
 
     ScriptedReportDialogs dialogs;
     QList<bool> enabled;
-    dialogs.onStatusLine = [&](const QString &) { enabled.append(window.isEnabled()); };
+    dialogs.onStatusLine = [&](const QString &) { enabled.append(job.window.isEnabled()); };
     dialogs.outputAnswers = {ScriptedReportDialogs::pdfFile(m_tmp->filePath(QStringLiteral("x.pdf"))),
                              ScriptedReportDialogs::pdfFile(m_tmp->filePath(QStringLiteral("no/such/folder/x.pdf")))};
-    project->Execute();
+    job.run();
     QCOMPARE(enabled, QList<bool>{false});
-    QVERIFY(window.isEnabled());
+    QVERIFY(job.window.isEnabled());
     // A failed run gives the window back too.
-    QVERIFY_THROWS_EXCEPTION(AppError, project->Execute());
-    QVERIFY(window.isEnabled());
+    QVERIFY_THROWS_EXCEPTION(AppError, job.run());
+    QVERIFY(job.window.isEnabled());
 }
 
 void TestReport::emptyTableGivesOnePage()
@@ -1121,7 +1118,7 @@ void TestReport::emptyTableGivesOnePage()
     JobWindow job(QStringLiteral("cdsEtiqMatricial"), QStringLiteral("RvDataSetConnMatricial"), QStringLiteral("p.rav"));
     ScriptedReportDialogs dialogs;
     dialogs.outputAnswers = {ScriptedReportDialogs::toPreview()};
-    job.project->Execute();
+    job.run();
     QCOMPARE(dialogs.previewPageCounts, QList<int>{1});
 }
 
@@ -1129,9 +1126,9 @@ void TestReport::currentRecordKept()
 {
     writeFile(m_tmp->filePath(QStringLiteral("p.rav")), readAll(projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav")));
     writeFile(m_tmp->filePath(QStringLiteral("plots.csv")), thirtyPlots());
-    JobWindow job(QStringLiteral("cdsEtiqcolheita"), QStringLiteral("RvdscColheita"), QStringLiteral("p.rav"));
+    JobWindow job(QStringLiteral("cdsEtiqcolheita"), QStringLiteral("RvdscColheita"), QStringLiteral("p.rav"), 12);
     ImportaCSV(job.table, m_tmp->filePath(QStringLiteral("plots.csv")), false);
-    orderPageByPage(job.table, 12);
+    job.job.order(LabelJob::Order::PageByPage);
     job.table.setCurrentRecord(7);
     ScriptedReportDialogs dialogs;
     dialogs.outputAnswers = {ScriptedReportDialogs::toPreview(),
@@ -1149,8 +1146,8 @@ void TestReport::currentRecordKept()
             ++painted;
         }
     };
-    job.project->Execute();
-    job.project->Execute();
+    job.run();
+    job.run();
     QCOMPARE(painted, 3);
     QCOMPARE(job.table.currentRecord(), 7);
     QCOMPARE(job.table.indexFieldNames(), pageByPageOrder);
