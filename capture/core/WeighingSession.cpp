@@ -114,6 +114,7 @@ void WeighingSession::removeRegister(int row)
             outcome.message = QStringLiteral("No plot selected to delete");
             return;
         }
+        // A delete that fails leaves the field as it was.
         outcome.clearField = false;
         const int removed = m_registers.remove(row);
         outcome.information = QString::number(removed) + QStringLiteral(" Plot deleted, code -> ") + plot;

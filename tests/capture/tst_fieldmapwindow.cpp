@@ -61,11 +61,16 @@ public:
     {
         m_form.findChild<ComPort *>(QStringLiteral("ComPort"))->settings.port = m_pty.slaveDevice();
     }
-    // After the window is shown.
-    void open()
+    // The window shown where the map has room beside it, its port opened and the
+    // plot-code field ready for the scanner.
+    void showAndOpen()
     {
+        m_form.move(20, 20);
+        m_form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&m_form));
         QTest::mouseClick(m_form.findChild<QPushButton *>(QStringLiteral("Button_Open")), Qt::LeftButton);
         QTest::qWait(int(Weighing::quietMs) + 50);
+        m_form.findChild<QLineEdit *>(QStringLiteral("Edit2"))->setFocus();
     }
     // The bag on the pan, shown once its line is whole; then the plot's code with its Enter.
     void weigh(int plot, const QByteArray &reading)
@@ -114,12 +119,8 @@ void TestFieldMapWindow::mapFollowsTheWeighing()
     ScriptedDialogs dialogs;
     TForm1 form(dir.path());
     Balance balance(form);
-    form.move(20, 20);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    balance.open();
+    balance.showAndOpen();
     auto *field = form.findChild<QLineEdit *>(QStringLiteral("Edit2"));
-    field->setFocus();
     QAction *open = form.findChild<QAction *>(QStringLiteral("FieldMap1"));
     QVERIFY(!open->isEnabled());
 
@@ -253,12 +254,8 @@ void TestFieldMapWindow::suspectAsksAndIsOutlined()
     {
         TForm1 form(dir.path());
         Balance balance(form);
-        form.move(20, 20);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
-        balance.open();
+        balance.showAndOpen();
         auto *field = form.findChild<QLineEdit *>(QStringLiteral("Edit2"));
-        field->setFocus();
         dialogs.fileAnswers << fixture;
         dialogs.dialogAnswers << [](QDialog &) { return true; };
         form.findChild<QAction *>(QStringLiteral("LoadLayout1"))->trigger();
