@@ -2,15 +2,11 @@
 // write back reads back as the same lines (as far as the code page holds them).
 #include "CodePage.h"
 #include "LineList.h"
+#include "TextEncoding.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
-
-static bool startsWithMark(const QByteArray &b)
-{
-    return b.startsWith("\xef\xbb\xbf") || b.startsWith("\xff\xfe") || b.startsWith("\xfe\xff");
-}
 
 static void fail(const char *what)
 {
@@ -33,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!lines.isEmpty() && !text.endsWith(QLatin1String("\r\n")))
         fail("the last line has no CR LF");
     const QByteArray saved = CodePage::encode(text);
-    if (startsWithMark(saved))
+    if (TextEncoding::sniff(saved, false).markSize > 0)
         return 0; // a first line that starts like a mark is read as one; nothing to compare
     QStringList fitted;
     fitted.reserve(lines.size());
