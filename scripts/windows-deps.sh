@@ -107,7 +107,7 @@ build_debian_source() { # name, source package, folder glob, cmake options...
     -DCMAKE_INSTALL_PREFIX="$prefix" "$@"
 }
 
-# Only the modules, plugins and features the programs and tests use (about 30
+# Only the modules, plugins and features the programs and tests use (about 35
 # CPU-minutes). Direct2D stays: without it Qt 6.4 leaves out the DirectWrite font
 # engine that its print engine calls; only its platform plugin (Direct2D 1.1) goes.
 # Dynamic OpenGL is not implied off by OpenGL off in Qt 6.4, and the Windows
@@ -116,13 +116,15 @@ qtbase_options=(
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
   -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_tabletevent=OFF
-  -DFEATURE_network=OFF -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF
+  -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF
   -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_tuiotouch=OFF
   -DFEATURE_direct2d1_1=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_graphicsview=OFF
   -DFEATURE_textodfwriter=OFF -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF
   -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF
   -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
   -DFEATURE_system_doubleconversion=OFF
+  # The BrAPI client: Qt Network, HTTPS through the system's own TLS (Schannel).
+  -DFEATURE_network=ON -DFEATURE_schannel=ON -DFEATURE_openssl=OFF
 )
 
 # A cache built with other Qt options is built again whole, as the other
