@@ -101,7 +101,7 @@ build_debian_source() { # name, source package, folder glob, cmake options...
   local src
   src=$(fetch_source "$package" "$pattern")
   log "building $name for Windows"
-  rm -rf "$cache/build-$name"
+  # A build cut short (a machine stopped midway) goes on where it stopped.
   build_module "$name" cmake -S "$src" -B "$cache/build-$name" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" "$@"
@@ -128,12 +128,12 @@ qtbase_options=(
 )
 
 # A cache built with other Qt options is built again whole, as the other
-# libraries were built against that Qt.
+# libraries were built against that Qt; one begun with these goes on.
 forget_cache_of_other_qt_options() {
   local stamp=$cache/qtbase.options
-  [ -f "$cache/qtbase.done" ] && [ "$(cat "$stamp" 2>/dev/null)" = "${qtbase_options[*]}" ] && return 0
+  [ "$(cat "$stamp" 2>/dev/null)" = "${qtbase_options[*]}" ] && return 0
   [ -f "$cache/qtbase.done" ] && log "Qt's options changed: building the Windows libraries again"
-  rm -rf "$prefix" "$cache"/*.done
+  rm -rf "$prefix" "$cache"/*.done "$cache"/build-*
   mkdir -p "$prefix"
   printf '%s' "${qtbase_options[*]}" >"$stamp"
 }
