@@ -388,6 +388,8 @@ private slots:
         QByteArray said;
         while (!said.contains("attached") && strace.waitForReadyRead(10000))
             said += strace.readAllStandardError();
+        if (said.contains("Operation not permitted"))
+            QSKIP("strace may not attach to the program here (kernel.yama.ptrace_scope)");
         QVERIFY2(said.contains("attached"), said.constData());
         tarvel.send({"insert", "NEW00001", "0012.34"});
         QVERIFY(!tarvel.expect("inserted").isEmpty());
