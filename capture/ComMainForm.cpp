@@ -6,6 +6,7 @@
 #include "ErrorBox.h"
 #include "FieldMapWindow.h"
 #include "FormStyle.h"
+#include "JournalHead.h"
 #include "RegisterExport.h"
 #include "SetupDialog.h"
 #include "SetupMemory.h"
@@ -268,7 +269,8 @@ void TForm1::Exportardados1Click()
     guarded([&] {
         const QString file = RegisterExport::run(*SaveDialog1, m_registers.memory.text(), QStringLiteral("SAVE WITH SUCCESS !"),
                                                  m_folders.registerFiles() << m_registers.memory.savePath()
-                                                                           << m_registers.journal.path());
+                                                                           << m_registers.journal.path()
+                                                                           << JournalHead::pathFor(m_registers.journal.path()));
         if (!file.isEmpty())
             m_registers.journal.exported(file, m_registers.memory.registerCount());
     });

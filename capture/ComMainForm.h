@@ -100,6 +100,8 @@ private:
     static QColor focusedFieldColor() { return {0, 128, 128}; }
     // The weight display's type size as designed; a longer reading gets a smaller one.
     static constexpr int weightPixels = 48;
+    // The status bar as designed; it grows when a note needs more lines.
+    static constexpr int statusBarHeight = 22;
 
     // The controls as the design lays them out (ComMainFormControls.cpp).
     void createControls();
@@ -116,11 +118,12 @@ private:
     QString traitName(bool askAgain);
     // The remembered trait's checks, for the weighing.
     void useChecks();
-    // The file saved to, empty when the user cancelled the save dialog; rows of
-    // registers (-1 for other lists) are journaled as an export.
+    // The file saved to, empty when the user cancelled the save dialog; every
+    // export is journaled with its rows.
     QString saveExport(QFileDialog &dialog, const QByteArray &bytes, qsizetype rows);
     void usePerson(const QString &person);
     void showJournalCheck();
+    void fitStatusBar();
     int currentRow() const;
     // What the weighing did, as it says.
     void showOutcome(const WeighingOutcome &outcome);

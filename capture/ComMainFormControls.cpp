@@ -33,7 +33,6 @@ const QColor green(0, 128, 0);
 const QColor olive(128, 128, 0);
 const QColor hotLight(0, 102, 204);
 const QColor windowFrame(0, 0, 0);
-constexpr int statusBarHeight = 22;
 
 } // namespace
 
@@ -147,7 +146,9 @@ void TForm1::createControls()
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     // A long plot name keeps its start and its end, where plot names differ; the tooltip holds it whole.
+    // Wrapped at its hyphens, the code would lose its end with the lines a row has no room for.
     DBGrid1->setTextElideMode(Qt::ElideMiddle);
+    DBGrid1->setWordWrap(false);
     DBGrid1->setFont(pixelFont(19, true));
     DBGrid1->horizontalHeader()->setFont(pixelFont(11));
     DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -213,12 +214,13 @@ void TForm1::createControls()
     StatusBar1->setFixedHeight(statusBarHeight);
     {
         auto *credit = new QLabel(QStringLiteral(" Developed by the field-trials software team"), StatusBar1);
-        credit->setFixedWidth(240);
+        credit->setFixedWidth(std::max(240, credit->fontMetrics().horizontalAdvance(credit->text()) + 4));
         creditLabel = credit;
         // Takes the credit's place while a trial layout is loaded.
         LayoutCounter = new QLabel(StatusBar1);
         LayoutCounter->setObjectName(QStringLiteral("LayoutCounter"));
         LayoutCounter->setFixedWidth(240);
+        LayoutCounter->setWordWrap(true);
         LayoutCounter->hide();
         StatusBar1->addWidget(LayoutCounter);
         auto *maker = new QLabel(QStringLiteral("BV"), StatusBar1);
@@ -232,11 +234,13 @@ void TForm1::createControls()
         // Beside them, never covered by a message: who weighs, and a journal that disagrees with the memory.
         PersonLabel = new QLabel(QStringLiteral("Person: not set"), StatusBar1);
         PersonLabel->setObjectName(QStringLiteral("PersonLabel"));
-        PersonLabel->setFixedWidth(150);
+        PersonLabel->setFixedWidth(130);
+        PersonLabel->setWordWrap(true);
         StatusBar1->addPermanentWidget(PersonLabel);
         JournalState = new QLabel(StatusBar1);
         JournalState->setObjectName(QStringLiteral("JournalState"));
-        JournalState->setFixedWidth(110);
+        JournalState->setFixedWidth(130);
+        JournalState->setWordWrap(true);
         setTextColor(JournalState, red);
         JournalState->hide();
         StatusBar1->addPermanentWidget(JournalState);

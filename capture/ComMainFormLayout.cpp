@@ -20,6 +20,8 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QSettings>
+#include <QScopeGuard>
+#include <QStatusBar>
 #include <QThread>
 
 #include <algorithm>
@@ -88,6 +90,7 @@ void TForm1::loadRememberedLayout()
     m_session.station().startReadingLayout();
     Edit2->setValidator(nullptr);
     LayoutCounter->setText(QStringLiteral(" %1: reading the trial layout...").arg(QFileInfo(name).fileName()));
+    fitStatusBar();
     auto plots = std::make_shared<std::unique_ptr<TrialPlots>>();
     auto error = std::make_shared<QString>();
     QThread *reader = QThread::create([name, plots, error] {
@@ -145,6 +148,7 @@ void TForm1::FieldMap1Click()
 
 void TForm1::setLayoutCounter()
 {
+    const auto fit = qScopeGuard([this] { fitStatusBar(); });
     const TrialPlots *plots = trialPlots();
     creditLabel->setVisible(!plots);
     LayoutCounter->setVisible(plots != nullptr);
@@ -162,8 +166,11 @@ void TForm1::setLayoutCounter()
 void TForm1::ExportToWeigh1Click()
 {
     guarded([&] {
-        if (trialPlots())
-            saveExport(*CsvSaveDialog, WeightExport::plotsToWeigh(*trialPlots(), m_registers.table), -1);
+        if (!trialPlots())
+            return;
+        const QList<bool> weighed = trialPlots()->weighed(m_registers.table);
+        saveExport(*CsvSaveDialog, WeightExport::plotsToWeigh(*trialPlots(), m_registers.table),
+                   std::count(weighed.cbegin(), weighed.cend(), false));
     });
 }
 
@@ -249,6 +256,18 @@ void TForm1::usePerson(const QString &person)
     m_session.station().setPerson(person);
     PersonLabel->setText(person.isEmpty() ? QStringLiteral("Person: not set") : QStringLiteral("Person: ") + person);
     PersonLabel->setToolTip(PersonLabel->text());
+    fitStatusBar();
+}
+
+// Its notes wrap in their places rather than lose their ends: the bar grows by the lines they need.
+void TForm1::fitStatusBar()
+{
+    int height = statusBarHeight;
+    for (const QLabel *note : {LayoutCounter, PersonLabel, JournalState}) {
+        if (!note->isHidden())
+            height = std::max(height, note->heightForWidth(note->width()) + 6);
+    }
+    StatusBar1->setFixedHeight(height);
 }
 
 void TForm1::ExportHistory1Click()
@@ -256,7 +275,7 @@ void TForm1::ExportHistory1Click()
     guarded([&] {
         const Registers::JournalCheck &check = m_registers.journalCheck();
         saveExport(*CsvSaveDialog, WeightExport::history(m_registers.journal, check.unjournaled, check.unregisteredLines),
-                   -1);
+                   m_registers.journal.entries().size() + check.unjournaled.size());
     });
 }
 
@@ -274,6 +293,7 @@ void TForm1::showJournalCheck()
     if (!check.unregistered.isEmpty())
         details << QStringLiteral("Inserts without register: ") + shortList(check.unregistered, QStringLiteral(", "));
     JournalState->setToolTip(details.join(u'\n') + QStringLiteral("\nFile > Export register history... lists them."));
+    fitStatusBar();
     if (check.brokenAt > 0) {
         Dialogs::current().message(QStringLiteral("The register journal \"%1\" was changed at line %2: its entries from "
                                                   "there on no longer follow from the ones before. The registers are "
@@ -281,6 +301,24 @@ void TForm1::showJournalCheck()
                                                   "the entries.")
                                        .arg(QDir::toNativeSeparators(m_registers.journal.path()))
                                        .arg(check.brokenAt));
+    }
+    if (check.evidenceLost()) {
+        const QString journal = QDir::toNativeSeparators(m_registers.journal.path());
+        const QString what =
+            check.journalMissing
+                ? QStringLiteral("The register journal \"%1\" is missing, though it held %2 entries when the registers "
+                                 "were last saved.")
+                      .arg(journal)
+                      .arg(check.heldEntries)
+                : QStringLiteral("The register journal \"%1\" no longer holds the %2 entries it held when the registers "
+                                 "were last saved (it holds %3 entries now).")
+                      .arg(journal)
+                      .arg(check.heldEntries)
+                      .arg(check.holdsEntries);
+        Dialogs::current().message(what
+                                   + QStringLiteral(" %1 registers lost their evidence (time, person and the balance's "
+                                                    "reading). The registers are kept and weighing goes on.")
+                                         .arg(check.lostRegisters));
     }
 }
 
@@ -294,9 +332,7 @@ QString TForm1::saveExport(QFileDialog &dialog, const QByteArray &bytes, qsizety
         name += QStringLiteral(".csv");
     LineList::saveBytes(name, bytes);
     name = QFileInfo(name).absoluteFilePath();
-    // Lists of plots and the history itself are no registers leaving.
-    if (rows >= 0)
-        m_registers.journal.exported(name, rows);
+    m_registers.journal.exported(name, rows);
     Dialogs::current().message(QStringLiteral("Saved to %1.").arg(QDir::toNativeSeparators(name)));
     return name;
 }

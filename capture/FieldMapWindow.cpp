@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -90,7 +91,7 @@ FieldMapWindow::FieldMapWindow(const TrialPlots &plots, const Registers &registe
     NextPlot = unfocused(new QLabel(this));
     NextPlot->setObjectName(QStringLiteral("NextPlot"));
     QFont large = NextPlot->font();
-    large.setPixelSize(24);
+    large.setPixelSize(nextPlotPixels);
     large.setBold(true);
     NextPlot->setFont(large);
     NextPlot->setWordWrap(true);
@@ -105,6 +106,7 @@ FieldMapWindow::FieldMapWindow(const TrialPlots &plots, const Registers &registe
     Unplaced->setSelectionMode(QAbstractItemView::NoSelection);
     Legend = unfocused(new QLabel(this));
     Legend->setObjectName(QStringLiteral("Legend"));
+    Legend->setWordWrap(true);
     PlotInfo = unfocused(new QLabel(QStringLiteral("Point at a plot to see its registers."), this));
     PlotInfo->setObjectName(QStringLiteral("PlotInfo"));
     PlotInfo->setWordWrap(true);
@@ -160,7 +162,7 @@ FieldMapWindow::FieldMapWindow(const TrialPlots &plots, const Registers &registe
 void FieldMapWindow::showModel()
 {
     const QList<FieldMapModel::Plot> &plots = m_model.plots();
-    const auto range = m_model.weightRange();
+    const auto range = m_model.colourScale();
     const auto colourOf = [&](const FieldMapModel::Plot &plot) -> QColor {
         if (!plot.weighed)
             return {};
@@ -174,7 +176,7 @@ void FieldMapWindow::showModel()
     for (int i = 0; i < plots.size(); ++i) {
         const FieldMapModel::Plot &plot = plots[i];
         cells << FieldMapView::Cell{plot.place.row, plot.place.column, colourOf(plot), {}, i == m_model.lastWeighed(),
-                                    plot.suspect};
+                                    plot.suspect || plot.beyondScale};
     }
     Map->setCells(std::move(cells));
 
@@ -201,12 +203,15 @@ void FieldMapWindow::showModel()
             break;
         }
     }
+    const auto beyond = std::count_if(plots.cbegin(), plots.cend(), [](const FieldMapModel::Plot &p) { return p.beyondScale; });
     Legend->setText(range ? QStringLiteral("%1 to %2 %3").arg(range->first).arg(range->second).arg(unit).trimmed()
+                                + (beyond > 0 ? QStringLiteral("; %1 beyond, at the ends and outlined").arg(beyond) : QString())
                           : QStringLiteral("no weights yet%1").arg(unit.isEmpty() ? QString() : QStringLiteral(" (") + unit + u')'));
 
     const int next = m_model.next();
     NextPlot->setText(next < 0 ? QStringLiteral("All plots weighed")
                                : QStringLiteral("Next: %1\n%2").arg(plots[next].code, placeText(plots[next])));
+    fitNextPlot();
     const int last = m_model.lastWeighed();
     LastPlot->setText(last < 0 ? QStringLiteral("Nothing weighed yet")
                                : QStringLiteral("Last weighed: %1 (%2)").arg(plots[last].code, placeText(plots[last])));
@@ -240,28 +245,61 @@ void FieldMapWindow::showPlot(int plot)
     }
     PlotInfo->setText(QStringLiteral("%1 (%2): %3%4")
                           .arg(p.code, placeText(p), lines.isEmpty() ? QStringLiteral("not weighed") : lines.join(QStringLiteral("; ")),
-                               p.suspect ? QStringLiteral(" - suspect") : QString()));
+                               p.suspect        ? QStringLiteral(" - suspect")
+                               : p.beyondScale ? QStringLiteral(" - beyond the colour scale")
+                                               : QString()));
 }
 
 void FieldMapWindow::showBeside(QWidget *mainWindow)
 {
-    const QRect main = mainWindow->frameGeometry();
     const QScreen *screen = mainWindow->screen();
+    QRect main = mainWindow->frameGeometry();
     const QRect room = screen ? screen->availableGeometry() : main;
     // The window manager's frame, as it framed the main window.
-    const int frame = main.width() - mainWindow->width();
-    const int right = room.right() - main.right(), left = main.left() - room.left();
-    int wanted = width() + frame;
-    // Narrower rather than over the main window, as far as the map can be.
-    if (wanted > std::max(right, left)) {
-        resize(std::max(minimumSizeHint().width(), std::max(right, left) - frame), height());
-        wanted = width() + frame;
+    const QSize frame = main.size() - mainWindow->size();
+    const int least = minimumSizeHint().width() + frame.width();
+    int right = room.right() - main.right(), left = main.left() - room.left();
+    // No side has room for the map: the main window steps to the edge nearer the room, leaving the map all it can have.
+    if (std::max(right, left) < least) {
+        const int step = std::min(right, left);
+        const int dx = right >= left ? -step : step;
+        mainWindow->move(mainWindow->pos() + QPoint(dx, 0));
+        main.translate(dx, 0);
+        right -= dx;
+        left += dx;
     }
-    int x = main.right() + 1;
-    if (wanted > right)
-        x = wanted <= left ? main.left() - wanted : room.right() + 1 - wanted;
-    move(x, std::max(room.top(), main.top()));
+    const bool onRight = right >= least || right >= left;
+    const int side = onRight ? right : left;
+    // Narrower rather than over the main window, as far as the map can be; no taller than the screen.
+    resize(std::max(minimumSizeHint().width(), std::min(width(), side - frame.width())),
+           std::min(height(), room.height() - frame.height()));
+    const int wanted = width() + frame.width();
+    const int x = onRight ? main.right() + 1 : main.left() - wanted;
+    const int y = std::max(room.top(), std::min(main.top(), room.bottom() + 1 - height() - frame.height()));
+    move(x, y);
     show();
+    fitNextPlot();
+}
+
+void FieldMapWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitNextPlot();
+}
+
+// The next plot's code whole: a code with nowhere to wrap gets smaller type rather than lose its end.
+void FieldMapWindow::fitNextPlot()
+{
+    QFont font = NextPlot->font();
+    font.setPixelSize(nextPlotPixels);
+    const int room = NextPlot->contentsRect().width() - 2 * NextPlot->margin();
+    int widest = 0;
+    for (const QString &word : NextPlot->text().split(QRegularExpression(QStringLiteral("[\\s]+")), Qt::SkipEmptyParts))
+        widest = std::max(widest, QFontMetrics(font).horizontalAdvance(word));
+    if (room > 0 && widest > room)
+        font.setPixelSize(std::max(minimumPixels, nextPlotPixels * room / widest));
+    if (font != NextPlot->font())
+        NextPlot->setFont(font);
 }
 
 QSize FieldMapWindow::savedSize() const

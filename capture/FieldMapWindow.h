@@ -30,7 +30,8 @@ public:
     FieldMapWindow(const TrialPlots &plots, const Registers &registers, const QString &traitUnit, QWidget *mainWindow);
 
     FieldMapModel &model() { return m_model; }
-    // Opens beside the main window, on the side with room for it.
+    // Opens beside the main window on its screen, on the side with room for it; when
+    // neither side has room, the main window steps aside rather than be covered.
     void showBeside(QWidget *mainWindow);
     void SaveMap1Click();
     // As PNG, or as PDF for a name ending in ".pdf"; throws AppError.
@@ -38,9 +39,16 @@ public:
     // The size a saved PNG has.
     QSize savedSize() const;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    static constexpr int nextPlotPixels = 24;
+    static constexpr int minimumPixels = 11;
+
     void showModel();
     void showPlot(int plot);
+    void fitNextPlot();
 
     FieldMapModel m_model;
     QString m_trial;

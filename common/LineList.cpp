@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "CodePage.h"
+#include "DiskSync.h"
 #include "FileWrite.h"
 #include "LineListReplace.h"
 #include "TextEncoding.h"
@@ -95,6 +96,7 @@ std::optional<QString> replaceRefused(const QString &path, const QByteArray &byt
 void saveBytes(const QString &path, const QByteArray &bytes)
 {
     replaceFile(path, bytes);
+    syncFolderEntry(path);
 }
 
 void saveText(const QString &path, QStringView text)

@@ -99,6 +99,7 @@ void FieldMapModel::refresh()
     }
     for (int plot = 0; plot < m_plots.size(); ++plot)
         m_plots[plot].suspect = m_suspects.contains(plot);
+    placeOnScale();
     emit changed();
 }
 
@@ -119,18 +120,22 @@ QList<FieldMapModel::PlotRegister> FieldMapModel::registers(int plot) const
     return result;
 }
 
-std::optional<std::pair<double, double>> FieldMapModel::weightRange() const
+void FieldMapModel::placeOnScale()
 {
-    std::optional<std::pair<double, double>> range;
+    std::vector<double> weights;
     for (const Plot &p : m_plots) {
-        if (!p.weight)
-            continue;
-        if (!range)
-            range = std::pair(*p.weight, *p.weight);
-        range->first = std::min(range->first, *p.weight);
-        range->second = std::max(range->second, *p.weight);
+        if (p.weight)
+            weights.push_back(*p.weight);
     }
-    return range;
+    m_scale.reset();
+    if (!weights.empty()) {
+        std::sort(weights.begin(), weights.end());
+        // The value at rank ceil(n * percent / 100), counted from 1.
+        const auto rank = [&](std::size_t percent) { return weights[(weights.size() * percent + 99) / 100 - 1]; };
+        m_scale = std::pair(rank(2), rank(98));
+    }
+    for (Plot &p : m_plots)
+        p.beyondScale = p.weight && (*p.weight < m_scale->first || *p.weight > m_scale->second);
 }
 
 std::optional<double> FieldMapModel::ratePerHour() const

@@ -36,6 +36,7 @@ public:
         QString unit;
         bool weighed = false;
         bool suspect = false;
+        bool beyondScale = false; // a weight outside the colour scale, drawn at its end
     };
 
     // Both must outlive the model; it follows the register table's changes.
@@ -59,8 +60,10 @@ public:
     int weighedCount() const { return m_weighedCount; }
     int toWeighCount() const { return int(m_plots.size()) - m_weighedCount; }
     int suspectCount() const { return int(m_suspects.size()); }
-    // Lowest and highest weight among weighed plots; none before one has a number.
-    std::optional<std::pair<double, double>> weightRange() const;
+    // The colour scale's ends: the weighed plots' 2nd and 98th percentile (nearest
+    // rank, so a small trial keeps its lowest and highest), so one stray bag cannot
+    // wash every other plot into one colour; none before a plot has a number.
+    std::optional<std::pair<double, double>> colourScale() const { return m_scale; }
 
     // Plots weighed per hour, from the first to the last journaled register of the
     // layout; none before two registers have times apart.
@@ -79,6 +82,8 @@ signals:
     void changed();
 
 private:
+    void placeOnScale();
+
     const TrialPlots &m_trial;
     const Registers &m_registers;
     QList<Plot> m_plots;
@@ -94,4 +99,5 @@ private:
     QDateTime m_firstTime;
     QDateTime m_lastTime;
     int m_timed = 0;
+    std::optional<std::pair<double, double>> m_scale;
 };

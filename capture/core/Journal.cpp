@@ -13,10 +13,17 @@
 
 namespace {
 
+QByteArray rawHashOf(const QByteArray &line)
+{
+    return QCryptographicHash::hash(line, QCryptographicHash::Sha256);
+}
+
 QByteArray hashOf(const QByteArray &line)
 {
-    return QCryptographicHash::hash(line, QCryptographicHash::Sha256).toHex();
+    return rawHashOf(line).toHex();
 }
+
+constexpr qsizetype hashSize = 32;
 
 QByteArray headingLine()
 {
@@ -108,6 +115,7 @@ void Journal::setPath(const QString &path)
     m_path = path;
     m_entries.clear();
     m_lastLine.clear();
+    m_lineHashes.clear();
     m_lines = 0;
     m_brokenAt = 0;
     m_endsInBreak = true;
@@ -140,9 +148,11 @@ void Journal::read()
     const QList<QByteArray> lines = bytes.split('\n');
     const qsizetype count = m_endsInBreak ? lines.size() - 1 : lines.size();
     m_entries.reserve(count);
+    m_lineHashes.reserve(count * hashSize);
     for (qsizetype i = 0; i < count; ++i) {
         const QByteArray &line = lines[i];
         ++m_lines;
+        m_lineHashes += rawHashOf(line);
         if (i > 0) {
             const QList<QByteArray> parts = line.split('\t');
             JournalEntry entry;
@@ -153,7 +163,7 @@ void Journal::read()
                 for (int f = 0; f < JournalEntry::FieldCount; ++f)
                     entry.fields[f] = f == JournalEntry::Raw ? QString::fromLatin1(parts[f])
                                                              : unescaped(QString::fromUtf8(parts[f]));
-                if (m_brokenAt == 0 && entry[JournalEntry::Previous].toLatin1() != hashOf(m_lastLine))
+                if (m_brokenAt == 0 && entry[JournalEntry::Previous].toLatin1() != lineHash(m_lines - 1))
                     m_brokenAt = m_lines;
                 m_entries.append(entry);
             }
@@ -257,6 +267,7 @@ void Journal::write(QList<JournalEntry> entries)
     }
     int lines = m_lines == 0 ? 1 : m_lines;
     QByteArray last = m_lastLine;
+    QByteArray hashes = m_lines == 0 ? rawHashOf(m_lastLine) : QByteArray();
     for (JournalEntry &e : entries) {
         ++lines;
         e[JournalEntry::Number] = QString::number(lines - 1);
@@ -267,6 +278,7 @@ void Journal::write(QList<JournalEntry> entries)
         for (int f = 0; f < JournalEntry::FieldCount; ++f)
             fields << (f == JournalEntry::Raw ? e.fields[f] : escaped(e.fields[f]));
         last = fields.join(u'\t').toUtf8();
+        hashes += rawHashOf(last);
         e.lineNumber = lines;
         bytes += last + '\n';
     }
@@ -280,6 +292,8 @@ void Journal::write(QList<JournalEntry> entries)
     try {
         writeAll(m_file, bytes, m_path);
         syncToDisk(m_file, m_path);
+        if (made)
+            syncFolderEntry(m_path);
     } catch (const AppError &) {
         // What a full disk took of the entry goes again, so the next entry follows a whole line.
         m_file.resize(sizeBefore);
@@ -293,7 +307,22 @@ void Journal::write(QList<JournalEntry> entries)
     m_endsInBreak = true;
     m_lines = lines;
     m_lastLine = last;
+    m_lineHashes += hashes;
     m_entries.append(entries);
+}
+
+QByteArray Journal::lineHash(int line) const
+{
+    if (line < 1 || line > m_lines)
+        return {};
+    return m_lineHashes.sliced((line - 1) * hashSize, hashSize).toHex();
+}
+
+void Journal::lost(const QString &detail)
+{
+    JournalEntry e = entry(evidenceLostEvent);
+    e[JournalEntry::Detail] = detail;
+    m_pending.append(e);
 }
 
 QHash<QString, QList<const JournalEntry *>> Journal::standing() const

@@ -47,6 +47,8 @@ public:
     static inline const QString portOpenEvent = QStringLiteral("port open");
     static inline const QString portCloseEvent = QStringLiteral("port close");
     static inline const QString formatEvent = QStringLiteral("format");
+    // Entries the journal once held were gone at a start: how many, and the registers without evidence since.
+    static inline const QString evidenceLostEvent = QStringLiteral("evidence lost");
     // An insert's detail when the operator answered Yes to a question first; a
     // weight the checks found suspect is noted as such.
     static inline const QString confirmedNote = QStringLiteral("confirmed");
@@ -81,6 +83,10 @@ public:
     const QList<JournalEntry> &entries() const { return m_entries; }
     // The first line whose hash of the line before does not match, or 0.
     int brokenAt() const { return m_brokenAt; }
+    // Lines in the file, the heading line too (a line cut short counts), and the
+    // SHA-256 (hex) of line 1 to lines(); empty beyond.
+    int lines() const { return m_lines; }
+    QByteArray lineHash(int line) const;
 
     // Each writes one entry and syncs it to the disk, or throws AppError; without
     // a path they write nothing.
@@ -89,6 +95,8 @@ public:
     // Registers kept before the journal began: entered as found, without evidence,
     // with the next entry written (a run that changes nothing leaves no journal).
     void found(const QStringList &registerLines);
+    // Entered with the next entry as well, after the founds.
+    void lost(const QString &detail);
     void deleted(const QString &plot, const QString &weightText);
     void cleared(qsizetype registers);
     void exported(const QString &file, qsizetype rows);
@@ -109,6 +117,8 @@ private:
     QList<JournalEntry> m_entries;
     QList<JournalEntry> m_pending;
     QByteArray m_lastLine;
+    // Every line's SHA-256, 32 bytes each, in order.
+    QByteArray m_lineHashes;
     bool m_endsInBreak = true;
     int m_lines = 0;
     int m_brokenAt = 0;

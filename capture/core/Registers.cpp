@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "CodePage.h"
+#include "JournalHead.h"
 #include "StorageFolders.h"
 
 #include <QDir>
@@ -34,6 +35,8 @@ QString Registers::JournalCheck::summary() const
         parts << QStringLiteral("%1 registers without journal entry").arg(unjournaled.size());
     if (!unregistered.isEmpty())
         parts << QStringLiteral("%1 journal inserts without register").arg(unregistered.size());
+    if (evidenceLost())
+        parts << QStringLiteral("evidence of %1 registers lost").arg(lostRegisters);
     return parts.join(QStringLiteral(", "));
 }
 
@@ -71,11 +74,24 @@ void Registers::startJournal() noexcept
                 m_check.unregisteredLines << e->lineNumber;
             }
         }
+        m_journalLinesAtStart = journal.lines();
+        const std::optional<JournalHead> held = JournalHead::read(JournalHead::pathFor(journal.path()));
+        if (held && !held->heldBy(journal)) {
+            m_check.heldEntries = held->entries();
+            m_check.holdsEntries = qMax(journal.lines() - 1, 0);
+            m_check.journalMissing = !journal.exists();
+            m_check.lostRegisters = int(m_check.unjournaled.size());
+        }
         // The registers a journal starts with were kept before it: found, once.
         if (journal.entries().isEmpty() && m_check.brokenAt == 0) {
             journal.found(m_check.unjournaled);
             m_check.unjournaled.clear();
         }
+        if (m_check.evidenceLost())
+            journal.lost(QStringLiteral("the journal held %1 entries and holds %2; %3 registers lost their evidence")
+                             .arg(m_check.heldEntries)
+                             .arg(m_check.holdsEntries)
+                             .arg(m_check.lostRegisters));
     } catch (const AppError &e) {
         m_check.unreadable = e.message();
     } catch (const std::exception &e) {
@@ -118,6 +134,7 @@ Registers::Insertion Registers::insert(const QString &code, const QString &weigh
         takeBack(QStringLiteral("the memory could not be saved"));
         throw;
     }
+    markJournalHead();
     return {Refusal::None, row};
 }
 
@@ -165,6 +182,7 @@ int Registers::remove(int row)
     memory.setFirstLine(RegisterMemory::lastUpdateLine(u" \u00E0s "));
     table.deleteRow(row);
     memory.save();
+    markJournalHead();
     return removed;
 }
 
@@ -175,13 +193,28 @@ void Registers::clear()
     memory.clear();
     memory.startFresh();
     memory.save();
+    markJournalHead();
     table.clear();
 }
 
 void Registers::save()
 {
-    if (m_unkept.isEmpty())
-        memory.save();
+    if (!m_unkept.isEmpty())
+        return;
+    memory.save();
+    markJournalHead();
+}
+
+void Registers::markJournalHead() noexcept
+{
+    // Until the journal has taken in a loss found at start, the old head keeps telling it.
+    if (journal.lines() == 0 || (m_check.evidenceLost() && journal.lines() == m_journalLinesAtStart))
+        return;
+    try {
+        JournalHead::of(journal).write(JournalHead::pathFor(journal.path()));
+    } catch (const AppError &) {
+        // An older head asks less of the journal, never more; the next save tries again.
+    }
 }
 
 void Registers::ensureKept() const

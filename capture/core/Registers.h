@@ -31,7 +31,17 @@ public:
         QList<int> unregisteredLines; // their lines in the journal
         int brokenAt = 0;         // the journal's line whose hash of the line before does not match
         QString unreadable;       // why the journal could not be read
-        bool agrees() const { return unjournaled.isEmpty() && unregistered.isEmpty() && brokenAt == 0 && unreadable.isEmpty(); }
+        // The journal no longer holds entries it held when the memory was last saved.
+        int heldEntries = 0;      // how many it held then; 0 when nothing was lost
+        int holdsEntries = 0;     // how many it holds now
+        bool journalMissing = false;
+        int lostRegisters = 0;    // registers of the memory left without an entry
+        bool evidenceLost() const { return heldEntries > 0; }
+        bool agrees() const
+        {
+            return unjournaled.isEmpty() && unregistered.isEmpty() && brokenAt == 0 && unreadable.isEmpty()
+                   && !evidenceLost();
+        }
         // One line for the status bar; empty when they agree.
         QString summary() const;
     };
@@ -76,7 +86,10 @@ public:
 private:
     void ensureKept() const;
     void startJournal() noexcept;
+    // After the memory: the journal's head beside it, for the next start to check.
+    void markJournalHead() noexcept;
 
     QString m_unkept;
     JournalCheck m_check;
+    int m_journalLinesAtStart = 0;
 };

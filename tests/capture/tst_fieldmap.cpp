@@ -62,6 +62,7 @@ private slots:
     void nextInWalk();
     void rateAndFinish();
     void suspectsHook();
+    void colourScaleLeavesOutAStrayBag();
 };
 
 void TestFieldMap::placesAndUnplaced()
@@ -82,7 +83,7 @@ void TestFieldMap::placesAndUnplaced()
     QCOMPARE(model.toWeighCount(), 30);
     QCOMPARE(model.lastWeighed(), -1);
     QCOMPARE(model.next(), 0);
-    QVERIFY(!model.weightRange());
+    QVERIFY(!model.colourScale());
     QVERIFY(!model.ratePerHour());
 
     // Without rows and columns there is nothing to draw.
@@ -119,7 +120,8 @@ void TestFieldMap::followsRegisters()
     // Weighed, but with no number to colour it by.
     QVERIFY(model.plots()[0].weighed);
     QVERIFY(!model.plots()[0].weight);
-    QCOMPARE(*model.weightRange(), std::pair(10.25, 12.5));
+    QCOMPARE(*model.colourScale(), std::pair(10.25, 12.5));
+    QVERIFY(!model.plots()[2].beyondScale);
 
     const auto registered = model.registers(7);
     QCOMPARE(registered.size(), 1);
@@ -216,6 +218,44 @@ void TestFieldMap::suspectsHook()
     // Registers read again keep the session's suspects.
     registers.insert(code(5), QStringLiteral("0095.00kg"));
     QVERIFY(model.plots()[4].suspect);
+}
+
+// One bag of another plot's weight among a hundred: the scale spans the rest, and
+// the stray and the lightest, beyond it, are drawn at its ends and outlined.
+void TestFieldMap::colourScaleLeavesOutAStrayBag()
+{
+    QTemporaryDir dir;
+    QByteArray csv = "plot_name,plot_number,row_number,col_number\r\n";
+    for (int plot = 1; plot <= 100; ++plot)
+        csv += QStringLiteral("%1,%2,%3,%4\r\n").arg(code(plot)).arg(plot).arg((plot - 1) / 10 + 1).arg((plot - 1) % 10 + 1).toUtf8();
+    const QString path = dir.filePath(QStringLiteral("hundred.csv"));
+    LineList::saveBytes(path, csv);
+    TrialLayout layout = LayoutReader::read(path);
+    const ColumnMapping guessed = ColumnMapping::guessed(layout.columns());
+    const TrialPlots trial(path, std::move(layout), guessed);
+    Registers registers(dir.path());
+    registers.start();
+    const FieldMapModel model(trial, registers);
+    for (int plot = 1; plot <= 100; ++plot) {
+        const double kg = plot == 50 ? 31.5 : 8.0 + plot * 0.06;
+        QCOMPARE(registers.insert(code(plot), QString::number(kg, 'f', 2) + "kg").refusal, Registers::Refusal::None);
+    }
+    // Ranks 2 and 98 of the hundred, counted from the lightest.
+    QCOMPARE(*model.colourScale(), std::pair(8.12, 13.94));
+    QList<int> beyond;
+    for (int plot = 0; plot < 100; ++plot) {
+        if (model.plots()[plot].beyondScale)
+            beyond << plot;
+    }
+    QCOMPARE(beyond, (QList<int>{0, 49, 99}));
+    QCOMPARE(model.suspectCount(), 0); // outlined as suspects are, not counted as confirmed ones
+
+    // A small trial keeps its lightest and heaviest on the scale.
+    registers.clear();
+    registers.insert(code(1), QStringLiteral("8.00kg"));
+    registers.insert(code(2), QStringLiteral("31.50kg"));
+    QCOMPARE(*model.colourScale(), std::pair(8.0, 31.5));
+    QVERIFY(!model.plots()[1].beyondScale);
 }
 
 QTEST_GUILESS_MAIN(TestFieldMap)

@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -108,6 +110,7 @@ private slots:
     void mapFollowsTheWeighing();
     void noMapWithoutPlaces();
     void suspectAsksAndIsOutlined();
+    void mapBesideACentredWindow();
 
 private:
     QTemporaryDir m_settingsDir;
@@ -304,6 +307,50 @@ void TestFieldMapWindow::suspectAsksAndIsOutlined()
     QVERIFY(again.fieldMap());
     QCOMPARE(again.fieldMap()->model().suspectCount(), 1);
     QVERIFY(again.fieldMap()->model().plots()[1].suspect);
+}
+
+// The main window in the middle of the screen, where no side has room for the map:
+// the map still opens beside it, on the same screen, and names the next plot whole
+// however long its code.
+void TestFieldMapWindow::mapBesideACentredWindow()
+{
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("fieldtrials"), QStringLiteral("tarvel")).clear();
+    QTemporaryDir dir;
+    const QString layout = dir.filePath(QStringLiteral("long.csv"));
+    QFile file(layout);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("plot_name,plot_number,row_number,col_number\r\n");
+    for (int plot = 1; plot <= 6; ++plot)
+        file.write(QStringLiteral("Trial2026_Namulonge_Set1_rep1_block4_plot%1,%1,%2,%3\r\n")
+                       .arg(plot).arg((plot - 1) / 3 + 1).arg((plot - 1) % 3 + 1).toUtf8());
+    file.close();
+    ScriptedDialogs dialogs;
+    TForm1 form(dir.path());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const QRect screen = form.screen()->availableGeometry();
+    form.move(screen.center().x() - form.frameGeometry().width() / 2, screen.top() + 40);
+    QTRY_VERIFY(std::abs(form.frameGeometry().center().x() - screen.center().x()) < 10);
+    dialogs.fileAnswers << layout;
+    dialogs.dialogAnswers << [](QDialog &) { return true; };
+    form.findChild<QAction *>(QStringLiteral("LoadLayout1"))->trigger();
+    QVERIFY2(dialogs.errors().isEmpty(), qPrintable(dialogs.errors().join(u'\n')));
+    form.findChild<QAction *>(QStringLiteral("FieldMap1"))->trigger();
+    FieldMapWindow *map = form.fieldMap();
+    QVERIFY(map && QTest::qWaitForWindowExposed(map));
+    QTRY_VERIFY(map->frameGeometry().width() > map->width());
+    QTest::qWait(200);
+    QVERIFY2(!map->frameGeometry().intersects(form.frameGeometry()), "the map covers the main window");
+    QVERIFY(screen.contains(map->frameGeometry()));
+    QVERIFY(screen.contains(form.frameGeometry()));
+
+    auto *next = map->findChild<QLabel *>(QStringLiteral("NextPlot"));
+    QCOMPARE(next->text(), QStringLiteral("Next: Trial2026_Namulonge_Set1_rep1_block4_plot1\nrow 1, column 1"));
+    for (const QString &word : next->text().split(QRegularExpression(QStringLiteral("\\s+"))))
+        QVERIFY2(QFontMetrics(next->font()).horizontalAdvance(word) <= next->contentsRect().width(), qPrintable(word));
+    QVERIFY(next->height() >= next->heightForWidth(next->width()));
+    QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+    QVERIFY(form.screen()->grabWindow(0).save(QStringLiteral(SCREENSHOT_DIR "/field-map-beside-centred.png")));
 }
 
 QTEST_MAIN(TestFieldMapWindow)

@@ -193,6 +193,24 @@ private slots:
         }
     }
 
+    // Codes of one trial differ at their end, the plot: a code too long for its
+    // cell must still show it, so two rows that differ only there look different.
+    void longCodesShowTheirEnd()
+    {
+        const QString start = QStringLiteral("Trial2026_Namulonge_Set1-rep1-block4-");
+        Fixture f({header0, RegisterMemory::bannerLine(), reg(start + "plot0101", "0012.34"), reg(start + "plot0188", "0012.34")});
+        f.open();
+        QTableView *grid = f.grid();
+        grid->selectionModel()->clear();
+        const QRect first = grid->visualRect(grid->model()->index(0, 0));
+        const QRect second = grid->visualRect(grid->model()->index(1, 0));
+        QVERIFY2(grid->fontMetrics().horizontalAdvance(start + "plot0101") > first.width(),
+                 "the code fits its cell: nothing to elide");
+        const QImage cells = grid->viewport()->grab().toImage();
+        QVERIFY(cells.copy(first) != cells.copy(second));
+        QCOMPARE(grid->model()->index(1, 0).data(Qt::ToolTipRole).toString(), start + "plot0188");
+    }
+
     void initialState()
     {
         Fixture f;

@@ -644,6 +644,103 @@ private slots:
             QVERIFY(history.contains(",chain broken here: this entry or the one before was changed\r\n"));
     }
 
+    // The head beside the memory knows how far the journal went: a journal deleted,
+    // cut or swapped is told at every start until the journal has taken the loss in;
+    // a folder whose journal and head went together is an upgrade, quiet.
+    void journalLossToldAtStart_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<int>("held");
+        QTest::addColumn<int>("holds");
+        QTest::addColumn<int>("lost");
+        QTest::newRow("journal deleted") << "delete" << "evidence of 2 registers lost" << 2 << 0 << 2;
+        QTest::newRow("journal cut before entries it held")
+            << "cut" << "1 registers without journal entry, evidence of 1 registers lost" << 2 << 1 << 1;
+        QTest::newRow("another folder's journal")
+            << "swap" << "2 registers without journal entry, 3 journal inserts without register, evidence of 2 registers lost"
+            << 2 << 3 << 2;
+        QTest::newRow("entries after the head") << "grow" << "" << 0 << 0 << 0;
+        QTest::newRow("journal and head deleted together") << "both" << "" << 0 << 0 << 0;
+    }
+
+    void journalLossToldAtStart()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, summary);
+        QFETCH(int, held);
+        QFETCH(int, holds);
+        QFETCH(int, lost);
+        QTemporaryDir dir, other;
+        const QString journalPath = dir.filePath("memoria-journal.tsv");
+        const QString headPath = dir.filePath("memoria-journal-head.tsv");
+        {
+            Registers registers(dir.path());
+            registers.start();
+            QCOMPARE(registers.insert("ABC00001", "1.0").refusal, Registers::Refusal::None);
+            QCOMPARE(registers.insert("ABC00002", "2.0").refusal, Registers::Refusal::None);
+        }
+        QVERIFY(QFile::exists(headPath));
+        if (change == u"delete") {
+            QVERIFY(QFile::remove(journalPath));
+        } else if (change == u"cut") {
+            QFile file(journalPath);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            const QList<QByteArray> lines = file.readAll().split('\n');
+            QVERIFY(file.resize(lines[0].size() + 1 + lines[1].size() + 1));
+        } else if (change == u"swap") {
+            Registers elsewhere(other.path());
+            elsewhere.start();
+            for (const QString code : {"XYZ00001", "XYZ00002", "XYZ00003"})
+                QCOMPARE(elsewhere.insert(code, "1.0").refusal, Registers::Refusal::None);
+            QVERIFY(QFile::remove(journalPath));
+            QVERIFY(QFile::copy(other.filePath("memoria-journal.tsv"), journalPath));
+        } else if (change == u"grow") {
+            Journal journal(journalPath);
+            journal.read();
+            journal.event(Journal::portOpenEvent, "COM1");
+        } else if (change == u"both") {
+            QVERIFY(QFile::remove(journalPath));
+            QVERIFY(QFile::remove(headPath));
+        }
+
+        const auto check = [&](const Registers &registers) {
+            const Registers::JournalCheck &c = registers.journalCheck();
+            QCOMPARE(c.summary(), summary);
+            QCOMPARE(c.evidenceLost(), held > 0);
+            QCOMPARE(c.heldEntries, held);
+            QCOMPARE(c.holdsEntries, holds);
+            QCOMPARE(c.lostRegisters, lost);
+            QCOMPARE(c.journalMissing, held > 0 && change == u"delete");
+        };
+        {
+            Registers registers(dir.path());
+            registers.start();
+            check(registers);
+            registers.save(); // a close that recorded nothing
+        }
+        Registers registers(dir.path());
+        registers.start();
+        check(registers);
+        QCOMPARE(registers.insert("ABC00003", "3.0").refusal, Registers::Refusal::None);
+
+        // Taken in by the journal with the next entry, then no longer told.
+        Registers again(dir.path());
+        again.start();
+        QVERIFY(!again.journalCheck().evidenceLost());
+        const QList<JournalEntry> &entries = again.journal.entries();
+        const auto told = std::find_if(entries.cbegin(), entries.cend(), [](const JournalEntry &e) {
+            return e[JournalEntry::Event] == Journal::evidenceLostEvent;
+        });
+        QCOMPARE(told != entries.cend(), held > 0);
+        if (held > 0)
+            QCOMPARE((*told)[JournalEntry::Detail],
+                     QStringLiteral("the journal held %1 entries and holds %2; %3 registers lost their evidence")
+                         .arg(held).arg(holds).arg(lost));
+        if (change == u"delete" || change == u"both")
+            QCOMPARE(again.journalCheck().summary(), QString()); // the registers left are entered as found
+    }
+
     // Without its evidence on the disk a register is not recorded.
     void insertWithoutJournalIsRefused()
     {

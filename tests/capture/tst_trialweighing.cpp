@@ -30,6 +30,7 @@
 #include <QSettings>
 #include <QTableView>
 #include <QTimeZone>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -400,6 +401,7 @@ private slots:
                  QStringLiteral("ECP_Plot_1003,border"));
         QCOMPARE(form->registers().table.rowCount(), 1);
         QCOMPARE(counter->text(), QStringLiteral(" trial.csv: 1 of 3 plots weighed, 2 to weigh"));
+        QVERIFY(counter->height() >= counter->heightForWidth(counter->width())); // whole
 
         dialogs.fileAnswers << dir.filePath(QStringLiteral("to_weigh"));
         form->findChild<QAction *>(QStringLiteral("ExportToWeigh1"))->trigger();
@@ -407,6 +409,10 @@ private slots:
                  (QStringList{"plot_code|plot_name|plot_id|plot_number|rep_number|location_name|trial_name|year",
                               "ECP_PLOT_1001|ECP_PLOT_1001|40001|1001|1|LDN|ECP|2016",
                               "ECP_PLOT_1002|ECP_PLOT_1002|40002|1002|1|LDN|ECP|2016"}));
+        // Every export leaves its entry, lists of plots too.
+        QCOMPARE(form->registers().journal.entries().constLast()[JournalEntry::Event], Journal::exportEvent);
+        QCOMPARE(form->registers().journal.entries().constLast()[JournalEntry::Detail],
+                 QStringLiteral("2 rows to ") + QDir::toNativeSeparators(dir.filePath(QStringLiteral("to_weigh.csv"))));
 
         // The trait is asked once; the person is the one set before weighing, kept with each register.
         dialogs.dialogAnswers << [](QDialog &d) {
@@ -550,6 +556,37 @@ private slots:
                                                                       "15, 16, 17, 18, 19, and 5 more"));
     }
 
+    // The journal deleted alone: the next start says how many registers lost their evidence.
+    void deletedJournalIsTold()
+    {
+        QTemporaryDir dir;
+        {
+            ScriptedDialogs dialogs;
+            TForm1 form(dir.path());
+            for (const auto &[code, line] : {std::pair{"ECP_PLOT_1001", "+0001.25\r\n"}, std::pair{"ECP_PLOT_1002", "+0001.50\r\n"}}) {
+                form.received("+0000.00\r\n");
+                form.received(line);
+                form.findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(QString::fromLatin1(code));
+                form.BitBtn1Click();
+            }
+            QCOMPARE(form.registers().table.rowCount(), 2);
+        }
+        const QString journal = dir.filePath(QStringLiteral("memoria-journal.tsv"));
+        QVERIFY(QFile::remove(journal));
+
+        ScriptedDialogs dialogs;
+        TForm1 form(dir.path());
+        QCOMPARE(dialogs.messages(),
+                 QStringList{QStringLiteral("The register journal \"%1\" is missing, though it held 2 entries when the "
+                                            "registers were last saved. 2 registers lost their evidence (time, person "
+                                            "and the balance's reading). The registers are kept and weighing goes on.")
+                                 .arg(QDir::toNativeSeparators(journal))});
+        auto *state = form.findChild<QLabel *>(QStringLiteral("JournalState"));
+        QVERIFY(state->isVisibleTo(&form));
+        QCOMPARE(state->text(), QStringLiteral("Journal: evidence of 2 registers lost"));
+        QCOMPARE(form.registers().table.rowCount(), 2);
+    }
+
     // Start says where the journal and the memory disagree; only a changed entry opens a box.
     void journalDisagreementShownAtStart()
     {
@@ -589,6 +626,10 @@ private slots:
         QCOMPARE(form.width(), form.centralWidget()->width());
         QCOMPARE(state->text(), QStringLiteral("Journal: journal changed at line 3, 2 registers without journal entry, "
                                                "1 journal inserts without register"));
+        // Whole, on as many lines as it needs, in a window that still fits a 1024x768 screen.
+        QVERIFY(state->height() >= state->heightForWidth(state->width()));
+        QVERIFY(state->heightForWidth(state->width()) > state->fontMetrics().height());
+        QVERIFY(form.frameGeometry().height() <= 700);
         // It goes on working.
         form.received("+0003.00\r\n");
         form.findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(QStringLiteral("ECP_PLOT_1003"));
@@ -607,6 +648,8 @@ private slots:
                                       "insert ECP_PLOT_1003 after a broken chain",
                                       " ECP_PLOT_1001 register without journal entry (edited by hand)",
                                       " HAND0001 register without journal entry (edited by hand)"}));
+        QCOMPARE(form.registers().journal.entries().constLast()[JournalEntry::Detail],
+                 QStringLiteral("5 rows to ") + QDir::toNativeSeparators(dir.filePath(QStringLiteral("history.csv"))));
     }
 
 private:

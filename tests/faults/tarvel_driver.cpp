@@ -10,6 +10,7 @@
 //   open [PORT]            press "ON !" (on PORT if given, else the port set): "open BUTTON_OPEN BUTTON1"
 //   shut                   press "Close": "shut BUTTON_OPEN BUTTON1" once the port closed
 //   weight                 "weight TEXT" of the weight display
+//   journal                "journal SHOWN TEXT": the status bar's journal note (SHOWN 1 or 0)
 //   close                  ask the window to close: "closed 1" or "closed 0"
 //   quit                   end the program (without the close query)
 #include "ComMainForm.h"
@@ -72,6 +73,9 @@ void run(QWidget *window, const QStringList &cmd)
         child<QAbstractButton>(window, "Button1")->click();
     } else if (verb == u"weight") {
         reply({"weight", child<QLineEdit>(window, "Edit1")->text()});
+    } else if (verb == u"journal") {
+        const QLabel *note = child<QLabel>(window, "JournalState");
+        reply({"journal", note->isHidden() ? "0" : "1", note->text()});
     } else if (verb == u"close") {
         window->close();
         reply({"closed", window->isVisible() ? "0" : "1"});
