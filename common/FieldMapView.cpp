@@ -95,7 +95,7 @@ void FieldMapView::paintMap(QPainter &painter, const QRectF &area) const
         const double room = g.side - 4;
         if (const int advance = widest ? QFontMetrics(font).horizontalAdvance(*widest) : 0; advance > room)
             font.setPixelSize(int(font.pixelSize() * room / advance));
-        withText = font.pixelSize() >= 6;
+        withText = font.pixelSize() >= 5;
         painter.setFont(font);
     }
     for (const Cell &cell : m_cells) {

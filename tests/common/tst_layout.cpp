@@ -716,7 +716,7 @@ private slots:
     {
         QTest::addColumn<QString>("number");
         QTest::addColumn<int>("side");
-        QTest::newRow("4 digits") << "1024" << 24;
+        QTest::newRow("4 digits") << "1024" << 18;
         QTest::newRow("5 digits") << "10005" << 24;
         QTest::newRow("5 digits, large cells") << "88888" << 40;
     }
