@@ -556,8 +556,19 @@ private slots:
   </Template>
 </Glabels-templates>
 )");
+        // As glabels 3 saves a user's template; its labels overlap and leave the page.
+        const QString wide = writeUserTemplate(environment, QStringLiteral("Station_Wide.template"),
+            "<?xml version=\"1.0\"?>\n<Glabels-templates xmlns=\"http://glabels.org/xmlns/3.0/\">\n"
+            R"(  <Template brand="Station" part="Wide" size="A4" description="150 x 40">)" "\n"
+            R"(    <Label-rectangle id="0" width="150mm" height="40mm" round="0mm"><Layout nx="2" ny="7" x0="5mm" y0="5mm" dx="100mm" dy="40mm"/></Label-rectangle>)" "\n"
+            "  </Template>\n</Glabels-templates>\n");
         const Run listed = run({"--stocks", "station"}, environment);
         QCOMPARE(listed.exitCode, 0);
+        QVERIFY2(listed.err.contains(QStringLiteral("mirant-batch: warning: a template left out: ") + wide
+                                     + QStringLiteral(":3: labels 150 mm wide overlap at a pitch of 100 mm across")),
+                 qPrintable(listed.err));
+        QCOMPARE(run({"--stock", "Station Wide", "--out", path(QStringLiteral("wide.pdf")), m_csv}, environment).exitCode, 2);
+        QVERIFY(!QFile::exists(path(QStringLiteral("wide.pdf"))));
         QCOMPARE(listed.out, QStringLiteral("Station Full sheet: A4 sheet, 1 label 210 x 297 mm (One label a page)") + lineEnd
                                  + QStringLiteral("Station Seed bag: roll, labels 60 x 40 mm, gap 3 mm (Seed bags)") + lineEnd);
         QVERIFY2(listed.err.contains(QStringLiteral("mirant-batch: warning: a template left out: ") + stock
@@ -576,6 +587,7 @@ private slots:
         QVERIFY2(none.err.endsWith(QStringLiteral("mirant-batch: no label stock's maker and part hold \"zzz\"") + lineEnd),
                  qPrintable(none.err));
         QFile::remove(stock);
+        QFile::remove(wide);
     }
 
     // The hole of a disc label takes no ink: a design with an item over it stops,
