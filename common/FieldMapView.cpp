@@ -1,5 +1,6 @@
 #include "FieldMapView.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
@@ -81,10 +82,20 @@ void FieldMapView::paintMap(QPainter &painter, const QRectF &area) const
     // Fills one by one, frames in one call per kind: thousands of cells stay cheap.
     std::vector<QRectF> frames, marked, outlined;
     frames.reserve(std::size_t(m_cells.size()));
-    const bool withText = g.side >= textSide;
+    bool withText = g.side >= textSide;
     if (withText) {
         QFont font = painter.font();
         font.setPixelSize(std::max(8, int(g.side * 0.32)));
+        // Numbers of four or five digits are drawn smaller, whole, never cut to
+        // their middle digits; too small to read, none is drawn.
+        const QString *widest = nullptr;
+        for (const Cell &cell : m_cells)
+            if (!widest || cell.text.size() > widest->size())
+                widest = &cell.text;
+        const double room = g.side - 4;
+        if (const int advance = widest ? QFontMetrics(font).horizontalAdvance(*widest) : 0; advance > room)
+            font.setPixelSize(int(font.pixelSize() * room / advance));
+        withText = font.pixelSize() >= 5;
         painter.setFont(font);
     }
     for (const Cell &cell : m_cells) {

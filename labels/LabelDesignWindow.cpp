@@ -6,7 +6,8 @@
 #include "Dialogs.h"
 #include "ErrorBox.h"
 #include "LabelCanvas.h"
-#include "PrinterOffsets.h"
+#include "LabelTable.h"
+#include "NewStockDialog.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -22,7 +23,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSettings>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolButton>
@@ -30,15 +30,6 @@
 
 namespace {
 
-const QStringList designFilters{QStringLiteral("Label designs (*.json)"), QStringLiteral("All files (*)")};
-
-// The choices of a text item: a label field, or fixed words alone.
-const QList<std::pair<QString, QString>> fieldChoices{
-    {QStringLiteral("Location"), DesignFields::location},   {QStringLiteral("Trial"), DesignFields::trial},
-    {QStringLiteral("Plot"), DesignFields::plot},           {QStringLiteral("Treatment"), DesignFields::treatment},
-    {QStringLiteral("Replication"), DesignFields::replication}, {QStringLiteral("Year"), DesignFields::year},
-    {QStringLiteral("Fixed words"), QString()},
-};
 const QList<std::pair<QString, Symbology>> symbologyChoices{
     {QStringLiteral("Code 128"), Symbology::Code128},
     {QStringLiteral("QR Code"), Symbology::Qr},
@@ -50,8 +41,6 @@ const QList<std::pair<QString, Alignment>> alignmentChoices{
     {QStringLiteral("Centre"), Alignment::Center},
     {QStringLiteral("Right"), Alignment::Right},
 };
-
-const QString folderKey = QStringLiteral("LabelDesigns/folder");
 
 // Millimetres: a box's place or side.
 QDoubleSpinBox *lengthBox(const QString &name, double smallest, QWidget *parent)
@@ -101,25 +90,6 @@ QString startingStock(const StockCatalogue &catalogue, const QString &stock)
 
 namespace mirant {
 
-QFileDialog *LabelDesignWindow::designFileDialog(const QString &name, QFileDialog::AcceptMode mode, QWidget *parent)
-{
-    auto *dialog = new QFileDialog(parent);
-    dialog->setObjectName(name);
-    dialog->setAcceptMode(mode);
-    dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog->setNameFilters(designFilters);
-    dialog->setDefaultSuffix(QStringLiteral("json"));
-    const QString folder = QSettings(PrinterOffsets::settingsFile(), QSettings::IniFormat).value(folderKey).toString();
-    if (!folder.isEmpty())
-        dialog->setDirectory(folder);
-    return dialog;
-}
-
-void LabelDesignWindow::rememberFolder(const QString &file)
-{
-    QSettings(PrinterOffsets::settingsFile(), QSettings::IniFormat).setValue(folderKey, QFileInfo(file).absolutePath());
-}
-
 LabelDesignWindow::LabelDesignWindow(LabelTable *jobRows, StockCatalogue catalogue, const QString &stock, QWidget *parent)
     : Form(parent),
       m_catalogue(std::move(catalogue)),
@@ -133,12 +103,17 @@ LabelDesignWindow::LabelDesignWindow(LabelTable *jobRows, StockCatalogue catalog
     stockSearch = named(new QLineEdit(c), QStringLiteral("stockSearch"));
     stockSearch->setPlaceholderText(QStringLiteral("Maker or part, Enter picks the first"));
     stockList = named(new QListWidget(c), QStringLiteral("stockList"));
+    // Each stock's line whole, its sizes at its end: wrapped, never scrolled aside.
+    stockList->setWordWrap(true);
+    stockList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    stockList->setResizeMode(QListView::Adjust);
     stockInfo = named(new QLabel(c), QStringLiteral("stockInfo"));
     stockInfo->setWordWrap(true);
     newDesignButton = button(QStringLiteral("newDesignButton"), QStringLiteral("New design for this stock"), c);
+    newStockButton = button(QStringLiteral("newStockButton"), QStringLiteral("New stock..."), c);
 
     fieldChoice = named(new QComboBox(c), QStringLiteral("fieldChoice"));
-    for (const auto &[text, field] : fieldChoices)
+    for (const auto &[text, field] : DesignFields::choices(jobRows ? jobRows->layoutColumns() : QStringList()))
         fieldChoice->addItem(text, field);
     wordsEdit = named(new QLineEdit(c), QStringLiteral("wordsEdit"));
     wordsEdit->setPlaceholderText(QStringLiteral("Fixed words, shown first"));
@@ -214,6 +189,7 @@ LabelDesignWindow::LabelDesignWindow(LabelTable *jobRows, StockCatalogue catalog
     stocks->addWidget(stockList, 1);
     stocks->addWidget(stockInfo);
     stocks->addWidget(newDesignButton);
+    stocks->addWidget(newStockButton);
     auto *adding = new QFormLayout;
     adding->addRow(QStringLiteral("Field"), fieldChoice);
     adding->addRow(QStringLiteral("Words"), wordsEdit);
@@ -280,6 +256,7 @@ LabelDesignWindow::LabelDesignWindow(LabelTable *jobRows, StockCatalogue catalog
     connect(stockSearch, &QLineEdit::returnPressed, this, &LabelDesignWindow::chooseFirstStock);
     connect(stockList, &QListWidget::itemSelectionChanged, this, &LabelDesignWindow::stockChosen);
     connect(newDesignButton, &QPushButton::clicked, this, [this] { m_editor.newDesign(); refresh(); });
+    connect(newStockButton, &QPushButton::clicked, this, [this] { guarded([this] { addStock(); }); });
     connect(addTextButton, &QPushButton::clicked, this, &LabelDesignWindow::addText);
     connect(addSymbolButton, &QPushButton::clicked, this, &LabelDesignWindow::addSymbol);
     connect(removeButton, &QPushButton::clicked, this, [this] { m_editor.removeSelected(); refresh(); });
@@ -330,6 +307,17 @@ void LabelDesignWindow::chooseFirstStock()
 {
     if (stockList->count() > 0)
         stockList->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+}
+
+void LabelDesignWindow::addStock()
+{
+    const std::optional<LabelStock> made = NewStockDialog::define(m_catalogue, this);
+    if (!made)
+        return;
+    m_catalogue.addTemplates(StockTemplates{.stocks = {*made}, .equivalents = {}, .problems = {}});
+    m_editor.catalogueChanged();
+    stockSearch->setText(made->name()); // lists it alone
+    chooseFirstStock();
 }
 
 void LabelDesignWindow::stockChosen()

@@ -53,6 +53,7 @@ public:
     QListWidget *stockList;
     QLabel *stockInfo;
     QPushButton *newDesignButton;
+    QPushButton *newStockButton;
     QComboBox *fieldChoice;
     QLineEdit *wordsEdit;
     QPushButton *addTextButton;
@@ -98,6 +99,8 @@ private:
     void listStocks();
     void stockChosen();
     void chooseFirstStock();
+    // "New stock...": defined, saved among glabels' user templates, listed and chosen.
+    void addStock();
     // The symbology the stock's default design carries, and the medium its kind
     // usually goes through.
     void offerUsualSymbol();

@@ -15,6 +15,7 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 
@@ -163,6 +164,11 @@ void LabelJobWindow::showDesignChoice()
     savedDesign->setVisible(!savedDesign->data().toString().isEmpty());
     (chosen.isModelsOwn() ? modelsOwnDesign : savedDesign)->setChecked(true);
     setWindowTitle(chosen.isModelsOwn() ? m_setup.caption : m_setup.caption + QStringLiteral(" - ") + chosen.name());
+    // The status bar's last panel names what the labels are made with.
+    const QString panel = QStringLiteral("Panel%1").arg(m_setup.statusPanels.size() - 1);
+    if (auto *shown = StatusBar1 ? StatusBar1->findChild<QLabel *>(panel) : nullptr)
+        shown->setText(chosen.isModelsOwn() ? m_setup.statusPanels.constLast()
+                                            : QStringLiteral(".:: Labels - design \"%1\"").arg(chosen.name()));
 }
 
 void LabelJobWindow::openDesignClick()

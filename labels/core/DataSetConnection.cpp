@@ -27,9 +27,24 @@ const QList<ConnectionColumn> &labelColumns()
     return list;
 }
 
+QList<ConnectionColumn> tableColumns(const LabelTable &table)
+{
+    QList<ConnectionColumn> columns = labelColumns();
+    for (const QString &name : table.layoutColumns())
+        columns.append({name});
+    return columns;
+}
+
 const QList<ConnectionColumn> &DataSetConnection::columns() const
 {
-    return labelColumns();
+    if (!m_table)
+        return labelColumns();
+    // The table may take a layout's plots after it was handed over.
+    if (m_columns.isEmpty() || m_columnsOf != m_table->layoutColumns()) {
+        m_columns = tableColumns(*m_table);
+        m_columnsOf = m_table->layoutColumns();
+    }
+    return m_columns;
 }
 
 int DataSetConnection::rowCount() const
@@ -39,6 +54,8 @@ int DataSetConnection::rowCount() const
 
 QString DataSetConnection::text(int row, int column) const
 {
+    if (column >= labelFieldCount)
+        return m_table->layoutText(m_table->record(row), column - labelFieldCount);
     const auto field = LabelField(column);
     if (field == LabelField::OrdemPG) {
         const std::optional<int> &page = m_table->record(row).OrdemPG;

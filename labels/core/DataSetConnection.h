@@ -33,6 +33,9 @@ public:
 // Local, Ensaio, Parcela, Tratamento, Rep, Ano, BarCode, OrdemPG: a label table's
 // fields in their order, as its rows offer them.
 const QList<ConnectionColumn> &labelColumns();
+// The same, then the columns of the layout the table's plots came from (a name
+// a field has stays the field's).
+QList<ConnectionColumn> tableColumns(const LabelTable &table);
 
 // A table's records in its current order, as the ordering step left them, under
 // a connection's name (objectName "RvDataSetConnection1", "RvdscColheita", ...),
@@ -50,7 +53,9 @@ public:
 
     void setDataSet(LabelTable *table) { m_table = table; }
 
-    // Local, Ensaio, Parcela, Tratamento, Rep, Ano, BarCode, OrdemPG: the table's fields in their order.
+    // Local, Ensaio, Parcela, Tratamento, Rep, Ano, BarCode, OrdemPG: the table's
+    // fields in their order, then its layout's columns. Read before the rows are
+    // shared between threads.
     const QList<ConnectionColumn> &columns() const override;
     int rowCount() const override;                       // 0 without a table
     QString text(int row, int column) const override;   // empty for a null OrdemPG
@@ -58,4 +63,6 @@ public:
 
 private:
     LabelTable *m_table = nullptr;
+    mutable QList<ConnectionColumn> m_columns;
+    mutable QStringList m_columnsOf; // the layout columns m_columns was made with
 };

@@ -13,4 +13,5 @@ struct LabelRecord
     QByteArray wholeLocal, wholeEnsaio, wholeParcela;
     std::optional<int> OrdemPG; // page of the page-by-page order; null after import
     int line = 0;               // the CSV line it was read from (1-based); 0 when made otherwise
+    int layoutRow = -1;         // the plot's row in its table's layout; -1 when it has none
 };

@@ -8,11 +8,12 @@ LabelRows::LabelRows(const LabelTable &table, std::vector<int> records, std::vec
     , m_pages(std::move(pages))
 {
     m_pages.resize(m_records.size());
+    m_columns = tableColumns(table);
 }
 
 const QList<ConnectionColumn> &LabelRows::columns() const
 {
-    return labelColumns();
+    return m_columns;
 }
 
 int LabelRows::rowCount() const
@@ -22,12 +23,15 @@ int LabelRows::rowCount() const
 
 QString LabelRows::text(int row, int column) const
 {
+    const LabelRecord &record = m_table.records()[std::size_t(m_records[std::size_t(row)])];
+    if (column >= labelFieldCount)
+        return m_table.layoutText(record, column - labelFieldCount);
     const auto field = LabelField(column);
     if (field == LabelField::OrdemPG) {
         const std::optional<int> &page = m_pages[std::size_t(row)];
         return page ? QString::number(*page) : QString();
     }
-    return LabelTable::textOf(m_table.records()[std::size_t(m_records[std::size_t(row)])], field);
+    return LabelTable::textOf(record, field);
 }
 
 int LabelRows::sourceLine(int row) const

@@ -26,4 +26,5 @@ private:
     const LabelTable &m_table;
     std::vector<int> m_records;
     std::vector<std::optional<int>> m_pages;
+    QList<ConnectionColumn> m_columns; // the fields, then the layout's own columns
 };

@@ -4,6 +4,7 @@
 #include "CodePage.h"
 #include "LabelCollation.h"
 #include "PlotCode.h"
+#include "TrialLayout.h"
 
 #include <algorithm>
 #include <bit>
@@ -133,6 +134,7 @@ QVariant LabelTable::value(int row, LabelField field) const
 void LabelTable::emptyTable()
 {
     m_records.clear();
+    m_layout.reset();
     m_order.clear();
     m_rowOf.clear();
     m_orderValid = true;
@@ -152,6 +154,7 @@ void LabelTable::takeRecords(LabelTable &other)
 {
     emptyTable();
     m_records = std::move(other.m_records);
+    m_layout = std::move(other.m_layout);
     other.emptyTable();
     m_currentIndex = int(m_records.size()) - 1;
     invalidateOrder();
@@ -206,10 +209,29 @@ void LabelTable::appendFields(QByteArrayView local, QByteArrayView ensaio, QByte
 
 void LabelTable::appendPlot(QByteArrayView local, QByteArrayView ensaio, QByteArrayView parcela,
                             QByteArrayView tratamento, QByteArrayView rep, QByteArrayView ano, QByteArrayView code,
-                            int line)
+                            int line, int layoutRow)
 {
     appendFields(local, ensaio, parcela, tratamento, rep, ano, line);
     m_records.back().BarCode = cut(code.toByteArray(), LabelField::BarCode);
+    m_records.back().layoutRow = layoutRow;
+}
+
+void LabelTable::setLayout(std::shared_ptr<const TrialLayout> layout)
+{
+    m_layout = std::move(layout);
+}
+
+const QStringList &LabelTable::layoutColumns() const
+{
+    static const QStringList none;
+    return m_layout ? m_layout->columns() : none;
+}
+
+QString LabelTable::layoutText(const LabelRecord &record, int column) const
+{
+    if (!m_layout || record.layoutRow < 0)
+        return {};
+    return CodePage::decode(CodePage::encode(m_layout->cell(record.layoutRow, column)));
 }
 
 void LabelTable::appendTexts(QStringView local, QStringView ensaio, QStringView parcela,

@@ -4,13 +4,17 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <QVariant>
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
+
+class TrialLayout;
 
 // The fields of a label record, in table order.
 enum class LabelField { Local, Ensaio, Parcela, Tratamento, Rep, Ano, BarCode, OrdemPG };
@@ -54,7 +58,15 @@ public:
                       QByteArrayView tratamento, QByteArrayView rep, QByteArrayView ano, int line = 0);
     // A plot of a layout: six fields as above, its code given whole.
     void appendPlot(QByteArrayView local, QByteArrayView ensaio, QByteArrayView parcela, QByteArrayView tratamento,
-                    QByteArrayView rep, QByteArrayView ano, QByteArrayView code, int line);
+                    QByteArrayView rep, QByteArrayView ano, QByteArrayView code, int line, int layoutRow = -1);
+    // The layout the plots were made from: its columns (plot_name, pedigree ...)
+    // go with the table beside its fields, whole. emptyTable() drops it.
+    void setLayout(std::shared_ptr<const TrialLayout> layout);
+    // Its column names; none when the table holds no layout's plots.
+    const QStringList &layoutColumns() const;
+    // A record's cell in one of them, in the code page as the fields are; empty
+    // for a record of no layout row.
+    QString layoutText(const LabelRecord &record, int column) const;
     // The same from text: converted to the code page first.
     void appendTexts(QStringView local, QStringView ensaio, QStringView parcela,
                      QStringView tratamento, QStringView rep, QStringView ano);
@@ -86,6 +98,7 @@ private:
 
     QString m_name;
     std::vector<LabelRecord> m_records; // insertion order
+    std::shared_ptr<const TrialLayout> m_layout;
     QString m_indexFieldNames;
     std::vector<LabelField> m_indexFields;
     bool m_numbersInOrder = false;

@@ -36,8 +36,9 @@ QString importLayout(LabelTable &table, const TrialLayout &layout, const ColumnM
             fields[i] = mapped.codePageValue(row, labelRoles[i], scratch[i]);
         fields[5] = yearOf(fields[5]);
         made.appendPlot(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5],
-                        mapped.codePageValue(row, LayoutRole::Code, codeScratch), layout.sourceRow(row));
+                        mapped.codePageValue(row, LayoutRole::Code, codeScratch), layout.sourceRow(row), row);
     }
+    made.setLayout(std::make_shared<const TrialLayout>(layout));
     table.takeRecords(made);
     table.setNumbersInOrder(true);
     return warning;

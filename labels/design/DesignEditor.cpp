@@ -8,6 +8,9 @@
 #include "LabelTable.h"
 #include "PagePainter.h"
 #include "Printability.h"
+#include "TrialLayout.h"
+#include "CodePage.h"
+#include "PlotCode.h"
 #include "Units.h"
 
 #include <QPainter>
@@ -16,6 +19,7 @@
 #include <functional>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -84,18 +88,50 @@ auto placeOf(Design &design, DesignSelection selection)
     return Place{};
 }
 
-// The rows the design is shown on: the job's, or a few samples before a job is loaded.
+// The columns a design names that rows do not offer.
+QStringList missingColumns(const LabelDesign &design, const RowSource &rows)
+{
+    QStringList named;
+    for (const DesignText &text : design.texts)
+        named << text.field;
+    if (design.symbol)
+        named << design.symbol->field;
+    QStringList missing;
+    for (const QString &column : std::as_const(named))
+        if (!column.isEmpty() && !rows.columnIndex(column) && !missing.contains(column))
+            missing << column;
+    return missing;
+}
+
+// The rows the design is shown on: the job's, or a few samples before a job is
+// loaded, whose layout columns the design names show those names.
 struct PreviewRows
 {
-    explicit PreviewRows(LabelTable *job)
+    PreviewRows(LabelTable *job, const LabelDesign &design)
     {
-        if (!job || job->recordCount() == 0) {
-            for (int i = 0; i < 3; ++i)
-                samples.appendTexts(u"LDN", u"E26", QString::number(1001 + i), u"Trat. A", QString::number(i + 1), u"2026");
-            job = &samples;
-        }
         connection.setObjectName(connectionName);
+        if (!job || job->recordCount() == 0) {
+            connection.setDataSet(&samples);
+            const QStringList columns = missingColumns(design, connection);
+            auto layout = std::make_shared<TrialLayout>();
+            layout->setColumns(columns);
+            for (int i = 0; i < 3; ++i) {
+                const QByteArray plot = QByteArray::number(1001 + i);
+                layout->beginRow(i + 2);
+                for (const QString &column : columns)
+                    layout->addCell(column.toUtf8());
+                if (!columns.isEmpty())
+                    layout->endRow();
+                samples.appendPlot("LDN", "E26", plot, CodePage::encode(u"Trat. A"), QByteArray::number(i + 1), "2026",
+                                   PlotCode::of("LDN", "E26", plot), 0, columns.isEmpty() ? -1 : i);
+            }
+            samples.setLayout(std::move(layout));
+            return;
+        }
         connection.setDataSet(job);
+        if (const QStringList missing = missingColumns(design, connection); !missing.isEmpty())
+            throw AppError(QStringLiteral("The job's file has no column \"%1\": give the text another field, or load a "
+                                          "trial layout that has it.").arg(missing.join(QStringLiteral("\", \""))));
     }
     LabelTable samples{QStringLiteral("samples")};
     DataSetConnection connection;
@@ -106,6 +142,11 @@ struct PreviewRows
 DesignEditor::DesignEditor(const StockCatalogue &catalogue, const QString &stock)
     : m_catalogue(catalogue), m_stock(&catalogue.require(stock)), m_design(defaultDesign(*m_stock))
 {
+}
+
+void DesignEditor::catalogueChanged()
+{
+    m_stock = &m_catalogue.require(m_design.stock);
 }
 
 bool DesignEditor::changedFrom(const DesignState &before)
@@ -397,7 +438,7 @@ bool DesignEditor::paste()
 
 QImage DesignEditor::firstLabels(LabelTable *rows, int pages, double dotsPerMm) const
 {
-    const PreviewRows source(rows);
+    const PreviewRows source(rows, m_design);
     const LabelRenderer renderer(designedProject(m_design, m_catalogue, connectionName).reportToRun(), &source.connection);
     const int shown = std::min(pages, renderer.pageCount());
     const QSizeF page = m_stock->page;
@@ -423,11 +464,12 @@ SymbolCheck DesignEditor::symbolCheck(LabelTable *rows, PrintMedium medium) cons
 {
     if (!m_design.symbol)
         return {};
-    const PreviewRows source(rows);
+    std::optional<PreviewRows> source; // the renderer reads it
     std::unique_ptr<LabelRenderer> renderer;
     try {
+        source.emplace(rows, m_design);
         renderer = std::make_unique<LabelRenderer>(designedProject(m_design, m_catalogue, connectionName).reportToRun(),
-                                                   &source.connection);
+                                                   &source->connection);
     } catch (const AppError &e) {
         return {0, true, e.message()};
     }

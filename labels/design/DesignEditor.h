@@ -50,6 +50,8 @@ public:
     // Another stock: the items are scaled from the old label to the new one, a
     // 2-D symbol kept square, and moved onto it where rounding left them off.
     void setStock(const QString &name);
+    // The catalogue took a stock: the one in use is found in it again.
+    void catalogueChanged();
     void setFrame(bool frame);
 
     DesignSelection selection() const { return m_selection; }

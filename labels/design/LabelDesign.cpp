@@ -152,6 +152,21 @@ void layOut(LabelDesign &design, double length, double depth, double edge, int r
 
 } // namespace
 
+QList<std::pair<QString, QString>> DesignFields::choices(const QStringList &layoutColumns)
+{
+    QList<std::pair<QString, QString>> list{
+        {QStringLiteral("Location"), location}, {QStringLiteral("Trial"), trial},
+        {QStringLiteral("Plot"), plot},         {QStringLiteral("Treatment"), treatment},
+        {QStringLiteral("Replication"), replication}, {QStringLiteral("Year"), year},
+    };
+    const QStringList fields{location, trial, plot, treatment, replication, year, code};
+    for (const QString &column : layoutColumns)
+        if (!column.isEmpty() && !fields.contains(column, Qt::CaseInsensitive))
+            list.append({column, column});
+    list.append({QStringLiteral("Fixed words"), QString()});
+    return list;
+}
+
 QRectF printableArea(const LabelStock &stock)
 {
     QRectF area(QPointF(0, 0), stock.label);

@@ -29,6 +29,11 @@ inline const QString treatment = QStringLiteral("Tratamento");
 inline const QString replication = QStringLiteral("Rep");
 inline const QString year = QStringLiteral("Ano");
 inline const QString code = QStringLiteral("BarCode"); // the plot's code
+
+// What a text item can show, as the design window lists it ({shown, field}):
+// the six fields, a layout's own columns by their names (a name a field has
+// stays the field's), and fixed words alone (no field).
+QList<std::pair<QString, QString>> choices(const QStringList &layoutColumns);
 } // namespace DesignFields
 
 // Fixed words, then a field's value (none: the words alone).

@@ -498,9 +498,9 @@ public:
     }
 
     void preview(const LabelRenderer &pages, const ReportSettings &settings,
-                 const std::function<void(const Delivery &)> &deliver) override
+                 const std::function<void(const Delivery &)> &deliver, const QString &stopped) override
     {
-        ReportPreview dialog(pages, settings, deliver, activeParent());
+        ReportPreview dialog(pages, settings, stopped.isEmpty() ? deliver : ReportPreview::Deliver(), activeParent(), stopped);
         dialog.exec();
     }
 
@@ -528,10 +528,15 @@ void ReportDialogs::delivered(const QString &message)
     Dialogs::current().information(message);
 }
 
-ReportDialogs &ReportDialogs::current()
+ReportDialogs &ReportDialogs::real()
 {
     static QtReportDialogs real;
-    return installed() ? *installed() : real;
+    return real;
+}
+
+ReportDialogs &ReportDialogs::current()
+{
+    return installed() ? *installed() : real();
 }
 
 void ReportDialogs::install(ReportDialogs *dialogs)

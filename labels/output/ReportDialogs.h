@@ -37,9 +37,10 @@ public:
     virtual void statusEnd() = 0;
 
     // The modal preview captioned settings.TitlePreview, printing and saving
-    // through `deliver`; returns when it is closed.
+    // through `deliver`; returns when it is closed. Pages the printability rule
+    // stops (`stopped` says why) are shown marked, with no Print and no Save.
     virtual void preview(const LabelRenderer &pages, const ReportSettings &settings,
-                         const std::function<void(const Delivery &)> &deliver) = 0;
+                         const std::function<void(const Delivery &)> &deliver, const QString &stopped) = 0;
 
     // The roll's labels as the label printer makes them, at its dots, pages
     // 1..pageCount, captioned settings.TitlePreview; returns when it is closed.
@@ -49,6 +50,8 @@ public:
     virtual void delivered(const QString &message);
 
     static ReportDialogs &current();
+    // The real windows, whatever is installed: for a test that looks at one.
+    static ReportDialogs &real();
     // nullptr goes back to the real windows.
     static void install(ReportDialogs *dialogs);
 };

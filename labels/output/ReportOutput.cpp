@@ -123,7 +123,7 @@ void ReportSink::deliver(const LabelRenderer &pages, const Delivery &given)
 
 void ReportSink::preview(const LabelRenderer &pages)
 {
-    ReportDialogs::current().preview(pages, m_settings, [&](const Delivery &to) { deliver(pages, to); });
+    ReportDialogs::current().preview(pages, m_settings, [&](const Delivery &to) { deliver(pages, to); }, m_stopped);
 }
 
 void ReportSink::thermalPreview(const ZplWriter &labels, int pageCount)

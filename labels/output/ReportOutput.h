@@ -21,6 +21,9 @@ public:
     // A file name typed without an extension gets its format's (".pdf", ".zpl");
     // a label printer without a name is the default printer.
     void deliver(const LabelRenderer &pages, const Delivery &delivery);
+    // Why the printability rule stops the pages (LabelRun::stopped): the preview
+    // then shows them marked, and offers no Print or Save.
+    void setStopped(const QString &why) { m_stopped = why; }
 
     void preview(const LabelRenderer &pages) override;
     void thermalPreview(const ZplWriter &labels, int pageCount) override;
@@ -28,6 +31,7 @@ public:
 
 private:
     ReportSettings m_settings;
+    QString m_stopped;
 };
 
 // Any delivery of pages, as a window's sink delivers it.

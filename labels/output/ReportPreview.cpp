@@ -49,11 +49,12 @@ QLabel *steadyLabel(const char *name, const QString &widest, QHBoxLayout *bar)
 } // namespace
 
 ReportPreview::ReportPreview(const LabelRenderer &pages, const ReportSettings &settings, Deliver deliver,
-                             QWidget *parent)
+                             QWidget *parent, const QString &stopped)
     : QDialog(parent)
     , m_pages(pages)
     , m_settings(settings)
     , m_deliver(std::move(deliver))
+    , m_stopped(stopped)
     , m_zoom(std::max(10, settings.ZoomFactor))
 {
     setObjectName(QStringLiteral("ReportPreview"));
@@ -77,12 +78,14 @@ ReportPreview::ReportPreview(const LabelRenderer &pages, const ReportSettings &s
     QPushButton *zoomOut = toolButton(QStringLiteral("-"), "zoomOut", bar);
     m_zoomLabel = steadyLabel("zoomLabel", QStringLiteral("888%"), bar);
     QPushButton *zoomIn = toolButton(QStringLiteral("+"), "zoomIn", bar);
-    QPushButton *print = toolButton(QStringLiteral("&Print"), "print", bar);
-    QPushButton *save = toolButton(QStringLiteral("&Save"), "save", bar);
+    // Pages the rule stops are looked at, never printed or saved.
+    QPushButton *print = m_stopped.isEmpty() ? toolButton(QStringLiteral("&Print"), "print", bar) : nullptr;
+    QPushButton *save = m_stopped.isEmpty() ? toolButton(QStringLiteral("&Save"), "save", bar) : nullptr;
     QPushButton *close = toolButton(QStringLiteral("&Close"), "close", bar);
     bar->addStretch(1);
     for (auto *b : {first, prior, next, last, zoomOut, zoomIn, print, save, close})
-        b->setMaximumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 24);
+        if (b)
+            b->setMaximumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 24);
 
     m_image = new QLabel;
     m_image->setObjectName(QStringLiteral("pageImage"));
@@ -95,6 +98,13 @@ ReportPreview::ReportPreview(const LabelRenderer &pages, const ReportSettings &s
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addLayout(bar);
+    if (!m_stopped.isEmpty()) {
+        auto *mark = new QLabel(QStringLiteral("Not printable, shown only: ") + m_stopped);
+        mark->setObjectName(QStringLiteral("stopMark"));
+        mark->setWordWrap(true);
+        mark->setStyleSheet(QStringLiteral("QLabel { background: #b00020; color: white; padding: 6px; }"));
+        layout->addWidget(mark);
+    }
     layout->addWidget(m_scroll, 1);
 
     connect(first, &QPushButton::clicked, this, [this] { showPage(0); });
@@ -103,8 +113,10 @@ ReportPreview::ReportPreview(const LabelRenderer &pages, const ReportSettings &s
     connect(last, &QPushButton::clicked, this, [this] { showPage(m_pages.pageCount() - 1); });
     connect(zoomIn, &QPushButton::clicked, this, [this] { setZoom(m_zoom + m_settings.ZoomStep); });
     connect(zoomOut, &QPushButton::clicked, this, [this] { setZoom(m_zoom - m_settings.ZoomStep); });
-    connect(print, &QPushButton::clicked, this, [this] { guarded([this] { printPages(); }); });
-    connect(save, &QPushButton::clicked, this, [this] { guarded([this] { savePages(); }); });
+    if (print)
+        connect(print, &QPushButton::clicked, this, [this] { guarded([this] { printPages(); }); });
+    if (save)
+        connect(save, &QPushButton::clicked, this, [this] { guarded([this] { savePages(); }); });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_goToPage, &QSpinBox::valueChanged, this, [this](int page) { showPage(page - 1); });
     m_scroll->installEventFilter(this);
@@ -208,6 +220,8 @@ void ReportPreview::refresh()
 
 void ReportPreview::printPages()
 {
+    if (!m_stopped.isEmpty() || !m_deliver)
+        throw AppError(m_stopped);
     if (QPrinterInfo::availablePrinterNames().isEmpty())
         throw AppError(QStringLiteral("No printer is available."));
     QPrinter printer;
@@ -233,6 +247,8 @@ void ReportPreview::printPages()
 
 void ReportPreview::savePages()
 {
+    if (!m_stopped.isEmpty() || !m_deliver)
+        throw AppError(m_stopped);
     QFileDialog dialog(this, QStringLiteral("Save as"), QString(), QStringLiteral("PDF (*.pdf)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("pdf"));

@@ -15,7 +15,8 @@ class QSpinBox;
 
 // The modal preview: one page at a time, drawn when shown, at the settings' zoom
 // (100 = actual size); print and save as PDF from it, through the delivery
-// function its run hands it. PgDn/Right, PgUp/Left,
+// function its run hands it. Pages the printability rule stops (`stopped` says
+// why) are shown under that reason, and neither printed nor saved. PgDn/Right, PgUp/Left,
 // Home and End move through the pages, and a field goes to the page typed.
 class ReportPreview : public QDialog
 {
@@ -23,7 +24,7 @@ class ReportPreview : public QDialog
 public:
     using Deliver = std::function<void(const Delivery &)>;
     ReportPreview(const LabelRenderer &pages, const ReportSettings &settings, Deliver deliver,
-                  QWidget *parent = nullptr);
+                  QWidget *parent = nullptr, const QString &stopped = {});
 
     int currentPage() const { return m_page; } // 0-based
     int zoom() const { return m_zoom; }
@@ -35,6 +36,8 @@ public:
 
     void printPages();   // printer dialog, then prints
     void savePages();    // file dialog, then PDF
+    // Why the pages may not be printed or saved; empty when they may.
+    const QString &stopped() const { return m_stopped; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -48,6 +51,7 @@ private:
     const LabelRenderer &m_pages;
     ReportSettings m_settings;
     Deliver m_deliver;
+    QString m_stopped;
     int m_page = 0;
     int m_zoom = 100;
     QScrollArea *m_scroll = nullptr;

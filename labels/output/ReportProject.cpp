@@ -54,6 +54,7 @@ void ReportProject::Execute(const LabelJobDescription &description, const LabelJ
     const auto start = [&](const Delivery &to) {
         if (const QStringList warnings = run.warnings() + run.start(to); !warnings.isEmpty())
             Dialogs::current().message(warnings.join(QStringLiteral("\n\n")));
+        sink.setStopped(run.stopped());
     };
     const std::optional<Delivery> delivery =
         ReportDialogs::current().outputOptions(settings, run.labelCount(), [&](const Delivery &test) {

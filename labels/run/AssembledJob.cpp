@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 QString LabelJobDescription::projectPath() const
 {
     // "\" and "/" both separate folders: a model's project file is written as
@@ -49,6 +51,7 @@ AssembledJob::AssembledJob(const LabelJobDescription &description, const LabelJo
     if (std::optional<ProjectModel> design = designed(description)) {
         kept.reset();
         m_project = std::move(*design);
+        requireDesignColumns(description);
         return;
     }
     if (!kept)
@@ -66,6 +69,7 @@ std::optional<ProjectModel> AssembledJob::designed(const LabelJobDescription &de
     if (!description.designFile.isEmpty()) {
         design = loadDesignFile(description.projectPath());
         m_stock = &m_catalogue->require(design.stock);
+        m_design = design;
     } else {
         m_stock = &m_catalogue->require(description.stock);
         design = defaultDesign(*m_stock);
@@ -76,6 +80,37 @@ std::optional<ProjectModel> AssembledJob::designed(const LabelJobDescription &de
                                   .connectionName = QStringLiteral("RvDataSetConnDesign"),
                                   .labelsPerPage = m_stock->labelsPerPage()};
     return designedProject(design, *m_catalogue, jobModel(description).connectionName);
+}
+
+void AssembledJob::requireDesignColumns(const LabelJobDescription &description) const
+{
+    if (!m_design)
+        return;
+    QStringList used;
+    for (const DesignText &text : m_design->texts)
+        used << text.field;
+    if (m_design->symbol)
+        used << m_design->symbol->field;
+    const QList<ConnectionColumn> offered = tableColumns(m_job->table());
+    QStringList missing;
+    for (const QString &column : used) {
+        const bool has = column.isEmpty() || std::any_of(offered.cbegin(), offered.cend(), [&](const ConnectionColumn &c) {
+            return c.name.compare(column, Qt::CaseInsensitive) == 0;
+        });
+        if (!has && !missing.contains(column))
+            missing << column;
+    }
+    if (missing.isEmpty())
+        return;
+    for (QString &column : missing)
+        column = u'"' + column + u'"';
+    const QString input = description.input.isEmpty() ? QStringLiteral("the job's plots")
+                                                       : u'"' + QDir::toNativeSeparators(QFileInfo(description.input).absoluteFilePath()) + u'"';
+    throw AppError(QStringLiteral("The label design \"%1\" prints the column%2 %3, which %4 does not have; nothing was printed. "
+                                  "Choose another field for %5 in the design window, or use an input that has %6.")
+                       .arg(QDir::toNativeSeparators(description.projectPath()), missing.size() == 1 ? QString() : QStringLiteral("s"),
+                            missing.join(QStringLiteral(", ")), input, missing.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"),
+                            missing.size() == 1 ? QStringLiteral("it") : QStringLiteral("them")));
 }
 
 const LabelModel &AssembledJob::jobModel(const LabelJobDescription &description) const
@@ -104,6 +139,7 @@ QStringList AssembledJob::load(const LabelJobDescription &description)
     } else {
         m_ownJob->import(input);
     }
+    requireDesignColumns(description);
     m_ownJob->order(description.order);
     return notes;
 }

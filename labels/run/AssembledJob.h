@@ -45,8 +45,12 @@ private:
     // The stock's or design's project over `model`'s connection, or none for a model's own.
     std::optional<ProjectModel> designed(const LabelJobDescription &description);
     const LabelModel &jobModel(const LabelJobDescription &description) const;
+    // A design file prints only columns its job's rows have: AppError naming the
+    // design and the columns it lacks.
+    void requireDesignColumns(const LabelJobDescription &description) const;
 
     std::optional<StockCatalogue> m_catalogue;
+    std::optional<LabelDesign> m_design; // a design file's
     const LabelStock *m_stock = nullptr;
     // A stock's job reads the six-field CSV as the strips model does, and deals
     // page by page by the stock's own labels a page.

@@ -126,11 +126,13 @@ QStringList LabelRun::start(const Delivery &delivery)
     for (const auto &label : m_pages->fineBarcodes(rule))
         (label.verdict == Printability::Verdict::Unprintable ? unprintable : doubtful).append(label);
     QStringList warnings;
+    m_stopped.clear();
     if (!unprintable.isEmpty()) {
         const QString said = rule.unprintable(namedLabels(unprintable), finest(unprintable)) + u'.';
         // On screen they show as they are; nothing goes to paper, a printer or a file.
         if (delivery.kind != Delivery::Kind::Preview && !delivery.thermalPreview)
             throw AppError(said);
+        m_stopped = said;
         warnings << said;
     }
     if (!doubtful.isEmpty())

@@ -52,6 +52,9 @@ public:
     // printer's head at the delivery's dpi; what is printable but doubtful is
     // returned. Previews only warn.
     QStringList start(const Delivery &delivery);
+    // Why the last start's labels may only be looked at (a preview of barcodes
+    // the rule stops); empty when they may be printed.
+    const QString &stopped() const { return m_stopped; }
     // The layout, ready once started: the preview and the driver's pages read it.
     const LabelRenderer &pages() const { return *m_pages; }
 
@@ -76,4 +79,5 @@ private:
     int m_dealtFrom = 1;
     std::optional<LabelRenderer> m_pages;
     QStringList m_warnings;
+    QString m_stopped;
 };

@@ -21,6 +21,36 @@ bool same(double a, double b)
     return std::abs(a - b) < 0.01;
 }
 
+// Templates give lengths in inches, points and millimetres, rounded from the
+// makers' figures (Debian's glabels data has labels 0.25 mm over their pitch);
+// a label that meets its neighbour or the page's edge to within this still fits.
+constexpr double fitTolerance = 0.5;
+
+bool overlap(const QRectF &a, const QRectF &b)
+{
+    return a.adjusted(fitTolerance, fitTolerance, -fitTolerance, -fitTolerance).intersects(b);
+}
+
+// Round labels (discs, CDs) whose squares meet may still keep clear of each
+// other: CD sheets interleave two layouts of them.
+bool overlap(const LabelStock &stock, const QRectF &a, const QRectF &b)
+{
+    if (!overlap(a, b))
+        return false;
+    if (stock.shape != LabelShape::Round && stock.shape != LabelShape::Disc)
+        return true;
+    const QPointF d = a.center() - b.center();
+    return std::hypot(d.x(), d.y()) < 2 * stock.cornerRadius - fitTolerance;
+}
+
+QRectF bounds(const QList<QRectF> &boxes)
+{
+    QRectF all;
+    for (const QRectF &box : boxes)
+        all = all.isNull() ? box : all.united(box);
+    return all;
+}
+
 } // namespace
 
 LabelStock LabelStock::roll(const QString &brand, const QString &part, QSizeF label, double gap)
@@ -93,6 +123,46 @@ const LabelHole *LabelStock::holeUnder(const QRectF &box) const
             return &hole;
     }
     return nullptr;
+}
+
+QString LabelStock::misfit() const
+{
+    for (const StockLayout &l : layouts) {
+        if (l.nx > 1 && l.dx < label.width() - fitTolerance)
+            return QStringLiteral("labels %1 mm wide overlap at a pitch of %2 mm across").arg(mm(label.width()), mm(l.dx));
+        if (l.ny > 1 && l.dy < label.height() - fitTolerance)
+            return QStringLiteral("labels %1 mm high overlap at a pitch of %2 mm down").arg(mm(label.height()), mm(l.dy));
+    }
+    // Labels of two layouts on the same place.
+    QList<QList<QRectF>> perLayout;
+    for (const StockLayout &l : layouts) {
+        QList<QRectF> boxes;
+        for (int iy = 0; iy < l.ny; ++iy)
+            for (int ix = 0; ix < l.nx; ++ix)
+                boxes.append(QRectF(QPointF(l.x0 + ix * l.dx, l.y0 + iy * l.dy), label));
+        perLayout.append(boxes);
+    }
+    for (qsizetype i = 0; i < perLayout.size(); ++i)
+        for (qsizetype j = i + 1; j < perLayout.size(); ++j) {
+            if (!overlap(bounds(perLayout[i]), bounds(perLayout[j])))
+                continue;
+            for (const QRectF &a : perLayout[i])
+                for (const QRectF &b : perLayout[j])
+                    if (overlap(*this, a, b))
+                        return QStringLiteral("labels of layouts %1 and %2 overlap").arg(i + 1).arg(j + 1);
+        }
+    QRectF all;
+    for (const QList<QRectF> &boxes : perLayout)
+        all = all.isNull() ? bounds(boxes) : all.united(bounds(boxes));
+    if (all.left() < -fitTolerance)
+        return QStringLiteral("labels start %1 mm left of the page").arg(mm(-all.left()));
+    if (all.top() < -fitTolerance)
+        return QStringLiteral("labels start %1 mm above the page").arg(mm(-all.top()));
+    if (all.right() > page.width() + fitTolerance)
+        return QStringLiteral("labels reach %1 mm across a page %2 mm wide").arg(mm(all.right()), mm(page.width()));
+    if (all.bottom() > page.height() + fitTolerance)
+        return QStringLiteral("labels reach %1 mm down a page %2 mm high").arg(mm(all.bottom()), mm(page.height()));
+    return {};
 }
 
 QString LabelStock::summary() const

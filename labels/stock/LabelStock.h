@@ -67,6 +67,10 @@ struct LabelStock
     // The first hole a box on the label (mm from its corner) reaches into; null
     // when it keeps clear of them all.
     const LabelHole *holeUnder(const QRectF &box) const;
+    // Why its labels cannot be printed as laid out: labels that overlap one
+    // another (their size over their pitch) or reach past the page; empty when
+    // they fit.
+    QString misfit() const;
     // One line for a listing: name, page, count and size.
     QString summary() const;
 };

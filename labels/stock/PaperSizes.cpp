@@ -38,4 +38,12 @@ std::optional<QSizeF> size(const QString &name)
     return std::nullopt;
 }
 
+QStringList names()
+{
+    QStringList list;
+    for (const Paper &p : papers)
+        list << QLatin1String(p.name);
+    return list;
+}
+
 } // namespace PaperSizes

@@ -2,6 +2,7 @@
 
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -9,5 +10,7 @@
 namespace PaperSizes {
 
 std::optional<QSizeF> size(const QString &name);
+// Their names, as a user picks one.
+QStringList names();
 
 } // namespace PaperSizes

@@ -63,21 +63,28 @@ StockCatalogue StockCatalogue::standard()
     catalogue.addFolder(userFolder());
     catalogue.addFolder(glabelsUserFolder());
     for (const QString &folder : installedFolders())
-        catalogue.addFolder(folder);
+        catalogue.addFolder(folder, Source::Installed);
     catalogue.addFolder(shippedFolder());
     return catalogue;
 }
 
-void StockCatalogue::addFolder(const QString &folder)
+void StockCatalogue::addFolder(const QString &folder, Source source)
 {
+    const qsizetype said = m_problems.size();
     const QDir dir(folder);
-    const QStringList files = dir.entryList({QStringLiteral("*.xml")}, QDir::Files | QDir::Readable, QDir::Name);
+    // glabels 3 saves each template its user makes as BRAND_PART.template.
+    const QStringList files = dir.entryList({QStringLiteral("*.xml"), QStringLiteral("*.template")},
+                                            QDir::Files | QDir::Readable, QDir::Name);
     for (const QString &name : files) {
         try {
             addTemplates(readStockTemplates(readFile(dir.filePath(name)), dir.filePath(name)));
         } catch (const AppError &e) {
             m_problems.append(e.message());
         }
+    }
+    if (source == Source::Installed) {
+        m_installedProblems += m_problems.mid(said);
+        m_problems.resize(said);
     }
 }
 

@@ -26,8 +26,11 @@ public:
     // User, glabels user, installed and shipped stocks.
     static StockCatalogue standard();
 
-    // Adds the templates of every .xml file in the folder (a missing folder adds none).
-    void addFolder(const QString &folder);
+    // Adds the templates of every .xml and .template file in the folder (a missing
+    // folder adds none). The templates left out of an installed catalogue, which
+    // its user cannot mend, are kept apart from problems().
+    enum class Source { Own, Installed };
+    void addFolder(const QString &folder, Source source = Source::Own);
     void addTemplates(const StockTemplates &templates);
 
     const QList<LabelStock> &stocks() const { return m_stocks; }
@@ -41,6 +44,9 @@ public:
     QStringList listing(const QString &words) const;
     // Templates left out, "file:line: why".
     const QStringList &problems() const { return m_problems; }
+    // The same of installed catalogues (glabels' data: a dozen of Debian's run off
+    // their sheet), left out without a word.
+    const QStringList &installedProblems() const { return m_installedProblems; }
 
 private:
     void add(const LabelStock &stock);
@@ -50,6 +56,7 @@ private:
     QHash<QString, qsizetype> m_byName; // folded name -> index
     QList<StockEquivalent> m_pending;
     QStringList m_problems;
+    QStringList m_installedProblems;
 };
 
 // Saves a stock among the user's own (replacing one of the same name), in the

@@ -157,6 +157,8 @@ void readTemplate(QXmlStreamReader &xml, StockTemplates &out)
     }
     if (stock.layouts.isEmpty())
         throw BadTemplate{QStringLiteral("the template has no label")};
+    if (const QString why = stock.misfit(); !why.isEmpty())
+        throw BadTemplate{why};
     out.stocks.append(stock);
 }
 
@@ -171,13 +173,18 @@ std::optional<double> parseTemplateLength(const QString &text)
 {
     QString number = text.trimmed();
     double perUnit = Units::mmPerPoint; // a bare number
+    bool withUnit = false;
     for (const Unit &unit : units) {
         if (number.endsWith(QLatin1String(unit.suffix), Qt::CaseInsensitive)) {
             number = number.chopped(2).trimmed();
             perUnit = unit.mm;
+            withUnit = true;
             break;
         }
     }
+    // glabels reads a unit without its number ("in") as no length at all.
+    if (number.isEmpty() && withUnit)
+        return 0.0;
     bool ok = false;
     const double mm = number.toDouble(&ok) * perUnit;
     // "inf", "nan" and their like would make pages of no size at all.
@@ -220,6 +227,8 @@ QByteArray writeStockTemplates(const StockTemplates &templates)
     xml.setAutoFormattingIndent(2);
     xml.writeStartDocument();
     xml.writeStartElement(templatesTag);
+    // As glabels writes its own, so that it reads ours.
+    xml.writeDefaultNamespace(QStringLiteral("http://glabels.org/xmlns/3.0/"));
     for (const LabelStock &s : templates.stocks) {
         xml.writeStartElement(QStringLiteral("Template"));
         xml.writeAttribute(QStringLiteral("brand"), s.brand);

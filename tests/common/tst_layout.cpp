@@ -14,7 +14,9 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -706,6 +708,40 @@ private slots:
         const TrialLayout bare = LayoutReader::fromBytes("plot_name\nBARE_PLOT_1\n", QStringLiteral("t.csv"));
         ColumnMappingDialog plain(bare, "t.csv", {ColumnMapping::guessed(bare.columns()), {}, {}}, {LayoutRole::Code});
         QVERIFY(!plain.findChild<FieldMapView *>(QStringLiteral("walkMap"))->isVisibleTo(&plain));
+    }
+
+    // Numbers of four and five digits are drawn whole in their cells: no ink at a
+    // cell's sides, where a number cut to its middle digits would reach.
+    void fieldMapNumbersWhole_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<int>("side");
+        QTest::newRow("4 digits") << "1024" << 18;
+        QTest::newRow("5 digits") << "10005" << 24;
+        QTest::newRow("5 digits, large cells") << "88888" << 40;
+    }
+    void fieldMapNumbersWhole()
+    {
+        QFETCH(QString, number);
+        QFETCH(int, side);
+        FieldMapView map;
+        map.setCells({{1, 1, {}, QStringLiteral("1"), false, false}, {1, 2, {}, number, false, false},
+                      {1, 3, {}, QStringLiteral("7"), false, false}});
+        QImage image(3 * side, side, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        map.paintMap(painter, QRectF(0, 0, 3 * side, side));
+        painter.end();
+        // The middle cell's inside, its grid lines left out.
+        int left = side, right = -1;
+        for (int y = 2; y < side - 2; ++y)
+            for (int x = side + 1; x < 2 * side - 1; ++x)
+                if (qGray(image.pixel(x, y)) < 128) {
+                    left = std::min(left, x - side);
+                    right = std::max(right, x - side);
+                }
+        QVERIFY2(right > left, "the number is drawn");
+        QVERIFY2(left >= 2 && right <= side - 3, qPrintable(QStringLiteral("ink from %1 to %2 of %3").arg(left).arg(right).arg(side)));
     }
 
     // Long codes, long column names and a long refusal: OK stays on a 1024x768

@@ -9,6 +9,8 @@
 #include "LabelRenderer.h"
 #include "LabelJobWindow.h"
 #include "LabelTable.h"
+#include "LayoutImport.h"
+#include "NewStockDialog.h"
 #include "LabelWindows.h"
 #include "PdfWriter.h"
 #include "ScriptedDialogs.h"
@@ -26,6 +28,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -190,6 +193,116 @@ private slots:
                                                   QStringLiteral("-singlefile"), pdf, base});
         QVERIFY(raster.waitForFinished(120000));
         QCOMPARE(symbolsIn(base + QStringLiteral(".png")), previewed);
+    }
+
+    // A layout's own columns are on the Field list by their names, beside the
+    // fields; a text of one shows the plot's value whole in the preview's rows.
+    void layoutColumnsOnTheFieldList()
+    {
+        ScriptedDialogs dialogs;
+        LabelTable job(QStringLiteral("cds"));
+        const QByteArray csv = "plot_name,accession_name,seedlot_name,plot_number,rep_number,location_name,trial_name,year\r\n"
+                               "2024_BIG_PLOT_05000,TMEB419,SL-77,5000,1,Ibadan,AYT24,2024\r\n";
+        const TrialLayout layout = LayoutReader::fromBytes(csv, QStringLiteral("layout.csv"));
+        importLayout(job, layout, ColumnMapping::guessed(layout.columns()), QStringLiteral("layout.csv"));
+        LabelDesignWindow window(&job, m_catalogue, QStringLiteral("Avery L7160"));
+        QStringList offered;
+        for (int i = 0; i < window.fieldChoice->count(); ++i)
+            offered << window.fieldChoice->itemData(i).toString();
+        QCOMPARE(offered, (QStringList{DesignFields::location, DesignFields::trial, DesignFields::plot, DesignFields::treatment,
+                                       DesignFields::replication, DesignFields::year, "plot_name", "accession_name", "seedlot_name",
+                                       "plot_number", "rep_number", "location_name", "trial_name", "year", QString()}));
+        window.fieldChoice->setCurrentText(QStringLiteral("plot_name"));
+        QTest::mouseClick(window.addTextButton, Qt::LeftButton);
+        QCOMPARE(window.editor().design().texts.last().field, QStringLiteral("plot_name"));
+        QVERIFY2(dialogs.errors().isEmpty(), qPrintable(dialogs.errors().join(u'\n')));
+
+        // Without a layout, the fields alone.
+        LabelDesignWindow plain(nullptr, m_catalogue, QStringLiteral("Avery L7160"));
+        QCOMPARE(plain.fieldChoice->count(), 7);
+    }
+
+    // "New stock...": what does not fit is drawn and refused with its reason;
+    // what fits is saved as a glabels user template, listed and chosen.
+    void newStockDefinedInTheWindow()
+    {
+        ScriptedDialogs dialogs;
+        const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", m_tmp.filePath(QStringLiteral("config")).toLocal8Bit());
+        LabelDesignWindow window(nullptr, m_catalogue, QStringLiteral("Avery L7160"));
+        QString refused;
+        bool drawn = false;
+        Form::setModalRunner([&](Form &form) {
+            auto *dialog = qobject_cast<mirant::NewStockDialog *>(&form);
+            if (!dialog)
+                return 0;
+            dialog->nameEdit->setText(QStringLiteral("Station Wide"));
+            dialog->kindChoice->setCurrentIndex(dialog->kindChoice->findText(QStringLiteral("Sheet")));
+            dialog->paperChoice->setCurrentText(QStringLiteral("A4"));
+            dialog->widthBox->setValue(150);
+            dialog->heightBox->setValue(40);
+            dialog->columnsBox->setValue(2);
+            dialog->rowsBox->setValue(7);
+            dialog->leftBox->setValue(5);
+            dialog->topBox->setValue(5);
+            dialog->pitchAcrossBox->setValue(100);
+            dialog->pitchDownBox->setValue(40);
+            refused = dialog->stockProblem->text();
+            drawn = !dialog->stockPreview->pixmap().isNull();
+            if (dialog->saveButton->isEnabled())
+                return 0;
+            dialog->nameEdit->setText(QStringLiteral("Station Tag 50x25"));
+            dialog->kindChoice->setCurrentIndex(dialog->kindChoice->findText(QStringLiteral("Roll")));
+            dialog->widthBox->setValue(50);
+            dialog->heightBox->setValue(25);
+            dialog->cornerBox->setValue(1.5);
+            dialog->gapBox->setValue(3);
+            if (!dialog->stockProblem->text().isEmpty())
+                return 0;
+            dialog->saveButton->click();
+            return dialog->result();
+        });
+        window.newStockButton->click();
+        Form::setModalRunner({});
+        QVERIFY2(dialogs.errors().isEmpty(), qPrintable(dialogs.errors().join(u'\n')));
+        QCOMPARE(refused, QStringLiteral("These labels do not fit: labels 150 mm wide overlap at a pitch of 100 mm across."));
+        QVERIFY(drawn);
+        QCOMPARE(window.editor().stock().name(), QStringLiteral("Station Tag 50x25"));
+        QCOMPARE(window.stockList->selectedItems().size(), 1);
+        QVERIFY(window.stockList->selectedItems()[0]->text().startsWith(QStringLiteral("Station Tag 50x25: roll, labels 50 x 25 mm, gap 3 mm")));
+        const QString file = StockCatalogue::glabelsUserFolder() + QStringLiteral("/Station_Tag 50x25.template");
+        QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+        const StockCatalogue again = StockCatalogue::standard();
+        QVERIFY(again.find(QStringLiteral("Station Tag 50x25")));
+        QCOMPARE(*again.find(QStringLiteral("Station Tag 50x25")), window.editor().stock());
+        QVERIFY(!window.editor().design().texts.isEmpty()); // the new stock's default design
+        if (config.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", config);
+    }
+
+    // A stock's line shows whole, its label size at its end included: wrapped
+    // within the list, nothing behind a scroll bar.
+    void stockLinesWhole()
+    {
+        LabelDesignWindow window(nullptr, m_catalogue, QStringLiteral("Avery L7160"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.stockSearch->setText(QStringLiteral("avery"));
+        QVERIFY(window.stockList->count() > 1);
+        QCoreApplication::processEvents();
+        const int room = window.stockList->viewport()->width();
+        const QFontMetrics metrics(window.stockList->font());
+        for (int i = 0; i < window.stockList->count(); ++i) {
+            QListWidgetItem *item = window.stockList->item(i);
+            const QRect shown = window.stockList->visualItemRect(item);
+            QVERIFY2(shown.right() < room, qPrintable(item->text()));
+            // Lines wider than the list take more than one line of it.
+            const int lines = metrics.boundingRect(QRect(0, 0, room - 8, 10000), Qt::TextWordWrap, item->text()).height() / metrics.height();
+            QVERIFY2(shown.height() >= lines * metrics.height(), qPrintable(item->text()));
+        }
+        QCOMPARE(window.stockList->horizontalScrollBar()->maximum(), 0);
     }
 
     // A damaged design file is refused in the error box; the design on screen stays.

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -296,6 +297,74 @@ private slots:
         QVERIFY(job->modelsOwnDesign->isChecked());
     }
 
+    // The preview of a job the printability rule stops shows its pages marked,
+    // and offers no Print and no Save; a printable job's preview offers both.
+    void stoppedJobsPreviewCannotPrint_data()
+    {
+        QTest::addColumn<double>("module");
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("0.111 mm, stopped") << 0.111 << true;
+        QTest::newRow("0.5 mm, printable") << 0.5 << false;
+    }
+    void stoppedJobsPreviewCannotPrint()
+    {
+        QFETCH(double, module);
+        QFETCH(bool, stopped);
+        LabelDesign fine = qrDesign();
+        fine.symbol = DesignSymbol{.symbology = Symbology::Code128, .box = QRectF(3, 14, 58, 12), .moduleWidth = module};
+        const QString design = m_dir->filePath(QStringLiteral("fine.json"));
+        saveDesignFile(fine, design);
+        const std::unique_ptr<LabelJobWindow> job = window(QStringLiteral("Form1"));
+        m_dialogs->fileAnswers << design;
+        job->openDesign->trigger();
+        QVERIFY(job->savedDesign->isChecked());
+
+        bool looked = false;
+        m_report->onRealPreview = [&](QDialog &preview) {
+            looked = true;
+            QCOMPARE(preview.objectName(), QStringLiteral("ReportPreview"));
+            QCOMPARE(preview.findChild<QPushButton *>(QStringLiteral("print")) == nullptr, stopped);
+            QCOMPARE(preview.findChild<QPushButton *>(QStringLiteral("save")) == nullptr, stopped);
+            auto *mark = preview.findChild<QLabel *>(QStringLiteral("stopMark"));
+            QCOMPARE(mark != nullptr, stopped);
+            if (mark)
+                QVERIFY2(mark->text().contains(QStringLiteral("too fine")) || mark->text().contains(QStringLiteral("module")),
+                         qPrintable(mark->text()));
+            // Its pages are there to look at.
+            QVERIFY(preview.findChild<QLabel *>(QStringLiteral("pageImage")));
+        };
+        m_report->outputAnswers << ScriptedReportDialogs::toPreview();
+        m_dialogs->fileAnswers << plots(QStringLiteral("Form1"));
+        job->loadButton->click();
+        QVERIFY(looked);
+        QCOMPARE(m_report->previewStops.size(), 1);
+        QCOMPARE(m_report->previewStops[0].isEmpty(), !stopped);
+        // What stops it was said before the preview opened.
+        if (stopped)
+            QVERIFY(m_dialogs->messages().join(u'\n').contains(m_report->previewStops[0]));
+        QVERIFY2(m_dialogs->errors().isEmpty(), qPrintable(m_dialogs->errors().join(u'\n')));
+    }
+
+    // A design of a column the job's file lacks stops, naming the design file and
+    // the column; nothing is written.
+    void designColumnMissingFromTheInput()
+    {
+        LabelDesign named = qrDesign();
+        named.texts << DesignText{.field = QStringLiteral("plot_name"), .box = QRectF(30, 14, 30, 8)};
+        const QString design = m_dir->filePath(QStringLiteral("named.json"));
+        saveDesignFile(named, design);
+        const std::unique_ptr<LabelJobWindow> job = window(QStringLiteral("Form1"));
+        m_dialogs->fileAnswers << design;
+        job->openDesign->trigger();
+        QVERIFY(pdf(*job, QStringLiteral("named.pdf"), plots(QStringLiteral("Form1"))).isEmpty());
+        const QStringList errors = m_dialogs->errors();
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].startsWith(QStringLiteral("The label design \"%1\" prints the column \"plot_name\", which \"%2\" does not have")
+                                          .arg(QDir::toNativeSeparators(design), QDir::toNativeSeparators(m_dir->filePath(QStringLiteral("plots.csv"))))),
+                 qPrintable(errors[0]));
+        QVERIFY(!errors[0].contains(QStringLiteral("connection")));
+    }
+
     // The design window opens on the design the job uses, and the job window's
     // title names it; a design saved there is the one the job then prints with.
     void designWindowShowsTheJobsDesign()
@@ -306,6 +375,10 @@ private slots:
         m_dialogs->fileAnswers << m_design;
         job->openDesign->trigger();
         QCOMPARE(job->windowTitle(), caption + QStringLiteral(" - plots-qr"));
+        // The status bar names the design in use, not the model.
+        auto *status = job->findChild<QLabel *>(QStringLiteral("Panel1"));
+        QVERIFY(status);
+        QCOMPARE(status->text(), QStringLiteral(".:: Labels - design \"plots-qr\""));
 
         const QString framed = m_dir->filePath(QStringLiteral("framed.json"));
         LabelDesign shown;
@@ -330,6 +403,7 @@ private slots:
         QCOMPARE(job->windowTitle(), caption + QStringLiteral(" - framed"));
         job->modelsOwnDesign->trigger();
         QCOMPARE(job->windowTitle(), caption);
+        QCOMPARE(status->text(), QStringLiteral(".:: Labels - STRIPS Model"));
         QVERIFY(m_dialogs->errors().isEmpty());
     }
 

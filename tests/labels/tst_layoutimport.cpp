@@ -5,6 +5,7 @@
 #include "LabelJob.h"
 #include "LabelModel.h"
 #include "LabelOrdering.h"
+#include "LabelRows.h"
 #include "LabelTable.h"
 #include "LayoutImport.h"
 #include "TrialLayout.h"
@@ -154,6 +155,35 @@ private slots:
                    QStringLiteral("plot=Parcela,treatment=TRT,year=,code=id"));
         QCOMPARE(labelsOf(table), QStringList{QStringLiteral("Londrina Norte Campo|E1|1234567890|Tratamento A|||"
                                                              "LONDRINA_NORTE_CAMPO_EXPERIMENTAL_E1_1234567890123|")});
+    }
+
+    // Every column of the layout goes with its plots to the rows a report reads,
+    // whole and by its own name, after the fields (a field's name stays the
+    // field's); a load of another kind drops them.
+    void layoutColumnsGoWithThePlots()
+    {
+        LabelTable table(QStringLiteral("cdsDesign"));
+        importText(table, "plot_name;accession_name;plot_number;Rep;location_name;trial_name;year\n"
+                          "2024_BIG_PLOT_05002;TMEB419;5002;2;Ibadan;AYT24;2024\n"
+                          "2024_BIG_PLOT_05001;\"IITA-TMS-IBA000070, early\";5001;1;Ibadan;AYT24;2024\n",
+                   QStringLiteral("code=plot_name"));
+        QCOMPARE(table.layoutColumns(), (QStringList{"plot_name", "accession_name", "plot_number", "Rep", "location_name", "trial_name", "year"}));
+        const LabelRows rows(table, {1, 0});
+        const std::optional<int> name = rows.columnIndex(QStringLiteral("PLOT_NAME"));
+        const std::optional<int> accession = rows.columnIndex(QStringLiteral("accession_name"));
+        QVERIFY(name && accession);
+        QCOMPARE(rows.text(0, *name), QStringLiteral("2024_BIG_PLOT_05001"));
+        QCOMPARE(rows.text(1, *name), QStringLiteral("2024_BIG_PLOT_05002"));
+        QCOMPARE(rows.text(0, *accession), QStringLiteral("IITA-TMS-IBA000070, early"));
+        QCOMPARE(rows.columnIndex(QStringLiteral("Rep")), std::optional<int>(int(LabelField::Rep)));
+
+        LabelTable copy(QStringLiteral("cdsDesign"));
+        copy.takeRecords(table);
+        QCOMPARE(LabelRows(copy, {0}).text(0, *name), QStringLiteral("2024_BIG_PLOT_05002"));
+        copy.emptyTable();
+        copy.appendTexts(u"L", u"E", u"1", u"T", u"1", u"2024");
+        QVERIFY(copy.layoutColumns().isEmpty());
+        QVERIFY(!LabelRows(copy, {0}).columnIndex(QStringLiteral("plot_name")));
     }
 
     // A refused layout leaves the labels of the last load.

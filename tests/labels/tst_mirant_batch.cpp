@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QSet>
 #include <QProcess>
@@ -520,9 +521,9 @@ private slots:
     {
         const Run listed = run({"--stocks", "avery"});
         QCOMPARE(listed.exitCode, 0);
-        // Nothing but the templates left out (Debian's glabels data has one), each with its reason.
-        for (const QString &line : listed.err.split(lineEnd, Qt::SkipEmptyParts))
-            QVERIFY2(line.startsWith(QStringLiteral("mirant-batch: warning: a template left out: ")), qPrintable(line));
+        // Debian's glabels data is read as glabels reads it, and what it holds that
+        // runs off its sheet is left out without a word: nothing on every run.
+        QCOMPARE(listed.err, QString());
         const QStringList lines = listed.out.split(lineEnd, Qt::SkipEmptyParts);
         QVERIFY(lines.size() >= 5);
         for (const QString &line : lines)
@@ -555,8 +556,19 @@ private slots:
   </Template>
 </Glabels-templates>
 )");
+        // As glabels 3 saves a user's template; its labels overlap and leave the page.
+        const QString wide = writeUserTemplate(environment, QStringLiteral("Station_Wide.template"),
+            "<?xml version=\"1.0\"?>\n<Glabels-templates xmlns=\"http://glabels.org/xmlns/3.0/\">\n"
+            R"(  <Template brand="Station" part="Wide" size="A4" description="150 x 40">)" "\n"
+            R"(    <Label-rectangle id="0" width="150mm" height="40mm" round="0mm"><Layout nx="2" ny="7" x0="5mm" y0="5mm" dx="100mm" dy="40mm"/></Label-rectangle>)" "\n"
+            "  </Template>\n</Glabels-templates>\n");
         const Run listed = run({"--stocks", "station"}, environment);
         QCOMPARE(listed.exitCode, 0);
+        QVERIFY2(listed.err.contains(QStringLiteral("mirant-batch: warning: a template left out: ") + wide
+                                     + QStringLiteral(":3: labels 150 mm wide overlap at a pitch of 100 mm across")),
+                 qPrintable(listed.err));
+        QCOMPARE(run({"--stock", "Station Wide", "--out", path(QStringLiteral("wide.pdf")), m_csv}, environment).exitCode, 2);
+        QVERIFY(!QFile::exists(path(QStringLiteral("wide.pdf"))));
         QCOMPARE(listed.out, QStringLiteral("Station Full sheet: A4 sheet, 1 label 210 x 297 mm (One label a page)") + lineEnd
                                  + QStringLiteral("Station Seed bag: roll, labels 60 x 40 mm, gap 3 mm (Seed bags)") + lineEnd);
         QVERIFY2(listed.err.contains(QStringLiteral("mirant-batch: warning: a template left out: ") + stock
@@ -575,6 +587,7 @@ private slots:
         QVERIFY2(none.err.endsWith(QStringLiteral("mirant-batch: no label stock's maker and part hold \"zzz\"") + lineEnd),
                  qPrintable(none.err));
         QFile::remove(stock);
+        QFile::remove(wide);
     }
 
     // The hole of a disc label takes no ink: a design with an item over it stops,
@@ -824,6 +837,86 @@ private slots:
         QCOMPARE(unknown.exitCode, 1);
         QVERIFY2(unknown.err.contains(QStringLiteral("\"Nobody 1\" is not in the catalogue")), qPrintable(unknown.err));
         QVERIFY(!QFile::exists(out));
+    }
+
+    // A design prints any column of a layout, whole: read back from the PDF's
+    // text, and from the ZPL as a printer draws it (an independent renderer, its
+    // QR codes read by zxing-cpp). A column the input lacks stops the job,
+    // naming the design and the column; nothing is written.
+    void layoutColumnOnADesign()
+    {
+        const QString layout = path(QStringLiteral("names.csv"));
+        QFile file(layout);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QStringList names;
+        QByteArray csv = "plot_name,accession_name,plot_number,rep_number,location_name,trial_name,year\r\n";
+        for (int i = 0; i < 4; ++i) {
+            names << QStringLiteral("2024_BIG_PLOT_%1").arg(5000 + i, 5, 10, QLatin1Char('0'));
+            csv += names.constLast().toUtf8() + ",\"IITA-TMS-IBA0000" + QByteArray::number(70 + i) + ", early\","
+                   + QByteArray::number(5000 + i) + ",1,Ibadan,AYT24,2024\r\n";
+        }
+        file.write(csv);
+        file.close();
+        const QString design = path(QStringLiteral("names.json"));
+        const auto writeDesign = [&](const QByteArray &column) {
+            QFile d(design);
+            QVERIFY(d.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            d.write(R"({"format": "mirant-label-design", "version": 1, "stock": "Roll 57x32mm",
+                "symbol": {"symbology": "qr", "field": "plot_name", "x": 2, "y": 2, "width": 24, "height": 24, "moduleWidth": 0.75},
+                "texts": [{"field": ")" + column + R"(", "x": 28, "y": 3, "width": 28, "height": 4},
+                          {"field": "accession_name", "x": 28, "y": 10, "width": 28, "height": 4}]})");
+        };
+        writeDesign("plot_name");
+
+        const QString pdf = path(QStringLiteral("names.pdf"));
+        const Run printed = run({"--design", design, "--layout", "--out", pdf, layout});
+        QVERIFY2(printed.exitCode == 0, qPrintable(printed.err));
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            FAIL_MISSING_TOOL("pdftotext is missing (Debian package poppler-utils)");
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(60000));
+        const QString labels = QString::fromUtf8(text.readAllStandardOutput());
+        for (int i = 0; i < names.size(); ++i) {
+            QVERIFY2(labels.contains(names[i]), qPrintable(labels));
+            QVERIFY2(labels.contains(QStringLiteral("IITA-TMS-IBA0000%1, early").arg(70 + i)), qPrintable(labels));
+        }
+
+        const QString zpl = path(QStringLiteral("names.zpl"));
+        const Run thermal = run({"--design", design, "--layout", "--format", "zpl", "--out", zpl, layout});
+        QVERIFY2(thermal.exitCode == 0, qPrintable(thermal.err));
+        const QString renderer = QStringLiteral(ZPL_RENDERER_DIR);
+        if (QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty() || !QFileInfo::exists(renderer + QStringLiteral("/node_modules/zpl-renderer-js"))
+            || !haveBarcodeReader())
+            FAIL_MISSING_TOOL("needs node with zpl-renderer-js (tests/labels/zpl/install-renderer.sh BUILD_DIR) and zxing-cpp for python3");
+        QProcess render;
+        render.start(QStringLiteral("node"), {QStringLiteral(LABEL_IMAGES_DIR "/render-zpl.mjs"), renderer, zpl, "57", "32", "8",
+                                             path(QStringLiteral("drawn"))});
+        QVERIFY(render.waitForFinished(120000) && render.exitCode() == 0);
+        QStringList images;
+        for (int i = 0; i < names.size(); ++i)
+            images << path(QStringLiteral("drawn-%1.png").arg(i, 3, 10, QLatin1Char('0')));
+        QStringList read;
+        for (const QList<ReadBarcode> &symbols : readBarcodesWithZxing(images))
+            read << (symbols.size() == 1 ? symbols[0].text : QString());
+        QCOMPARE(read, names);
+
+        // A column the input lacks: the layout's, then a six-field file's.
+        writeDesign("seedlot_name");
+        QFile::remove(pdf);
+        const Run lacking = run({"--design", design, "--layout", "--out", pdf, layout});
+        QCOMPARE(lacking.exitCode, 1);
+        QVERIFY2(lacking.err.contains(QStringLiteral("The label design \"%1\" prints the column \"seedlot_name\", which \"%2\" does not have")
+                                          .arg(QDir::toNativeSeparators(design), QDir::toNativeSeparators(layout))),
+                 qPrintable(lacking.err));
+        QVERIFY(!QFile::exists(pdf));
+        writeDesign("plot_name");
+        const Run sixFields = run({"--design", design, "--out", pdf, m_csv});
+        QCOMPARE(sixFields.exitCode, 1);
+        QVERIFY2(sixFields.err.contains(QStringLiteral("prints the columns \"plot_name\", \"accession_name\", which \"%1\" does not have")
+                                            .arg(QDir::toNativeSeparators(m_csv))),
+                 qPrintable(sixFields.err));
+        QVERIFY(!QFile::exists(pdf));
     }
 
     void projectOfAnotherPageSizeIsRefusedPageByPage()

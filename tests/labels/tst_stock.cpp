@@ -1,9 +1,13 @@
 #include "AppError.h"
 #include "LabelStock.h"
 #include "StockCatalogue.h"
+#include "StockDefinition.h"
 #include "StockTemplates.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -58,7 +62,10 @@ private slots:
         QTest::newRow("spaces around") << " 5 mm " << 5.0;
         QTest::newRow("unit in capitals") << "1IN" << inch;
         QTest::newRow("unknown unit") << "5px" << -1.0;
-        QTest::newRow("no number") << "mm" << -1.0;
+        // glabels reads a unit without its number as no length (Debian's own
+        // catalogue has round="in").
+        QTest::newRow("a unit alone is none") << "in" << 0.0;
+        QTest::newRow("a unit alone, spaced") << " mm " << 0.0;
         QTest::newRow("words") << "wide" << -1.0;
         QTest::newRow("infinite") << "inf" << -1.0;
         QTest::newRow("not a number") << "nan mm" << -1.0;
@@ -236,6 +243,106 @@ private slots:
         QCOMPARE(read.stocks[1].part, QStringLiteral("2"));
     }
 
+    // Labels over one another or off their page are refused with the reason;
+    // labels that meet, or meet the page's edge to a rounding, fit.
+    void stocksMustFit_data()
+    {
+        QTest::addColumn<QByteArray>("label");
+        QTest::addColumn<QString>("why"); // empty: it fits
+        QTest::newRow("over their pitch across, off the page")
+            << QByteArray(R"(<Label-rectangle width="150mm" height="40mm"><Layout nx="2" ny="7" x0="5mm" y0="5mm" dx="100mm" dy="40mm"/></Label-rectangle>)")
+            << "labels 150 mm wide overlap at a pitch of 100 mm across";
+        QTest::newRow("over their pitch down")
+            << QByteArray(R"(<Label-rectangle width="50mm" height="40mm"><Layout nx="2" ny="3" x0="5mm" y0="5mm" dx="60mm" dy="39mm"/></Label-rectangle>)")
+            << "labels 40 mm high overlap at a pitch of 39 mm down";
+        QTest::newRow("round labels over their pitch")
+            << QByteArray(R"(<Label-round radius="20mm"><Layout nx="4" ny="1" x0="5mm" y0="5mm" dx="35mm" dy="0"/></Label-round>)")
+            << "labels 40 mm wide overlap at a pitch of 35 mm across";
+        QTest::newRow("past the right edge")
+            << QByteArray(R"(<Label-rectangle width="70mm" height="40mm"><Layout nx="3" ny="1" x0="5mm" y0="5mm" dx="70mm" dy="40mm"/></Label-rectangle>)")
+            << "labels reach 215 mm across a page 210 mm wide";
+        QTest::newRow("past the bottom")
+            << QByteArray(R"(<Label-rectangle width="70mm" height="100mm"><Layout nx="1" ny="3" x0="5mm" y0="5mm" dx="70mm" dy="100mm"/></Label-rectangle>)")
+            << "labels reach 305 mm down a page 297 mm high";
+        QTest::newRow("two layouts on one place")
+            << QByteArray(R"(<Label-rectangle width="50mm" height="40mm"><Layout nx="2" ny="2" x0="5mm" y0="5mm" dx="50mm" dy="40mm"/><Layout nx="1" ny="1" x0="40mm" y0="70mm"/></Label-rectangle>)")
+            << "labels of layouts 1 and 2 overlap";
+        QTest::newRow("labels that meet, filling the page")
+            << QByteArray(R"(<Label-rectangle width="70mm" height="29.7mm"><Layout nx="3" ny="10" x0="0" y0="0" dx="70mm" dy="29.7mm"/></Label-rectangle>)")
+            << "";
+        QTest::newRow("a maker's rounding over the pitch")
+            << QByteArray(R"(<Label-rectangle width="52mm" height="30mm"><Layout nx="3" ny="1" x0="0" y0="0" dx="51.86mm" dy="0"/></Label-rectangle>)")
+            << "";
+        QTest::newRow("inches rounded past the edge by a hair")
+            << QByteArray(R"(<Label-rectangle width="2.75591in" height="1in"><Layout nx="3" ny="1" x0="0" y0="0" dx="2.75591in" dy="1in"/></Label-rectangle>)")
+            << "";
+        QTest::newRow("discs of two layouts, their squares over each other")
+            << QByteArray(R"(<Label-cd radius="58mm" hole="20mm"><Layout nx="1" ny="2" x0="5mm" y0="5mm" dx="0" dy="171mm"/><Layout nx="1" ny="1" x0="89mm" y0="90mm"/></Label-cd>)")
+            << "";
+        QTest::newRow("discs of two layouts over each other")
+            << QByteArray(R"(<Label-cd radius="58mm" hole="20mm"><Layout nx="1" ny="2" x0="5mm" y0="5mm" dx="0" dy="171mm"/><Layout nx="1" ny="1" x0="60mm" y0="60mm"/></Label-cd>)")
+            << "labels of layouts 1 and 2 overlap";
+        QTest::newRow("two layouts side by side")
+            << QByteArray(R"(<Label-rectangle width="50mm" height="40mm"><Layout nx="2" ny="2" x0="5mm" y0="5mm" dx="50mm" dy="40mm"/><Layout nx="1" ny="2" x0="105mm" y0="5mm" dx="0" dy="40mm"/></Label-rectangle>)")
+            << "";
+        QTest::newRow("one column, its pitch across unused")
+            << QByteArray(R"(<Label-rectangle width="100mm" height="40mm"><Layout nx="1" ny="2" x0="5mm" y0="5mm" dx="0" dy="40mm"/></Label-rectangle>)")
+            << "";
+    }
+    void stocksMustFit()
+    {
+        QFETCH(QByteArray, label);
+        QFETCH(QString, why);
+        const StockTemplates read = readStockTemplates(templates("<Template brand=\"X\" part=\"1\" size=\"A4\">" + label + "</Template>"),
+                                                       QStringLiteral("t.xml"));
+        if (why.isEmpty()) {
+            QCOMPARE(read.problems, QStringList());
+            QCOMPARE(read.stocks.size(), 1);
+        } else {
+            QCOMPARE(read.problems, QStringList{QStringLiteral("t.xml:3: ") + why});
+            QVERIFY(read.stocks.isEmpty());
+        }
+    }
+
+    // A refused stock is never listed, nor its equivalents.
+    void unfitStockIsNotListed()
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("wide.xml")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(templates(R"(<Template brand="Wide" part="150x40" size="A4">
+            <Label-rectangle width="150mm" height="40mm"><Layout nx="2" ny="7" x0="5mm" y0="5mm" dx="100mm" dy="40mm"/></Label-rectangle></Template>
+            <Template brand="Wide" part="copy" equiv="150x40"/>)"));
+        file.close();
+        StockCatalogue catalogue;
+        catalogue.addFolder(dir.path());
+        QCOMPARE(catalogue.problems(), QStringList{file.fileName() + QStringLiteral(":3: labels 150 mm wide overlap at a pitch of 100 mm across")});
+        QVERIFY(catalogue.stocks().isEmpty());
+        QVERIFY(catalogue.listing(QStringLiteral("wide")).isEmpty());
+    }
+
+    // glabels 3 saves a user's template as BRAND_PART.template in its folder.
+    void glabelsUserTemplates()
+    {
+        const QString folder = StockCatalogue::glabelsUserFolder();
+        QVERIFY(QDir(folder).removeRecursively() && QDir().mkpath(folder));
+        QFile file(folder + QStringLiteral("/Station_Seed-50x25.template"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\"?>\n<Glabels-templates xmlns=\"http://glabels.org/xmlns/3.0/\">\n"
+                   R"(<Template brand="Station" part="Seed-50x25" size="Other" width="50mm" height="28mm" description="Seed bags">)"
+                   R"(<Meta category="user-defined"/>)"
+                   R"(<Label-rectangle id="0" width="50mm" height="25mm" round="1mm" x_waste="0pt" y_waste="0pt">)"
+                   R"(<Markup-margin size="1mm"/><Layout nx="1" ny="1" x0="0pt" y0="1.5mm" dx="0pt" dy="0pt"/>)"
+                   "</Label-rectangle></Template>\n</Glabels-templates>\n");
+
+        file.close();
+        const StockCatalogue catalogue = StockCatalogue::standard();
+        QDir(folder).removeRecursively();
+        const LabelStock *s = catalogue.find(QStringLiteral("Station Seed-50x25"));
+        QVERIFY(s);
+        QVERIFY(nearRect(s->labelRectangles().constFirst(), QRectF(0, 1.5, 50, 25)));
+    }
+
     void otherXmlHoldsNoStocks()
     {
         const StockTemplates read = readStockTemplates("<?xml version=\"1.0\"?><Glabels-paper-sizes><Paper-size id=\"A4\"/></Glabels-paper-sizes>",
@@ -337,14 +444,22 @@ private slots:
     void installedCatalogueIsWhole()
     {
         StockCatalogue catalogue;
-        catalogue.addFolder(debianTemplates);
-        // One template there has a corner radius of "in": it is left out, and said so.
-        QVERIFY2(catalogue.problems().size() < 5, qPrintable(catalogue.problems().join(u'\n')));
+        catalogue.addFolder(debianTemplates, StockCatalogue::Source::Installed);
+        // Read as glabels reads it: a corner radius of "in" is none. What is left
+        // out runs off its sheet or over its neighbours, and is not said.
+        QCOMPARE(catalogue.problems(), QStringList());
+        QVERIFY(catalogue.find(QStringLiteral("Online Labels OL320 (rectangle)")));
+        QVERIFY(!catalogue.find(QStringLiteral("Rayfilm 7001")));
+        const QRegularExpression misfit(QStringLiteral(": labels (reach|start|of layouts|\\d.* overlap)"));
+        for (const QString &left : catalogue.installedProblems())
+            QVERIFY2(left.contains(misfit), qPrintable(left));
+        QVERIFY2(catalogue.installedProblems().size() < 20, qPrintable(catalogue.installedProblems().join(u'\n')));
         // About 1,750 stocks with their equivalents; templates of papers we do not know are left out.
         QVERIFY2(catalogue.stocks().size() > 1500, qPrintable(QString::number(catalogue.stocks().size())));
         const StockCatalogue standard = StockCatalogue::standard();
         QVERIFY(standard.find(QStringLiteral("mirant harvest")));
         QVERIFY(standard.find(QStringLiteral("Dymo 11354")));
+        QCOMPARE(standard.problems(), QStringList()); // nothing said on every run
     }
 
     void search_data()
@@ -401,11 +516,13 @@ private slots:
         a4.part = QStringLiteral("A4");
         a4.paper = QStringLiteral("A4");
         a4.page = QSizeF(210, 297);
+        a4.layouts[0].x0 = 2; // on the narrower page
         QTest::newRow("sheet on A4") << a4;
         LabelStock round = a4;
         round.shape = LabelShape::Round;
         round.label = QSizeF(30, 30);
         round.cornerRadius = 15;
+        round.layouts = {StockLayout{3, 9, 4.1, 0.3, 70.1, 32}};
         QTest::newRow("round labels") << round;
         QTest::newRow("roll") << LabelStock::roll(QStringLiteral("Station"), QStringLiteral("Roll 60x40"), QSizeF(60, 40), 2.5);
         LabelStock disc = a4;
@@ -414,6 +531,7 @@ private slots:
         disc.label = QSizeF(116, 116);
         disc.cornerRadius = 58;
         disc.holes = {LabelHole{QPointF(58, 58), 20.5}};
+        disc.layouts = {StockLayout{1, 2, 47, 5, 0, 120}};
         QTest::newRow("disc with its hole") << disc;
     }
     void customStockRoundTrip()
@@ -434,6 +552,85 @@ private slots:
         QVERIFY(catalogue.find(stock.name()));
         QCOMPARE(*catalogue.find(stock.name()), stock);
         QCOMPARE(*catalogue.find(other.name()), other);
+    }
+
+    // A stock defined in numbers is refused by the catalogue's own rule, and
+    // said so in plain words; what fits can be saved.
+    void definedStock_data()
+    {
+        QTest::addColumn<StockDefinition>("definition");
+        QTest::addColumn<QString>("problem");
+        StockDefinition roll;
+        roll.name = QStringLiteral("Station Roll 50x25");
+        QTest::newRow("roll") << roll << "";
+        StockDefinition sheet;
+        sheet.name = QStringLiteral("Station A4 2x7");
+        sheet.kind = StockKind::Sheet;
+        sheet.width = 99;
+        sheet.height = 38;
+        sheet.columns = 2;
+        sheet.rows = 7;
+        sheet.left = 5;
+        sheet.top = 15;
+        sheet.pitchAcross = 101;
+        sheet.pitchDown = 38;
+        QTest::newRow("sheet") << sheet << "";
+        StockDefinition wide = sheet;
+        wide.width = 150;
+        wide.height = 40;
+        wide.pitchAcross = 100;
+        wide.pitchDown = 40;
+        QTest::newRow("over their pitch") << wide << "These labels do not fit: labels 150 mm wide overlap at a pitch of 100 mm across.";
+        StockDefinition low = sheet;
+        low.rows = 8;
+        QTest::newRow("off the page") << low << "These labels do not fit: labels reach 319 mm down a page 297 mm high.";
+        StockDefinition oneWord = roll;
+        oneWord.name = QStringLiteral("  Roll ");
+        QTest::newRow("no part") << oneWord << "Give the stock a maker and a part, such as \"Station Seed bag\".";
+        StockDefinition flat = roll;
+        flat.height = 0;
+        QTest::newRow("no height") << flat << "Give the label a width and a height.";
+        StockDefinition corner = roll;
+        corner.corner = 13;
+        QTest::newRow("corner over half") << corner << "The corner radius can be at most half the label's shorter side.";
+        StockDefinition gap = roll;
+        gap.gap = -1;
+        QTest::newRow("negative gap") << gap << "The gap between labels cannot be negative.";
+        StockDefinition none = sheet;
+        none.columns = 0;
+        QTest::newRow("no columns") << none << "A sheet holds from 1 to 10000 labels.";
+        StockDefinition taken = roll;
+        taken.name = QStringLiteral("avery  L7160");
+        QTest::newRow("name taken") << taken << "The catalogue already has a stock named \"avery L7160\": give this one another name.";
+    }
+    void definedStock()
+    {
+        QFETCH(StockDefinition, definition);
+        QFETCH(QString, problem);
+        StockCatalogue catalogue;
+        catalogue.addFolder(StockCatalogue::shippedFolder());
+        QCOMPARE(definition.problem(&catalogue), problem);
+        QTemporaryDir dir;
+        if (!problem.isEmpty()) {
+            if (definition.problem().isEmpty())
+                return; // taken: the catalogue alone says so
+            QVERIFY_THROWS_EXCEPTION(AppError, definition.save(dir.path()));
+            QVERIFY(QDir(dir.path()).isEmpty());
+            return;
+        }
+        // Saved as glabels 3 saves its user's templates, and read back the same.
+        const QString path = definition.save(dir.path());
+        QCOMPARE(QFileInfo(path).fileName(), definition.fileName());
+        QVERIFY(path.endsWith(QStringLiteral(".template")));
+        StockCatalogue read;
+        read.addFolder(dir.path());
+        QCOMPARE(read.problems(), QStringList());
+        QVERIFY(read.find(definition.name));
+        const LabelStock made = definition.stock();
+        QCOMPARE(*read.find(definition.name), made);
+        QCOMPARE(int(made.kind()), int(definition.kind));
+        if (definition.kind == StockKind::Roll)
+            QVERIFY(near(made.gap(), definition.gap));
     }
 
     // A user's file with a template we cannot read is not rewritten without it.

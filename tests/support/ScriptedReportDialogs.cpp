@@ -2,6 +2,10 @@
 
 #include "LabelRenderer.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
 ScriptedReportDialogs::ScriptedReportDialogs()
 {
     ReportDialogs::install(this);
@@ -53,10 +57,21 @@ void ScriptedReportDialogs::statusEnd()
 }
 
 void ScriptedReportDialogs::preview(const LabelRenderer &pages, const ReportSettings &settings,
-                                    const std::function<void(const Delivery &)> &)
+                                    const std::function<void(const Delivery &)> &deliver, const QString &stopped)
 {
     previewCaptions.append(settings.TitlePreview);
     previewPageCounts.append(pages.pageCount());
+    previewStops.append(stopped);
+    if (onRealPreview) {
+        // Looked at once it is up, then closed: the real window's exec() returns.
+        QTimer::singleShot(0, [this] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                onRealPreview(*dialog);
+                dialog->reject();
+            }
+        });
+        ReportDialogs::real().preview(pages, settings, deliver, stopped);
+    }
     if (onPreview)
         onPreview(pages);
 }

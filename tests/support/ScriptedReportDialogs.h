@@ -7,6 +7,8 @@
 #include <QStringList>
 
 #include <functional>
+
+class QDialog;
 #include <optional>
 
 // Answers a report run's windows from a script; installed for its lifetime.
@@ -31,7 +33,7 @@ public:
     bool statusLine(const QString &line) override;
     void statusEnd() override;
     void preview(const LabelRenderer &pages, const ReportSettings &settings,
-                 const std::function<void(const Delivery &)> &deliver) override;
+                 const std::function<void(const Delivery &)> &deliver, const QString &stopped) override;
     // Keeps the first page's labels as shown.
     void thermalPreview(const ZplWriter &labels, int pageCount, const ReportSettings &settings) override;
     void delivered(const QString &message) override { writtenMessages << message; }
@@ -43,6 +45,9 @@ public:
     std::function<void(const QString &)> onStatusLine;
     // Runs while the preview is "shown", e.g. to look at its pages.
     std::function<void(const LabelRenderer &)> onPreview;
+    // Shows the real preview window instead, and runs this while it is open (it
+    // is closed after).
+    std::function<void(QDialog &)> onRealPreview;
 
     // What was shown.
     QStringList outputCaptions;
@@ -50,6 +55,7 @@ public:
     QStringList statusLines;
     QStringList previewCaptions;
     QList<int> previewPageCounts;
+    QStringList previewStops; // why each preview's pages were stopped; empty when not
     QList<QImage> thermalPreviewFirstPage;
     QStringList writtenMessages;
 };
