@@ -4,6 +4,7 @@
 #include "CsvImport.h"
 #include "LabelOrdering.h"
 #include "LayoutImport.h"
+#include "TextEncoding.h"
 
 LabelJob::LabelJob(const LabelModel &model)
     : m_model(model)
@@ -17,7 +18,9 @@ void LabelJob::import(const QString &csvPath)
     LabelTable made(m_table.name());
     CsvCodes codes;
     ImportaCSV(made, csvPath, m_model.firstLineIsHeading, &codes);
-    QStringList warnings = {sixFieldCodeWarning(codes.check), cutCodeWarning(codes.cut)};
+    QStringList warnings = {codes.guessedCodePage ? TextEncoding::codePageWarning(csvPath) : QString(),
+                            sixFieldCodeWarning(codes.check), cutCodeWarning(codes.cut),
+                            quotedCodeWarning(codes.quoted), lackingTextWarning(codes.lackingText)};
     warnings.removeAll(QString());
     m_warnings = warnings;
     m_table.takeRecords(made);
@@ -28,6 +31,8 @@ void LabelJob::importLayout(const TrialLayout &layout, const ColumnMapping &mapp
 {
     const QString warning = ::importLayout(m_table, layout, mapping, layoutPath);
     m_warnings.clear();
+    if (layout.guessedCodePage())
+        m_warnings << TextEncoding::codePageWarning(layoutPath);
     if (!warning.isEmpty())
         m_warnings << warning;
     m_walked = mapping.walk().has_value();

@@ -34,8 +34,10 @@ public:
     // unchanged, when the layout is refused. With the mapping's walk, the labels
     // follow it in both orders (by page, within each page).
     void importLayout(const TrialLayout &layout, const ColumnMapping &mapping, const QString &layoutPath);
-    // Of the last import, one line each: the barcodes the weighing program would
-    // refuse, and those the six-field sizes cut, by line; empty when none.
+    // Of the last import, one line each: a file read as Windows-1252 though it may
+    // not be, the barcodes the weighing program would refuse, those the six-field
+    // sizes cut, those holding a quote, and text the code page lacks, by line;
+    // empty when none.
     const QStringList &warnings() const { return m_warnings; }
 
     // Sorts the rows. Page by page (models that deal labels over pages only)
