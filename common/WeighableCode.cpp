@@ -76,25 +76,34 @@ void CodeCheck::add(QStringView code, QStringView plot, int row)
     case WeighableCode::Problem::NoCapital: m_noCapital.push_back(row); break;
     case WeighableCode::Problem::None: break;
     }
-    auto seen = m_seen.find(WeighableCode::scanned(code));
+    const QString key = WeighableCode::scanned(code);
+    auto seen = m_seen.find(key);
     if (seen == m_seen.end()) {
-        m_seen.insert(WeighableCode::scanned(code), {plot.toString(), row, -1});
+        m_seen.insert(key, {plot.toString(), key == code ? QString() : code.toString(), row, -1});
         return;
     }
     if (seen->plot == plot && seen->shared < 0)
         return;
     if (seen->shared < 0) {
         seen->shared = int(m_shared.size());
-        m_shared.push_back({seen.key(), {seen->row}});
+        m_shared.push_back({{seen->spelling.isEmpty() ? seen.key() : seen->spelling}, {seen->row}});
     }
-    m_shared[std::size_t(seen->shared)].rows.push_back(row);
+    Shared &shared = m_shared[std::size_t(seen->shared)];
+    shared.rows.push_back(row);
+    if (!shared.spellings.contains(code))
+        shared.spellings << code.toString();
 }
 
 QString CodeCheck::sharedText(const QString &rows) const
 {
     QStringList items;
-    for (std::size_t i = 0; i < std::min(m_shared.size(), shownRows); ++i)
-        items << QStringLiteral("%1 (%2)").arg(m_shared[i].code, rowList(m_shared[i].rows, rows));
+    for (std::size_t i = 0; i < std::min(m_shared.size(), shownRows); ++i) {
+        const QStringList &spellings = m_shared[i].spellings;
+        const QString codes = spellings.size() == 1 ? spellings.constFirst()
+                                                    : spellings.mid(0, spellings.size() - 1).join(QStringLiteral(", "))
+                                                          + QStringLiteral(" and ") + spellings.constLast();
+        items << QStringLiteral("%1 (%2)").arg(codes, rowList(m_shared[i].rows, rows));
+    }
     if (m_shared.size() > shownRows)
         items << QStringLiteral("and %1 more").arg(m_shared.size() - shownRows);
     return items.join(QStringLiteral(", "));

@@ -49,8 +49,8 @@ public:
     // Codes the weighing program refuses, or records otherwise than printed.
     bool hasUnweighable() const { return hasRefused() || !m_invisible.empty() || !m_noCapital.empty(); }
     bool hasRefused() const { return !m_space.empty() || !m_short.empty() || !m_lacking.empty(); }
-    // "ECP_1 (rows 3, 9), ...", each code in capitals; `rows` is the word for the
-    // file's rows ("rows", "lines").
+    // "ECP_1 (rows 3, 9), ECP_a2 and ECP_A2 (rows 4, 5), ...", each code as the
+    // file spells it; `rows` is the word for the file's rows ("rows", "lines").
     QString sharedText(const QString &rows) const;
     // "a space in the code (rows 4, 7); fewer than 8 characters (row 2)", then what
     // would be recorded otherwise than printed.
@@ -64,12 +64,13 @@ private:
     struct Seen
     {
         QString plot;
+        QString spelling; // empty where it is the key
         int row;
         int shared; // index into m_shared, -1 while no other plot has the code
     };
     struct Shared
     {
-        QString code;
+        QStringList spellings;
         std::vector<int> rows;
     };
     QHash<QString, Seen> m_seen; // by scanned code

@@ -81,17 +81,17 @@ QString fieldCountProblem(std::size_t count, QByteArrayView line)
     return problem;
 }
 
-// "line 4", "lines 4, 7 and 9", the first ten named.
-QString lineList(const std::vector<int> &lines)
+// "line 4", "lines 4, 7 and 9", the first ten named; `word` may be "row".
+QString lineList(const std::vector<int> &lines, const QString &word = QStringLiteral("line"))
 {
     QStringList names;
     for (std::size_t i = 0; i < std::min(lines.size(), BrokenLines::named); ++i)
         names << QString::number(lines[i]);
     if (lines.size() > std::size_t(names.size()))
-        return QStringLiteral("lines %1 and %2 more").arg(names.join(QStringLiteral(", "))).arg(lines.size() - names.size());
+        return QStringLiteral("%1s %2 and %3 more").arg(word, names.join(QStringLiteral(", "))).arg(lines.size() - names.size());
     if (names.size() == 1)
-        return QStringLiteral("line ") + names.constFirst();
-    return QStringLiteral("lines %1 and %2").arg(names.mid(0, names.size() - 1).join(QStringLiteral(", ")), names.constLast());
+        return word + u' ' + names.constFirst();
+    return QStringLiteral("%1s %2 and %3").arg(word, names.mid(0, names.size() - 1).join(QStringLiteral(", ")), names.constLast());
 }
 
 } // namespace
@@ -252,11 +252,11 @@ QString quotedCodeWarning(const std::vector<int> &lines)
         .arg(lineList(lines));
 }
 
-QString lackingTextWarning(const std::vector<int> &lines)
+QString lackingTextWarning(const std::vector<int> &lines, const QString &word)
 {
     if (lines.empty())
         return {};
-    return QStringLiteral("Some text holds characters outside Windows-1252, printed as \"?\" (%1).").arg(lineList(lines));
+    return QStringLiteral("Some text holds characters outside Windows-1252, printed as \"?\" (%1).").arg(lineList(lines, word));
 }
 
 QString cutCodeWarning(const std::vector<CsvCodes::Cut> &cut)

@@ -71,6 +71,7 @@ QString sixFieldCodeWarning(const CodeCheck &codes);
 // the one printed; empty when none was cut.
 QString cutCodeWarning(const std::vector<CsvCodes::Cut> &cut);
 // One warning each for the lines whose barcode holds a double quote, and those
-// whose text lost characters the code page lacks; empty when none.
+// (or a layout's rows: `word` "row") whose text lost characters the code page
+// lacks; empty when none.
 QString quotedCodeWarning(const std::vector<int> &lines);
-QString lackingTextWarning(const std::vector<int> &lines);
+QString lackingTextWarning(const std::vector<int> &lines, const QString &word = QStringLiteral("line"));

@@ -25,17 +25,18 @@ void LabelJob::import(const QString &csvPath)
     m_warnings = warnings;
     m_table.takeRecords(made);
     m_walked = false;
+    m_fromLayout = false;
 }
 
 void LabelJob::importLayout(const TrialLayout &layout, const ColumnMapping &mapping, const QString &layoutPath)
 {
-    const QString warning = ::importLayout(m_table, layout, mapping, layoutPath);
+    const QStringList warnings = ::importLayout(m_table, layout, mapping, layoutPath);
     m_warnings.clear();
     if (layout.guessedCodePage())
         m_warnings << TextEncoding::codePageWarning(layoutPath);
-    if (!warning.isEmpty())
-        m_warnings << warning;
+    m_warnings += warnings;
     m_walked = mapping.walk().has_value();
+    m_fromLayout = true;
 }
 
 void LabelJob::order(Order order, const std::function<void(int maximum)> &gaugeMaximum,

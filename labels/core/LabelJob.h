@@ -39,6 +39,8 @@ public:
     // sizes cut, those holding a quote, and text the code page lacks, by line;
     // empty when none.
     const QStringList &warnings() const { return m_warnings; }
+    // The last import was a layout's: its codes are plot names, whole.
+    bool fromLayout() const { return m_fromLayout; }
 
     // Sorts the rows. Page by page (models that deal labels over pages only)
     // reports its progress: the maximum once, then one step per record.
@@ -54,5 +56,6 @@ private:
     LabelTable m_table;
     Order m_order = Order::Alphabetical;
     bool m_walked = false; // the rows were added in a walk through the field
+    bool m_fromLayout = false;
     QStringList m_warnings;
 };

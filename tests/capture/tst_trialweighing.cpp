@@ -189,7 +189,7 @@ private slots:
             plotsOf(dir, layoutCsv + "ecp_plot_1002,40004,1004,1,ldn,ecp,2016\r\n");
             QFAIL("two plots a scanner cannot tell apart were taken");
         } catch (const AppError &e) {
-            QVERIFY2(e.message().contains(QStringLiteral("several plots share (a scanner types capitals): ECP_PLOT_1002 (rows 3, 5)")),
+            QVERIFY2(e.message().contains(QStringLiteral("several plots share, or that differ only in case: ECP_PLOT_1002 and ecp_plot_1002 (rows 3, 5)")),
                      qPrintable(e.message()));
         }
     }

@@ -501,7 +501,7 @@ private slots:
                "(row 3) in its column \"plot_name\"; nothing was loaded.";
         QTest::newRow("case only, and a repeat")
             << header + "ECP_PLOT_A1,L,T,1\nECP_PLOT_a1,L,T,2\nECP_PLOT_B2,L,T,3\nECP_PLOT_B2,L,T,4\nECP_PLOT_A1,L,T,5\n"
-            << "gives codes that several plots share (a scanner types capitals): ECP_PLOT_A1 (rows 2, 3, 6), "
+            << "gives codes that several plots share, or that differ only in case: ECP_PLOT_A1 and ECP_PLOT_a1 (rows 2, 3, 6), "
                "ECP_PLOT_B2 (rows 4, 5) in its column \"plot_name\"; nothing was loaded.";
         QTest::newRow("characters the register file cannot keep")
             << header + QByteArray("ECP_PLOT_\xE2\x82\xAC\xE0\xA4\x85,L,T,1\n")
@@ -535,7 +535,7 @@ private slots:
         QVERIFY(!check.sharesCodes());
         check.add(u"ldn-ecp-1001", u"ldn|ecp|1001", 3);
         check.add(u"L-E-1", u"L|E|1", 4);
-        QCOMPARE(check.sharedText(QStringLiteral("lines")), QStringLiteral("LDN-ECP-1001 (lines 1, 3)"));
+        QCOMPARE(check.sharedText(QStringLiteral("lines")), QStringLiteral("LDN-ECP-1001 and ldn-ecp-1001 (lines 1, 3)"));
         QCOMPARE(check.unweighableText(QStringLiteral("lines")), QStringLiteral("fewer than 8 characters (line 4)"));
         QCOMPARE(WeighableCode::problemOf(u"ABCDEFGH"), WeighableCode::Problem::None);
         QCOMPARE(WeighableCode::problemOf(u"ABCDEFG"), WeighableCode::Problem::TooShort);
