@@ -71,7 +71,7 @@ void CodeCheck::add(QStringView code, QStringView plot, int row)
     switch (WeighableCode::problemOf(code)) {
     case WeighableCode::Problem::Space: m_space.push_back(row); break;
     case WeighableCode::Problem::TooShort: m_short.push_back(row); break;
-    case WeighableCode::Problem::NotInCodePage: m_lacking.push_back(row); break;
+    case WeighableCode::Problem::NotInCodePage: m_lacking.push_back({row, CodePage::lacking(code), code.toString()}); break;
     case WeighableCode::Problem::Invisible: m_invisible.push_back(row); break;
     case WeighableCode::Problem::NoCapital: m_noCapital.push_back(row); break;
     case WeighableCode::Problem::None: break;
@@ -116,8 +116,15 @@ QString CodeCheck::refusedText(const QString &rows) const
         items << QStringLiteral("a space in the code (%1)").arg(rowList(m_space, rows));
     if (!m_short.empty())
         items << QStringLiteral("fewer than %1 characters (%2)").arg(WeighableCode::minimumLength).arg(rowList(m_short, rows));
-    if (!m_lacking.empty())
-        items << QStringLiteral("characters outside Western European text (%1)").arg(rowList(m_lacking, rows));
+    if (!m_lacking.empty()) {
+        QStringList named;
+        for (std::size_t i = 0; i < std::min(m_lacking.size(), shownRows); ++i)
+            named << QStringLiteral("%1 %2: \"%3\" in %4")
+                         .arg(rows.chopped(1)).arg(m_lacking[i].row).arg(m_lacking[i].characters, m_lacking[i].code);
+        if (m_lacking.size() > shownRows)
+            named << QStringLiteral("and %1 more").arg(m_lacking.size() - shownRows);
+        items << QStringLiteral("characters outside Western European text (%1)").arg(named.join(QStringLiteral("; ")));
+    }
     return items.join(QStringLiteral("; "));
 }
 

@@ -459,7 +459,7 @@ private slots:
         for (int i = 0; i < 3; ++i)
             form.findChild<QAction *>(QStringLiteral("LoadLayout1"))->trigger();
         QCOMPARE(dialogs.errors().size(), 2);
-        QVERIFY2(dialogs.errors()[0].contains(QStringLiteral("ECP_PLOT_1 (rows 2, 3)")), qPrintable(dialogs.errors()[0]));
+        QVERIFY2(dialogs.errors()[0].contains(QStringLiteral("ECP_PLOT_1 and ecp_plot_1 (rows 2, 3)")), qPrintable(dialogs.errors()[0]));
         QVERIFY(dialogs.errors()[1].startsWith(QStringLiteral("Cannot open file")));
         QCOMPARE(form.trialPlots()->fileName(), good);
     }

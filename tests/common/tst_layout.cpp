@@ -505,8 +505,8 @@ private slots:
                "ECP_PLOT_B2 (rows 4, 5) in its column \"plot_name\"; nothing was loaded.";
         QTest::newRow("characters the register file cannot keep")
             << header + QByteArray("ECP_PLOT_\xE2\x82\xAC\xE0\xA4\x85,L,T,1\n")
-            << "gives codes the weighing program refuses: characters outside Western European text (row 2) in its "
-               "column \"plot_name\"; nothing was loaded.";
+            << u"gives codes the weighing program refuses: characters outside Western European text (row 2: \"\u0905\" "
+               u"in ECP_PLOT_\u20AC\u0905) in its column \"plot_name\"; nothing was loaded."_qs;
     }
 
     void layoutCodes()
