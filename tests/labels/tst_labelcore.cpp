@@ -470,6 +470,13 @@ private slots:
         QCOMPARE(job.warnings(), QStringList{QStringLiteral("\"%1\" is not UTF-8, so it was read as Windows-1252; if "
                                                             "accents look wrong, save the file as UTF-8.")
                                                  .arg(QDir::toNativeSeparators(m_dir.filePath(u"roman.csv"_qs)))});
+        // A layout alike.
+        const QString layoutPath = writeFile(u"roman_layout.csv"_qs, "plot_name,location_name\r\nECP_PLOT_1,S\x8Bo\r\n");
+        const TrialLayout layout = LayoutReader::read(layoutPath);
+        job.importLayout(layout, ColumnMapping::guessed(layout.columns()), layoutPath);
+        QCOMPARE(job.warnings(), QStringList{QStringLiteral("\"%1\" is not UTF-8, so it was read as Windows-1252; if "
+                                                            "accents look wrong, save the file as UTF-8.")
+                                                 .arg(QDir::toNativeSeparators(layoutPath))});
     }
 
     void secondImportReplacesFirstAndKeepsOrdering()
