@@ -224,7 +224,7 @@ QString checkLayoutCodes(const MappedLayout &mapped, const QString &fileName)
     if (check.hasRefused())
         problems << QStringLiteral("codes the weighing program refuses: ") + check.refusedText(QStringLiteral("rows"));
     if (check.sharesCodes())
-        problems << QStringLiteral("codes that several plots share (a scanner types capitals): ")
+        problems << QStringLiteral("codes that several plots share, or that differ only in case: ")
                         + check.sharedText(QStringLiteral("rows"));
     if (!problems.isEmpty()) {
         throw LayoutError::of(fileName, QStringLiteral("gives %1 in its column \"%2\"; nothing was loaded")

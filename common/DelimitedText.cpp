@@ -5,8 +5,8 @@ namespace DelimitedText {
 Dialect Dialect::sixField()
 {
     Dialect dialect;
-    dialect.separators[';'] = true;
-    std::fill_n(dialect.separators.begin(), 32, true);
+    // A stray control character is no separator: a line holding one is refused.
+    dialect.separators[';'] = dialect.separators['\t'] = true;
     return dialect;
 }
 

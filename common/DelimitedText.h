@@ -14,8 +14,9 @@
 //
 // |               | six-field label file (sixField)            | trial layout (layout)                        |
 // |---------------|--------------------------------------------|----------------------------------------------|
-// | separators    | ";" or any character below 32 (TAB, ...)   | the header's most used of TAB, ";", ","      |
+// | separators    | ";" or TAB                                 | the header's most used of TAB, ";", ","      |
 // | line ends     | always, quotes or not                      | outside quotes only                          |
+// | open quote    | an ordinary character                      | runs to the text's end: unclosedQuote()      |
 // | double quote  | opens a field only when the closing quote  | a field starting with one runs to its        |
 // |               | stands right before a separator or the     | closing quote, across separators and line    |
 // |               | line's end; else an ordinary character     | breaks; text after the closing quote is kept |
@@ -59,6 +60,8 @@ public:
     bool atEnd() const { return m_pos >= m_text.size(); }
     qsizetype position() const { return m_pos; }
     int line() const { return m_line; }
+    // The last field read opened a quote that the text never closes.
+    bool unclosedQuote() const { return m_unclosed; }
     QByteArrayView bytes(const Field &f) const { return f.own ? QByteArrayView(m_own) : m_text.sliced(f.start, f.size); }
 
     // Calls onField(field) for each field of the next record.
@@ -83,6 +86,7 @@ public:
     Field field()
     {
         Field f{m_pos, 0, false};
+        m_unclosed = false;
         const bool isQuoted = m_pos < m_text.size() && m_text[m_pos] == '"' && quoted(f);
         const qsizetype rest = m_pos;
         const char *text = m_text.data();
@@ -139,6 +143,7 @@ private:
                 m_own.append(m_text.sliced(from, q - from));
             }
             if (!doubled) {
+                m_unclosed = q >= n;
                 value.size = q - value.start;
                 f = value;
                 m_pos = std::min(q + 1, n);
@@ -156,6 +161,7 @@ private:
     Dialect::LineEnds m_lineEnds;
     Dialect::Quotes m_quotes;
     int m_line = 1;
+    bool m_unclosed = false;
     QByteArray m_own;
 };
 

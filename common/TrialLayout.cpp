@@ -1,6 +1,7 @@
 #include "TrialLayout.h"
 
 #include "AppError.h"
+#include "BrokenLines.h"
 #include "CodePage.h"
 #include "LayoutError.h"
 #include "DelimitedText.h"
@@ -125,18 +126,35 @@ namespace {
 
 constexpr int sampleRows = 256;
 
+QString unclosedQuote()
+{
+    return QStringLiteral("a quote opens and never closes");
+}
+
+AppError unreadable(const QString &fileName, const BrokenLines &broken)
+{
+    return LayoutError::of(fileName, QStringLiteral("has lines that cannot be read as CSV: %1; nothing was loaded")
+                                         .arg(broken.text()));
+}
+
 TrialLayout delimited(QByteArray text, qsizetype start, TrialLayout::Encoding encoding, const QString &fileName)
 {
     const QByteArrayView view(text);
     DelimitedText::Reader parser(view, start, DelimitedText::Dialect::layout(view.sliced(start)));
     TrialLayout layout(text, encoding);
     QStringList columns;
+    BrokenLines broken;
     // Blank lines before the column names are no header.
     while (!parser.atEnd() && columns.isEmpty()) {
+        const int line = parser.line();
         parser.record([&](const DelimitedText::Reader::Field &f) {
             const QByteArrayView name = parser.bytes(f);
             columns << (encoding == TrialLayout::Encoding::Utf8 ? QString::fromUtf8(name) : CodePage::decode(name)).trimmed();
         });
+        if (parser.unclosedQuote()) {
+            broken.add(line, unclosedQuote());
+            throw unreadable(fileName, broken);
+        }
         if (std::all_of(columns.cbegin(), columns.cend(), [](const QString &c) { return c.isEmpty(); }))
             columns.clear();
     }
@@ -151,15 +169,26 @@ TrialLayout delimited(QByteArray text, qsizetype start, TrialLayout::Encoding en
             const double scale = 1.05 * double(view.size() - dataStart) / double(parser.position() - dataStart);
             layout.reserve(qsizetype(sampleRows * scale) + 1, qsizetype(double(layout.cellCount()) * scale) + 1);
         }
-        layout.beginRow(parser.line());
+        const int line = parser.line();
+        layout.beginRow(line);
+        qsizetype fields = 0;
+        bool beyondHeader = false;
         parser.record([&](const DelimitedText::Reader::Field &f) {
+            if (++fields > columns.size())
+                beyondHeader = beyondHeader || !isBlank(parser.bytes(f));
             if (f.own)
                 layout.addCell(parser.bytes(f));
             else
                 layout.addSlice(f.start, f.size);
         });
+        if (parser.unclosedQuote())
+            broken.add(line, unclosedQuote());
+        else if (beyondHeader)
+            broken.add(line, QStringLiteral("%1 values where the header names %2 columns").arg(fields).arg(columns.size()));
         layout.endRow();
     }
+    if (!broken.isEmpty())
+        throw unreadable(fileName, broken);
     if (layout.rowCount() == 0)
         throw LayoutError::noPlots(fileName);
     return layout;
@@ -181,7 +210,11 @@ TrialLayout fromText(QByteArray bytes, const QString &fileName)
         return delimited(TextEncoding::decode(bytes, sniffed).toUtf8(), 0, Encoding::Utf8, fileName);
     case TextEncoding::Kind::CodePage: break;
     }
-    return delimited(std::move(bytes), 0, Encoding::CodePage, fileName);
+    const bool guessed = TextEncoding::guessedCodePage(bytes, sniffed);
+    TrialLayout layout = delimited(std::move(bytes), 0, Encoding::CodePage, fileName);
+    if (guessed)
+        layout.setGuessedCodePage();
+    return layout;
 }
 
 TrialLayout fromData(QByteArray bytes, const QString &fileName)
@@ -194,7 +227,8 @@ TrialLayout fromData(QByteArray bytes, const QString &fileName)
     if (bytes.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
         return Xls::firstSheet(bytes, fileName);
     // Text holds no NUL, unless it is UTF-16.
-    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    const TextEncoding::Kind kind = TextEncoding::sniff(bytes, true).kind;
+    const bool utf16 = kind == TextEncoding::Kind::Utf16LE || kind == TextEncoding::Kind::Utf16BE;
     if (!utf16 && QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 4096)).contains('\0'))
         throw LayoutError::of(fileName, QStringLiteral("is neither CSV, TSV nor an XLSX workbook"));
     return fromText(std::move(bytes), fileName);

@@ -31,6 +31,9 @@ public:
     // The cell in the code page, as label tables store text: a view of the file's
     // bytes where they already are code-page text, else converted into scratch.
     QByteArrayView codePageCell(int row, int column, QByteArray &scratch) const;
+    // Read as the code page though more than ASCII and not UTF-8 (see TextEncoding).
+    bool guessedCodePage() const { return m_guessedCodePage; }
+    void setGuessedCodePage() { m_guessedCodePage = true; }
     // The row's number in the file or sheet, the column names' row being 1.
     int sourceRow(int row) const { return m_sourceRows[std::size_t(row)]; }
 
@@ -69,6 +72,7 @@ private:
     QByteArray m_text;
     QByteArray m_own;
     Encoding m_encoding;
+    bool m_guessedCodePage = false;
     QStringList m_columns;
     std::vector<Cell> m_cells;
     std::vector<qsizetype> m_rowStarts; // index of each row's first cell
@@ -83,9 +87,11 @@ private:
 namespace LayoutReader {
 
 // CSV or TSV with a header line (comma, semicolon or TAB, taken from the header;
-// double-quoted fields; UTF-8 with or without mark, UTF-16 with mark, else
-// Windows-1252) or the first sheet of an XLSX or Excel 97-2003 workbook. `fileName` names the file in
-// errors. Throws AppError for another format, an empty sheet or a damaged file.
+// double-quoted fields; encoded as TextEncoding tells) or the first sheet of an
+// XLSX or Excel 97-2003 workbook. `fileName` names the file in errors. Throws
+// AppError for another format, an empty sheet or a damaged file, and for lines
+// that cannot be read as CSV, named: a quote that opens and never closes, or more
+// values than the header names columns (blank cells past them are no values).
 TrialLayout fromBytes(QByteArrayView bytes, const QString &fileName);
 // The same from a file; one that cannot be opened or read throws AppError::cannotOpen.
 TrialLayout read(const QString &path);

@@ -71,30 +71,39 @@ void CodeCheck::add(QStringView code, QStringView plot, int row)
     switch (WeighableCode::problemOf(code)) {
     case WeighableCode::Problem::Space: m_space.push_back(row); break;
     case WeighableCode::Problem::TooShort: m_short.push_back(row); break;
-    case WeighableCode::Problem::NotInCodePage: m_lacking.push_back(row); break;
+    case WeighableCode::Problem::NotInCodePage: m_lacking.push_back({row, CodePage::lacking(code), code.toString()}); break;
     case WeighableCode::Problem::Invisible: m_invisible.push_back(row); break;
     case WeighableCode::Problem::NoCapital: m_noCapital.push_back(row); break;
     case WeighableCode::Problem::None: break;
     }
-    auto seen = m_seen.find(WeighableCode::scanned(code));
+    const QString key = WeighableCode::scanned(code);
+    auto seen = m_seen.find(key);
     if (seen == m_seen.end()) {
-        m_seen.insert(WeighableCode::scanned(code), {plot.toString(), row, -1});
+        m_seen.insert(key, {plot.toString(), key == code ? QString() : code.toString(), row, -1});
         return;
     }
     if (seen->plot == plot && seen->shared < 0)
         return;
     if (seen->shared < 0) {
         seen->shared = int(m_shared.size());
-        m_shared.push_back({seen.key(), {seen->row}});
+        m_shared.push_back({{seen->spelling.isEmpty() ? seen.key() : seen->spelling}, {seen->row}});
     }
-    m_shared[std::size_t(seen->shared)].rows.push_back(row);
+    Shared &shared = m_shared[std::size_t(seen->shared)];
+    shared.rows.push_back(row);
+    if (!shared.spellings.contains(code))
+        shared.spellings << code.toString();
 }
 
 QString CodeCheck::sharedText(const QString &rows) const
 {
     QStringList items;
-    for (std::size_t i = 0; i < std::min(m_shared.size(), shownRows); ++i)
-        items << QStringLiteral("%1 (%2)").arg(m_shared[i].code, rowList(m_shared[i].rows, rows));
+    for (std::size_t i = 0; i < std::min(m_shared.size(), shownRows); ++i) {
+        const QStringList &spellings = m_shared[i].spellings;
+        const QString codes = spellings.size() == 1 ? spellings.constFirst()
+                                                    : spellings.mid(0, spellings.size() - 1).join(QStringLiteral(", "))
+                                                          + QStringLiteral(" and ") + spellings.constLast();
+        items << QStringLiteral("%1 (%2)").arg(codes, rowList(m_shared[i].rows, rows));
+    }
     if (m_shared.size() > shownRows)
         items << QStringLiteral("and %1 more").arg(m_shared.size() - shownRows);
     return items.join(QStringLiteral(", "));
@@ -107,8 +116,15 @@ QString CodeCheck::refusedText(const QString &rows) const
         items << QStringLiteral("a space in the code (%1)").arg(rowList(m_space, rows));
     if (!m_short.empty())
         items << QStringLiteral("fewer than %1 characters (%2)").arg(WeighableCode::minimumLength).arg(rowList(m_short, rows));
-    if (!m_lacking.empty())
-        items << QStringLiteral("characters outside Western European text (%1)").arg(rowList(m_lacking, rows));
+    if (!m_lacking.empty()) {
+        QStringList named;
+        for (std::size_t i = 0; i < std::min(m_lacking.size(), shownRows); ++i)
+            named << QStringLiteral("%1 %2: \"%3\" in %4")
+                         .arg(rows.chopped(1)).arg(m_lacking[i].row).arg(m_lacking[i].characters, m_lacking[i].code);
+        if (m_lacking.size() > shownRows)
+            named << QStringLiteral("and %1 more").arg(m_lacking.size() - shownRows);
+        items << QStringLiteral("characters outside Western European text (%1)").arg(named.join(QStringLiteral("; ")));
+    }
     return items.join(QStringLiteral("; "));
 }
 

@@ -49,11 +49,12 @@ public:
     // Codes the weighing program refuses, or records otherwise than printed.
     bool hasUnweighable() const { return hasRefused() || !m_invisible.empty() || !m_noCapital.empty(); }
     bool hasRefused() const { return !m_space.empty() || !m_short.empty() || !m_lacking.empty(); }
-    // "ECP_1 (rows 3, 9), ...", each code in capitals; `rows` is the word for the
-    // file's rows ("rows", "lines").
+    // "ECP_1 (rows 3, 9), ECP_a2 and ECP_A2 (rows 4, 5), ...", each code as the
+    // file spells it; `rows` is the word for the file's rows ("rows", "lines").
     QString sharedText(const QString &rows) const;
-    // "a space in the code (rows 4, 7); fewer than 8 characters (row 2)", then what
-    // would be recorded otherwise than printed.
+    // "a space in the code (rows 4, 7); fewer than 8 characters (row 2); characters
+    // outside Western European text (row 5: "Ω" in P_Ω1)", then what would be
+    // recorded otherwise than printed.
     QString unweighableText(const QString &rows) const;
     // The refused part of it alone, and the invisible characters alone: with a
     // trial layout the case is kept, so only those two matter there.
@@ -64,15 +65,22 @@ private:
     struct Seen
     {
         QString plot;
+        QString spelling; // empty where it is the key
         int row;
         int shared; // index into m_shared, -1 while no other plot has the code
     };
     struct Shared
     {
-        QString code;
+        QStringList spellings;
         std::vector<int> rows;
     };
     QHash<QString, Seen> m_seen; // by scanned code
     std::vector<Shared> m_shared;
-    std::vector<int> m_space, m_short, m_lacking, m_invisible, m_noCapital;
+    std::vector<int> m_space, m_short, m_invisible, m_noCapital;
+    struct Lacking
+    {
+        int row;
+        QString characters, code;
+    };
+    std::vector<Lacking> m_lacking; // named with what they lack: a scan cannot show it
 };

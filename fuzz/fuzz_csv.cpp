@@ -1,5 +1,6 @@
-// CSV import: any bytes import without a crash, every value fits its field,
-// the barcode is made of the stored values, and both orderings hold.
+// CSV import: any bytes import or are refused without a crash, a refused file
+// changes nothing and names why, every value fits its field, the barcode is
+// made of the stored values, and both orderings hold.
 // The first byte chooses the window (heading line or not) and the labels per page.
 #include "AppError.h"
 #include "CsvImport.h"
@@ -36,7 +37,7 @@ static void checkFields(QByteArrayView line)
         if (before < line.size() && line[before] == '"')
             continue;
         for (const char c : field) {
-            if (c == ';' || static_cast<unsigned char>(c) < 32)
+            if (c == ';' || c == '\t')
                 fail("a field holds its separator");
         }
     }
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int perPage = data[0] & 2 ? 12 : 11;
     const QByteArrayView bytes(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1));
 
-    const QByteArray text = csvCodePageText(bytes);
+    const QByteArray text = csvText(bytes).bytes;
     qsizetype lines = 0;
     for (const QByteArray &line : text.split('\n')) {
         checkFields(line);
@@ -62,13 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     table.appendTexts(u"old", u"old", u"old", u"", u"", u""); // replaced by the import
     try {
         importCsv(table, bytes, heading);
-    } catch (const AppError &) {
-        // A file without separators is refused before the table is touched.
+    } catch (const AppError &e) {
         if (table.recordCount() != 1 || table.text(0, LabelField::Local) != u"old")
             fail("a refused file changed the table");
-        const bool separatorLine = QByteArrayView(text).first(qMin<qsizetype>(5, text.size())).compare("sep=;", Qt::CaseInsensitive) == 0;
-        if (text.count(';') > (separatorLine ? 1 : 0))
-            fail("a file with separators refused");
+        // Either no separator at all, or the lines that cannot be read, named.
+        const bool noSeparator = e.message().startsWith(QLatin1String("The file has no \";\""));
+        if (noSeparator ? text.count(';') > 1 || text.contains('\t') : !e.message().contains(QLatin1String("line ")))
+            fail("a refusal names no line, or a file with separators is said to have none");
         return 0;
     }
     const int count = table.recordCount();

@@ -6,6 +6,7 @@
 #include "LabelRun.h"
 #include "PrinterOffsets.h"
 #include "PrinterSettingsStore.h"
+#include "RawPrinter.h"
 #include "ReportModel.h"
 #include "SameFile.h"
 #include "StockCatalogue.h"
@@ -562,6 +563,8 @@ int main(int argc, char *argv[])
             warnings << LabelRun::rollOrderWarning();
 
         if (delivery.kind == Delivery::Kind::LabelPrinter) {
+            // Before the resolution it would print at is said.
+            RawPrintJob::requireQueue(printer);
             delivery.title = QFileInfo(input).fileName();
             delivery.printerOffset = offset ? *offset : PrinterOffsets().of(printer);
             delivery.dpi = printerResolution(printer, parser.isSet(dpiOption) ? std::optional(givenDpi) : std::nullopt);

@@ -1,6 +1,7 @@
 #include "CsvImport.h"
 
 #include "AppError.h"
+#include "BrokenLines.h"
 #include "CodePage.h"
 #include "DelimitedText.h"
 #include "PlotCode.h"
@@ -34,16 +35,15 @@ QByteArrayView withoutSeparatorLine(QByteArrayView text)
     return next == 5 && next < text.size() ? text : text.sliced(next);
 }
 
-// A file whose lines hold no ";" (nor a TAB or other control character, which also
-// separate fields) would make one label of every whole line.
+// A file whose lines hold no ";" (nor a TAB, which also separates fields) would
+// make one label of every whole line.
 void refuseWithoutSeparator(QByteArrayView text)
 {
     bool value = false;
     for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == ';' || (u < 32 && c != '\r' && c != '\n'))
+        if (c == ';' || c == '\t')
             return;
-        value = value || u > ' ';
+        value = value || static_cast<unsigned char>(c) > ' ';
     }
     if (!value)
         return;
@@ -51,6 +51,47 @@ void refuseWithoutSeparator(QByteArrayView text)
     throw AppError(QStringLiteral("The file has no \";\" between its fields: it seems to use another separator%1. "
                                   "Save it as CSV with \";\" as the separator.")
                        .arg(other));
+}
+
+// A control character other than TAB separates nothing and belongs in no plot's text.
+bool isControl(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return (u < 32 && c != '\t' && c != '\r' && c != '\n') || u == 0x7F;
+}
+
+// What is wrong with a line holding a control character, the first one placed
+// as an editor counts characters.
+QString controlProblem(QByteArrayView line, bool utf8)
+{
+    const auto at = std::find_if(line.begin(), line.end(), isControl);
+    const auto column = std::count_if(line.begin(), at, [&](char c) {
+        return !utf8 || (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }) + 1;
+    return QStringLiteral("a control character (0x%1) at character %2; only \";\" and TAB separate fields")
+        .arg(static_cast<unsigned char>(*at), 2, 16, QLatin1Char('0'))
+        .arg(column);
+}
+
+QString fieldCountProblem(std::size_t count, QByteArrayView line)
+{
+    QString problem = QStringLiteral("%1 field%2 where six are needed").arg(count).arg(count == 1 ? "" : "s");
+    if (line.contains(','))
+        problem += QStringLiteral(" (\",\" separates no fields)");
+    return problem;
+}
+
+// "line 4", "lines 4, 7 and 9", the first ten named; `word` may be "row".
+QString lineList(const std::vector<int> &lines, const QString &word = QStringLiteral("line"))
+{
+    QStringList names;
+    for (std::size_t i = 0; i < std::min(lines.size(), BrokenLines::named); ++i)
+        names << QString::number(lines[i]);
+    if (lines.size() > std::size_t(names.size()))
+        return QStringLiteral("%1s %2 and %3 more").arg(word, names.join(QStringLiteral(", "))).arg(lines.size() - names.size());
+    if (names.size() == 1)
+        return word + u' ' + names.constFirst();
+    return QStringLiteral("%1s %2 and %3").arg(word, names.mid(0, names.size() - 1).join(QStringLiteral(", ")), names.constLast());
 }
 
 } // namespace
@@ -68,49 +109,107 @@ QByteArray ProximoCampo(QByteArrayView line, qsizetype &position)
     return field;
 }
 
-QByteArray csvCodePageText(QByteArrayView bytes)
+CsvText csvText(QByteArrayView bytes)
 {
     const TextEncoding::Sniffed sniffed = TextEncoding::sniff(bytes, true);
-    if (sniffed.kind == TextEncoding::Kind::CodePage)
-        return bytes.toByteArray();
-    return CodePage::encode(TextEncoding::decode(bytes, sniffed));
+    switch (sniffed.kind) {
+    case TextEncoding::Kind::CodePage:
+        return {bytes.toByteArray(), false, TextEncoding::guessedCodePage(bytes, sniffed)};
+    case TextEncoding::Kind::Utf8: return {bytes.sliced(sniffed.markSize).toByteArray(), true, false};
+    case TextEncoding::Kind::Utf16LE:
+    case TextEncoding::Kind::Utf16BE: break;
+    }
+    return {TextEncoding::decode(bytes, sniffed).toUtf8(), true, false};
 }
 
 void importCsv(LabelTable &table, QByteArrayView bytes, bool firstLineIsHeading, CsvCodes *codes)
 {
-    const QByteArray text = csvCodePageText(bytes);
-    const QByteArrayView body = withoutSeparatorLine(text);
+    const CsvText text = csvText(bytes);
+    const QByteArrayView body = withoutSeparatorLine(text.bytes);
     refuseWithoutSeparator(body);
-    table.emptyTable();
-    table.reserve(int(body.count('\n')) + 1); // a guess: lone CRs are rare
+    const bool controls = std::any_of(body.begin(), body.end(), isControl);
+    // Made aside, so a refused file leaves the table as it was.
+    LabelTable made(table.name());
+    made.reserve(int(body.count('\n')) + 1); // a guess: lone CRs are rare
     bool heading = firstLineIsHeading;
     // Numbered as an editor shows the file, a sep= line included.
-    const int separatorLines = body.data() == text.constData() ? 0 : 1;
+    const int separatorLines = body.data() == text.bytes.constData() ? 0 : 1;
     DelimitedText::Reader reader(body, 0, DelimitedText::Dialect::sixField());
+    BrokenLines broken, lackingCodes;
+    std::vector<int> lackingText;
     while (!reader.atEnd()) {
         const int number = reader.line() + separatorLines;
+        const qsizetype lineStart = reader.position();
         std::array<QByteArray, 6> fields;
         std::size_t count = 0;
         // Fields after the sixth are ignored.
         reader.record([&](const DelimitedText::Reader::Field &f) {
             if (count < fields.size())
-                fields[count++] = reader.bytes(f).toByteArray();
+                fields[count] = reader.bytes(f).toByteArray();
+            ++count;
         });
         if (std::exchange(heading, false))
             continue;
         // A row of separators or blanks would be a blank label, sorted first.
         if (std::all_of(fields.begin(), fields.end(), [](const QByteArray &f) { return isBlank(f); }))
             continue;
-        table.appendFields(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], number);
+        const QByteArrayView line = body.sliced(lineStart, reader.position() - lineStart);
+        if (controls && std::any_of(line.begin(), line.end(), isControl)) {
+            broken.add(number, controlProblem(line, text.utf8));
+            continue;
+        }
+        if (count < fields.size()) {
+            broken.add(number, fieldCountProblem(count, line));
+            continue;
+        }
+        if (!broken.isEmpty())
+            continue;
+        if (text.utf8) {
+            const std::array<QByteArray, 6> read = fields; // shared, not copied
+            QString codeLacks;
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                if (TextEncoding::isAscii(fields[i]))
+                    continue;
+                const QString value = QString::fromUtf8(fields[i]);
+                const QString lacking = CodePage::lacking(value);
+                // The barcode is made of the location, trial and plot.
+                if (i < 3)
+                    codeLacks += lacking;
+                else if (!lacking.isEmpty() && (lackingText.empty() || lackingText.back() != number))
+                    lackingText.push_back(number);
+                fields[i] = CodePage::encode(value);
+            }
+            if (!codeLacks.isEmpty()) {
+                lackingCodes.add(number, QStringLiteral("\"%1\" in the code %2")
+                                             .arg(codeLacks, QString::fromUtf8(PlotCode::whole(read[0], read[1], read[2]))));
+                continue;
+            }
+        }
+        made.appendFields(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], number);
         if (codes) {
-            const QByteArray &printed = table.record(table.recordCount() - 1).BarCode;
+            const QByteArray &printed = made.record(made.recordCount() - 1).BarCode;
             // The plot as the file names it, uncut: a repeated line is the same plot.
             const QByteArray plot = fields[0] + '\x1F' + fields[1] + '\x1F' + fields[2];
             codes->check.add(CodePage::decode(printed), CodePage::decode(plot), number);
             if (PlotCode::cuts(fields[0], fields[1], fields[2]))
                 codes->cut.push_back({number, PlotCode::whole(fields[0], fields[1], fields[2]), printed});
+            if (printed.contains('"'))
+                codes->quoted.push_back(number);
         }
     }
+    if (!broken.isEmpty())
+        throw AppError(QStringLiteral("The file has lines that are not six fields separated by \";\" or TAB: %1. "
+                                      "Nothing was loaded.")
+                           .arg(broken.text()));
+    if (!lackingCodes.isEmpty())
+        throw AppError(QStringLiteral("Some barcodes hold characters outside Windows-1252, the code page of every "
+                                      "barcode: %1. Nothing was loaded.")
+                           .arg(lackingCodes.text()));
+    if (codes) {
+        codes->lackingText = std::move(lackingText);
+        codes->guessedCodePage = text.guessedCodePage;
+    }
+    table.takeRecords(made);
 }
 
 void importCsv(LabelTable &table, QIODevice &device, bool firstLineIsHeading, CsvCodes *codes)
@@ -142,6 +241,22 @@ QString sixFieldCodeWarning(const CodeCheck &codes)
         return {};
     return QStringLiteral("Some barcodes will not be taken by the weighing program: %1.")
         .arg(codes.unweighableText(QStringLiteral("lines")));
+}
+
+QString quotedCodeWarning(const std::vector<int> &lines)
+{
+    if (lines.empty())
+        return {};
+    return QStringLiteral("Some barcodes hold a double quote (%1): in this file a quote is an ordinary character, "
+                          "so one meant to enclose a field stays in the code.")
+        .arg(lineList(lines));
+}
+
+QString lackingTextWarning(const std::vector<int> &lines, const QString &word)
+{
+    if (lines.empty())
+        return {};
+    return QStringLiteral("Some text holds characters outside Windows-1252, printed as \"?\" (%1).").arg(lineList(lines, word));
 }
 
 QString cutCodeWarning(const std::vector<CsvCodes::Cut> &cut)

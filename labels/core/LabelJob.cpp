@@ -4,6 +4,7 @@
 #include "CsvImport.h"
 #include "LabelOrdering.h"
 #include "LayoutImport.h"
+#include "TextEncoding.h"
 
 LabelJob::LabelJob(const LabelModel &model)
     : m_model(model)
@@ -17,20 +18,25 @@ void LabelJob::import(const QString &csvPath)
     LabelTable made(m_table.name());
     CsvCodes codes;
     ImportaCSV(made, csvPath, m_model.firstLineIsHeading, &codes);
-    QStringList warnings = {sixFieldCodeWarning(codes.check), cutCodeWarning(codes.cut)};
+    QStringList warnings = {codes.guessedCodePage ? TextEncoding::codePageWarning(csvPath) : QString(),
+                            sixFieldCodeWarning(codes.check), cutCodeWarning(codes.cut),
+                            quotedCodeWarning(codes.quoted), lackingTextWarning(codes.lackingText)};
     warnings.removeAll(QString());
     m_warnings = warnings;
     m_table.takeRecords(made);
     m_walked = false;
+    m_fromLayout = false;
 }
 
 void LabelJob::importLayout(const TrialLayout &layout, const ColumnMapping &mapping, const QString &layoutPath)
 {
-    const QString warning = ::importLayout(m_table, layout, mapping, layoutPath);
+    const QStringList warnings = ::importLayout(m_table, layout, mapping, layoutPath);
     m_warnings.clear();
-    if (!warning.isEmpty())
-        m_warnings << warning;
+    if (layout.guessedCodePage())
+        m_warnings << TextEncoding::codePageWarning(layoutPath);
+    m_warnings += warnings;
     m_walked = mapping.walk().has_value();
+    m_fromLayout = true;
 }
 
 void LabelJob::order(Order order, const std::function<void(int maximum)> &gaugeMaximum,

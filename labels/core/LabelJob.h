@@ -34,9 +34,13 @@ public:
     // unchanged, when the layout is refused. With the mapping's walk, the labels
     // follow it in both orders (by page, within each page).
     void importLayout(const TrialLayout &layout, const ColumnMapping &mapping, const QString &layoutPath);
-    // Of the last import, one line each: the barcodes the weighing program would
-    // refuse, and those the six-field sizes cut, by line; empty when none.
+    // Of the last import, one line each: a file read as Windows-1252 though it may
+    // not be, the barcodes the weighing program would refuse, those the six-field
+    // sizes cut, those holding a quote, and text the code page lacks, by line;
+    // empty when none.
     const QStringList &warnings() const { return m_warnings; }
+    // The last import was a layout's: its codes are plot names, whole.
+    bool fromLayout() const { return m_fromLayout; }
 
     // Sorts the rows. Page by page (models that deal labels over pages only)
     // reports its progress: the maximum once, then one step per record.
@@ -52,5 +56,6 @@ private:
     LabelTable m_table;
     Order m_order = Order::Alphabetical;
     bool m_walked = false; // the rows were added in a walk through the field
+    bool m_fromLayout = false;
     QStringList m_warnings;
 };

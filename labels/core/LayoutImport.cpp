@@ -1,5 +1,9 @@
 #include "LayoutImport.h"
 
+#include "CodePage.h"
+#include "CsvImport.h"
+
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -21,10 +25,11 @@ QByteArrayView yearOf(QByteArrayView value)
 
 } // namespace
 
-QString importLayout(LabelTable &table, const TrialLayout &layout, const ColumnMapping &mapping, const QString &fileName)
+QStringList importLayout(LabelTable &table, const TrialLayout &layout, const ColumnMapping &mapping, const QString &fileName)
 {
     const MappedLayout mapped(layout, mapping, fileName);
-    const QString warning = checkLayoutCodes(mapped, fileName);
+    QStringList warnings{checkLayoutCodes(mapped, fileName)};
+    std::vector<int> lacking;
     // Labels are made aside first, so a refused layout leaves the table untouched.
     LabelTable made(table.name());
     made.reserve(mapped.rowCount());
@@ -32,8 +37,15 @@ QString importLayout(LabelTable &table, const TrialLayout &layout, const ColumnM
     std::array<QByteArrayView, labelRoles.size()> fields;
     QByteArray codeScratch;
     for (const int row : mapped.walkOrder(fileName)) {
-        for (std::size_t i = 0; i < labelRoles.size(); ++i)
+        bool lacks = false;
+        for (std::size_t i = 0; i < labelRoles.size(); ++i) {
             fields[i] = mapped.codePageValue(row, labelRoles[i], scratch[i]);
+            // Converted from UTF-8: a "?" may stand for a character the code page lacks.
+            if (!lacks && fields[i].data() == scratch[i].constData() && fields[i].contains('?'))
+                lacks = !CodePage::lacking(mapped.value(row, labelRoles[i])).isEmpty();
+        }
+        if (lacks)
+            lacking.push_back(layout.sourceRow(row));
         fields[5] = yearOf(fields[5]);
         made.appendPlot(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5],
                         mapped.codePageValue(row, LayoutRole::Code, codeScratch), layout.sourceRow(row), row);
@@ -41,5 +53,8 @@ QString importLayout(LabelTable &table, const TrialLayout &layout, const ColumnM
     made.setLayout(std::make_shared<const TrialLayout>(layout));
     table.takeRecords(made);
     table.setNumbersInOrder(true);
-    return warning;
+    std::sort(lacking.begin(), lacking.end());
+    warnings << lackingTextWarning(lacking, QStringLiteral("row"));
+    warnings.removeAll(QString());
+    return warnings;
 }

@@ -25,6 +25,9 @@ public:
 
     // The whole job at once.
     static void print(const QString &queue, const QString &title, QByteArrayView bytes);
+    // AppError when the print service knows no such queue, said before anything
+    // else of a job to it; a service that cannot be reached is left to the job.
+    static void requireQueue(const QString &queue);
 
 protected:
     qint64 readData(char *, qint64) override { return -1; }

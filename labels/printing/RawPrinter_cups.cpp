@@ -21,6 +21,18 @@ struct RawPrintJob::Spool
     }
 };
 
+void RawPrintJob::requireQueue(const QString &queue)
+{
+    http_t *http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
+    if (!http)
+        return;
+    cups_dest_t *dest = cupsGetNamedDest(http, queue.toUtf8().constData(), nullptr);
+    httpClose(http);
+    if (!dest)
+        throw AppError(doesNotExist(queue));
+    cupsFreeDests(1, dest);
+}
+
 RawPrintJob::RawPrintJob(const QString &queue, const QString &title)
     : m_spool(std::make_unique<Spool>())
     , m_queue(queue)

@@ -33,6 +33,18 @@ QString lastError()
 
 } // namespace
 
+void RawPrintJob::requireQueue(const QString &queue)
+{
+    std::wstring name = queue.toStdWString();
+    HANDLE printer = nullptr;
+    if (OpenPrinterW(name.data(), &printer, nullptr)) {
+        ClosePrinter(printer);
+        return;
+    }
+    if (GetLastError() == ERROR_INVALID_PRINTER_NAME)
+        throw AppError(doesNotExist(queue));
+}
+
 RawPrintJob::RawPrintJob(const QString &queue, const QString &title)
     : m_spool(std::make_unique<Spool>())
     , m_queue(queue)

@@ -194,13 +194,14 @@ QList<LabelRenderer::FineBarcode> LabelRenderer::fineBarcodes(const Printability
         if (verdict == Printability::Verdict::Sound)
             continue;
         if (fine.isEmpty() || fine.constLast().row != row) {
-            fine.append({row, m_rows->sourceLine(row), verdict, module});
+            fine.append({row, m_rows->sourceLine(row), verdict, module, binding.item->symbology == Symbology::Code128});
             continue;
         }
         FineBarcode &worst = fine.last();
         if (verdict > worst.verdict || (verdict == worst.verdict && module.mm < worst.module.mm)) {
             worst.verdict = verdict;
             worst.module = module;
+            worst.linear = binding.item->symbology == Symbology::Code128;
         }
     }
     return fine;

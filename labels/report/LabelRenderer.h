@@ -54,6 +54,7 @@ public:
         int sourceLine;   // 0: the row has no line of a file
         Printability::Verdict verdict; // the worst of the row's barcodes
         PrintedModule module;          // the finest of those
+        bool linear;                   // that finest is a Code 128
     };
     // The labels whose barcodes are not sound on the rule's medium, in row order.
     QList<FineBarcode> fineBarcodes(const Printability &rule) const;

@@ -99,16 +99,25 @@ QString Printability::limit(PrintedModule module) const
     return QStringLiteral("%1 mm").arg(module.mm < unprintableBelow ? unprintableBelow : doubtfulBelow);
 }
 
-QString Printability::unprintable(const QString &labels, PrintedModule finest) const
+QString Printability::unprintable(const QString &labels, PrintedModule finest, const BarcodeRemedies &remedies) const
 {
     const QString printer = m_medium.isThermal() ? QStringLiteral("a %1 dpi label printer").arg(m_medium.dpi)
                                                  : QStringLiteral("a printer on paper");
-    const QString finer = m_medium.isThermal() && m_medium.dpi < 600
-                              ? QStringLiteral(", or a label printer of a higher resolution")
-                              : QString();
-    return QStringLiteral("%1: modules of %2, under %3, which %4 does not reproduce. Use a wider stock, a shorter "
-                          "code (the location, trial and plot make it) or a 2-D code (QR or Data Matrix)%5")
-        .arg(labels, describe(finest), limit(finest), printer, finer);
+    QStringList ways{QStringLiteral("a wider stock")};
+    if (remedies.plotCode)
+        ways << QStringLiteral("a shorter code (the location, trial and plot make it)");
+    if (remedies.linear)
+        ways << QStringLiteral("a 2-D code (QR or Data Matrix)");
+    QString use = ways.constLast();
+    if (ways.size() > 1)
+        use = ways.mid(0, ways.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") + use;
+    QString finer;
+    if (m_medium.isThermal() && remedies.resolution > 0)
+        finer = QStringLiteral(", or a label printer of %1 dpi").arg(remedies.resolution);
+    else if (m_medium.isThermal() && remedies.resolution < 0 && m_medium.dpi < 600)
+        finer = QStringLiteral(", or a label printer of a higher resolution");
+    return QStringLiteral("%1: modules of %2, under %3, which %4 does not reproduce. Use %5%6")
+        .arg(labels, describe(finest), limit(finest), printer, use, finer);
 }
 
 QString Printability::doubtful(const QString &labels, PrintedModule finest) const

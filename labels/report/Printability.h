@@ -27,6 +27,15 @@ struct PrintedModule
     int dots = 0;
 };
 
+// What could make barcodes too fine printable, as far as the one who asks knows
+// them; by default every remedy, a higher resolution unjudged.
+struct BarcodeRemedies
+{
+    bool plotCode = true; // the location, trial and plot make the code: a shorter one can be had
+    bool linear = true;   // a Code 128 among them: a 2-D code would do
+    int resolution = -1;  // a label printer's dpi that prints them; 0: none does; -1: not judged
+};
+
 // The one rule for barcodes too fine to print, the same in the design window, the
 // job check, the job windows and mirant-batch: a module under 0.13 mm is not
 // reproduced (the job stops), under 0.19 mm or under two dots of a head it prints
@@ -61,8 +70,8 @@ public:
     // "0.125 mm = 1 dot at 203 dpi"; paper "0.110 mm = 2.6 dots at 600 dpi".
     QString describe(PrintedModule module) const;
     // What a job says of `labels` ("the barcodes of 3 labels (lines 4, 7 and 9)",
-    // "the symbol") whose finest module is `finest`: the stop names the remedies.
-    QString unprintable(const QString &labels, PrintedModule finest) const;
+    // "the symbol") whose finest module is `finest`: the stop names the remedies that apply.
+    QString unprintable(const QString &labels, PrintedModule finest, const BarcodeRemedies &remedies = {}) const;
     QString doubtful(const QString &labels, PrintedModule finest) const;
 
     // A Code 128 symbol's whole dots a module on a head of `dotsPerMm`: the widest

@@ -312,7 +312,7 @@ ZplWriter::ZplWriter(const PageSource &pages, int dpi, int copies, QPointF offse
 
 bool ZplWriter::isResolution(int dpi)
 {
-    return dpi == 203 || dpi == 300 || dpi == 600;
+    return std::find(resolutions.begin(), resolutions.end(), dpi) != resolutions.end();
 }
 
 void ZplWriter::setPrinterSettings(const ZplPrinterSettings &settings)

@@ -9,6 +9,7 @@
 #include <QPointF>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 class QIODevice;
@@ -45,6 +46,7 @@ public:
     ZplWriter(const PageSource &pages, int dpi, int copies = 1, QPointF offset = {});
 
     static bool isResolution(int dpi);
+    static constexpr std::array<int, 3> resolutions = {203, 300, 600};
 
     // Sent with the first label of each write; AppError for a value out of range.
     void setPrinterSettings(const ZplPrinterSettings &settings);

@@ -109,6 +109,31 @@ QString LabelRun::rollOrderWarning()
                           "order, not one plot after the next.");
 }
 
+BarcodeRemedies LabelRun::remedies(const QList<LabelRenderer::FineBarcode> &unprintable,
+                                          const Delivery &delivery) const
+{
+    BarcodeRemedies remedies;
+    // A layout's plot name is the database's: not the user's to shorten.
+    remedies.plotCode = !m_job.fromLayout();
+    remedies.linear = std::any_of(unprintable.cbegin(), unprintable.cend(), [](const auto &l) { return l.linear; });
+    if (delivery.isZpl()) {
+        remedies.resolution = 0;
+        for (const int dpi : ZplWriter::resolutions) {
+            if (dpi <= delivery.dpi)
+                continue;
+            const QList<LabelRenderer::FineBarcode> fine = m_pages->fineBarcodes(Printability(PrintMedium::thermal(dpi)));
+            const bool prints = std::none_of(fine.cbegin(), fine.cend(), [](const auto &l) {
+                return l.verdict == Printability::Verdict::Unprintable;
+            });
+            if (prints) {
+                remedies.resolution = dpi;
+                break;
+            }
+        }
+    }
+    return remedies;
+}
+
 QStringList LabelRun::start(const Delivery &delivery)
 {
     // Kept even when the labels are refused below: the printer was chosen.
@@ -128,7 +153,8 @@ QStringList LabelRun::start(const Delivery &delivery)
     QStringList warnings;
     m_stopped.clear();
     if (!unprintable.isEmpty()) {
-        const QString said = rule.unprintable(namedLabels(unprintable), finest(unprintable)) + u'.';
+        const QString said = rule.unprintable(namedLabels(unprintable), finest(unprintable), remedies(unprintable, delivery))
+                             + u'.';
         // On screen they show as they are; nothing goes to paper, a printer or a file.
         if (delivery.kind != Delivery::Kind::Preview && !delivery.thermalPreview)
             throw AppError(said);

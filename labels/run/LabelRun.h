@@ -70,6 +70,8 @@ private:
     // The job's rows where the report reads its model's connection; none for a
     // report without one. AppError when it names another.
     const RowSource *checkedRows(const RowSource &rows) const;
+    // What would make the job's unprintable barcodes print.
+    BarcodeRemedies remedies(const QList<LabelRenderer::FineBarcode> &unprintable, const Delivery &delivery) const;
     // From the job's rows dealt from `firstPlace`.
     void layOut(int firstPlace);
 

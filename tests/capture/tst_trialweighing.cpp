@@ -190,7 +190,7 @@ private slots:
             plotsOf(dir, layoutCsv + "ecp_plot_1002,40004,1004,1,ldn,ecp,2016\r\n");
             QFAIL("two plots a scanner cannot tell apart were taken");
         } catch (const AppError &e) {
-            QVERIFY2(e.message().contains(QStringLiteral("several plots share (a scanner types capitals): ECP_PLOT_1002 (rows 3, 5)")),
+            QVERIFY2(e.message().contains(QStringLiteral("several plots share, or that differ only in case: ECP_PLOT_1002 and ecp_plot_1002 (rows 3, 5)")),
                      qPrintable(e.message()));
         }
     }
@@ -465,7 +465,7 @@ private slots:
         for (int i = 0; i < 3; ++i)
             form.findChild<QAction *>(QStringLiteral("LoadLayout1"))->trigger();
         QCOMPARE(dialogs.errors().size(), 2);
-        QVERIFY2(dialogs.errors()[0].contains(QStringLiteral("ECP_PLOT_1 (rows 2, 3)")), qPrintable(dialogs.errors()[0]));
+        QVERIFY2(dialogs.errors()[0].contains(QStringLiteral("ECP_PLOT_1 and ecp_plot_1 (rows 2, 3)")), qPrintable(dialogs.errors()[0]));
         QVERIFY(dialogs.errors()[1].startsWith(QStringLiteral("Cannot open file")));
         QCOMPARE(form.trialPlots()->fileName(), good);
     }

@@ -144,8 +144,8 @@ private slots:
         QTest::newRow("quoted: separators, quotes, line breaks")
             << QByteArray("\"plot\",\"note\"\n\"1\",\"a, \"\"b\"\"\nc\"\n2,\"\"\n")
             << QStringList{"plot", "note"} << QStringList{"1|a, \"b\"\nc", "2|"} << QList<int>{2, 4};
-        QTest::newRow("blank lines, short and long rows, lone CR")
-            << QByteArray("\n plot , rep \r1,2\r\n\r\n , \n3\n4,5,6")
+        QTest::newRow("blank lines, short rows, blank cells past the header, lone CR")
+            << QByteArray("\n plot , rep \r1,2\r\n\r\n , \n3\n4,5,, ")
             << QStringList{"plot", "rep"} << QStringList{"1|2", "3|", "4|5"} << QList<int>{3, 6, 7};
         QTest::newRow("hand-edited: spaces around cells") << QByteArray("plot_name, plot\n  ECP_PLOT_1 ,\t 2 \n\"  in quotes \",3\n")
                                                           << QStringList{"plot_name", "plot"}
@@ -153,6 +153,12 @@ private slots:
         QTest::newRow("UTF-16 with mark, TAB") << QByteArray("\xFF\xFEp\0\t\0y\0\n\0" "1\0\t\0\xE9\0", 16)
                                                << QStringList{"p", "y"} << QStringList{QStringLiteral("1|\u00E9")}
                                                << QList<int>{2};
+        QTest::newRow("UTF-16 little-endian without mark") << QByteArray("p\0\t\0y\0\n\0" "1\0\t\0\xE9\0", 14)
+                                                           << QStringList{"p", "y"} << QStringList{QStringLiteral("1|\u00E9")}
+                                                           << QList<int>{2};
+        QTest::newRow("UTF-16 big-endian without mark") << QByteArray("\0p\0,\0y\0\n\0" "1\0,\x03\xA9", 14)
+                                                        << QStringList{"p", "y"} << QStringList{QStringLiteral("1|\u03A9")}
+                                                        << QList<int>{2};
         QTest::newRow("one column") << QByteArray("plot\n7\n") << QStringList{"plot"} << QStringList{"7"}
                                     << QList<int>{2};
         QTest::newRow("written by a spreadsheet writer; first sheet only")
@@ -247,6 +253,8 @@ private slots:
         QTEST(layout.columns(), "columns");
         QTEST(layoutRows(layout), "rows");
         QTEST(sourceRowsOf(layout), "sourceRows");
+        // Only a file taken as Windows-1252 for want of another reading is told so.
+        QCOMPARE(layout.guessedCodePage(), QByteArrayView(QTest::currentDataTag()) == "semicolon, Windows-1252");
     }
 
     void badFiles_data()
@@ -257,6 +265,21 @@ private slots:
         QTest::newRow("empty file") << QByteArray() << "is empty: its first line or row names no columns";
         QTest::newRow("only blank lines") << QByteArray("\r\n ; \r\n") << "is empty: its first line or row names no columns";
         QTest::newRow("header only") << QByteArray("plot,location\r\n\r\n") << "names its columns but holds no plots";
+        // Lines numbered as an editor shows them, the header being line 1.
+        const QString unreadable = QStringLiteral("has lines that cannot be read as CSV: %1; nothing was loaded.");
+        QByteArray big = "plot_name,plot_id,plot_number\r\n";
+        for (int i = 1; i <= 9999; ++i) {
+            const QByteArray n = QByteArray::number(i).rightJustified(5, '0');
+            big += (i == 5000 ? "\"2024_BIG_PLOT_" : "2024_BIG_PLOT_") + n + ",4" + n + "," + n + "\r\n";
+        }
+        QTest::newRow("a quote that opens and never closes")
+            << big << unreadable.arg("line 5001: a quote opens and never closes");
+        QTest::newRow("a quote in the header that never closes")
+            << QByteArray("plot_name,\"plot\nA_PLOT_1,1\n") << unreadable.arg("line 1: a quote opens and never closes");
+        QTest::newRow("more values than columns, then a quote never closed")
+            << QByteArray("plot_name,plot\nA_PLOT_1,1,x\n\"A_PLOT_2\",\"2\n3\",y\nA_PLOT_4,4\n\"A_PLOT_5,5\nA_PLOT_6,6\n")
+            << unreadable.arg("line 2: 3 values where the header names 2 columns; line 3: 3 values where the header names "
+                              "2 columns; line 6: a quote opens and never closes");
         QTest::newRow("empty sheet") << fileBytes(fixture("empty.xlsx")) << "(sheet \"Sheet\") is empty: its first line or row names no columns";
         QTest::newRow("sheet with a header only") << fileBytes(fixture("header_only.xlsx")) << "(sheet \"Sheet\") names its columns but holds no plots";
         QTest::newRow("damaged old workbook") << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10)
@@ -480,12 +503,12 @@ private slots:
                "(row 3) in its column \"plot_name\"; nothing was loaded.";
         QTest::newRow("case only, and a repeat")
             << header + "ECP_PLOT_A1,L,T,1\nECP_PLOT_a1,L,T,2\nECP_PLOT_B2,L,T,3\nECP_PLOT_B2,L,T,4\nECP_PLOT_A1,L,T,5\n"
-            << "gives codes that several plots share (a scanner types capitals): ECP_PLOT_A1 (rows 2, 3, 6), "
+            << "gives codes that several plots share, or that differ only in case: ECP_PLOT_A1 and ECP_PLOT_a1 (rows 2, 3, 6), "
                "ECP_PLOT_B2 (rows 4, 5) in its column \"plot_name\"; nothing was loaded.";
         QTest::newRow("characters the register file cannot keep")
             << header + QByteArray("ECP_PLOT_\xE2\x82\xAC\xE0\xA4\x85,L,T,1\n")
-            << "gives codes the weighing program refuses: characters outside Western European text (row 2) in its "
-               "column \"plot_name\"; nothing was loaded.";
+            << u"gives codes the weighing program refuses: characters outside Western European text (row 2: \"\u0905\" "
+               u"in ECP_PLOT_\u20AC\u0905) in its column \"plot_name\"; nothing was loaded."_qs;
     }
 
     void layoutCodes()
@@ -514,7 +537,7 @@ private slots:
         QVERIFY(!check.sharesCodes());
         check.add(u"ldn-ecp-1001", u"ldn|ecp|1001", 3);
         check.add(u"L-E-1", u"L|E|1", 4);
-        QCOMPARE(check.sharedText(QStringLiteral("lines")), QStringLiteral("LDN-ECP-1001 (lines 1, 3)"));
+        QCOMPARE(check.sharedText(QStringLiteral("lines")), QStringLiteral("LDN-ECP-1001 and ldn-ecp-1001 (lines 1, 3)"));
         QCOMPARE(check.unweighableText(QStringLiteral("lines")), QStringLiteral("fewer than 8 characters (line 4)"));
         QCOMPARE(WeighableCode::problemOf(u"ABCDEFGH"), WeighableCode::Problem::None);
         QCOMPARE(WeighableCode::problemOf(u"ABCDEFG"), WeighableCode::Problem::TooShort);

@@ -382,8 +382,9 @@ private slots:
     }
 
     // Barcodes too fine for their medium stop the job, naming the labels, the
-    // module in millimetres and dots, and the remedies; doubtful ones earn one
-    // warning. A label printer's head is judged in its whole dots.
+    // module in millimetres and dots, and the remedies that apply (a resolution
+    // only where it prints them, no shorter code for a layout's plot name);
+    // doubtful ones earn one warning. A label printer's head is judged in its whole dots.
     void barcodeModulesAgainstTheMedium_data()
     {
         QTest::addColumn<QString>("model");
@@ -391,46 +392,53 @@ private slots:
         QTest::addColumn<int>("dpi"); // 0: a PDF
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("said"); // on standard error; empty: nothing
+        QTest::addColumn<bool>("layout");  // line1 is a layout's plot name
         // 37 characters, as a breeding database's plot names run.
         const QByteArray code37 = "LOCATION_NAME_XX;TRIAL_NAME_XXXXXX;1001;T;1;2026";
         const QByteArray long52 = "LONDRINA_EXPERIMENTAL;ENSAIO_CAFE_PYT_2026;PLOT_10001;T;1;2026";
         const QByteArray accented52 = "\xC1GUA_LOCATION_XXXXXX;\xC9NSAIO_CAFE_PYT_2026;PLOT_10001;T;1;2026";
-        QTest::newRow("37 characters, harvest") << "harvest" << code37 << 0 << 0 << "";
-        QTest::newRow("37 characters, strips") << "strips" << code37 << 0 << 0 << "";
+        QTest::newRow("37 characters, harvest") << "harvest" << code37 << 0 << 0 << "" << false;
+        QTest::newRow("37 characters, strips") << "strips" << code37 << 0 << 0 << "" << false;
         QTest::newRow("52 characters, harvest")
             << "harvest" << long52 << 0 << 0
             << "mirant-batch: warning: The barcodes of 1 label (line 1): modules of 0.148 mm = 3.5 dots at 600 dpi, "
-               "under 0.19 mm: scanners may not read them";
+               "under 0.19 mm: scanners may not read them" << false;
         QTest::newRow("52 accented, slp-2rle")
             << "slp-2rle" << accented52 << 0 << 1
             << "mirant-batch: The barcodes of 1 label (line 1): modules of 0.128 mm = 3.0 dots at 600 dpi, under 0.13 mm, "
-               "which a printer on paper does not reproduce. Use a wider stock, a shorter code";
+               "which a printer on paper does not reproduce. Use a wider stock, a shorter code" << false;
         // The same codes on a head: a module of whole dots, judged alike.
         QTest::newRow("52 accented, slp-2rle at 300 dpi")
             << "slp-2rle" << accented52 << 300 << 1
             << "mirant-batch: The barcodes of 1 label (line 1): modules of 0.083 mm = 1 dot at 300 dpi, under 0.13 mm, "
                "which a 300 dpi label printer does not reproduce. Use a wider stock, a shorter code (the location, "
-               "trial and plot make it) or a 2-D code (QR or Data Matrix), or a label printer of a higher resolution.";
+               "trial and plot make it) or a 2-D code (QR or Data Matrix)." << false;
         QTest::newRow("52 accented, slp-2rle at 600 dpi")
             << "slp-2rle" << accented52 << 600 << 1
-            << "mirant-batch: The barcodes of 1 label (line 1): modules of 0.125 mm = 3 dots at 600 dpi, under 0.13 mm";
+            << "mirant-batch: The barcodes of 1 label (line 1): modules of 0.125 mm = 3 dots at 600 dpi, under 0.13 mm" << false;
         QTest::newRow("52 characters, harvest at 203 dpi")
             << "harvest" << long52 << 203 << 1
-            << "mirant-batch: The barcodes of 1 label (line 1): modules of 0.125 mm = 1 dot at 203 dpi, under 0.13 mm";
+            << "mirant-batch: The barcodes of 1 label (line 1): modules of 0.125 mm = 1 dot at 203 dpi, under 0.13 mm" << false;
         QTest::newRow("52 characters, harvest at 300 dpi")
             << "harvest" << long52 << 300 << 1
-            << "mirant-batch: The barcodes of 1 label (line 1): modules of 0.083 mm = 1 dot at 300 dpi, under 0.13 mm";
+            << "mirant-batch: The barcodes of 1 label (line 1): modules of 0.083 mm = 1 dot at 300 dpi, under 0.13 mm" << false;
         QTest::newRow("37 characters, harvest at 203 dpi")
             << "harvest" << code37 << 203 << 1
-            << "mirant-batch: The barcodes of 1 label (line 1): modules of 0.125 mm = 1 dot at 203 dpi, under 0.13 mm";
+            << "mirant-batch: The barcodes of 1 label (line 1): modules of 0.125 mm = 1 dot at 203 dpi, under 0.13 mm, "
+               "which a 203 dpi label printer does not reproduce. Use a wider stock, a shorter code (the location, "
+               "trial and plot make it) or a 2-D code (QR or Data Matrix), or a label printer of 300 dpi." << false;
+        QTest::newRow("a layout's 52-character plot name, harvest at 203 dpi")
+            << "harvest" << QByteArray("LONDRINA_EXPERIMENTAL_ENSAIO_CAFE_PYT_2026_PLOT_10001") << 203 << 1
+            << "mirant-batch: The barcodes of 1 label (line 2): modules of 0.125 mm = 1 dot at 203 dpi, under 0.13 mm, "
+               "which a 203 dpi label printer does not reproduce. Use a wider stock or a 2-D code (QR or Data Matrix)." << true;
         QTest::newRow("37 characters, harvest at 300 dpi")
             << "harvest" << code37 << 300 << 0
             << "mirant-batch: warning: The barcodes of 1 label (line 1): modules of 0.167 mm = 2 dots at 300 dpi, "
-               "under 0.19 mm: scanners may not read them";
+               "under 0.19 mm: scanners may not read them" << false;
         QTest::newRow("37 characters, harvest at 600 dpi")
             << "harvest" << code37 << 600 << 0
-            << "mirant-batch: warning: The barcodes of 1 label (line 1): modules of 0.167 mm = 4 dots at 600 dpi";
-        QTest::newRow("short code, harvest at 203 dpi") << "harvest" << QByteArray("LDN;ECP;1002;T;1;2026") << 203 << 0 << "";
+            << "mirant-batch: warning: The barcodes of 1 label (line 1): modules of 0.167 mm = 4 dots at 600 dpi" << false;
+        QTest::newRow("short code, harvest at 203 dpi") << "harvest" << QByteArray("LDN;ECP;1002;T;1;2026") << 203 << 0 << "" << false;
     }
 
     void barcodeModulesAgainstTheMedium()
@@ -440,13 +448,17 @@ private slots:
         QFETCH(int, dpi);
         QFETCH(int, exitCode);
         QFETCH(QString, said);
-        writeFile(path(QStringLiteral("in.csv")), line1 + "\r\nLDN;ECP;1001;T;1;2026\r\n");
+        QFETCH(bool, layout);
+        writeFile(path(QStringLiteral("in.csv")), layout ? "plot_name,location_name\r\n" + line1 + ",LDN\r\n"
+                                                         : line1 + "\r\nLDN;ECP;1001;T;1;2026\r\n");
         const QString format = dpi > 0 ? QStringLiteral("zpl") : QStringLiteral("pdf");
         const QString out = path(QStringLiteral("labels.") + format);
         writeFile(out, "the old output");
         QStringList arguments{"--model", model, "--format", format, "--out", out, path(QStringLiteral("in.csv"))};
         if (dpi > 0)
             arguments << "--dpi" << QString::number(dpi);
+        if (layout)
+            arguments << "--layout";
         const Run batch = runBatch(arguments);
         QCOMPARE(batch.exitCode, exitCode);
         // Accented codes earn their own warning besides.

@@ -10,6 +10,7 @@
 #include <QCollator>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -234,8 +235,8 @@ private slots:
         QTest::newRow("empty line") << QByteArray() << QByteArrayList{"", ""} << QList<qsizetype>{1, 2};
         QTest::newRow("separators in a row")
             << QByteArray(";;x") << QByteArrayList{"", "", "x"} << QList<qsizetype>{1, 2, 4};
-        QTest::newRow("any control character ends a field")
-            << QByteArray("a\tb\x01" "c\x1F" "d e") << QByteArrayList{"a", "b", "c", "d e"} << QList<qsizetype>{2, 4, 6, 10};
+        QTest::newRow("only TAB of the control characters ends a field")
+            << QByteArray("a\tb\x01" "c\x1F" "d e") << QByteArrayList{"a", "b\x01" "c\x1F" "d e"} << QList<qsizetype>{2, 10};
         QTest::newRow("spaces, quotes and high bytes stay")
             << QByteArray(" LDN ;\"E;P\"\x80\xA0") << QByteArrayList{" LDN ", "\"E", "P\"\x80\xA0"} << QList<qsizetype>{6, 9, 14};
     }
@@ -282,9 +283,6 @@ private slots:
         QTest::newRow("empty sixth field")
             << QByteArray("LDN;ECP;1001;TRAT-A;1;\r\n") << false
             << Rows{label("LDN", "ECP", "1001", "TRAT-A", "1", "", "LDN-ECP-1001")};
-        QTest::newRow("fewer than six fields")
-            << QByteArray("LDN;ECP\r\nX\r\n") << false
-            << Rows{label("LDN", "ECP", "", "", "", "", "LDN-ECP-"), label("X", "", "", "", "", "", "X--")};
         QTest::newRow("empty lines make no label")
             << "\r\n" + ldnLine + "\r\n\r\n\n" + ldnLine + "\r\n\r\n" << false << Rows{ldn, ldn};
         QTest::newRow("lines of spaces and TABs make no label")
@@ -317,17 +315,11 @@ private slots:
         QTest::newRow("a quote never closed is a character")
             << QByteArray("\"LDN;ECP;1001;T;1;2016") << false
             << Rows{label("\"LDN", "ECP", "1001", "T", "1", "2016", "\"LDN-ECP-1001")};
-        // Unlike a layout, the six-field file ends a line at every break, quoted or not.
-        QTest::newRow("a line break inside quotes ends the line")
-            << QByteArray("\"L\r\nDN\";ECP;1001;T;1;2016\n\"L\rD\"\"N\";E") << false
-            << Rows{label("\"L", "", "", "", "", "", "\"L--"),
-                    label("DN\"", "ECP", "1001", "T", "1", "2016", "DN\"-ECP-1001"),
-                    label("\"L", "", "", "", "", "", "\"L--"), label("D\"\"N\"", "E", "", "", "", "", "D\"\"N\"-E-")};
         QTest::newRow("sep= line is skipped") << "sep=;\r\n" + ldnLine << false << Rows{ldn};
         QTest::newRow("SEP= line, then the heading") << "SEP=;\n" + head + ldnLine << true << Rows{ldn};
         QTest::newRow("sep= line after a mark") << "\xEF\xBB\xBFsep=;\r\n" + ldnLine << false << Rows{ldn};
         QTest::newRow("sep= only on the first line")
-            << ldnLine + "\r\nsep=;" << false << Rows{ldn, label("sep=", "", "", "", "", "", "sep=--")};
+            << ldnLine + "\r\nsep=;;;;;" << false << Rows{ldn, label("sep=", "", "", "", "", "", "sep=--")};
 
         // Encodings: the stored values are the same code-page text either way.
         const QStringList sao = label(u"S\u00E3o"_qs, "ECP", "1", "T", "1", "2016", u"S\u00E3o-ECP-1"_qs);
@@ -337,17 +329,17 @@ private slots:
             << "\xEF\xBB\xBF" + ldnLine << false << Rows{ldn};
         QTest::newRow("UTF-8 mark, heading window")
             << "\xEF\xBB\xBF" + head + "S\xC3\xA3o;ECP;1;T;1;2016" << true << Rows{sao};
-        QTest::newRow("UTF-8 outside the code page")
-            << QByteArray("\xCE\x94\xF0\x9F\x98\x80;ECP;1;T;1;2016") << false
-            << Rows{label("?" "?", "ECP", "1", "T", "1", "2016", "?" "?-ECP-1")};
+        QTest::newRow("UTF-8 outside the code page, in the text")
+            << QByteArray("LDN;ECP;1;\xCE\x94\xF0\x9F\x98\x80;1;2016") << false
+            << Rows{label("LDN", "ECP", "1", "?" "?", "1", "2016", "LDN-ECP-1")};
         QTest::newRow("invalid UTF-8 anywhere means code page")
             << QByteArray("S\xC3\xA3o;ECP;1;T;1;2016\r\n\xE9;E;1;T;1;2016") << false
             << Rows{label(u"S\u00C3\u00A3o"_qs, "ECP", "1", "T", "1", "2016", u"S\u00C3\u00A3o-ECP-1"_qs),
                     label(u"\u00E9"_qs, "E", "1", "T", "1", "2016", u"\u00E9-E-1"_qs)};
         QTest::newRow("UTF-8 cut off at the end means code page")
-            << QByteArray("S\xC3\xA3o;ECP;1;T;1;2016\r\n\xC3") << false
+            << QByteArray("S\xC3\xA3o;ECP;1;T;1;2016\r\nA;E;1;T;1;\xC3") << false
             << Rows{label(u"S\u00C3\u00A3o"_qs, "ECP", "1", "T", "1", "2016", u"S\u00C3\u00A3o-ECP-1"_qs),
-                    label(u"\u00C3"_qs, "", "", "", "", "", u"\u00C3--"_qs)};
+                    label("A", "E", "1", "T", "1", u"\u00C3"_qs, "A-E-1")};
         // Spreadsheets save "Unicode text" as UTF-16 with its mark, TAB separated.
         const QString unicodeText = u"LDN\tECP\t1001\tTRAT-A\t1\t2016\r\nS\u00E3o\tECP\t1\tT\t1\t2016\r\n"_qs;
         QByteArray le("\xFF\xFE"), be("\xFE\xFF");
@@ -359,8 +351,12 @@ private slots:
         QTest::newRow("UTF-16 big-endian mark") << be << false << Rows{ldn, sao};
         QTest::newRow("UTF-16 mark, heading window") << le << true << Rows{sao};
         QTest::newRow("UTF-16 outside the code page, odd last byte")
-            << QByteArray("\xFF\xFE" "A\0\x14\x20;\0B\0\x01\xD8\x00\xDC;\0" "C", 17) << false
-            << Rows{label(u"A\u2014"_qs, "B?", "?", "", "", "", u"A\u2014-B?-?"_qs)};
+            << QByteArray("\xFF\xFE" "A\0\x14\x20;\0B\0;\0" "1\0;\0" "T\0\x01\xD8\x00\xDC;\0" "1\0;\0" "2", 29) << false
+            << Rows{label(u"A\u2014"_qs, "B", "1", "T?", "1", "?", u"A\u2014-B-1"_qs)};
+        QTest::newRow("UTF-16 little-endian without mark")
+            << QByteArray(le).sliced(2) << false << Rows{ldn, sao};
+        QTest::newRow("UTF-16 big-endian without mark")
+            << QByteArray(be).sliced(2) << false << Rows{ldn, sao};
         QTest::newRow("overlong UTF-8 means code page")
             << QByteArray("\xC0\xAF;E;1;T;1;2016") << false
             << Rows{label(u"\u00C0\u00AF"_qs, "E", "1", "T", "1", "2016", u"\u00C0\u00AF-E-1"_qs)};
@@ -405,6 +401,82 @@ private slots:
                                       .arg(separator));
         }
         QCOMPARE(column(table, LabelField::Local), QStringList{"A"});
+    }
+
+    void unreadableLinesStop_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        const QByteArray good = "LDN;ECP;1001;T;1;2016\r\n";
+        const QString lines = QStringLiteral("The file has lines that are not six fields separated by \";\" or TAB: %1. "
+                                             "Nothing was loaded.");
+        QTest::newRow("fewer fields, a comma for a separator")
+            << good + "LDN;ECP\r\nLDN,ECP,1002,T,1,2016\r\n" + good
+            << lines.arg("line 2: 2 fields where six are needed; line 3: 1 field where six are needed (\",\" separates no fields)");
+        QTest::newRow("a control character, placed as an editor counts")
+            << good + "LDN;ECP;10\x01" "02;T;1;2016\r\nS\xC3\xA3o;E;\x1F;T;1;2016\r\n"
+            << lines.arg("line 2: a control character (0x01) at character 11; only \";\" and TAB separate fields; "
+                         "line 3: a control character (0x1f) at character 7; only \";\" and TAB separate fields");
+        QTest::newRow("a line break inside quotes ends the line")
+            << QByteArray("\"L\r\nDN\";ECP;1001;T;1;2016\n")
+            << lines.arg("line 1: 1 field where six are needed");
+        QTest::newRow("after a sep= line, numbered as an editor shows it")
+            << "sep=;\r\n" + good + "X\r\n" << lines.arg("line 3: 1 field where six are needed");
+        QByteArray many;
+        for (int i = 0; i < 25; ++i)
+            many += good + "x;y\n";
+        QStringList ten;
+        for (int i = 0; i < 10; ++i)
+            ten << QStringLiteral("line %1: 2 fields where six are needed").arg(2 * i + 2);
+        QTest::newRow("ten named, then how many more") << many << lines.arg(ten.join("; ") + "; and 15 more");
+        QTest::newRow("a character outside the code page in a barcode")
+            << good + "Ibadan;AYT24;P\xCE\xA9" "0003;T;1;2024\r\nL;\xF0\x9F\x98\x80;\xE2\x84\x96" "1;T;1;2024\r\n"
+            << u"Some barcodes hold characters outside Windows-1252, the code page of every barcode: line 2: \"\u03A9\" "
+               u"in the code Ibadan-AYT24-P\u03A90003; line 3: \"\U0001F600\u2116\" in the code L-\U0001F600-\u21161. "
+               u"Nothing was loaded."_qs;
+    }
+
+    // A line that cannot be read as the format is named, and nothing is loaded;
+    // a trailing empty line, a blank one and a DOS end-of-file mark make no label.
+    void unreadableLinesStop()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        LabelTable table(u"cdsTempDados"_qs);
+        ImportaCSV(table, writeFile(u"kept.csv"_qs, "A;1;1;T;1;1\r\n \r\n\x1A"), false);
+        try {
+            ImportaCSV(table, writeFile(u"broken.csv"_qs, content), false);
+            QFAIL("no error");
+        } catch (const AppError &e) {
+            QCOMPARE(e.message(), message);
+        }
+        QCOMPARE(column(table, LabelField::Local), QStringList{"A"});
+    }
+
+    // What is read but may be wrong is said, one warning each, naming the lines.
+    void importWarnings()
+    {
+        const QString path = writeFile(u"warned.csv"_qs, "\"LOC04;TRIAL24;05000;T;1;2024\r\n"
+                                                         "LDN;ECP;1001;\xCE\xA9;1;2016\r\nLDN;ECP;10\"02;T;1;2016\r\n");
+        LabelJob job(LabelModels::harvest());
+        job.import(path);
+        QCOMPARE(job.table().recordCount(), 3);
+        QCOMPARE(job.warnings(),
+                 (QStringList{"Some barcodes hold a double quote (lines 1 and 3): in this file a quote is an ordinary "
+                              "character, so one meant to enclose a field stays in the code.",
+                              "Some text holds characters outside Windows-1252, printed as \"?\" (line 2)."}));
+        // Not UTF-8: read as the code page, and said so once.
+        job.import(writeFile(u"roman.csv"_qs, "S\x8Bo_Jos\x8E;ECP;10001;T;1;2016\r\nLDN;ECP;10002;T;1;2016\r\n"));
+        QCOMPARE(job.warnings(), QStringList{QStringLiteral("\"%1\" is not UTF-8, so it was read as Windows-1252; if "
+                                                            "accents look wrong, save the file as UTF-8.")
+                                                 .arg(QDir::toNativeSeparators(m_dir.filePath(u"roman.csv"_qs)))});
+        // A layout alike.
+        const QString layoutPath = writeFile(u"roman_layout.csv"_qs, "plot_name,location_name\r\nECP_PLOT_1,S\x8Bo\r\n");
+        const TrialLayout layout = LayoutReader::read(layoutPath);
+        job.importLayout(layout, ColumnMapping::guessed(layout.columns()), layoutPath);
+        QCOMPARE(job.warnings(), QStringList{QStringLiteral("\"%1\" is not UTF-8, so it was read as Windows-1252; if "
+                                                            "accents look wrong, save the file as UTF-8.")
+                                                 .arg(QDir::toNativeSeparators(layoutPath))});
     }
 
     void secondImportReplacesFirstAndKeepsOrdering()
@@ -783,13 +855,28 @@ private slots:
         QCOMPARE(numbers(), paged);
     }
 
-    // Damaged or odd input must neither crash nor run away.
+    // Damaged or odd input must neither crash nor run away: random bytes are
+    // refused naming ten lines; random characters in six fields a line are read.
     void randomBytesImport()
     {
         QByteArray bytes(20 * 1024 * 1024, Qt::Uninitialized);
         QRandomGenerator random(20261212);
         random.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
         LabelTable table(u"cdsEtiqMatricial"_qs);
+        try {
+            ImportaCSV(table, writeFile(u"random.csv"_qs, bytes.first(1 << 20)), true);
+            QFAIL("random bytes were read");
+        } catch (const AppError &e) {
+            QCOMPARE(e.message().count(QStringLiteral("; line ")), 9);
+            QVERIFY2(e.message().contains(QRegularExpression(QStringLiteral("; and \\d+ more\\. Nothing was loaded\\.$"))),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(table.recordCount(), 0);
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            auto &c = reinterpret_cast<unsigned char &>(bytes[i]);
+            c = i % 61 == 60 ? '\n' : i % 7 == 6 ? ';' : c == '"' ? '\'' : c < 32 || c == 0x7F ? c + 64 : c;
+        }
+        bytes.truncate(bytes.lastIndexOf('\n') + 1);
         ImportaCSV(table, writeFile(u"random.csv"_qs, bytes), true);
         QVERIFY(table.recordCount() > 10000);
         QVERIFY(table.recordCount() < bytes.count('\n') + bytes.count('\r'));

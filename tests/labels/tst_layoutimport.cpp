@@ -94,7 +94,8 @@ QString importText(LabelTable &table, const QByteArray &bytes, const QString &ma
 {
     const QString name = QStringLiteral("layout.csv");
     const TrialLayout layout = LayoutReader::fromBytes(bytes, name);
-    return importLayout(table, layout, ColumnMapping::parsed(mapping).over(ColumnMapping::guessed(layout.columns())), name);
+    return importLayout(table, layout, ColumnMapping::parsed(mapping).over(ColumnMapping::guessed(layout.columns())), name)
+        .join(u'\n');
 }
 
 // A fixture of tests/common/layouts, as a database or spreadsheet wrote it.
@@ -186,6 +187,19 @@ private slots:
         QVERIFY(!LabelRows(copy, {0}).columnIndex(QStringLiteral("plot_name")));
     }
 
+    // Text Windows-1252 lacks prints as "?", said once naming the rows; a plain
+    // "?" of the file is no loss.
+    void textTheCodePageLacks()
+    {
+        LabelTable table(QStringLiteral("cdsTempDados"));
+        const QString warning = importText(table, "plot_name,location_name,accession_name\n"
+                                                  "ECP_PLOT_1,Ibadan,IAC?\nECP_PLOT_2,\xCE\xA9mega,IAC\n"
+                                                  "ECP_PLOT_3,L,IAC \xE2\x84\x96 3\n",
+                                           QStringLiteral("treatment=accession_name"));
+        QCOMPARE(warning, QStringLiteral("Some text holds characters outside Windows-1252, printed as \"?\" (rows 3 and 4)."));
+        QCOMPARE(table.text(1, LabelField::Local), QStringLiteral("?mega"));
+    }
+
     // A refused layout leaves the labels of the last load.
     void refusedLayoutChangesNothing_data()
     {
@@ -196,7 +210,7 @@ private slots:
             << QByteArray("plot_name,plot,location,trial\nT_1,1,L,T\nT_2,2,L,T\nt_1,3,L,T\n")
             << QString()
             << "gives codes the weighing program refuses: fewer than 8 characters (rows 2, 3, 4); and codes that "
-               "several plots share (a scanner types capitals): T_1 (rows 2, 4) in its column \"plot_name\"; "
+               "several plots share, or that differ only in case: T_1 and t_1 (rows 2, 4) in its column \"plot_name\"; "
                "nothing was loaded.";
         QTest::newRow("no code column") << QByteArray("plot,location\n1,L\n") << QString()
                                         << "has no column given for the plot's code (its unique name, such as "
@@ -252,17 +266,17 @@ private slots:
         QTest::newRow("the same plot twice, for the stake") << QByteArray("LDN;ECP;1001;A;1;2016\nLDN;ECP;1001;A;1;2016\n")
                                                           << QString() << QString() << 2;
         QTest::newRow("plots alike once cut")
-            << QByteArray("LDN;ECP;12345678901;A\nLDN;ECP;12345678902;A\nLDN;ECP;1001\n")
+            << QByteArray("LDN;ECP;12345678901;A;;\nLDN;ECP;12345678902;A;;\nLDN;ECP;1001;;;\n")
             << "Different plots of the file would print the same barcode (their location, trial and plot cut to 20, "
                "20 and 10 characters, or differing only in case): LDN-ECP-1234567890 (lines 1, 2). Nothing was loaded."
             << QString() << 1;
-        QTest::newRow("plots differing in case") << QByteArray("LDN;ECP;A1\nLDN;ECP;1001\nldn;ECP;a1\n")
+        QTest::newRow("plots differing in case") << QByteArray("LDN;ECP;A1;;;\nLDN;ECP;1001;;;\nldn;ECP;a1;;;\n")
                                                  << "Different plots of the file would print the same barcode (their "
                                                     "location, trial and plot cut to 20, 20 and 10 characters, or "
-                                                    "differing only in case): LDN-ECP-A1 (lines 1, 3). Nothing was loaded."
+                                                    "differing only in case): LDN-ECP-A1 and ldn-ECP-a1 (lines 1, 3). Nothing was loaded."
                                                  << QString() << 1;
         QTest::newRow("codes the weighing refuses")
-            << QByteArray("Cornell Biotech;T1;1\nLDN;ECP;1001\n;;1\n;;2\n")
+            << QByteArray("Cornell Biotech;T1;1;;;\nLDN;ECP;1001;;;\n;;1;;;\n;;2;;;\n")
             << QString()
             << "Some barcodes will not be taken by the weighing program: a space in the code (line 1); fewer than 8 "
                "characters (lines 3, 4)."
@@ -270,14 +284,14 @@ private slots:
         // The sizes stay the file's rule; a code they change is named whole.
         QTest::newRow("a plot cut to its size")
             << QByteArray("SLV;MLT24;PARCELA0001A;T;1;2024\nSLV;MLT24;PARCELA002;T;1;2024\n"
-                          "EstacaoExperimentalSul;MLT24;1001\n")
+                          "EstacaoExperimentalSul;MLT24;1001;;;\n")
             << QString()
             << "2 barcodes are cut to the file's sizes (location 20, trial 20, plot 10 characters): line 1 "
                "SLV-MLT24-PARCELA0001A printed as SLV-MLT24-PARCELA000; line 3 EstacaoExperimentalSul-MLT24-1001 "
                "printed as EstacaoExperimentalS-MLT24-1001."
             << 3;
         QTest::newRow("refused and cut: one warning each")
-            << QByteArray("L;E;1\nSLV;MLT24;PARCELA0001A\n") << QString()
+            << QByteArray("L;E;1;;;\nSLV;MLT24;PARCELA0001A;;;\n") << QString()
             << "Some barcodes will not be taken by the weighing program: fewer than 8 characters (line 1).\n"
                "1 barcode is cut to the file's sizes (location 20, trial 20, plot 10 characters): line 2 "
                "SLV-MLT24-PARCELA0001A printed as SLV-MLT24-PARCELA000."

@@ -1,5 +1,6 @@
 // mirant-batch as a command-line tool: what it refuses, what it prints where.
 #include "BarcodeReader.h"
+#include "BrokenLineFiles.h"
 #include "LabelModel.h"
 #include "LineEnd.h"
 #include "MissingTool.h"
@@ -311,7 +312,7 @@ private slots:
         const QByteArray mixed = QByteArray("\xC1" "A").repeated(10);
         QTest::newRow("too long for Code 128") << mixed + ";" + mixed + ";1234567890;T;1;2026"
                                                << 1 << "mirant-batch: line 3: Cannot encode ";
-        QTest::newRow("accented") << QByteArray("\xC1GUA;ECP;1001;T;1;2026") << 0
+        QTest::newRow("accented") << QByteArray("\xC3\x81GUA;ECP;1001;T;1;2026") << 0
                                   << "mirant-batch: warning: 1 label has a barcode with characters outside ASCII";
     }
 
@@ -457,7 +458,7 @@ private slots:
                                         "mirant-batch: warning: 1 barcode is cut to the file's sizes (location 20, "
                                         "trial 20, plot 10 characters): line 2 SLV-MLT24-PARCELA0001A printed as "
                                         "SLV-MLT24-PARCELA000.\n")},
-              std::tuple{QByteArray("LDN;ECP;A1001\r\nldn;ecp;a1001\r\n"), 1,
+              std::tuple{QByteArray("LDN;ECP;A1001;T;1;2016\r\nldn;ecp;a1001;T;1;2016\r\n"), 1,
                          QStringLiteral("mirant-batch: Different plots of the file would print the same barcode")}}) {
             QFile file(csv);
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -468,6 +469,72 @@ private slots:
             const QString err = QString(result.err).replace(lineEnd, QStringLiteral("\n"));
             QVERIFY2(err.startsWith(error), qPrintable(err));
         }
+    }
+
+    // One broken line among 10,000 stops the job naming it, and nothing is
+    // written; a quote in the six-field file is read, and warned of by line.
+    void brokenLineAmongTenThousand_data() { BrokenLineFiles::cases(); }
+
+    void brokenLineAmongTenThousand()
+    {
+        QFETCH(bool, layout);
+        QFETCH(QByteArray, broken);
+        QFETCH(bool, stops);
+        QFETCH(QString, said);
+        const QString input = path(layout ? QStringLiteral("big_layout.csv") : QStringLiteral("big.csv"));
+        QFile file(input);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(BrokenLineFiles::file(layout, broken));
+        file.close();
+        const QString out = path(QStringLiteral("big.zpl"));
+        QFile::remove(out);
+        const Run result = run(QStringList{"--stock", "Roll 2x1in", "--format", "zpl", "--out", out}
+                               + (layout ? QStringList{"--layout"} : QStringList{}) + QStringList{input});
+        QCOMPARE(result.exitCode, stops ? 1 : 0);
+        QVERIFY2(result.err.contains(said), qPrintable(result.err));
+        QCOMPARE(QFile::exists(out), !stops);
+        if (stops) {
+            QVERIFY2(result.err.startsWith(QStringLiteral("mirant-batch: ")) && result.err.count(u'\n') <= 2,
+                     qPrintable(result.err));
+            QVERIFY(result.out.isEmpty());
+        } else {
+            QVERIFY2(result.out.startsWith(QStringLiteral("10000 labels written")), qPrintable(result.out));
+        }
+    }
+
+    // A UTF-16 file without a byte-order mark gives the labels of its Windows-1252
+    // twin, read as UTF-16; the twin is said to be read as Windows-1252.
+    void encodingsFound()
+    {
+        const QString text = u"S\u00E3o;ECP;1001;Jos\u00E9;1;2016\r\nS\u00E3o;ECP;1002;Jos\u00E9;1;2016\r\n"_qs;
+        QByteArray le, be;
+        for (const QChar c : text) {
+            le += char(c.unicode() & 0xFF) + QByteArray(1, char(c.unicode() >> 8));
+            be += QByteArray(1, char(c.unicode() >> 8)) + char(c.unicode() & 0xFF);
+        }
+        QList<QByteArray> zpl;
+        QStringList errors;
+        for (const auto &[name, bytes] : {std::pair{"twin.csv", QByteArray("S\xE3o;ECP;1001;Jos\xE9;1;2016\r\nS\xE3o;ECP;1002;Jos\xE9;1;2016\r\n")},
+                                          std::pair{"le.csv", le}, std::pair{"be.csv", be}}) {
+            const QString input = path(QLatin1String(name));
+            QFile file(input);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(bytes);
+            file.close();
+            const QString out = input + QStringLiteral(".zpl");
+            const Run result = run({"--stock", "Roll 2x1in", "--format", "zpl", "--out", out, input});
+            QCOMPARE(result.exitCode, 0);
+            errors << result.err;
+            QFile written(out);
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            zpl << written.readAll();
+        }
+        QCOMPARE(zpl[1], zpl[0]);
+        QCOMPARE(zpl[2], zpl[0]);
+        QVERIFY2(errors[0].contains(QStringLiteral("twin.csv\" is not UTF-8, so it was read as Windows-1252; if accents "
+                                                   "look wrong, save the file as UTF-8.")),
+                 qPrintable(errors[0]));
+        QVERIFY2(!errors[1].contains(QStringLiteral("Windows-1252")), qPrintable(errors[1]));
     }
 
     void badLayoutColumns_data()

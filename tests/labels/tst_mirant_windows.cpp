@@ -1,5 +1,6 @@
 #include "BarcodeReader.h"
 #include "Controls.h"
+#include "BrokenLineFiles.h"
 #include "Dialogs.h"
 #include "LabelOrdering.h"
 #include "LabelRenderer.h"
@@ -655,6 +656,40 @@ private slots:
         QCOMPARE(m_report->outputCaptions.size(), 1);
     }
 
+    // One broken line among 10,000: one box naming it, nothing printed, the last
+    // load's labels kept; a quote in the six-field file is read and warned of.
+    void brokenLineAmongTenThousand_data() { BrokenLineFiles::cases(); }
+
+    void brokenLineAmongTenThousand()
+    {
+        QFETCH(bool, layout);
+        QFETCH(QByteArray, broken);
+        QFETCH(bool, stops);
+        QFETCH(QString, said);
+        TForm4 *job = m_windows->Form4;
+        load(job, csv(QStringLiteral("today.csv"), plots(3)));
+        m_report->outputCaptions.clear();
+        m_report->outputAnswers.clear();
+        m_report->outputAnswers << ScriptedReportDialogs::toPreview();
+
+        const QString big = csv(QStringLiteral("big.csv"), BrokenLineFiles::file(layout, broken));
+        m_dialogs->fileAnswers << big;
+        if (layout) {
+            m_dialogs->dialogAnswers << [](QDialog &) { return true; };
+            job->LoadLayout1->trigger();
+        } else {
+            job->loadButton->click();
+        }
+
+        const QStringList boxes = stops ? m_dialogs->errors() : m_dialogs->messages();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].contains(said), qPrintable(boxes[0]));
+        QCOMPARE(job->table().recordCount(), stops ? 3 : BrokenLineFiles::plots);
+        QCOMPARE(m_report->outputCaptions.size(), stops ? 0 : 1);
+        if (stops)
+            QVERIFY(m_dialogs->texts(ScriptedDialogs::Kind::Dialog).isEmpty());
+    }
+
     void layoutLoad_data()
     {
         QTest::addColumn<QByteArray>("layout");
@@ -670,7 +705,7 @@ private slots:
                                   << "";
         QTest::newRow("dialog cancelled") << download << false << QStringList{"A-B-7||1"} << "";
         QTest::newRow("a code twice") << download + "ecp_plot_10,IAC 4,11,2,LDN,ECP\r\n" << true << QStringList{"A-B-7||1"}
-                                      << "codes that several plots share (a scanner types capitals): ECP_PLOT_10 (rows 2, 5)";
+                                      << "codes that several plots share, or that differ only in case: ECP_PLOT_10 and ecp_plot_10 (rows 2, 5)";
     }
 
     void layoutLoad()

@@ -163,9 +163,10 @@ private slots:
         QVERIFY(m_queue.waitForJobs(before + 1));
         QCOMPARE(m_queue.jobs().at(before), expected);
 
-        const BatchRun refused = batch({QStringLiteral("--printer"), QStringLiteral("nosuchprinter")});
+        const BatchRun refused = batch({QStringLiteral("--printer"), QStringLiteral("nosuchprinter")}, {QStringLiteral("--format"), QStringLiteral("zpl")});
         QCOMPARE(refused.exitCode, 1);
-        QVERIFY2(refused.output.contains(QStringLiteral("mirant-batch: The printer \"nosuchprinter\" does not exist")),
+        // Said first, before the resolution it would have printed at.
+        QVERIFY2(refused.output.startsWith(QStringLiteral("mirant-batch: The printer \"nosuchprinter\" does not exist")),
                  qPrintable(refused.output));
     }
 
