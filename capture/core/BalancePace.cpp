@@ -2,13 +2,16 @@
 
 #include <limits>
 
-void BalancePace::heard(qint64 now, int lines)
+void BalancePace::heard(qint64 now, const QString &value)
 {
-    for (int i = 0; i < lines; ++i)
-        m_times.append(now);
+    // A new value starts a new run: a weight that changes says nothing of the pace.
+    if (value != m_value) {
+        m_value = value;
+        m_times.clear();
+    }
+    m_times.append(now);
     if (m_times.size() > paceLines)
         m_times.remove(0, m_times.size() - paceLines);
-    m_streaming = false;
     if (m_times.size() < paceLines)
         return;
     qint64 shortest = std::numeric_limits<qint64>::max(), longest = 0;
@@ -17,14 +20,18 @@ void BalancePace::heard(qint64 now, int lines)
         shortest = qMin(shortest, interval);
         longest = qMax(longest, interval);
     }
-    m_streaming = longest <= fastLineMs || longest - shortest <= steadyMs;
+    if (longest > fastLineMs && longest - shortest > steadyMs)
+        return;
+    m_streaming = true;
     m_paceMs = longest;
 }
 
 void BalancePace::forget()
 {
     m_times.clear();
+    m_value.clear();
     m_streaming = false;
+    m_paceMs = 0;
 }
 
 qint64 BalancePace::staleAfterMs() const

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QSerialPortInfo>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
@@ -567,7 +568,8 @@ void TestSerial::setupDialogOffersTheMakersSettings()
                                  "Sartorius SBI, 16 characters", "Sartorius SBI, 22 characters", "Ohaus", "Kern",
                                  "Shimadzu standard format", "Adam", "Automatic"}));
     // The stored choice is shown as it was, settings untouched.
-    dialog.setBalance({BalanceFormat::Kern, false, true, 0.25});
+    dialog.setBalance({BalanceFormat::Kern, false, true, 0.25, 30});
+    QCOMPARE(dialog.findChild<QSpinBox *>("ZeroBand")->value(), 30);
     QCOMPARE(formats->currentText(), QStringLiteral("Kern"));
     QCOMPARE(dialog.value().baudRate, 9600);
 
@@ -584,8 +586,9 @@ void TestSerial::setupDialogOffersTheMakersSettings()
     QCOMPARE(BalanceFormats::info(chosen.format).name, format);
     QVERIFY(!chosen.stableOnly);
     QVERIFY(chosen.askOnEnter);
-    // The station's empty pan stays whatever the format.
+    // The station's empty pan and zero band stay whatever the format.
     QCOMPARE(chosen.emptyPan, 0.25);
+    QCOMPARE(chosen.zeroBand, 30);
 }
 
 QTEST_MAIN(TestSerial)

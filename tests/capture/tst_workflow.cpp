@@ -501,8 +501,8 @@ private slots:
         QTest::qWait(700);
         QCOMPARE(b.words(), QStringLiteral("recorded"));
         b.scan("PLOT0002");
-        QCOMPARE(b.dialogs.messages(), QStringList{"The weight has not changed since plot PLOT0001: put the next bag on. "
-                                                   "Nothing was recorded."});
+        QCOMPARE(b.dialogs.messages(), QStringList{"The pan has not been emptied since plot PLOT0001: take the bag off, "
+                                                   "then put the next one on."});
         QCOMPARE(b.get<QLineEdit>("Edit1")->palette().color(QPalette::Text), QColor(128, 128, 128));
 
         sim.pause();
