@@ -21,6 +21,7 @@
 #include <memory>
 #include <numeric>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 using tarvel::SetupDialog;
@@ -76,6 +77,8 @@ private slots:
     void deviceForPort_data();
     void deviceForPort();
     void openAndClose();
+    void opensAfterAKill_data();
+    void opensAfterAKill();
     void openFails_data();
     void openFails();
     void chunks_data();
@@ -160,6 +163,63 @@ void TestSerial::openAndClose()
     owned->open();
     owned.reset();
     QCOMPARE(ownedClosed, 0);
+}
+
+// The terminal keeps what the last program set when it was killed; the port sets
+// every setting it relies on, so the line reads as on a fresh one: every byte as
+// sent, and a request goes out as it is.
+void TestSerial::opensAfterAKill_data()
+{
+    QTest::addColumn<QString>("left"); // how the terminal was left: "kill" a run of scale-sim, or flags set
+    QTest::newRow("a run of scale-sim killed") << "kill";
+    QTest::newRow("canonical, echo, CR read as LF") << "canonical";
+    QTest::newRow("CR dropped, bit 8 stripped, upper case lowered") << "strip";
+    QTest::newRow("parity marked, any byte restarts output") << "marks";
+    QTest::newRow("line end added to output") << "output";
+    QTest::newRow("hung up at speed 0") << "hangup";
+}
+
+void TestSerial::opensAfterAKill()
+{
+    QFETCH(QString, left);
+    Line line;
+    const QByteArray device = QFile::encodeName(line.pty->slaveDevice());
+    if (left == u"kill") {
+        QProcess sim;
+        sim.start(QStringLiteral(SCALE_SIM), {"-f", "sartorius16", "-i", "100", "-q", line.pty->slaveDevice()});
+        QVERIFY(sim.waitForReadyRead(5000));
+        sim.kill();
+        QVERIFY(sim.waitForFinished());
+    } else {
+        const int fd = ::open(device.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        QVERIFY(fd >= 0);
+        termios tio{};
+        QCOMPARE(tcgetattr(fd, &tio), 0);
+        if (left == u"canonical") {
+            tio.c_lflag |= ICANON | ECHO | ECHOE | ISIG | IEXTEN;
+            tio.c_iflag |= ICRNL;
+        } else if (left == u"strip") {
+            tio.c_iflag |= IGNCR | ISTRIP | IUCLC;
+        } else if (left == u"marks") {
+            tio.c_iflag |= PARMRK | INPCK | IXANY | IXON;
+        } else if (left == u"output") {
+            tio.c_oflag |= OPOST | ONLCR | OCRNL;
+        } else {
+            cfsetspeed(&tio, B0);
+        }
+        QCOMPARE(tcsetattr(fd, TCSANOW, &tio), 0);
+        ::close(fd);
+    }
+    line.port.open();
+    QByteArray every;
+    for (int b = 1; b <= 255; ++b)
+        every.append(char(b));
+    every += "ST,+00150.00  g\r\n";
+    QVERIFY(line.pty->write(every));
+    QTRY_COMPARE(line.chunks.join(QString()), latin1(every));
+    line.port.send("S\r\n");
+    QByteArray request;
+    QTRY_COMPARE(request += line.pty->read(), QByteArray("S\r\n"));
 }
 
 void TestSerial::openFails_data()
