@@ -61,6 +61,7 @@ void Weighing::forgetReading()
 {
     m_reading = BalanceReading::none(noWeightText());
     m_readingRaw.clear();
+    m_noise.clear();
     m_readingAsked = false;
     m_pace.forget();
     m_used = false;
@@ -76,7 +77,10 @@ Weighing::Arrival Weighing::receive(QByteArrayView bytes, qint64 quietBeforeMs)
 
     Arrival arrival;
     arrival.formatFound = searching && m_reader.found();
+    if (!received.latest && !bytes.isEmpty())
+        heardNoise(bytes, now, arrival);
     if (received.latest) {
+        m_noise.clear();
         for (const BalanceReader::Line &line : received.lines) {
             if (!line.reading)
                 continue;
@@ -103,6 +107,19 @@ Weighing::Arrival Weighing::receive(QByteArrayView bytes, qint64 quietBeforeMs)
     }
     keepReceived(bytes, received.lines);
     return arrival;
+}
+
+void Weighing::heardNoise(QByteArrayView bytes, qint64 now, Arrival &arrival)
+{
+    constexpr qsizetype shown = 8;
+    m_noise = (m_noise + bytes.toByteArray()).right(shown);
+    if (!stale() && m_reading.state != BalanceReading::State::Unreadable)
+        return;
+    m_reading = BalanceReading::unreadable(BalanceReader::visible(m_noise));
+    m_readingAt = now;
+    m_readingRaw = m_noise;
+    m_used = false;
+    arrival.reading = m_reading;
 }
 
 Weighing::Decision Weighing::enter(const QString &code)
@@ -241,7 +258,7 @@ qint64 Weighing::msUntilStale() const
 
 bool Weighing::current() const
 {
-    return m_reading.state != BalanceReading::State::None && !m_used && !stale() && !(m_pace.streaming() && bagStillOn());
+    return m_reading.state != BalanceReading::State::None && !m_used && !stale() && !interlocked(m_reading);
 }
 
 Weighing::Look Weighing::look() const
@@ -264,7 +281,7 @@ QString Weighing::readingWords() const
         return m_port == Port::Open ? QStringLiteral("waiting for the balance") : QString();
     if (stale())
         return QStringLiteral("old");
-    if (m_used || (m_pace.streaming() && bagStillOn()))
+    if (m_used || interlocked(m_reading))
         return QStringLiteral("recorded");
     return {};
 }
@@ -313,7 +330,7 @@ QString Weighing::weightRefusal(const BalanceReading &reading) const
         return QStringLiteral("Nothing has come from the balance since plot %1 was recorded, so nothing was recorded: "
                               "waiting for the balance's next reading. Scan the plot again in a moment.")
             .arg(m_lastPlot);
-    if (m_pace.streaming() && bagStillOn())
+    if (interlocked(reading))
         return QStringLiteral("The pan has not been emptied since plot %1: take the bag off, then put the next one on.")
             .arg(m_lastPlot);
     if (m_used)

@@ -137,10 +137,18 @@ private:
     bool sameBag(const BalanceReading &reading) const;
     // A register was made and the pan has not shown empty since.
     bool bagStillOn() const { return m_recorded && !m_emptied; }
+    // The reading is the last register's bag on a streaming balance (noise is no bag).
+    bool interlocked(const BalanceReading &reading) const
+    {
+        return m_pace.streaming() && bagStillOn() && reading.state != BalanceReading::State::Unreadable;
+    }
     // At or under the empty-pan limit plus the zero band, or below zero.
     bool inEmptyBand(const BalanceReading &reading) const;
     bool stale() const;
     void forgetReading();
+    // Bytes that gave no reading: once a stream's reading has gone old under them,
+    // the display shows them as what they are, noise at another speed or parity.
+    void heardNoise(QByteArrayView bytes, qint64 now, Arrival &arrival);
     void keepReceived(QByteArrayView bytes, const QList<BalanceReader::Line> &lines);
 
     const Registers &m_registers;
@@ -158,6 +166,8 @@ private:
     BalanceReading m_reading = BalanceReading::none(noWeightText());
     qint64 m_readingAt = 0;
     QByteArray m_readingRaw;
+    // The last bytes since the last reading that read as none.
+    QByteArray m_noise;
     bool m_readingAsked = false;
     BalancePace m_pace;
     bool m_used = false;

@@ -926,6 +926,55 @@ private slots:
         QCOMPARE(restarted.registers.table.row(restarted.registers.table.rowCount() - 1).fullPlot, QStringLiteral("PLOT0053"));
     }
 
+    // A balance switched to another speed mid-stream: its bytes read as nothing, and
+    // once the last reading has gone old the display shows them in red, and Enter
+    // names the port's speed and parity, not the cable; with a bag left on, too.
+    void anotherSpeedShowsItsNoise_data()
+    {
+        QTest::addColumn<bool>("bagLeftOn");
+        QTest::newRow("the pan empty") << false;
+        QTest::newRow("a bag left on") << true;
+    }
+
+    void anotherSpeedShowsItsNoise()
+    {
+        QFETCH(bool, bagLeftOn);
+        Station station;
+        station.open();
+        for (int i = 0; i < 4; ++i) {
+            station.clock.step(100);
+            station.session.receive(bagLeftOn ? kg("8.70") : kg("0.00"), 80);
+        }
+        if (bagLeftOn)
+            station.session.enter(QStringLiteral("PLOT0001"));
+        const Weighing &weighing = station.session.weighing();
+        // 2400 baud read at 4800: bytes, and never a line end.
+        const QByteArray noise("\xe6\x18\x9e\xe6\x80");
+        for (int i = 0; i < 25; ++i) {
+            station.clock.step(100);
+            station.session.receive(noise, 80);
+            if (i == 5)
+                QCOMPARE(weighing.reading().shown, bagLeftOn ? QStringLiteral("8.70 kg") : QStringLiteral("0.00 kg"));
+        }
+        QCOMPARE(weighing.reading().shown, QStringLiteral("\u017e\u00e6\u20ac\u00e6<x18>\u017e\u00e6\u20ac"));
+        QCOMPARE(weighing.look(), Weighing::Look::Fault);
+        QCOMPARE(weighing.readingWords(), QString());
+        station.session.enter(QStringLiteral("PLOT0002"));
+        QCOMPARE(station.outcomes.constLast().message,
+                 QStringLiteral("The balance's bytes do not read as a weight (\u017e\u00e6\u20ac\u00e6<x18>\u017e\u00e6\u20ac), so nothing "
+                                "was recorded. Check the port's speed (2400 baud) and parity (none) and the balance format "
+                                "(\"A&D standard format\") in the settings."));
+        // Still red while the noise goes on; old once it stops.
+        station.clock.step(1500);
+        station.session.receive(noise, 80);
+        QCOMPARE(weighing.look(), Weighing::Look::Fault);
+        station.clock.step(2500);
+        QCOMPARE(weighing.readingWords(), QStringLiteral("old"));
+        // The balance back at its speed: its reading shows again.
+        station.session.receive(kg("0.00"), 2500);
+        QCOMPARE(weighing.reading().shown, QStringLiteral("0.00 kg"));
+    }
+
     // A send-once balance after a restart: an equal weight asks, another is a new bag.
     void restartSendOnce()
     {
