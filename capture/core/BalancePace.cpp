@@ -4,19 +4,20 @@
 
 void BalancePace::heard(qint64 now, const QString &value)
 {
-    // A new value starts a new run: a weight that changes says nothing of the pace.
-    if (value != m_value) {
-        m_value = value;
-        m_times.clear();
+    m_recent.append({now, value});
+    if (m_recent.size() > recentLines)
+        m_recent.removeFirst();
+    // When this value came, the last paceLines times: a weight that changes says nothing of the pace.
+    QList<qint64> times;
+    for (auto r = m_recent.crbegin(); r != m_recent.crend() && times.size() < paceLines; ++r) {
+        if (r->second == value)
+            times.prepend(r->first);
     }
-    m_times.append(now);
-    if (m_times.size() > paceLines)
-        m_times.remove(0, m_times.size() - paceLines);
-    if (m_times.size() < paceLines)
+    if (times.size() < paceLines)
         return;
     qint64 shortest = std::numeric_limits<qint64>::max(), longest = 0;
-    for (qsizetype i = 1; i < m_times.size(); ++i) {
-        const qint64 interval = m_times[i] - m_times[i - 1];
+    for (qsizetype i = 1; i < times.size(); ++i) {
+        const qint64 interval = times[i] - times[i - 1];
         shortest = qMin(shortest, interval);
         longest = qMax(longest, interval);
     }
@@ -28,8 +29,7 @@ void BalancePace::heard(qint64 now, const QString &value)
 
 void BalancePace::forget()
 {
-    m_times.clear();
-    m_value.clear();
+    m_recent.clear();
     m_streaming = false;
     m_paceMs = 0;
 }

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+
 // How a balance sends: repeating its reading at a steady pace of its own (streaming),
 // or once per reading (a print key, or send-on-stable at the crew's pace). Learned
 // from when equal readings come, on a clock in ms: only a balance that repeats itself
@@ -10,8 +12,10 @@
 class BalancePace
 {
 public:
-    // A balance is streaming once this many equal readings came at a steady pace.
+    // A balance is streaming once this many equal readings came at a steady pace,
+    // among the last `recentLines` (a wobbling bag repeats itself between its wobbles).
     static constexpr int paceLines = 3;
+    static constexpr int recentLines = 16;
     // Lines closer than this come from the balance's own timer, not from a finger:
     // a burst may hold several.
     static constexpr qint64 fastLineMs = 1200;
@@ -30,9 +34,8 @@ public:
     qint64 staleAfterMs() const;
 
 private:
-    // When the readings equal to m_value came, the last paceLines of them.
-    QList<qint64> m_times;
-    QString m_value;
+    // The last readings, oldest first: when each came, and its value.
+    QList<std::pair<qint64, QString>> m_recent;
     bool m_streaming = false;
     qint64 m_paceMs = 0;
 };

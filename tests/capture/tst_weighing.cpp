@@ -496,6 +496,12 @@ private slots:
                                           << stream(kg("8.70", false), 1) << send(kg("8.71", false)) << wait(2000) << words("old")
                                           << enter("PLOT0001", "?The balance stopped sending 2 seconds ago"))
             << "8.71 kg";
+        QTest::newRow("pace: a wobbling bag repeats itself between its wobbles")
+            << "and" << true
+            << (Script{open(), wait(500)} << stream(kg("12.34"), 2) << stream(kg("12.37"), 1) << stream(kg("12.31"), 1) << stream(kg("12.34"), 2) << stream(kg("12.37"), 1) << stream(kg("12.31"), 1)
+                                          << enter("PLOT0001", "12.31kg") << stream(kg("12.34"), 2) << stream(kg("12.37"), 1) << stream(kg("12.31"), 1)
+                                          << enter("PLOT0002", unemptied + "PLOT0001"))
+            << "12.31 kg";
         QTest::newRow("pace: readings that all differ never go old")
             << "and" << true
             << (Script{open(), wait(500)} << stream(kg("3.10"), 1) << stream(kg("6.20"), 1) << stream(kg("8.70"), 1)
@@ -1058,9 +1064,9 @@ private slots:
         for (int plot = 1; plot <= 30; ++plot)
             csv += QStringLiteral("PLOT%1,%2\n").arg(plot, 4, 10, QLatin1Char('0')).arg(plot).toLatin1();
         int weighed = 0;
-        // The next plot's bag: another reading first, so an equal weight is a new bag.
+        // The next plot's bag: the pan empty first, so an equal weight is a new bag.
         const auto bag = [](const QString &number, const QString &unit = QStringLiteral("g")) {
-            return Script{send("US,+00000.50  g\r\n"), wait(300),
+            return Script{send("US,+00000.00  g\r\n"), wait(300),
                           send(QStringLiteral("ST,+%1 %2\r\n").arg(number, 8, QLatin1Char('0')).arg(unit, 2).toLatin1()),
                           wait(200)};
         };
