@@ -79,6 +79,7 @@ void TForm1::FormCreate()
     useChecks();
     guarded([&] {
         m_registers.start();
+        m_session.registersStarted();
         setRegisterCounter();
         setLastUpdateLabel();
         selectRow(m_registers.table.rowCount() - 1);

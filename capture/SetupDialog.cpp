@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSerialPortInfo>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace tarvel {
@@ -117,9 +118,17 @@ SetupDialog::SetupDialog(const PortSettings &settings, QWidget *parent)
     m_emptyPan->setDecimals(3);
     m_emptyPan->setToolTip(QStringLiteral("A reading at or under this value, in the balance's unit, is an empty pan: "
                                           "no plot takes it."));
+    m_zeroBand = new QSpinBox(balance);
+    m_zeroBand->setObjectName(QStringLiteral("ZeroBand"));
+    m_zeroBand->setRange(0, 1000);
+    m_zeroBand->setSuffix(QStringLiteral(" last-digit steps"));
+    m_zeroBand->setToolTip(QStringLiteral("On a balance that sends all the time, the next plot takes a weight only after the "
+                                          "pan has shown a reading at or under the empty-pan limit plus this many steps of "
+                                          "the balance's last digit (10 steps: 0.10 kg on a balance showing 0.01 kg)."));
     auto *balanceForm = new QFormLayout(balance);
     balanceForm->addRow(QStringLiteral("Balance format"), m_format);
     balanceForm->addRow(QStringLiteral("Empty pan at or under"), m_emptyPan);
+    balanceForm->addRow(QStringLiteral("Pan emptied within"), m_zeroBand);
     balanceForm->addRow(m_stableOnly);
     balanceForm->addRow(m_askOnEnter);
     setBalance(BalanceChoice());
@@ -177,13 +186,14 @@ void SetupDialog::setBalance(const BalanceChoice &choice)
     m_stableOnly->setChecked(choice.stableOnly);
     m_askOnEnter->setChecked(choice.askOnEnter);
     m_emptyPan->setValue(choice.emptyPan);
+    m_zeroBand->setValue(choice.zeroBand);
     enableOptions();
 }
 
 BalanceChoice SetupDialog::balance() const
 {
     return {BalanceFormat(m_format->currentData().toInt()), m_stableOnly->isChecked(), m_askOnEnter->isChecked(),
-            m_emptyPan->value()};
+            m_emptyPan->value(), m_zeroBand->value()};
 }
 
 void SetupDialog::offerFactorySettings()

@@ -11,6 +11,7 @@ class QComboBox;
 class QDoubleSpinBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QSpinBox;
 
 namespace tarvel {
 
@@ -54,6 +55,7 @@ private:
     QCheckBox *m_stableOnly;
     QCheckBox *m_askOnEnter;
     QDoubleSpinBox *m_emptyPan;
+    QSpinBox *m_zeroBand;
     QPlainTextEdit *m_lines;
     QLineEdit *m_saveLinesTo;
 

@@ -55,6 +55,9 @@ struct BalanceChoice
     bool askOnEnter = false;
     // A reading at or under this value is an empty pan, no weight for a plot.
     double emptyPan = 0;
+    // The pan counts as emptied between bags at or under the limit plus this many
+    // steps of the balance's last digit (0.10 kg at 0.01 kg): a zero that wanders.
+    int zeroBand = 10;
 };
 
 namespace BalanceFormats {

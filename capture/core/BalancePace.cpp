@@ -2,29 +2,36 @@
 
 #include <limits>
 
-void BalancePace::heard(qint64 now, int lines)
+void BalancePace::heard(qint64 now, const QString &value)
 {
-    for (int i = 0; i < lines; ++i)
-        m_times.append(now);
-    if (m_times.size() > paceLines)
-        m_times.remove(0, m_times.size() - paceLines);
-    m_streaming = false;
-    if (m_times.size() < paceLines)
+    m_recent.append({now, value});
+    if (m_recent.size() > recentLines)
+        m_recent.removeFirst();
+    // When this value came, the last paceLines times: a weight that changes says nothing of the pace.
+    QList<qint64> times;
+    for (auto r = m_recent.crbegin(); r != m_recent.crend() && times.size() < paceLines; ++r) {
+        if (r->second == value)
+            times.prepend(r->first);
+    }
+    if (times.size() < paceLines)
         return;
     qint64 shortest = std::numeric_limits<qint64>::max(), longest = 0;
-    for (qsizetype i = 1; i < m_times.size(); ++i) {
-        const qint64 interval = m_times[i] - m_times[i - 1];
+    for (qsizetype i = 1; i < times.size(); ++i) {
+        const qint64 interval = times[i] - times[i - 1];
         shortest = qMin(shortest, interval);
         longest = qMax(longest, interval);
     }
-    m_streaming = longest <= fastLineMs || longest - shortest <= steadyMs;
+    if (longest > fastLineMs && longest - shortest > steadyMs)
+        return;
+    m_streaming = true;
     m_paceMs = longest;
 }
 
 void BalancePace::forget()
 {
-    m_times.clear();
+    m_recent.clear();
     m_streaming = false;
+    m_paceMs = 0;
 }
 
 qint64 BalancePace::staleAfterMs() const

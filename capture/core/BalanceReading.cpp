@@ -1,5 +1,7 @@
 #include "BalanceReading.h"
 
+#include <cmath>
+
 namespace {
 
 // A state the display shows, with no weight to keep.
@@ -73,4 +75,14 @@ BalanceReading BalanceReading::inUnit(const QString &newUnit) const
     BalanceReading r = weight(weightText.left(weightText.size() - unit.size()), newUnit, state);
     r.value = value;
     return r;
+}
+
+double BalanceReading::lastDigit() const
+{
+    // The digits after the point or comma of the number, a unit after it set aside.
+    QStringView number = QStringView(weightText).trimmed();
+    while (!number.isEmpty() && !number.back().isDigit())
+        number.chop(1);
+    const qsizetype point = qMax(number.lastIndexOf(u'.'), number.lastIndexOf(u','));
+    return point < 0 ? 1.0 : std::pow(10.0, -double(number.size() - point - 1));
 }

@@ -32,4 +32,6 @@ struct BalanceReading
     bool notMass() const;
     // The same weight in the unit a balance leaves blank while the weight moves.
     BalanceReading inUnit(const QString &unit) const;
+    // What the balance's last digit counts: 0.01 for "12.34 kg", 1 for "250 g".
+    double lastDigit() const;
 };

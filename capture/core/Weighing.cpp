@@ -61,6 +61,7 @@ void Weighing::forgetReading()
 {
     m_reading = BalanceReading::none(noWeightText());
     m_readingRaw.clear();
+    m_noise.clear();
     m_readingAsked = false;
     m_pace.forget();
     m_used = false;
@@ -76,19 +77,21 @@ Weighing::Arrival Weighing::receive(QByteArrayView bytes, qint64 quietBeforeMs)
 
     Arrival arrival;
     arrival.formatFound = searching && m_reader.found();
+    if (!received.latest && !bytes.isEmpty())
+        heardNoise(bytes, now, arrival);
     if (received.latest) {
-        int readings = 0;
+        m_noise.clear();
         for (const BalanceReader::Line &line : received.lines) {
             if (!line.reading)
                 continue;
-            ++readings;
             if (m_recorded && (line.reading->state != m_recorded->state || line.reading->weightText != m_recorded->weightText))
                 m_changed = true;
+            if (inEmptyBand(*line.reading))
+                m_emptied = true;
+            // An answer comes at the operator's pace, not the balance's.
+            if (m_askedFor.isEmpty())
+                m_pace.heard(now, line.reading->shown);
         }
-        // A balance without line ends gives the burst as its one reading; an answer
-        // comes at the operator's pace, not the balance's.
-        if (m_askedFor.isEmpty())
-            m_pace.heard(now, qMax(readings, 1));
         m_reading = *received.latest;
         m_readingAt = now;
         const auto line = std::find_if(received.lines.crbegin(), received.lines.crend(),
@@ -104,6 +107,19 @@ Weighing::Arrival Weighing::receive(QByteArrayView bytes, qint64 quietBeforeMs)
     }
     keepReceived(bytes, received.lines);
     return arrival;
+}
+
+void Weighing::heardNoise(QByteArrayView bytes, qint64 now, Arrival &arrival)
+{
+    constexpr qsizetype shown = 8;
+    m_noise = (m_noise + bytes.toByteArray()).right(shown);
+    if (!stale() && m_reading.state != BalanceReading::State::Unreadable)
+        return;
+    m_reading = BalanceReading::unreadable(BalanceReader::visible(m_noise));
+    m_readingAt = now;
+    m_readingRaw = m_noise;
+    m_used = false;
+    arrival.reading = m_reading;
 }
 
 Weighing::Decision Weighing::enter(const QString &code)
@@ -174,6 +190,31 @@ void Weighing::recorded(const QString &code)
     m_lastPlot = CodePage::fit(code);
     m_recorded = m_reading;
     m_changed = false;
+    m_emptied = false;
+}
+
+void Weighing::resume(const std::optional<BagOnPan> &bag)
+{
+    m_recorded.reset();
+    m_changed = true;
+    m_emptied = true;
+    if (!bag)
+        return;
+    m_lastPlot = bag->plot;
+    m_recorded = bag->reading;
+    m_changed = false;
+    m_emptied = false;
+}
+
+bool Weighing::inEmptyBand(const BalanceReading &reading) const
+{
+    if (reading.state == BalanceReading::State::Underload)
+        return true;
+    if (!reading.hasWeight())
+        return false;
+    const double band = m_choice.emptyPan + qMax(0, m_choice.zeroBand) * reading.lastDigit();
+    // The band's edge is a whole number of steps: a double's last bit must not move it.
+    return reading.value <= band + 1e-9 * qMax(1.0, qAbs(band));
 }
 
 QString Weighing::giveUpAsking()
@@ -217,7 +258,7 @@ qint64 Weighing::msUntilStale() const
 
 bool Weighing::current() const
 {
-    return m_reading.state != BalanceReading::State::None && !m_used && !stale() && !(m_pace.streaming() && sameBag(m_reading));
+    return m_reading.state != BalanceReading::State::None && !m_used && !stale() && !interlocked(m_reading);
 }
 
 Weighing::Look Weighing::look() const
@@ -240,7 +281,7 @@ QString Weighing::readingWords() const
         return m_port == Port::Open ? QStringLiteral("waiting for the balance") : QString();
     if (stale())
         return QStringLiteral("old");
-    if (m_used || (m_pace.streaming() && sameBag(m_reading)))
+    if (m_used || interlocked(m_reading))
         return QStringLiteral("recorded");
     return {};
 }
@@ -285,8 +326,12 @@ QString Weighing::weightRefusal(const BalanceReading &reading) const
         return QStringLiteral("The balance stopped sending %1 seconds ago, so its last weight was not recorded. "
                               "Check the balance and its cable.")
             .arg((m_now() - m_readingAt) / 1000);
-    if (m_pace.streaming() && (m_used || sameBag(reading)))
-        return QStringLiteral("The weight has not changed since plot %1: put the next bag on. Nothing was recorded.")
+    if (m_pace.streaming() && m_used)
+        return QStringLiteral("Nothing has come from the balance since plot %1 was recorded, so nothing was recorded: "
+                              "waiting for the balance's next reading. Scan the plot again in a moment.")
+            .arg(m_lastPlot);
+    if (interlocked(reading))
+        return QStringLiteral("The pan has not been emptied since plot %1: take the bag off, then put the next one on.")
             .arg(m_lastPlot);
     if (m_used)
         return QStringLiteral("No new weight has arrived since plot %1, so nothing was recorded. "

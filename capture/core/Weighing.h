@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BagOnPan.h"
 #include "BalancePace.h"
 #include "BalanceReader.h"
 #include "ReadingEvidence.h"
@@ -19,8 +20,10 @@ class TrialPlots;
 // Enter does: record the reading, refuse and say why, ask the operator or ask the
 // balance. A reading is recorded once, and only while it is current: until it is
 // recorded, the port closes or the format changes; from a balance that streams at a
-// steady pace, only while its lines keep coming. Every plot needs its own bag: after
-// a register the next one takes a weight only once the balance showed another.
+// steady pace, only while its lines keep coming. Every plot needs its own bag: on a
+// balance that repeats its reading, the next register waits until the pan has shown
+// empty since the last one (a zero-return interlock); on one that sends each reading
+// once, another reading is another bag and an equal one asks.
 class Weighing
 {
 public:
@@ -88,6 +91,8 @@ public:
     Decision enter(const QString &code);
     // The reading went into the register of the code: the next plot needs a new one.
     void recorded(const QString &code);
+    // At start: the last register's bag, as the journal tells it, counts as still on the pan.
+    void resume(const std::optional<BagOnPan> &bag);
     // Past the answer wait: the plot asked for, given up; empty while none is overdue.
     QString giveUpAsking();
     // When the balance's answer is overdue; none while nothing is asked.
@@ -130,8 +135,20 @@ private:
     QStringList trialWeights() const;
     // The reading equals the last register's and the balance showed nothing else since.
     bool sameBag(const BalanceReading &reading) const;
+    // A register was made and the pan has not shown empty since.
+    bool bagStillOn() const { return m_recorded && !m_emptied; }
+    // The reading is the last register's bag on a streaming balance (noise is no bag).
+    bool interlocked(const BalanceReading &reading) const
+    {
+        return m_pace.streaming() && bagStillOn() && reading.state != BalanceReading::State::Unreadable;
+    }
+    // At or under the empty-pan limit plus the zero band, or below zero.
+    bool inEmptyBand(const BalanceReading &reading) const;
     bool stale() const;
     void forgetReading();
+    // Bytes that gave no reading: once a stream's reading has gone old under them,
+    // the display shows them as what they are, noise at another speed or parity.
+    void heardNoise(QByteArrayView bytes, qint64 now, Arrival &arrival);
     void keepReceived(QByteArrayView bytes, const QList<BalanceReader::Line> &lines);
 
     const Registers &m_registers;
@@ -149,13 +166,17 @@ private:
     BalanceReading m_reading = BalanceReading::none(noWeightText());
     qint64 m_readingAt = 0;
     QByteArray m_readingRaw;
+    // The last bytes since the last reading that read as none.
+    QByteArray m_noise;
     bool m_readingAsked = false;
     BalancePace m_pace;
     bool m_used = false;
     QString m_lastPlot;
-    // What the last register took, and whether the balance showed anything else since.
+    // What the last register took, whether the balance showed anything else since,
+    // and whether the pan showed empty since.
     std::optional<BalanceReading> m_recorded;
     bool m_changed = true;
+    bool m_emptied = true;
 
     // The plot waiting for the balance's answer, and since when.
     QString m_askedFor;

@@ -176,6 +176,11 @@ void WeighingSession::journal(const QString &event, const QString &detail, Weigh
     }
 }
 
+void WeighingSession::registersStarted()
+{
+    m_weighing.resume(BagOnPan::lastIn(m_registers.journal));
+}
+
 void WeighingSession::useLayout(std::unique_ptr<TrialPlots> plots)
 {
     m_station.useLayout(std::move(plots));

@@ -45,6 +45,9 @@ public:
     void chooseBalance(const BalanceChoice &choice);
     void setSaveLinesTo(const QString &path) { m_weighing.setSaveLinesTo(path); }
 
+    // The registers started: the last register's bag counts as still on the pan.
+    void registersStarted();
+
     void useLayout(std::unique_ptr<TrialPlots> plots);
     void setChecks(const WeightCheck::Settings &checks) { m_weighing.setChecks(checks); }
 

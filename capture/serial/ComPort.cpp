@@ -13,6 +13,12 @@ namespace {
 // The driver's receive queue: past this the balance waits in the kernel's buffer.
 constexpr qsizetype queueSize = 1024;
 
+// CR, LF, or the ETX that closes an indicator's STX frame: every format's line end.
+bool endsLine(char c)
+{
+    return c == '\r' || c == '\n' || c == 0x03;
+}
+
 } // namespace
 
 class ComPort::Private
@@ -25,6 +31,8 @@ public:
     QElapsedTimer lastByte;
     qint64 quietBefore = 0;
     QByteArray waiting;
+    // The bytes of `waiting` up to its last line end: handed over on the next turn of the loop.
+    qsizetype lineEnds = 0;
     bool open = false;
     // The device went away: ignore it until the window closes and reopens the port.
     bool lost = false;
@@ -62,7 +70,16 @@ ComPort::ComPort(QObject *parent)
         pull();
         if (d->waiting.isEmpty())
             return;
-        const QByteArray bytes = std::exchange(d->waiting, QByteArray());
+        // Whole lines go now; the start of the next one goes on gathering, straight after them.
+        const qsizetype handed = d->lineEnds > 0 ? d->lineEnds : d->waiting.size();
+        const QByteArray bytes = d->waiting.left(handed);
+        d->waiting.remove(0, handed);
+        d->lineEnds = 0;
+        if (!d->waiting.isEmpty()) {
+            d->quietBefore = 0;
+            d->burstStart.start();
+            armBurst();
+        }
         // Room in the queue again: what the port kept back is the next burst.
         pull();
         if (d->waiting.isEmpty())
@@ -129,6 +146,7 @@ void ComPort::open()
     serial->clear(QSerialPort::Input);
     serial->clearError();
     d->waiting.clear();
+    d->lineEnds = 0;
     d->lastByte.start();
     d->open = true;
     d->lost = false;
@@ -183,10 +201,26 @@ void ComPort::pull()
             d->burstStart.start();
         }
         d->lastByte.start();
-        // Each byte pushes the end on by the quiet, up to the longest burst.
-        const qint64 left = longestBurstMs - d->burstStart.elapsed();
-        d->burst.start(int(qBound(qint64(0), left, qint64(settings.line().burstQuietMs()))));
+        for (qsizetype i = d->waiting.size(); i > before; --i) {
+            if (endsLine(d->waiting.at(i - 1))) {
+                d->lineEnds = i;
+                break;
+            }
+        }
+        armBurst();
     }
+}
+
+void ComPort::armBurst()
+{
+    // A line ended: over on the next turn. Otherwise each byte pushes the end on by
+    // the quiet, up to the longest burst.
+    if (d->lineEnds > 0) {
+        d->burst.start(0);
+        return;
+    }
+    const qint64 left = longestBurstMs - d->burstStart.elapsed();
+    d->burst.start(int(qBound(qint64(0), left, qint64(settings.line().burstQuietMs()))));
 }
 
 void ComPort::loseDevice(const QString &reason)
@@ -196,6 +230,7 @@ void ComPort::loseDevice(const QString &reason)
     // A gone device's half burst would never be read, and would keep the window
     // from closing the port.
     d->waiting.clear();
+    d->lineEnds = 0;
     setLamp(false);
     // Closing inside the port's own notification would pull its notifier from
     // under it; do it on the next turn of the loop. Until then we ignore it.
@@ -215,6 +250,7 @@ void ComPort::shutDown()
         d->serial->close();
     d->serial->clearError();
     d->waiting.clear();
+    d->lineEnds = 0;
     d->open = false;
     d->lost = false;
     setLamp(false);

@@ -27,9 +27,11 @@ struct PortSettings
 QString deviceForPort(const QString &port);
 
 // The window's serial port: opens with the settings (DTR on, RTS off, exclusive),
-// drops NUL bytes, gathers a burst and hands it over once the line has been quiet
-// for three characters' time (never less than 150 ms), or a second after its first
-// byte when the balance never pauses: a slow line's reading arrives whole.
+// drops NUL bytes, gathers a burst and hands its whole lines over as soon as one
+// ends (CR, LF or ETX: a streaming balance's reading shows as its line ends), else
+// hands the burst over once the line has been quiet for three characters' time
+// (never less than 150 ms), or a second after its first byte when the balance
+// never pauses: a slow line's reading arrives whole.
 class ComPort : public QObject, public BalancePort
 {
     Q_OBJECT
@@ -70,6 +72,8 @@ signals:
 
 private:
     void pull();
+    // The burst's end: at once after a line end, else after the quiet or the longest burst.
+    void armBurst();
     void loseDevice(const QString &reason);
     void shutDown();
     void setLamp(bool lit);

@@ -35,6 +35,9 @@ void load(const QSettings &store, PortSettings &port, BalanceChoice &balance)
     const double emptyPan = store.value(QStringLiteral("balance/emptyPan")).toDouble(&ok);
     if (ok)
         balance.emptyPan = emptyPan;
+    const int zeroBand = store.value(QStringLiteral("balance/zeroBand")).toInt(&ok);
+    if (ok && zeroBand >= 0)
+        balance.zeroBand = zeroBand;
 }
 
 void save(QSettings &store, const PortSettings &port, const BalanceChoice &balance)
@@ -49,6 +52,7 @@ void save(QSettings &store, const PortSettings &port, const BalanceChoice &balan
     store.setValue(QStringLiteral("balance/stableOnly"), balance.stableOnly);
     store.setValue(QStringLiteral("balance/askOnEnter"), balance.askOnEnter);
     store.setValue(QStringLiteral("balance/emptyPan"), balance.emptyPan);
+    store.setValue(QStringLiteral("balance/zeroBand"), balance.zeroBand);
     store.sync();
 }
 

@@ -31,6 +31,37 @@ QSerialPort::Parity parityOf(char parity)
     return parity == 'E' ? QSerialPort::EvenParity : parity == 'O' ? QSerialPort::OddParity : QSerialPort::NoParity;
 }
 
+// What a receiver reads of bytes sent at another speed: the line as the balance
+// drives it (idle high; a start bit, eight data bits from the lowest, a stop bit),
+// sampled in the middle of each of the receiver's own bit times. `ratio` is the
+// receiver's bit time in the sender's: 2 for a 4800-baud balance read at 2400.
+QByteArray misread(const QByteArray &bytes, double ratio)
+{
+    QList<bool> bits;
+    for (const char c : bytes) {
+        bits << false;
+        for (int i = 0; i < 8; ++i)
+            bits << bool((uchar(c) >> i) & 1);
+        bits << true;
+    }
+    const double end = double(bits.size());
+    const auto level = [&](double at) { return at >= end || bits.at(qsizetype(at)); };
+    QByteArray read;
+    double t = 0;
+    while (t < end) {
+        if (level(t)) {
+            t += ratio / 16;
+            continue;
+        }
+        uchar c = 0;
+        for (int i = 0; i < 8; ++i)
+            c |= uchar(level(t + ratio * (1.5 + i)) ? 1 << i : 0);
+        read.append(char(c));
+        t += ratio * 9.5;
+    }
+    return read;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -66,7 +97,13 @@ int main(int argc, char *argv[])
     const QCommandLineOption baud({QStringLiteral("b"), QStringLiteral("baud")}, QStringLiteral("Line speed for --stream and DEVICE (default: the format's documented one, else 2400)."), QStringLiteral("rate"));
     const QCommandLineOption count({QStringLiteral("n"), QStringLiteral("count")}, QStringLiteral("Stop after N readings (default 0: never)."), QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")}, QStringLiteral("Print only the device path."));
-    parser.addOptions({format, interval, weight, random, decimals, unit, unstable, overload, answer, printKey, stream, onStable, bytewise, baud, count, quiet});
+    // The habits of a bag on the pan, for a balance that keeps sending.
+    const QCommandLineOption pan(QStringLiteral("pan"), QStringLiteral("The weight on the pan comes from standard input, one number a line (0: the pan emptied), instead of --weight."));
+    const QCommandLineOption drift(QStringLiteral("drift"), QStringLiteral("A bag left on drifts: its last digit rises one step every N readings."), QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption touch(QStringLiteral("touch"), QStringLiteral("A touch on the bench every N readings: three unstable readings 25 steps heavier, then the weight again."), QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption wobble(QStringLiteral("wobble"), QStringLiteral("A bag wobbles every N readings: one reading 3 steps heavier, one 3 steps lighter."), QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption switchBaud(QStringLiteral("switch-baud"), QStringLiteral("After MS ms the balance sends at BAUD while the line stays at --baud: what arrives is what a receiver at --baud reads of it."), QStringLiteral("MS:BAUD"));
+    parser.addOptions({format, interval, weight, random, decimals, unit, unstable, overload, answer, printKey, stream, onStable, bytewise, baud, count, quiet, pan, drift, touch, wobble, switchBaud});
     parser.process(app);
 
     const auto chosen = BalanceFormats::byKey(parser.value(format));
@@ -115,6 +152,27 @@ int main(int argc, char *argv[])
             return fail(QStringLiteral("--baud takes a rate, e.g. 9600"));
     }
     const bool print = !parser.isSet(quiet);
+    const int driftEvery = parser.value(drift).toInt(&ok);
+    if (!ok || driftEvery < 0)
+        return fail(QStringLiteral("--drift takes a number"));
+    const int touchEvery = parser.value(touch).toInt(&ok);
+    if (!ok || (touchEvery != 0 && touchEvery < 4))
+        return fail(QStringLiteral("--touch takes a number of 4 or more"));
+    const int wobbleEvery = parser.value(wobble).toInt(&ok);
+    if (!ok || (wobbleEvery != 0 && wobbleEvery < 3))
+        return fail(QStringLiteral("--wobble takes a number of 3 or more"));
+    qint64 switchAtMs = -1;
+    int switchedBaud = 0;
+    if (parser.isSet(switchBaud)) {
+        const QStringList parts = parser.value(switchBaud).split(u':');
+        bool okAt = false, okBaud = false;
+        if (parts.size() == 2) {
+            switchAtMs = parts[0].toLongLong(&okAt);
+            switchedBaud = parts[1].toInt(&okBaud);
+        }
+        if (!okAt || !okBaud || switchAtMs < 0 || switchedBaud < 1)
+            return fail(QStringLiteral("--switch-baud takes MS:BAUD, e.g. 3000:4800"));
+    }
 
     std::unique_ptr<PseudoTerminal> pty;
     QSerialPort serial;
@@ -145,10 +203,15 @@ int main(int argc, char *argv[])
     sample.unit = parser.value(unit);
     qint64 weighed = 0;
     int steps = 0;
+    // With --pan: what is on the pan now, and the readings sent of it, for its habits.
+    double onPanNow = 0;
+    qint64 sentOfIt = 0;
+    const double lastDigit = std::pow(10.0, -places);
     const auto nextLine = [&](bool stableOnly) {
         if (steps == 0)
-            sample.value = randomWeights ? low + QRandomGenerator::global()->generateDouble() * (high - low)
-                                         : weights.at(weighed % weights.size());
+            sample.value = parser.isSet(pan) ? onPanNow
+                : randomWeights              ? low + QRandomGenerator::global()->generateDouble() * (high - low)
+                                             : weights.at(weighed % weights.size());
         const bool settling = !stableOnly && steps < moving;
         BalanceLine::Sample s = sample;
         if (parser.isSet(overload))
@@ -164,11 +227,27 @@ int main(int argc, char *argv[])
             steps = 0;
             ++weighed;
         }
+        // A bag's habits; an empty pan has none.
+        if (!settling && s.value != 0 && s.kind == BalanceLine::Sample::Kind::Stable) {
+            const qint64 n = sentOfIt++;
+            if (driftEvery > 0)
+                s.value += double(n / driftEvery) * lastDigit;
+            if (touchEvery > 0 && n % touchEvery >= touchEvery - 3) {
+                s.kind = BalanceLine::Sample::Kind::Unstable;
+                s.value += 25 * lastDigit;
+            }
+            if (wobbleEvery > 0 && n % wobbleEvery >= wobbleEvery - 2)
+                s.value += (n % wobbleEvery == wobbleEvery - 2 ? 3 : -3) * lastDigit;
+        }
         return BalanceLine::render(*chosen, s);
     };
 
     qint64 sent = 0;
-    const auto send = [&](const QByteArray &bytes) {
+    QElapsedTimer clock;
+    const auto send = [&](const QByteArray &sending) {
+        const QByteArray bytes = switchAtMs >= 0 && clock.elapsed() >= switchAtMs
+            ? misread(sending, double(switchedBaud) / double(line.baudRate))
+            : sending;
         return pty ? pty->write(bytes) : serial.write(bytes) == bytes.size();
     };
     const auto report = [&](const QByteArray &bytes, bool delivered) {
@@ -185,7 +264,6 @@ int main(int argc, char *argv[])
 
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
-    QElapsedTimer clock;
     QByteArray pending, current, asked;
     bool delivered = true;
     qint64 bytesDue = 0;
@@ -269,9 +347,11 @@ int main(int argc, char *argv[])
             emitLine(nextLine(false));
         }
     });
-    // Each line typed (or written by a bench) presses the print key.
+    // Each line typed (or written by a bench) presses the print key, or with --pan
+    // puts its weight on the pan.
     QSocketNotifier pressed(STDIN_FILENO, QSocketNotifier::Read);
-    pressed.setEnabled(parser.isSet(printKey));
+    pressed.setEnabled(parser.isSet(printKey) || parser.isSet(pan));
+    QByteArray typedLine;
     QObject::connect(&pressed, &QSocketNotifier::activated, &app, [&] {
         char typed[64];
         const ssize_t got = ::read(STDIN_FILENO, typed, sizeof typed);
@@ -280,8 +360,21 @@ int main(int argc, char *argv[])
             return;
         }
         for (ssize_t i = 0; i < got; ++i) {
-            if (typed[i] == '\n')
+            if (typed[i] != '\n') {
+                typedLine.append(typed[i]);
+                continue;
+            }
+            if (parser.isSet(printKey)) {
                 emitLine(nextLine(true));
+            } else {
+                bool number = false;
+                const double put = typedLine.trimmed().toDouble(&number);
+                if (number) {
+                    onPanNow = put;
+                    sentOfIt = 0;
+                }
+            }
+            typedLine.clear();
         }
     });
     clock.start();

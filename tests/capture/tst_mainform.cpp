@@ -388,7 +388,9 @@ private slots:
         f.dialogs.clear();
         f.form->received("+0012.34\r\n");
         QCOMPARE(f.get<QLineEdit>("Edit1")->palette().color(QPalette::Text), QColor(Qt::white));
-        // A stream that stops: its reading greys on its own once it is stale.
+        // A stream (the empty pan repeated) that stops: its reading greys on its own once it is stale.
+        for (int i = 0; i < 3; ++i)
+            f.form->received("+0000.00\r\n");
         f.form->received("+0012.40\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(f.get<QLineEdit>("Edit1")->palette().color(QPalette::Text), QColor(128, 128, 128), 4000);
         QCOMPARE(f.label("WeightWords")->text(), QStringLiteral("old"));

@@ -13,12 +13,15 @@
 #include <QProcess>
 #include <QSerialPortInfo>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
 #include <fcntl.h>
 #include <memory>
+#include <numeric>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 using tarvel::SetupDialog;
@@ -74,6 +77,8 @@ private slots:
     void deviceForPort_data();
     void deviceForPort();
     void openAndClose();
+    void opensAfterAKill_data();
+    void opensAfterAKill();
     void openFails_data();
     void openFails();
     void chunks_data();
@@ -81,6 +86,8 @@ private slots:
     void bytes_data();
     void bytes();
     void splitOverTwoBursts();
+    void lineEndHandsOver_data();
+    void lineEndHandsOver();
     void slowLineIsOneBurst_data();
     void slowLineIsOneBurst();
     void burstWithoutQuietEndsAfterASecond();
@@ -158,6 +165,63 @@ void TestSerial::openAndClose()
     QCOMPARE(ownedClosed, 0);
 }
 
+// The terminal keeps what the last program set when it was killed; the port sets
+// every setting it relies on, so the line reads as on a fresh one: every byte as
+// sent, and a request goes out as it is.
+void TestSerial::opensAfterAKill_data()
+{
+    QTest::addColumn<QString>("left"); // how the terminal was left: "kill" a run of scale-sim, or flags set
+    QTest::newRow("a run of scale-sim killed") << "kill";
+    QTest::newRow("canonical, echo, CR read as LF") << "canonical";
+    QTest::newRow("CR dropped, bit 8 stripped, upper case lowered") << "strip";
+    QTest::newRow("parity marked, any byte restarts output") << "marks";
+    QTest::newRow("line end added to output") << "output";
+    QTest::newRow("hung up at speed 0") << "hangup";
+}
+
+void TestSerial::opensAfterAKill()
+{
+    QFETCH(QString, left);
+    Line line;
+    const QByteArray device = QFile::encodeName(line.pty->slaveDevice());
+    if (left == u"kill") {
+        QProcess sim;
+        sim.start(QStringLiteral(SCALE_SIM), {"-f", "sartorius16", "-i", "100", "-q", line.pty->slaveDevice()});
+        QVERIFY(sim.waitForReadyRead(5000));
+        sim.kill();
+        QVERIFY(sim.waitForFinished());
+    } else {
+        const int fd = ::open(device.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        QVERIFY(fd >= 0);
+        termios tio{};
+        QCOMPARE(tcgetattr(fd, &tio), 0);
+        if (left == u"canonical") {
+            tio.c_lflag |= ICANON | ECHO | ECHOE | ISIG | IEXTEN;
+            tio.c_iflag |= ICRNL;
+        } else if (left == u"strip") {
+            tio.c_iflag |= IGNCR | ISTRIP | IUCLC;
+        } else if (left == u"marks") {
+            tio.c_iflag |= PARMRK | INPCK | IXANY | IXON;
+        } else if (left == u"output") {
+            tio.c_oflag |= OPOST | ONLCR | OCRNL;
+        } else {
+            cfsetspeed(&tio, B0);
+        }
+        QCOMPARE(tcsetattr(fd, TCSANOW, &tio), 0);
+        ::close(fd);
+    }
+    line.port.open();
+    QByteArray every;
+    for (int b = 1; b <= 255; ++b)
+        every.append(char(b));
+    every += "ST,+00150.00  g\r\n";
+    QVERIFY(line.pty->write(every));
+    QTRY_COMPARE(line.chunks.join(QString()), latin1(every));
+    line.port.send("S\r\n");
+    QByteArray request;
+    QTRY_COMPARE(request += line.pty->read(), QByteArray("S\r\n"));
+}
+
 void TestSerial::openFails_data()
 {
     QTest::addColumn<QString>("port");
@@ -208,7 +272,7 @@ void TestSerial::chunks_data()
     QTest::newRow("10 characters") << QByteArrayList {"+0012.34\r\n"} << "+0012.34\r\n";
     QTest::newRow("5 characters") << QByteArrayList {"+0012"} << "+0012";
     QTest::newRow("1 character") << QByteArrayList {"+"} << "+";
-    // At 2400 baud a reading trickles in; what arrives within 150 ms is one chunk.
+    // At 2400 baud a reading trickles in; what arrives within 150 ms, or up to its line end, is one chunk.
     QTest::newRow("10 in pieces") << QByteArrayList {"+00", "12.", "34\r\n"} << "+0012.34\r\n";
 }
 
@@ -229,7 +293,8 @@ void TestSerial::chunks()
         QVERIFY(QTest::qWaitFor([&] { return line.port.inputCount() + line.chunks.join(QString()).size() == sent; }));
     }
     QTRY_COMPARE(line.chunks.size(), 1);
-    QVERIFY2(sinceFirst.elapsed() >= 140, "the burst was reported before its 150 ms");
+    if (!chunk.endsWith(u'\n'))
+        QVERIFY2(sinceFirst.elapsed() >= 140, "the burst was reported before its 150 ms");
     QCOMPARE(line.chunks.first(), chunk);
     QCOMPARE(line.counts.first(), chunk.size());
     QCOMPARE(line.port.inputCount(), 0);
@@ -267,9 +332,9 @@ void TestSerial::bytes()
     Line line;
     line.port.open();
     QVERIFY(line.pty->write(sent));
-    QTRY_COMPARE(line.chunks.size(), 1);
-    QCOMPARE(line.chunks.first(), chunk);
-    QCOMPARE(line.counts.first(), chunk.size());
+    // Handed over in pieces where they end a line, byte for byte.
+    QTRY_COMPARE(line.chunks.join(QString()), chunk);
+    QCOMPARE(std::accumulate(line.counts.cbegin(), line.counts.cend(), 0), chunk.size());
 }
 
 void TestSerial::splitOverTwoBursts()
@@ -291,6 +356,39 @@ void TestSerial::splitOverTwoBursts()
     QCOMPARE(line.lamp, (QList<bool>{true, false}));
 }
 
+void TestSerial::lineEndHandsOver_data()
+{
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<QString>("first"); // the first chunk
+    QTest::newRow("CR LF") << QByteArray("+0012.34\r\n") << "+0012.34\r\n";
+    QTest::newRow("CR") << QByteArray("+0012.34\r") << "+0012.34\r";
+    QTest::newRow("LF") << QByteArray("+0012.34\n") << "+0012.34\n";
+    QTest::newRow("an indicator's STX ... ETX") << QByteArray("\x02+0012.34G\x03") << "\x02+0012.34G\x03";
+    QTest::newRow("the next line begun in the same read") << QByteArray("ST,+00001.00  g\r\nST,+0") << "ST,+00001.00  g\r\n";
+}
+
+// A balance that never pauses: each line goes over at its line end, not after the
+// quiet or the longest burst, and the next line's start waits for its own.
+void TestSerial::lineEndHandsOver()
+{
+    QFETCH(QByteArray, sent);
+    QFETCH(QString, first);
+    Line line;
+    line.port.open();
+    QVERIFY(line.pty->write(sent));
+    QByteArray all = sent;
+    QTimer balance;
+    connect(&balance, &QTimer::timeout, [&] {
+        all += "#";
+        line.pty->write("#");
+    });
+    balance.start(50);
+    QTRY_VERIFY_WITH_TIMEOUT(!line.chunks.isEmpty(), 5000);
+    balance.stop();
+    QCOMPARE(line.chunks.first(), first);
+    QTRY_COMPARE(line.chunks.join(QString()), latin1(all));
+}
+
 void TestSerial::slowLineIsOneBurst_data()
 {
     QTest::addColumn<int>("baud");
@@ -298,7 +396,8 @@ void TestSerial::slowLineIsOneBurst_data()
         QTest::addRow("%d baud", baud) << baud;
 }
 
-// Each byte at the line's own character time: the burst waits for the line's quiet.
+// Each byte at the line's own character time: the burst waits for the line's quiet,
+// or its line end, never cutting the reading.
 void TestSerial::slowLineIsOneBurst()
 {
     QFETCH(int, baud);
@@ -314,12 +413,12 @@ void TestSerial::slowLineIsOneBurst()
             line.pty->write(reading.mid(at++, 1));
     });
     balance.start(int(line.port.settings.line().characterMs()));
-    QTRY_COMPARE_WITH_TIMEOUT(line.chunks.size(), 1, 5000);
-    QCOMPARE(line.chunks.first(), latin1(reading));
+    QTRY_COMPARE_WITH_TIMEOUT(line.chunks.join(QString()), latin1(reading), 5000);
+    QVERIFY2(line.chunks.first().startsWith(QStringLiteral("+0012.34\r")), qPrintable(line.chunks.join(u'|')));
 }
 
-// A balance that never pauses still gets read: its bytes come a second at a time,
-// and a burst that follows a cut says that no quiet came before it.
+// A balance that never pauses and sends no line end still gets read: its bytes come
+// a second at a time, and a burst that follows a cut says that no quiet came before it.
 void TestSerial::burstWithoutQuietEndsAfterASecond()
 {
     Line line;
@@ -330,8 +429,8 @@ void TestSerial::burstWithoutQuietEndsAfterASecond()
     QByteArray sent;
     QTimer balance;
     connect(&balance, &QTimer::timeout, [&] {
-        sent += "+0012.34\r\n";
-        line.pty->write("+0012.34\r\n");
+        sent += "\x02+0012.34";
+        line.pty->write("\x02+0012.34");
     });
     balance.start(20);
     QTRY_VERIFY_WITH_TIMEOUT(line.chunks.size() >= 2, 5000);
@@ -428,8 +527,8 @@ void TestSerial::scaleSim_data()
     QTest::newRow("weights in turn") << QStringList {"-i", "250", "-w", "-1.5,3", "-n", "3"}
                                      << QStringList {"-0001.50\r\n", "+0003.00\r\n", "-0001.50\r\n"};
     QTest::newRow("random in range") << QStringList {"-i", "250", "-r", "2:2.5", "-n", "2"} << QStringList {"random", "random"};
-    // Back to back at 2400 baud: a burst gathers several readings. 2.5 s of them, so
-    // a loaded machine that opens the port late still sees ten.
+    // Back to back at 2400 baud, 2.5 s of them, so a loaded machine that opens the
+    // port late still sees ten.
     QTest::newRow("stream") << QStringList {"-s", "-w", "7", "-n", "60"} << QStringList {"stream"};
     // Each byte at 300 baud's character time, whole lines a second apart.
     QTest::newRow("paced at 300 baud") << QStringList {"-b", "300", "-p", "-i", "1000", "-n", "2"}
@@ -459,25 +558,29 @@ void TestSerial::scaleSim()
     QVERIFY(finished.wait(10000)); // the event loop runs, so the port reads meanwhile
     QCOMPARE(sim.exitCode(), 0);
 
+    // Every burst ends at a line end: no reading is cut.
+    for (const QString &chunk : std::as_const(got))
+        QVERIFY2(chunk.endsWith(u'\r') || chunk.endsWith(u'\n'), qPrintable(got.join(u'|')));
+    const QString all = got.join(QString());
     if (chunks == QStringList {"stream"}) {
         // The first readings may go out before the port opens.
-        const QString all = got.join(QString());
         const qsizetype readings = all.size() / 10;
         QVERIFY2(readings >= 10, qPrintable(all));
         QCOMPARE(all, QStringLiteral("+0007.00\r\n").repeated(readings));
-        QVERIFY2(got.size() < readings, "readings in a stream should share bursts");
         return;
     }
-    QCOMPARE(got.size(), chunks.size());
-    for (qsizetype i = 0; i < got.size(); ++i) {
+    QStringList lines = all.split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.takeLast(), QString());
+    QCOMPARE(lines.size(), chunks.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
         if (chunks[i] != QLatin1String("random")) {
-            QCOMPARE(got[i], chunks[i]);
+            QCOMPARE(lines[i] + QStringLiteral("\r\n"), chunks[i]);
             continue;
         }
-        QCOMPARE(got[i].size(), 10);
-        QVERIFY(got[i].startsWith(QLatin1String("+000")) && got[i].endsWith(QLatin1String("\r\n")));
-        const double w = got[i].mid(1, 7).toDouble();
-        QVERIFY2(w >= 2 && w <= 2.5, qPrintable(got[i]));
+        QCOMPARE(lines[i].size(), 8);
+        QVERIFY(lines[i].startsWith(QLatin1String("+000")));
+        const double w = lines[i].mid(1, 7).toDouble();
+        QVERIFY2(w >= 2 && w <= 2.5, qPrintable(lines[i]));
     }
 }
 
@@ -567,7 +670,8 @@ void TestSerial::setupDialogOffersTheMakersSettings()
                                  "Sartorius SBI, 16 characters", "Sartorius SBI, 22 characters", "Ohaus", "Kern",
                                  "Shimadzu standard format", "Adam", "Automatic"}));
     // The stored choice is shown as it was, settings untouched.
-    dialog.setBalance({BalanceFormat::Kern, false, true, 0.25});
+    dialog.setBalance({BalanceFormat::Kern, false, true, 0.25, 30});
+    QCOMPARE(dialog.findChild<QSpinBox *>("ZeroBand")->value(), 30);
     QCOMPARE(formats->currentText(), QStringLiteral("Kern"));
     QCOMPARE(dialog.value().baudRate, 9600);
 
@@ -584,8 +688,9 @@ void TestSerial::setupDialogOffersTheMakersSettings()
     QCOMPARE(BalanceFormats::info(chosen.format).name, format);
     QVERIFY(!chosen.stableOnly);
     QVERIFY(chosen.askOnEnter);
-    // The station's empty pan stays whatever the format.
+    // The station's empty pan and zero band stay whatever the format.
     QCOMPARE(chosen.emptyPan, 0.25);
+    QCOMPARE(chosen.zeroBand, 30);
 }
 
 QTEST_MAIN(TestSerial)

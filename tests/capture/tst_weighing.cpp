@@ -76,16 +76,19 @@ struct OperatorAnswers final : Dialogs
 struct Station
 {
     QTemporaryDir dir;
-    Registers registers{dir.path()};
+    Registers registers;
     SteppedClock clock;
     RequestLog port;
     OperatorAnswers answers;
     WeighingSession session{registers, clock, port, [this]() -> Dialogs & { return answers; }};
     QList<WeighingOutcome> outcomes;
 
-    Station()
+    // folder: where the registers are kept; empty for a folder of the station's own.
+    explicit Station(const QString &folder = {})
+        : registers(folder.isEmpty() ? dir.path() : folder)
     {
         registers.start();
+        session.registersStarted();
         QObject::connect(&session, &WeighingSession::shown, [this](const WeighingOutcome &o) { outcomes << o; });
     }
 
@@ -109,7 +112,7 @@ QStringList savedLines(const Registers &registers)
 // One thing that happens at the bench.
 struct Step
 {
-    enum class Op { Open, Close, Wait, Send, Cut, Enter, Choose, EmptyPan, Layout, GiveUp, Words, Checks };
+    enum class Op { Open, Close, Wait, Send, Cut, Enter, Choose, EmptyPan, ZeroBand, Layout, GiveUp, Words, Checks };
     Op op = Op::Wait;
     QByteArray bytes; // Send, Cut; the format key for Choose; the CSV for Layout
     QString text;     // Enter: the code
@@ -118,7 +121,7 @@ struct Step
     // GiveUp: the start of the message the answer's deadline brought since the last
     // step, or empty for none. Words: the display's words.
     QString expect;
-    qint64 ms = 0; // Wait; the speed for Open; the limit for EmptyPan
+    qint64 ms = 0; // Wait; the speed for Open; the limit for EmptyPan; the steps for ZeroBand
     WeightCheck::Settings checks;
 };
 using Script = QList<Step>;
@@ -145,6 +148,7 @@ Step cut(const QByteArray &bytes) { return step(Step::Op::Cut, bytes); }
 Step enter(const QString &code, const QString &expect) { return step(Step::Op::Enter, {}, code, expect); }
 Step choose(const QByteArray &key) { return step(Step::Op::Choose, key); }
 Step emptyPan(qint64 limit) { return step(Step::Op::EmptyPan, {}, {}, {}, limit); }
+Step zeroBand(qint64 steps) { return step(Step::Op::ZeroBand, {}, {}, {}, steps); }
 Step layout(const QByteArray &csv) { return step(Step::Op::Layout, csv); }
 Step giveUp(const QString &expect) { return step(Step::Op::GiveUp, {}, {}, expect); }
 Step words(const QString &expect) { return step(Step::Op::Words, {}, {}, expect); }
@@ -170,7 +174,14 @@ Script stream(const QByteArray &line, int times)
 }
 
 const QString noNewWeight = QStringLiteral("?No new weight has arrived since plot ");
-const QString unchanged = QStringLiteral("?The weight has not changed since plot ");
+const QString unemptied = QStringLiteral("?The pan has not been emptied since plot ");
+const QString waitingForNext = QStringLiteral("?Nothing has come from the balance since plot ");
+
+// An A&D line in kilograms: "12.34" gives ST,+00012.34 kg.
+QByteArray kg(const char *number, bool stable = true)
+{
+    return (stable ? "ST,+" : "US,+") + QByteArray(number).rightJustified(8, '0') + " kg\r\n";
+}
 const QString emptyPanRefusal = QStringLiteral("?The balance shows ");
 
 } // namespace
@@ -247,6 +258,10 @@ private:
                 break;
             case Step::Op::EmptyPan:
                 choice.emptyPan = double(step.ms);
+                session.chooseBalance(choice);
+                break;
+            case Step::Op::ZeroBand:
+                choice.zeroBand = int(step.ms);
                 session.chooseBalance(choice);
                 break;
             case Step::Op::Layout: {
@@ -391,7 +406,7 @@ private slots:
         QTest::newRow("stream: the bag left on the pan")
             << "and" << true
             << (Script{open(), wait(500)} << stream(and150, 3) << enter("PLOT0001", "150.00g") << words("recorded") << stream(and150, 4)
-                               << words("recorded") << enter("PLOT0002", unchanged + "PLOT0001: put the next bag on."))
+                               << words("recorded") << enter("PLOT0002", unemptied + "PLOT0001: take the bag off, then put the next one on."))
             << "150.00 g";
         QTest::newRow("stream: two bags of the same weight, the pan empty between")
             << "and" << true
@@ -402,12 +417,103 @@ private slots:
         QTest::newRow("stream: the weight moved, in one burst")
             << "and" << true
             << (Script{open(), wait(500)} << stream(and150, 3) << enter("PLOT0001", "150.00g")
-                               << send("US,+00149.00  g\r\nST,+00150.00  g\r\n") << enter("PLOT0002", "150.00g"))
+                               << send("US,+00149.00  g\r\nST,+00150.00  g\r\n") << enter("PLOT0002", unemptied + "PLOT0001"))
             << "150.00 g";
         QTest::newRow("stream: Enter again before the next line")
             << "and" << true
-            << (Script{open(), wait(500)} << stream(and150, 3) << enter("PLOT0001", "150.00g") << enter("PLOT0002", unchanged + "PLOT0001"))
+            << (Script{open(), wait(500)} << stream(and150, 3) << enter("PLOT0001", "150.00g")
+                               << enter("PLOT0002", waitingForNext + "PLOT0001 was recorded, so nothing was recorded: waiting for "
+                                                                     "the balance's next reading.")
+                               << send(and150) << enter("PLOT0002", unemptied + "PLOT0001"))
             << "150.00 g";
+
+        // The zero-return interlock: on a balance that repeats its reading, the bag left
+        // on is the same bag whatever its last digit does, until the pan shows empty.
+        const Script bagOn = Script{open(), wait(500)} << stream(kg("12.34"), 3) << enter("PLOT0001", "12.34kg");
+        QTest::newRow("interlock: a bag left on drifts")
+            << "and" << true
+            << (Script(bagOn) << stream(kg("12.35"), 3) << words("recorded")
+                              << enter("PLOT0002", unemptied + "PLOT0001: take the bag off, then put the next one on.")
+                              << stream(kg("12.36"), 3) << enter("PLOT0003", unemptied + "PLOT0001"))
+            << "12.36 kg";
+        QTest::newRow("interlock: a touch on the bench")
+            << "and" << false
+            << (Script(bagOn) << send(kg("12.61", false)) << wait(100) << send(kg("11.90", false)) << wait(100)
+                              << enter("PLOT0002", unemptied + "PLOT0001") << stream(kg("12.34"), 2)
+                              << enter("PLOT0002", unemptied + "PLOT0001"))
+            << "12.34 kg";
+        QTest::newRow("interlock: a wobble")
+            << "and" << true
+            << (Script(bagOn) << stream(kg("12.37"), 1) << stream(kg("12.31"), 1) << stream(kg("12.37"), 1)
+                              << stream(kg("12.31"), 1) << enter("PLOT0002", unemptied + "PLOT0001"))
+            << "12.31 kg";
+        QTest::newRow("interlock: the pan emptied, a bag of the same weight asks nothing")
+            << "and" << true
+            << (Script(bagOn) << stream(kg("0.00"), 2) << stream(kg("12.34", false), 2) << stream(kg("12.34"), 2) << words("")
+                              << enter("PLOT0002", "12.34kg"))
+            << "12.34 kg";
+        QTest::newRow("interlock: an unstable zero at the band's edge empties the pan")
+            << "and" << true
+            << (Script(bagOn) << send(kg("0.10", false)) << wait(100) << stream(kg("12.34"), 3) << enter("PLOT0002", "12.34kg"))
+            << "12.34 kg";
+        QTest::newRow("interlock: a step over the band is no empty pan")
+            << "and" << true
+            << (Script(bagOn) << stream(kg("0.11"), 3) << stream(kg("12.34"), 3) << enter("PLOT0002", unemptied + "PLOT0001"))
+            << "12.34 kg";
+        QTest::newRow("interlock: a band of the station's own")
+            << "and" << true
+            << (Script{zeroBand(0)} << bagOn << stream(kg("0.01"), 3) << stream(kg("12.34"), 3)
+                                    << enter("PLOT0002", unemptied + "PLOT0001") << stream(kg("0.00"), 3) << stream(kg("12.34"), 3)
+                                    << enter("PLOT0002", "12.34kg") << zeroBand(50) << stream(kg("0.50"), 3)
+                                    << stream(kg("12.34"), 3) << enter("PLOT0003", "12.34kg"))
+            << "12.34 kg";
+        QTest::newRow("interlock: the band lies above the empty-pan limit")
+            << "and" << true
+            << (Script{emptyPan(1)} << bagOn << stream(kg("1.10"), 3) << stream(kg("12.34"), 3) << enter("PLOT0002", "12.34kg"))
+            << "12.34 kg";
+        QTest::newRow("interlock: underload empties the pan")
+            << "mt-sics" << true
+            << (Script{open(), wait(500)} << stream("S S     12.34 kg\r\n", 3) << enter("PLOT0001", "12.34kg")
+                                          << stream("S -\r\n", 2) << stream("S S     12.34 kg\r\n", 3)
+                                          << enter("PLOT0002", "12.34kg"))
+            << "12.34 kg";
+        QTest::newRow("interlock: closing and opening the port keeps the bag on")
+            << "and" << true
+            << (Script(bagOn) << close() << open() << wait(500) << stream(kg("12.34"), 3) << words("recorded")
+                              << enter("PLOT0002", unemptied + "PLOT0001"))
+            << "12.34 kg";
+        QTest::newRow("interlock: another format keeps the bag on")
+            << "and" << true
+            << (Script(bagOn) << choose("mt-sics") << stream("S S     12.35 kg\r\n", 3) << enter("PLOT0002", unemptied + "PLOT0001"))
+            << "12.35 kg";
+        QTest::newRow("interlock: the first bag of an empty memory needs no empty pan")
+            << "and" << true << (Script{open(), wait(500)} << stream(kg("12.34"), 5) << enter("PLOT0001", "12.34kg")) << "12.34 kg";
+
+        // Streaming is learned from repetition alone, and kept.
+        QTest::newRow("pace: three equal readings make a stream that a moving weight does not end")
+            << "and" << false
+            << (Script{open(), wait(500)} << stream(kg("0.00"), 3) << stream(kg("3.10", false), 1) << stream(kg("6.20", false), 1)
+                                          << stream(kg("8.70", false), 1) << send(kg("8.71", false)) << wait(2000) << words("old")
+                                          << enter("PLOT0001", "?The balance stopped sending 2 seconds ago"))
+            << "8.71 kg";
+        QTest::newRow("pace: a wobbling bag repeats itself between its wobbles")
+            << "and" << true
+            << (Script{open(), wait(500)} << stream(kg("12.34"), 2) << stream(kg("12.37"), 1) << stream(kg("12.31"), 1) << stream(kg("12.34"), 2) << stream(kg("12.37"), 1) << stream(kg("12.31"), 1)
+                                          << enter("PLOT0001", "12.31kg") << stream(kg("12.34"), 2) << stream(kg("12.37"), 1) << stream(kg("12.31"), 1)
+                                          << enter("PLOT0002", unemptied + "PLOT0001"))
+            << "12.31 kg";
+        QTest::newRow("pace: readings that all differ never go old")
+            << "and" << true
+            << (Script{open(), wait(500)} << stream(kg("3.10"), 1) << stream(kg("6.20"), 1) << stream(kg("8.70"), 1)
+                                          << stream(kg("8.71"), 1) << stream(kg("8.72"), 1) << wait(60'000) << words("")
+                                          << enter("PLOT0001", "8.72kg"))
+            << "8.72 kg";
+        QTest::newRow("send on stable at a 4 s pace, scanned 10 s after it settled")
+            << "and" << true
+            << Script{open(), wait(1000), send(kg("8.70")), enter("PLOT0001", "8.70kg"), wait(4000), send(kg("9.10")), wait(4000),
+                      enter("PLOT0002", "9.10kg"), send(kg("8.95")), wait(10'000), words(""), enter("PLOT0003", "8.95kg"),
+                      wait(4000), send(kg("8.96")), wait(10'000), enter("PLOT0004", "8.96kg")}
+            << "8.96 kg";
         QTest::newRow("print key: the same weight asks, No")
             << "and" << true
             << Script{open(), wait(1000), send(and150), enter("PLOT0001", "150.00g"), wait(5000), send(and150), words(""),
@@ -646,6 +752,11 @@ private slots:
             << Script{open(), wait(500), enter("PLOT0001", "ask:S\r\n"), answer("ST,+00002.50  g\r\n", "2.50g"),
                       enter("PLOT0002", "ask:S\r\n"), answer("ST,+00002.50  g\r\n", "+The balance shows 2.50 g, the same as plot PLOT0001"),
                       enter("PLOT0003", "ask:S\r\n"), answer("ST,+00003.00  g\r\n", "3.00g")};
+        QTest::newRow("a streaming balance asked: a drifting bag left on is refused")
+            << (Script{open(), wait(500)} << stream("ST,+00002.50  g\r\n", 3) << enter("PLOT0001", "ask:S\r\n")
+                                          << answer("ST,+00002.50  g\r\n", "2.50g") << stream("ST,+00002.51  g\r\n", 3)
+                                          << enter("PLOT0002", "ask:S\r\n")
+                                          << answer("ST,+00002.51  g\r\n", unemptied + "PLOT0001"));
         QTest::newRow("port closed: not asked")
             << Script{enter("PLOT0001", "?There is no weight from the balance")};
     }
@@ -757,6 +868,144 @@ private slots:
             QCOMPARE(station.registers.journal.entries().constLast()[JournalEntry::Event], Journal::deleteEvent);
     }
 
+    // A restart, after a kill or a power cut, knows the last register's bag from the
+    // journal alone, and counts it as still on the pan until the pan shows empty.
+    void restartKeepsTheBagOn_data()
+    {
+        QTest::addColumn<QByteArrayList>("before"); // the lines weighed before the restart, one plot each
+        QTest::addColumn<bool>("clear");            // the registers cleared before the restart
+        QTest::addColumn<QByteArray>("after");      // what the balance streams after it
+        QTest::addColumn<QString>("expect");        // Enter for the next plot, as in the table above
+        QTest::newRow("the bag left on") << QByteArrayList{kg("5.00"), kg("8.70")} << false << kg("8.70") << unemptied + "PLOT0052";
+        QTest::newRow("the bag left on, drifting") << QByteArrayList{kg("8.70")} << false << kg("8.71") << unemptied + "PLOT0052";
+        QTest::newRow("unstable, recorded unstable")
+            << QByteArrayList{kg("8.70", false)} << false << kg("8.70", false) << unemptied + "PLOT0052";
+        QTest::newRow("the registers cleared") << QByteArrayList{kg("8.70")} << true << kg("8.70") << "8.70kg";
+        QTest::newRow("an empty memory") << QByteArrayList{} << false << kg("8.70") << "8.70kg";
+    }
+
+    void restartKeepsTheBagOn()
+    {
+        QFETCH(QByteArrayList, before);
+        QFETCH(bool, clear);
+        QFETCH(QByteArray, after);
+        QFETCH(QString, expect);
+        QTemporaryDir folder;
+        const auto streamed = [](Station &station, const QByteArray &line, int times) {
+            for (int i = 0; i < times; ++i) {
+                station.clock.step(100);
+                station.session.receive(line, 80);
+            }
+        };
+        // The last plot weighed before the restart is PLOT0052.
+        const auto plot = [&](qsizetype n) { return QStringLiteral("PLOT%1").arg(53 - before.size() + n, 4, 10, QLatin1Char('0')); };
+        {
+            // As a kill leaves it: the session ends with no close of the port and no save on the way out.
+            auto killed = std::make_unique<Station>(folder.path());
+            killed->session.chooseBalance({BalanceFormat::AnD, false, false});
+            killed->session.portOpened({2400, 8, 'N', 1, false}, QStringLiteral("COM1"));
+            for (qsizetype i = 0; i < before.size(); ++i) {
+                streamed(*killed, kg("0.00"), 3);
+                streamed(*killed, before.at(i), 3);
+                killed->session.enter(plot(i));
+                QCOMPARE(killed->registers.table.rowCount(), int(i + 1));
+            }
+            if (clear)
+                killed->registers.clear();
+        }
+        Station restarted(folder.path());
+        QCOMPARE(restarted.registers.table.rowCount(), clear ? 0 : int(before.size()));
+        restarted.session.chooseBalance({BalanceFormat::AnD, false, false});
+        restarted.session.portOpened({2400, 8, 'N', 1, false}, QStringLiteral("COM1"));
+        streamed(restarted, after, 5);
+        restarted.session.enter(QStringLiteral("PLOT0053"));
+        const WeighingOutcome &got = restarted.outcomes.constLast();
+        if (expect.startsWith(u'?')) {
+            QVERIFY2(got.message.startsWith(expect.mid(1)), qPrintable(got.message));
+            QCOMPARE(restarted.session.weighing().readingWords(), QStringLiteral("recorded"));
+            // Only the empty band frees it.
+            streamed(restarted, kg("0.02"), 2);
+            streamed(restarted, after, 3);
+            restarted.session.enter(QStringLiteral("PLOT0053"));
+        }
+        QVERIFY2(restarted.outcomes.constLast().message.isEmpty(), qPrintable(restarted.outcomes.constLast().message));
+        QCOMPARE(restarted.registers.table.row(restarted.registers.table.rowCount() - 1).fullPlot, QStringLiteral("PLOT0053"));
+    }
+
+    // A balance switched to another speed mid-stream: its bytes read as nothing, and
+    // once the last reading has gone old the display shows them in red, and Enter
+    // names the port's speed and parity, not the cable; with a bag left on, too.
+    void anotherSpeedShowsItsNoise_data()
+    {
+        QTest::addColumn<bool>("bagLeftOn");
+        QTest::newRow("the pan empty") << false;
+        QTest::newRow("a bag left on") << true;
+    }
+
+    void anotherSpeedShowsItsNoise()
+    {
+        QFETCH(bool, bagLeftOn);
+        Station station;
+        station.open();
+        for (int i = 0; i < 4; ++i) {
+            station.clock.step(100);
+            station.session.receive(bagLeftOn ? kg("8.70") : kg("0.00"), 80);
+        }
+        if (bagLeftOn)
+            station.session.enter(QStringLiteral("PLOT0001"));
+        const Weighing &weighing = station.session.weighing();
+        // 2400 baud read at 4800: bytes, and never a line end.
+        const QByteArray noise("\xe6\x18\x9e\xe6\x80");
+        for (int i = 0; i < 25; ++i) {
+            station.clock.step(100);
+            station.session.receive(noise, 80);
+            if (i == 5)
+                QCOMPARE(weighing.reading().shown, bagLeftOn ? QStringLiteral("8.70 kg") : QStringLiteral("0.00 kg"));
+        }
+        QCOMPARE(weighing.reading().shown, QStringLiteral("\u017e\u00e6\u20ac\u00e6<x18>\u017e\u00e6\u20ac"));
+        QCOMPARE(weighing.look(), Weighing::Look::Fault);
+        QCOMPARE(weighing.readingWords(), QString());
+        station.session.enter(QStringLiteral("PLOT0002"));
+        QCOMPARE(station.outcomes.constLast().message,
+                 QStringLiteral("The balance's bytes do not read as a weight (\u017e\u00e6\u20ac\u00e6<x18>\u017e\u00e6\u20ac), so nothing "
+                                "was recorded. Check the port's speed (2400 baud) and parity (none) and the balance format "
+                                "(\"A&D standard format\") in the settings."));
+        // Still red while the noise goes on; old once it stops.
+        station.clock.step(1500);
+        station.session.receive(noise, 80);
+        QCOMPARE(weighing.look(), Weighing::Look::Fault);
+        station.clock.step(2500);
+        QCOMPARE(weighing.readingWords(), QStringLiteral("old"));
+        // The balance back at its speed: its reading shows again.
+        station.session.receive(kg("0.00"), 2500);
+        QCOMPARE(weighing.reading().shown, QStringLiteral("0.00 kg"));
+    }
+
+    // A send-once balance after a restart: an equal weight asks, another is a new bag.
+    void restartSendOnce()
+    {
+        QTemporaryDir folder;
+        {
+            Station first(folder.path());
+            first.open();
+            first.clock.step(1000);
+            first.session.receive("ST,+00150.00  g\r\n", 1000);
+            first.session.enter(QStringLiteral("PLOT0052"));
+            QCOMPARE(first.registers.table.rowCount(), 1);
+        }
+        Station station(folder.path());
+        station.open();
+        station.clock.step(1000);
+        station.session.receive("ST,+00150.00  g\r\n", 1000);
+        station.session.enter(QStringLiteral("PLOT0053"));
+        QCOMPARE(station.answers.questions,
+                 QStringList{"The balance shows 150.00 g, the same as plot PLOT0052, and has shown nothing else since. Is this a new bag?"});
+        station.clock.step(5000);
+        station.session.receive("ST,+00151.00  g\r\n", 5000);
+        station.session.enter(QStringLiteral("PLOT0053"));
+        QCOMPARE(station.registers.table.rowCount(), 2);
+    }
+
     // A request the port refuses is told at once, and given up at the deadline like
     // an unanswered one: the plot is free again.
     void requestRefused()
@@ -815,9 +1064,9 @@ private slots:
         for (int plot = 1; plot <= 30; ++plot)
             csv += QStringLiteral("PLOT%1,%2\n").arg(plot, 4, 10, QLatin1Char('0')).arg(plot).toLatin1();
         int weighed = 0;
-        // The next plot's bag: another reading first, so an equal weight is a new bag.
+        // The next plot's bag: the pan empty first, so an equal weight is a new bag.
         const auto bag = [](const QString &number, const QString &unit = QStringLiteral("g")) {
-            return Script{send("US,+00000.50  g\r\n"), wait(300),
+            return Script{send("US,+00000.00  g\r\n"), wait(300),
                           send(QStringLiteral("ST,+%1 %2\r\n").arg(number, 8, QLatin1Char('0')).arg(unit, 2).toLatin1()),
                           wait(200)};
         };

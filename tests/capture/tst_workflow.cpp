@@ -138,6 +138,8 @@ struct Sim
     void pause() { ::kill(pid_t(process.processId()), SIGSTOP); }
     void resume() { ::kill(pid_t(process.processId()), SIGCONT); }
     void pressPrintKey() { process.write("\n"); }
+    // With --pan: a bag of this weight put on, or 0 for the pan emptied.
+    void put(const QByteArray &weight) { process.write(weight + "\n"); }
 
     QProcess process;
     QString device;
@@ -501,8 +503,8 @@ private slots:
         QTest::qWait(700);
         QCOMPARE(b.words(), QStringLiteral("recorded"));
         b.scan("PLOT0002");
-        QCOMPARE(b.dialogs.messages(), QStringList{"The weight has not changed since plot PLOT0001: put the next bag on. "
-                                                   "Nothing was recorded."});
+        QCOMPARE(b.dialogs.messages(), QStringList{"The pan has not been emptied since plot PLOT0001: take the bag off, "
+                                                   "then put the next one on."});
         QCOMPARE(b.get<QLineEdit>("Edit1")->palette().color(QPalette::Text), QColor(128, 128, 128));
 
         sim.pause();
@@ -512,6 +514,87 @@ private slots:
         QVERIFY2(b.dialogs.messages().last().startsWith("The balance stopped sending 2 seconds ago"), qPrintable(b.dialogs.messages().last()));
         // The port is still open: the words are not about opening it.
         QVERIFY(b.button("Button1")->isEnabled());
+    }
+
+    // A bag is weighed once: a bag left on a streaming balance, drifting, touched or
+    // wobbling, is refused for the next plot until the pan has shown empty; then a
+    // bag of the same weight is recorded with no question.
+    void aBagLeftOnIsRefusedUntilThePanEmpties_data()
+    {
+        QTest::addColumn<QStringList>("habit");
+        QTest::newRow("drifting") << QStringList{"--drift", "3"};
+        QTest::newRow("touched") << QStringList{"--touch", "8"};
+        QTest::newRow("wobbling") << QStringList{"--wobble", "4"};
+    }
+
+    void aBagLeftOnIsRefusedUntilThePanEmpties()
+    {
+        QFETCH(QStringList, habit);
+        Sim sim(QStringList{"-f", "and", "-i", "100", "-U", "kg", "--pan"} + habit);
+        QVERIFY(!sim.device.isEmpty());
+        Bench b;
+        // Any reading may be taken, a touch's unstable one too: only the interlock refuses.
+        b.setUp({{"serial/port", sim.device}, {"balance/format", "and"}, {"balance/stableOnly", false}});
+        b.clickOpen();
+        QTRY_COMPARE_WITH_TIMEOUT(b.weight(), QStringLiteral("0.00 kg"), 5000);
+        sim.put("12.34");
+        QTRY_COMPARE_WITH_TIMEOUT(b.weight(), QStringLiteral("12.34 kg"), 5000);
+        // The first bag of an empty memory needs no empty pan before it.
+        b.scan("PLOT0001");
+        QCOMPARE(b.dialogs.shown.size(), 0);
+        QVERIFY2(b.lastRegister().startsWith(RegisterMemory::registerLine("PLOT0001", "12.3")), qPrintable(b.lastRegister()));
+
+        // A second and more of the bag's habits.
+        QTest::qWait(1200);
+        b.scan("PLOT0002");
+        QCOMPARE(b.dialogs.messages(), QStringList{"The pan has not been emptied since plot PLOT0001: take the bag off, "
+                                                   "then put the next one on."});
+        QCOMPARE(b.words(), QStringLiteral("recorded"));
+
+        sim.put("0");
+        QTRY_COMPARE_WITH_TIMEOUT(b.weight(), QStringLiteral("0.00 kg"), 5000);
+        sim.put("12.34");
+        QTRY_COMPARE_WITH_TIMEOUT(b.weight(), QStringLiteral("12.34 kg"), 5000);
+        b.scan("PLOT0002");
+        QCOMPARE(b.dialogs.shown.size(), 1);
+        QVERIFY2(b.lastRegister().startsWith(RegisterMemory::registerLine("PLOT0002", "12.3")), qPrintable(b.lastRegister()));
+    }
+
+    // A balance switched to another speed mid-stream: the display shows its noise in
+    // red, and Enter names the speed and parity, not the cable.
+    void anotherSpeedIsNamed()
+    {
+        Sim sim({"-f", "and", "-i", "100", "-U", "kg", "-w", "0", "--switch-baud", "1500:4800"});
+        QVERIFY(!sim.device.isEmpty());
+        Bench b;
+        b.setUp({{"serial/port", sim.device}, {"balance/format", "and"}});
+        b.clickOpen();
+        QTRY_COMPARE_WITH_TIMEOUT(b.weight(), QStringLiteral("0.00 kg"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(b.get<QLineEdit>("Edit1")->palette().color(QPalette::Text), QColor(255, 64, 64), 8000);
+        QCOMPARE(b.words(), QString());
+        b.scan("PLOT0001");
+        QCOMPARE(b.dialogs.messages().size(), 1);
+        const QString said = b.dialogs.messages().first();
+        QVERIFY2(said.startsWith("The balance's bytes do not read as a weight (") && said.contains("Check the port's speed (2400 baud) and parity (none)"),
+                 qPrintable(said));
+    }
+
+    // A send-on-stable balance worked at a 4 s pace: one reading per settled bag, and
+    // nothing more; the bag scanned 10 s after it settled is recorded.
+    void sendOnStableAtACrewsPace()
+    {
+        // 8.70 settles at 4 s; the same weight sends nothing more until 9.10 at 16 s.
+        Sim sim({"-f", "and", "-t", "-i", "4000", "-U", "kg", "-w", "8.70,8.70,8.70,9.10"});
+        QVERIFY(!sim.device.isEmpty());
+        Bench b;
+        b.setUp({{"serial/port", sim.device}, {"balance/format", "and"}});
+        b.clickOpen();
+        QTRY_COMPARE_WITH_TIMEOUT(b.weight(), QStringLiteral("8.70 kg"), 8000);
+        QTest::qWait(10'000);
+        QCOMPARE(b.words(), QString());
+        b.scan("PLOT0001");
+        QCOMPARE(b.dialogs.shown.size(), 0);
+        QCOMPARE(b.lastRegister(), RegisterMemory::registerLine("PLOT0001", "8.70kg"));
     }
 
     // The readings only a print key or a settled pan sends stay current, and an equal
