@@ -242,6 +242,23 @@ void Journal::event(const QString &event, const QString &detail)
     write({e});
 }
 
+void Journal::serverNotes(const QString &event, const QString &server, const QList<ServerNote> &notes)
+{
+    QList<JournalEntry> entries;
+    entries.reserve(notes.size());
+    for (const ServerNote &note : notes) {
+        JournalEntry e = entry(event);
+        e[JournalEntry::Plot] = note.plot;
+        e[JournalEntry::WeightText] = note.weightText;
+        e[JournalEntry::Value] = note.value;
+        e[JournalEntry::Unit] = note.unit;
+        e[JournalEntry::Source] = server;
+        e[JournalEntry::Detail] = note.detail;
+        entries.append(e);
+    }
+    write(entries);
+}
+
 void Journal::write(QList<JournalEntry> entries)
 {
     // No folder takes the registers, so none takes their evidence either.

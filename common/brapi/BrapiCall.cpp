@@ -70,6 +70,7 @@ void BrapiCall::requestPage()
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     m_certificateProblem.clear();
     m_timedOut = false;
+    m_wholeUploads = 0;
     m_reply = m_network.sendCustomRequest(request, m_request.method, m_request.body);
     connect(m_reply, &QNetworkReply::finished, this, &BrapiCall::replied);
     // Certificates are checked and their errors never ignored: the reply fails, and says why.
@@ -81,7 +82,13 @@ void BrapiCall::requestPage()
     });
     // The timeout counts from the last byte that moved.
     auto moved = [this] { m_timer.start(); };
-    connect(m_reply, &QNetworkReply::uploadProgress, this, moved);
+    // Qt sends a request again when the connection drops before the answer, a POST
+    // too: the body going out whole twice tells it, so the caller can check what was kept.
+    connect(m_reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
+        m_timer.start();
+        if (total > 0 && sent == total)
+            ++m_wholeUploads;
+    });
     connect(m_reply, &QNetworkReply::downloadProgress, this, moved);
     m_timer.start(m_server.timeoutMs());
 }

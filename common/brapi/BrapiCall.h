@@ -49,6 +49,9 @@ public:
     // The reply's result object (calls that answer one).
     const QJsonObject &result() const { return m_result; }
     const std::optional<BrapiError> &fault() const { return m_fault; }
+    // The request went out more than once (Qt resends after a dropped connection):
+    // the server may hold what it carried more than once.
+    bool sentMoreThanOnce() const { return m_wholeUploads > 1; }
 
 signals:
     // Items received so far of the total the server announced (0 when it gave none).
@@ -70,6 +73,7 @@ private:
     QPointer<QNetworkReply> m_reply;
     QTimer m_timer;
     bool m_timedOut = false;
+    int m_wholeUploads = 0;
     QString m_certificateProblem;
     int m_page = 0;
     qint64 m_total = 0;
