@@ -58,8 +58,9 @@ TrialLayout layoutOf(const QList<QJsonObject> &plots)
     TrialLayout layout;
     layout.setColumns({QStringLiteral("plot_name"), QStringLiteral("accession_name"), QStringLiteral("plot_number"),
                        QStringLiteral("block_number"), QStringLiteral("is_a_control"), QStringLiteral("rep_number"),
-                       QStringLiteral("row_number"), QStringLiteral("col_number"), QStringLiteral("seedlot_name")});
-    layout.reserve(plots.size(), plots.size() * 9);
+                       QStringLiteral("row_number"), QStringLiteral("col_number"), QStringLiteral("seedlot_name"),
+                       QStringLiteral("trial_name"), QStringLiteral("location_name")});
+    layout.reserve(plots.size(), plots.size() * layout.columns().size());
     int sourceRow = 1;
     for (const QJsonObject &unit : plots) {
         const QJsonObject position = unit.value(QStringLiteral("observationUnitPosition")).toObject();
@@ -71,11 +72,39 @@ TrialLayout layoutOf(const QList<QJsonObject> &plots)
                                     levelCode(position, {QStringLiteral("block")}), control,
                                     levelCode(position, {QStringLiteral("rep"), QStringLiteral("replicate")}),
                                     coordinate(position, QStringLiteral("GRID_ROW")),
-                                    coordinate(position, QStringLiteral("GRID_COL")), text(unit, "seedLotName")})
+                                    coordinate(position, QStringLiteral("GRID_COL")), text(unit, "seedLotName"),
+                                    text(unit, "studyName"), text(unit, "locationName")})
             layout.addCell(cell.toUtf8());
         layout.endRow();
     }
     return layout;
+}
+
+} // namespace BrapiPlots
+
+namespace BrapiPlots {
+
+QByteArray layoutCsv(const QList<QJsonObject> &plots)
+{
+    const TrialLayout layout = layoutOf(plots);
+    const auto field = [](QString text) {
+        if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
+            return text;
+        text.replace(u'"', QStringLiteral("\"\""));
+        return u'"' + text + u'"';
+    };
+    QString csv;
+    QStringList fields;
+    for (const QString &column : layout.columns())
+        fields << field(column);
+    csv += fields.join(u',') + QStringLiteral("\r\n");
+    for (int r = 0; r < layout.rowCount(); ++r) {
+        fields.clear();
+        for (int c = 0; c < layout.columns().size(); ++c)
+            fields << field(layout.cell(r, c));
+        csv += fields.join(u',') + QStringLiteral("\r\n");
+    }
+    return csv.toUtf8();
 }
 
 } // namespace BrapiPlots

@@ -16,7 +16,9 @@ QList<QJsonObject> plotsOf(const QJsonArray &units);
 // The plots as a layout file from the database gives them, one row each in the
 // server's order, under the file's column names: plot_name, accession_name,
 // plot_number, block_number, is_a_control, rep_number, row_number, col_number,
-// seedlot_name. Names exactly as the server spells them.
+// seedlot_name, trial_name, location_name. Names exactly as the server spells them.
 TrialLayout layoutOf(const QList<QJsonObject> &plots);
+// The same as a layout file: CSV in UTF-8, CR LF, fields quoted where they must be.
+QByteArray layoutCsv(const QList<QJsonObject> &plots);
 
 } // namespace BrapiPlots

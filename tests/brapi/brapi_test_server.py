@@ -39,6 +39,8 @@ class State:
                 "germplasmDbId": str(5000 + (i - 1) % 37),
                 "seedLotName": "SL-%04d" % i,
                 "studyDbId": self.study,
+                "studyName": "Yield trial " + self.study,
+                "locationName": "Ibadan",
                 "observationUnitPosition": {
                     "observationLevel": {"levelName": "plot", "levelCode": str(i), "levelOrder": 4},
                     "observationLevelRelationships": [

@@ -67,7 +67,8 @@ private slots:
         QCOMPARE(plots.size(), 2500);
         const TrialLayout layout = BrapiPlots::layoutOf(plots);
         QCOMPARE(layout.columns(), (QStringList{"plot_name", "accession_name", "plot_number", "block_number",
-                                                "is_a_control", "rep_number", "row_number", "col_number", "seedlot_name"}));
+                                                "is_a_control", "rep_number", "row_number", "col_number", "seedlot_name",
+                                                "trial_name", "location_name"}));
         QCOMPARE(layout.rowCount(), 2500);
         // Plot 1,275: row 26, column 25, second replication, block 13, a check.
         const int r = 1274;
@@ -80,6 +81,14 @@ private slots:
         QCOMPARE(layout.cell(r, 6), "26");
         QCOMPARE(layout.cell(r, 7), "25");
         QCOMPARE(layout.cell(r, 8), "SL-1275");
+        QCOMPARE(layout.cell(r, 9), "Yield trial 1001");
+        QCOMPARE(layout.cell(r, 10), "Ibadan");
+        // The file reads back as the same layout.
+        const TrialLayout read = LayoutReader::fromBytes(BrapiPlots::layoutCsv(plots), "study.csv");
+        QCOMPARE(read.columns(), layout.columns());
+        QCOMPARE(read.rowCount(), 2500);
+        for (int c = 0; c < read.columns().size(); ++c)
+            QCOMPARE(read.cell(r, c), layout.cell(r, c));
         QCOMPARE(m_server->violations(), QStringList());
     }
 
@@ -114,6 +123,42 @@ private slots:
         waitFor(*studies);
         QCOMPARE(studies->data().first().toObject().value("studyDbId").toString(), "1001");
         QCOMPARE(m_server->violations(), QStringList());
+    }
+
+    // mirant-batch --brapi: the study's 2,500 plots become 2,500 labels, each barcode a name exactly as the server has it.
+    void labelsFromTheStudy()
+    {
+        QTemporaryDir dir;
+        const QString out = dir.filePath("labels.zpl");
+        QProcess batch;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("BRAPI_TOKEN", token);
+        batch.setProcessEnvironment(env);
+        batch.start(MIRANT_BATCH, {"--stock", "Avery L7160", "--format", "zpl", "--out", out, "--brapi",
+                                   m_server->baseUrl(), "--study", "1001"});
+        QVERIFY(batch.waitForFinished(120000));
+        QCOMPARE(batch.readAllStandardError(), QByteArray());
+        QCOMPARE(batch.exitCode(), 0);
+        QVERIFY(batch.readAllStandardOutput().startsWith("2500 labels"));
+        QFile zpl(out);
+        QVERIFY(zpl.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(zpl.readAll());
+        QSet<QString> codes;
+        QRegularExpressionMatchIterator it = QRegularExpression("\\^FDMA,([^^]*)\\^FS").globalMatch(text);
+        while (it.hasNext())
+            codes.insert(it.next().captured(1));
+        QCOMPARE(codes.size(), 2500);
+        for (int i = 1; i <= 2500; ++i)
+            QVERIFY(codes.contains(QStringLiteral("BT24-Plot-%1").arg(i, 4, 10, QLatin1Char('0'))));
+        QCOMPARE(m_server->violations(), QStringList());
+
+        // Without the token the server refuses, and the message says what to do.
+        batch.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        batch.start(MIRANT_BATCH, {"--stock", "Avery L7160", "--format", "zpl", "--out", out, "--brapi",
+                                   m_server->directUrl(), "--study", "1001"});
+        QVERIFY(batch.waitForFinished(120000));
+        QCOMPARE(batch.exitCode(), 1);
+        QVERIFY(batch.readAllStandardError().contains("refused the token"));
     }
 
     void faults_data()
