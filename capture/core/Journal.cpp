@@ -217,6 +217,12 @@ void Journal::found(const QStringList &registerLines)
     }
 }
 
+void Journal::writeFound()
+{
+    if (!m_pending.isEmpty())
+        write({});
+}
+
 void Journal::deleted(const QString &plot, const QString &weightText)
 {
     JournalEntry e = entry(deleteEvent);

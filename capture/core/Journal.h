@@ -96,6 +96,8 @@ public:
     // Registers kept before the journal began: entered as found, without evidence,
     // with the next entry written (a run that changes nothing leaves no journal).
     void found(const QStringList &registerLines);
+    // Writes the founds still waiting for the next entry now: a send names registers by their entries.
+    void writeFound();
     void deleted(const QString &plot, const QString &weightText);
     void cleared(qsizetype registers);
     void exported(const QString &file, qsizetype rows);

@@ -126,6 +126,7 @@ void ObservationSender::variablesRead(BrapiCall &call)
                                 m_client.server().name(), unit));
     }
     m_target.unit = unit;
+    m_registers.journal.writeFound();
     m_plan.emplace(m_registers.memory, m_registers.journal, m_stationId, m_target);
     m_summary.alreadyOnServer = m_plan->onServer().size();
     m_summary.notPlots = m_plan->notPlots();

@@ -339,6 +339,27 @@ private slots:
         QCOMPARE(m_server->violations(), QStringList());
     }
 
+    // Registers kept before the journal began go too, by the entries the send finds them with.
+    void registersWithoutJournal()
+    {
+        Station station(m_server->baseUrl());
+        QFile memory(QDir(station.folder()).filePath(CaptureFiles::memory));
+        QVERIFY(memory.open(QIODevice::WriteOnly));
+        memory.write("Last update in database: 01/12/2026 at 10:00:00\r\n"
+                     "  ----------------- DATA STORAGE SYSTEM FOR ELECTRONIC SCALES ----------------- \r\n"
+                     "PLOT   -   BT24-Plot-0001\t\tYIELD   -   +0012.500 kg\r\n"
+                     "PLOT   -   BT24-Plot-1500\t\tYIELD   -   +0003.075 kg\r\n");
+        memory.close();
+        Run run = station.send();
+        QCOMPARE(run.out, line(2, 0, 0));
+        QCOMPARE(run.exitCode, 0);
+        const QJsonArray held = m_server->observations();
+        QCOMPARE(held.size(), 2);
+        QVERIFY(!held.at(0).toObject().contains("collector"));
+        QCOMPARE(station.send().out, line(0, 2, 0));
+        QCOMPARE(m_server->violations(), QStringList());
+    }
+
     // With a window open on the folder, the window sends.
     void windowOpen()
     {
