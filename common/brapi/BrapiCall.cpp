@@ -107,7 +107,8 @@ void BrapiCall::replied()
     m_reply = nullptr;
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply->readAll();
+    // An aborted reply is closed: nothing to read.
+    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
     QString message;
     if (m_timedOut) {
         fail(BrapiError::Kind::Timeout,

@@ -3,6 +3,7 @@
 #include "BrapiTestServer.h"
 #include "CaptureFiles.h"
 #include "Journal.h"
+#include "MassUnit.h"
 #include "MemoryLock.h"
 #include "Registers.h"
 #include "StationId.h"
@@ -358,6 +359,31 @@ private slots:
         QVERIFY(!held.at(0).toObject().contains("collector"));
         QCOMPARE(station.send().out, line(0, 2, 0));
         QCOMPARE(m_server->violations(), QStringList());
+    }
+
+    // The value sent: the register's number in the variable's unit, as the exports write it.
+    void valueInTheVariablesUnit_data()
+    {
+        QTest::addColumn<QString>("weight");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("value"); // "-" for none
+        QTest::newRow("same unit") << "+0012.500 kg" << "kg" << "12.500";
+        QTest::newRow("unit spelled out") << "+0012.500 kg" << "kilograms" << "12.500";
+        QTest::newRow("no unit on the balance") << "0012.34" << "kg" << "12.34";
+        QTest::newRow("negative") << "-0000.250 kg" << "kg" << "-0.250";
+        QTest::newRow("grams to kilograms keeps the grams") << "+0500 g" << "kg" << "0.500";
+        QTest::newRow("kilograms to grams") << "1.25 kg" << "g" << "1250.00";
+        QTest::newRow("pounds to kilograms") << "10.0 lb" << "kg" << "4.54";
+        QTest::newRow("no mass") << "+0012.500 kg" << "cm" << "-";
+        QTest::newRow("no weight") << "OVERLOAD" << "kg" << "-";
+    }
+    void valueInTheVariablesUnit()
+    {
+        QFETCH(QString, weight);
+        QFETCH(QString, unit);
+        QFETCH(QString, value);
+        const auto sent = MassUnit::decimalIn(weight, unit);
+        QCOMPARE(sent.value_or(QStringLiteral("-")), value);
     }
 
     // With a window open on the folder, the window sends.
