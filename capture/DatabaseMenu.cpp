@@ -18,7 +18,7 @@ DatabaseMenu::DatabaseMenu(QMainWindow &window, QMenu &fileMenu, QAction *before
 {
     auto *menu = new QMenu(QStringLiteral("Database..."), &fileMenu);
     menu->setObjectName(QStringLiteral("Database1"));
-    fileMenu.insertMenu(before, menu);
+    fileMenu.insertMenu(before, menu)->setObjectName(QStringLiteral("Database1"));
     m_send = menu->addAction(QStringLiteral("Send weights to the database"));
     m_send->setObjectName(QStringLiteral("SendWeights1"));
     m_send->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
