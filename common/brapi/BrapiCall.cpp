@@ -4,7 +4,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#if QT_CONFIG(ssl)
 #include <QSslError>
+#endif
 
 namespace {
 
@@ -73,6 +75,7 @@ void BrapiCall::requestPage()
     m_wholeUploads = 0;
     m_reply = m_network.sendCustomRequest(request, m_request.method, m_request.body);
     connect(m_reply, &QNetworkReply::finished, this, &BrapiCall::replied);
+#if QT_CONFIG(ssl)
     // Certificates are checked and their errors never ignored: the reply fails, and says why.
     connect(m_reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError> &errors) {
         QStringList reasons;
@@ -80,6 +83,7 @@ void BrapiCall::requestPage()
             reasons << e.errorString();
         m_certificateProblem = reasons.join(QStringLiteral("; "));
     });
+#endif
     // The timeout counts from the last byte that moved.
     auto moved = [this] { m_timer.start(); };
     // Qt sends a request again when the connection drops before the answer, a POST
