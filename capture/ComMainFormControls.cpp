@@ -4,6 +4,7 @@
 
 #include "ComLed.h"
 #include "ComPort.h"
+#include "DatabaseMenu.h"
 #include "FormStyle.h"
 #include "LogoArt.h"
 #include "RegisterExport.h"
@@ -276,8 +277,9 @@ void TForm1::createControls()
     FieldMap1->setEnabled(false);
     CloseLayout1->setEnabled(false);
     ExportToWeigh1->setEnabled(false);
-    Arquivo1->addSeparator();
+    QAction *beforeClose = Arquivo1->addSeparator();
     Sair1 = item("Sair1", QStringLiteral("Close"));
+    new DatabaseMenu(*this, *Arquivo1, beforeClose, m_registers);
     setMenuBar(MainMenu1);
     connect(LoadLayout1, &QAction::triggered, this, &TForm1::LoadLayout1Click);
     connect(CloseLayout1, &QAction::triggered, this, &TForm1::CloseLayout1Click);

@@ -1,4 +1,5 @@
 #include "ComMainForm.h"
+#include "SendCommand.h"
 #include "Dialogs.h"
 #include "MemoryLock.h"
 #include "ShippedFonts.h"
@@ -14,6 +15,12 @@ using tarvel::TForm3;
 
 int main(int argc, char *argv[])
 {
+    // Sending from a scheduler: no window, no display needed.
+    if (argc == 2 && QByteArrayView(argv[1]) == "--send") {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setOrganizationName(QStringLiteral("Fieldtrials"));
+        return sendFromCommandLine(StorageFolders::probe(programFolder()));
+    }
     QApplication app(argc, argv);
     ShippedFonts::install();
     QApplication::setApplicationVersion(QStringLiteral(FIELDTRIALS_VERSION));

@@ -22,10 +22,12 @@ QString &explicitTitle()
     return title;
 }
 
-// From the start, so that the keys before the first box count too.
+// From the start, so that the keys before the first box count too; a run
+// without windows (tarvel --send) has no keys to watch.
 void watchKeys()
 {
-    KeyBurstGuard::instance();
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        KeyBurstGuard::instance();
 }
 Q_COREAPP_STARTUP_FUNCTION(watchKeys)
 

@@ -15,6 +15,8 @@ plugins=(
   platforms/qwindows.dll platforms/qoffscreen.dll
   styles/qwindowsvistastyle.dll
   imageformats/qico.dll
+  # HTTPS for the BrAPI client: the system's own TLS (Schannel)
+  tls/qschannelbackend.dll
 )
 for plugin in "${plugins[@]}"; do
   mkdir -p "$dest/$(dirname "$plugin")"

@@ -227,6 +227,12 @@ void Journal::found(const QStringList &registerLines)
     }
 }
 
+void Journal::writeFound()
+{
+    if (!m_pending.isEmpty())
+        write({});
+}
+
 void Journal::deleted(const QString &plot, const QString &weightText)
 {
     JournalEntry e = entry(deleteEvent);
@@ -250,6 +256,23 @@ void Journal::event(const QString &event, const QString &detail)
     JournalEntry e = entry(event);
     e[JournalEntry::Detail] = detail;
     write({e});
+}
+
+void Journal::serverNotes(const QString &event, const QString &server, const QList<ServerNote> &notes)
+{
+    QList<JournalEntry> entries;
+    entries.reserve(notes.size());
+    for (const ServerNote &note : notes) {
+        JournalEntry e = entry(event);
+        e[JournalEntry::Plot] = note.plot;
+        e[JournalEntry::WeightText] = note.weightText;
+        e[JournalEntry::Value] = note.value;
+        e[JournalEntry::Unit] = note.unit;
+        e[JournalEntry::Source] = server;
+        e[JournalEntry::Detail] = note.detail;
+        entries.append(e);
+    }
+    write(entries);
 }
 
 void Journal::write(QList<JournalEntry> entries)

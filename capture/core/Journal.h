@@ -49,6 +49,13 @@ public:
     static inline const QString formatEvent = QStringLiteral("format");
     // Entries the journal once held were gone at a start: how many, and the registers without evidence since.
     static inline const QString evidenceLostEvent = QStringLiteral("evidence lost");
+    // Registers and the breeding database: a send before it goes, the server's answer
+    // when it comes, and the same for a delete; the detail holds the register's
+    // external reference, then the server's observation ids.
+    static inline const QString sendEvent = QStringLiteral("send");
+    static inline const QString sentEvent = QStringLiteral("sent");
+    static inline const QString sendDeleteEvent = QStringLiteral("send delete");
+    static inline const QString deletedOnServerEvent = QStringLiteral("deleted on server");
     // An insert's detail when the operator answered Yes to a question first; a
     // weight the checks found suspect is noted as such.
     static inline const QString confirmedNote = QStringLiteral("confirmed");
@@ -97,10 +104,18 @@ public:
     void found(const QStringList &registerLines);
     // Entered with the next entry as well, after the founds.
     void lost(const QString &detail);
+    // Writes the founds still waiting for the next entry now: a send names registers by their entries.
+    void writeFound();
     void deleted(const QString &plot, const QString &weightText);
     void cleared(qsizetype registers);
     void exported(const QString &file, qsizetype rows);
     void event(const QString &event, const QString &detail);
+    // Entries about registers and the database, written and synced together.
+    struct ServerNote
+    {
+        QString plot, weightText, value, unit, detail;
+    };
+    void serverNotes(const QString &event, const QString &server, const QList<ServerNote> &notes);
 
     // The entries that stand for the registers the register file should hold now,
     // by register line, in order: inserts and founds, less deletes and clears.

@@ -1,6 +1,9 @@
 // mirant-batch: the label job without windows, for breeding pipelines.
 #include "AppError.h"
 #include "AssembledJob.h"
+#include "BrapiClient.h"
+#include "BrapiPlots.h"
+#include "BrapiWait.h"
 #include "ConsoleText.h"
 #include "LabelModel.h"
 #include "LabelRun.h"
@@ -18,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -47,7 +51,7 @@ const QString usageLine = QStringLiteral(
     "usage: mirant-batch (--model MODEL | --stock NAME | --design FILE) (--out FILE | --printer QUEUE) [--order alpha|pages] "
     "[--start N] [--copies N] [--format pdf|zpl [--dpi 203|300|600]] [--offset X,Y] [--test-label] [--darkness 0-30|own] "
     "[--speed 1-14|own] [--media gap|mark|continuous|own] [--project FILE.rav] [--layout] [--columns ROLE=COLUMN,...] "
-    "INPUT.csv|INPUT.xlsx|INPUT.xls\n       mirant-batch --stocks [WORD...]");
+    "(INPUT.csv|INPUT.xlsx|INPUT.xls | --brapi URL --study ID)\n       mirant-batch --stocks [WORD...]");
 
 int usage(const QString &why)
 {
@@ -137,6 +141,13 @@ Options:
                       to it; "own" clears one, leaving the printer's own setting
   --project FILE.rav  the report project (default: the model's, in relatorios/ beside
                       the program); with --model only
+  --brapi URL --study ID
+                      instead of INPUT: the plots of the study on a BrAPI v2 server
+                      (URL its base, e.g. https://host/brapi/v2; the token from
+                      BRAPI_TOKEN), as a layout with the columns of the database's
+                      layout file: plot_name, accession_name, plot_number,
+                      block_number, is_a_control, rep_number, row_number,
+                      col_number, seedlot_name, trial_name, location_name
   --layout            INPUT is a trial layout as breeding databases and field-book
                       apps export it: CSV or TSV whose first line names the columns
                       (comma, semicolon or TAB; UTF-8 or Windows-1252), or an XLSX
@@ -400,12 +411,14 @@ int main(int argc, char *argv[])
     const QCommandLineOption darknessOption(QStringLiteral("darkness"), QString(), QStringLiteral("n"));
     const QCommandLineOption speedOption(QStringLiteral("speed"), QString(), QStringLiteral("n"));
     const QCommandLineOption mediaOption(QStringLiteral("media"), QString(), QStringLiteral("media"));
+    const QCommandLineOption brapiOption(QStringLiteral("brapi"), QString(), QStringLiteral("url"));
+    const QCommandLineOption studyOption(QStringLiteral("study"), QString(), QStringLiteral("id"));
     const QList<QCommandLineOption> options{helpOption,      versionOption,  modelOption,    orderOption,
                                             outOption,       projectOption,  formatOption,   dpiOption,
                                             printerOption,   layoutOption,   columnsOption,  startOption,
                                             offsetOption,    stockOption,    designOption,   stocksOption,
                                             testLabelOption, copiesOption,   darknessOption, speedOption,
-                                            mediaOption};
+                                            mediaOption,     brapiOption,    studyOption};
     parser.addOptions(options);
     if (!parser.parse(app.arguments()))
         return usage(parser.errorText());
@@ -494,7 +507,35 @@ int main(int argc, char *argv[])
                          .arg(-PrinterOffsets::limit).arg(PrinterOffsets::limit));
     if (!parser.isSet(printerOption) && (!parser.isSet(outOption) || parser.value(outOption).isEmpty()))
         return usage(QStringLiteral("--out is missing"));
-    if (parser.positionalArguments().size() != 1)
+    // A study of a breeding database stands for the layout file: its plots are
+    // written as the database's layout file names its columns, and read as one.
+    QTemporaryDir fromDatabase;
+    QStringList inputs = parser.positionalArguments();
+    if (parser.isSet(studyOption) != parser.isSet(brapiOption))
+        return usage(QStringLiteral("--brapi and --study go together"));
+    if (parser.isSet(brapiOption)) {
+        if (!inputs.isEmpty())
+            return usage(QStringLiteral("--brapi stands for INPUT: give no INPUT with it"));
+        try {
+            BrapiClient client(BrapiServer(parser.value(brapiOption), qEnvironmentVariable("BRAPI_TOKEN")));
+            const QString study = parser.value(studyOption);
+            BrapiCall *units = client.observationUnits(study);
+            waitFor(*units);
+            const QList<QJsonObject> plots = BrapiPlots::plotsOf(units->data());
+            if (plots.isEmpty())
+                throw AppError(QStringLiteral("The server %1 holds no plots of study \"%2\"; nothing was written. Check "
+                                              "the study's id").arg(client.server().name(), study));
+            const QString file = fromDatabase.filePath(QStringLiteral("study-%1.csv").arg(QString(study).replace(u'/', u'_')));
+            QFile csv(file);
+            if (!csv.open(QIODevice::WriteOnly) || csv.write(BrapiPlots::layoutCsv(plots)) < 0)
+                throw AppError::cannotCreate(file, csv.errorString());
+            inputs = {file};
+        } catch (const AppError &e) {
+            print(stderr, QStringLiteral("mirant-batch: ") + e.message());
+            return BadInput;
+        }
+    }
+    if (inputs.size() != 1)
         return usage(QStringLiteral("give one INPUT.csv"));
     ColumnMapping givenColumns;
     try {
@@ -502,16 +543,16 @@ int main(int argc, char *argv[])
     } catch (const AppError &e) {
         return usage(QStringLiteral("--columns: ") + e.message());
     }
-    const bool layoutInput = parser.isSet(layoutOption) || parser.isSet(columnsOption)
-                             || parser.positionalArguments().constFirst().endsWith(u".xlsx", Qt::CaseInsensitive)
-                             || parser.positionalArguments().constFirst().endsWith(u".xls", Qt::CaseInsensitive);
+    const bool layoutInput = parser.isSet(layoutOption) || parser.isSet(columnsOption) || parser.isSet(brapiOption)
+                             || inputs.constFirst().endsWith(u".xlsx", Qt::CaseInsensitive)
+                             || inputs.constFirst().endsWith(u".xls", Qt::CaseInsensitive);
 
     LabelJobDescription description;
     description.model = model;
     description.projectFile = parser.value(projectOption);
     description.stock = parser.value(stockOption);
     description.designFile = parser.value(designOption);
-    description.input = parser.positionalArguments().constFirst();
+    description.input = inputs.constFirst();
     description.layout = layoutInput;
     description.columns = givenColumns;
     description.rememberColumns = parser.isSet(columnsOption);

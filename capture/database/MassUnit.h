@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Units of mass as databases and balances name them.
+namespace MassUnit {
+
+// "kg" for "kg", "KG", "kilogram", "kilograms"; likewise g, mg, t, lb, oz. Empty
+// for a unit that is no mass.
+QString symbol(const QString &name);
+
+// A weight text ("+0012.500 kg", "12,5") as a plain decimal in the unit
+// ("12.500"): as it is when its unit is the same or it has none, else converted
+// with enough decimals to keep its resolution. None when it holds no number or
+// its unit cannot be converted.
+std::optional<QString> decimalIn(const QString &weightText, const QString &unit);
+
+} // namespace MassUnit

@@ -1,0 +1,7 @@
+#pragma once
+
+class BrapiCall;
+
+// For the command line only, where no window waits on the thread: runs the event
+// loop until the call finishes, then throws its fault if it has one.
+void waitFor(BrapiCall &call);
