@@ -6,6 +6,7 @@
 // is started on each, and must show every register it showed before the cut,
 // with its journal agreeing or the difference named.
 #include "DriverProcess.h"
+#include "RegisterFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,26 +23,7 @@ namespace {
 
 const QString driver = QStringLiteral(TARVEL_DRIVER);
 
-const QByteArray header =
-    "Last update in database: 12/12/2026 at 10:00:00\r\n"
-    "  ----------------- DATA STORAGE SYSTEM FOR ELECTRONIC SCALES ----------------- \r\n";
-
-QByteArray registerLine(const QString &code, const QString &weight)
-{
-    return QStringLiteral("PLOT   -   %1\t\tYIELD   -   %2\r\n").arg(code, weight).toLatin1();
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
-}
+const QByteArray &header = registerHeader;
 
 // A folder's files by name.
 using Folder = QMap<QString, QByteArray>;

@@ -1,6 +1,7 @@
 // The capture program as a whole process under faults: killed mid-session, a
 // folder it may not write, a full file system.
 #include "DriverProcess.h"
+#include "RegisterFiles.h"
 #include "Journal.h"
 #include "LineList.h"
 
@@ -20,26 +21,7 @@
 
 namespace {
 
-const QByteArray header =
-    "Last update in database: 12/12/2026 at 10:00:00\r\n"
-    "  ----------------- DATA STORAGE SYSTEM FOR ELECTRONIC SCALES ----------------- \r\n";
-
-QByteArray registerLine(const QString &code, const QString &weight)
-{
-    return QStringLiteral("PLOT   -   %1\t\tYIELD   -   %2\r\n").arg(code, weight).toLatin1();
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
-}
+const QByteArray &header = registerHeader;
 
 QList<QStringList> rowsOf(DriverProcess &program)
 {
