@@ -759,7 +759,7 @@ private slots:
         int left = side, right = -1;
         for (int y = 2; y < side - 2; ++y)
             for (int x = side + 1; x < 2 * side - 1; ++x)
-                if (qGray(image.pixel(x, y)) < 128) {
+                if (qGray(image.pixel(x, y)) < 192) { // small type is anti-aliased: its ink is grey
                     left = std::min(left, x - side);
                     right = std::max(right, x - side);
                 }
