@@ -491,7 +491,9 @@ private slots:
         const Run result = run(QStringList{"--stock", "Roll 2x1in", "--format", "zpl", "--out", out}
                                + (layout ? QStringList{"--layout"} : QStringList{}) + QStringList{input});
         QCOMPARE(result.exitCode, stops ? 1 : 0);
-        QVERIFY2(result.err.contains(said), qPrintable(result.err));
+        // Through a pipe the text goes in the system's code page (Windows-1252 on
+        // Windows, where a character it lacks comes out as its nearest letter).
+        QVERIFY2(result.err.contains(QString::fromLocal8Bit(said.toLocal8Bit())), qPrintable(result.err));
         QCOMPARE(QFile::exists(out), !stops);
         if (stops) {
             QVERIFY2(result.err.startsWith(QStringLiteral("mirant-batch: ")) && result.err.count(u'\n') <= 2,
