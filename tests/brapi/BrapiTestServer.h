@@ -10,7 +10,7 @@
 
 // The tests' BrAPI server (brapi_test_server.py, state in memory) and, in front
 // of it, Prism checking every request and reply against the vendored
-// specification. Programs get baseUrl(); the test reads and steers the server
+// BrAPI 2.1 OpenAPI file. Programs get baseUrl(); the test reads and steers the server
 // directly. A missing tool fails the start, never skips it.
 class BrapiTestServer
 {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs Prism (npm's @stoplight/prism-cli), the proxy that checks every BrAPI
-# request and reply against the vendored specification, into BUILD_DIR/prism, once.
+# request and reply against the vendored OpenAPI file, into BUILD_DIR/prism, once.
 set -euo pipefail
 build=${1:?usage: install-prism.sh BUILD_DIR}
 target=$build/prism

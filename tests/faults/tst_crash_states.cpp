@@ -6,6 +6,7 @@
 // is started on each, and must show every register it showed before the cut,
 // with its journal agreeing or the difference named.
 #include "DriverProcess.h"
+#include "MissingTool.h"
 #include "RegisterFiles.h"
 
 #include <QDir>
@@ -319,7 +320,7 @@ private slots:
     void initTestCase()
     {
         if (QStandardPaths::findExecutable("strace").isEmpty())
-            QSKIP("strace is not installed (./dev installs it)");
+            FAIL_MISSING_TOOL("strace is not installed (Debian package strace; ./dev installs it)");
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
     }
 
