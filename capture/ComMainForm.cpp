@@ -6,7 +6,6 @@
 #include "ErrorBox.h"
 #include "FieldMapWindow.h"
 #include "FormStyle.h"
-#include "JournalHead.h"
 #include "RegisterExport.h"
 #include "SetupDialog.h"
 #include "SetupMemory.h"
@@ -22,15 +21,8 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTableView>
-#include <QTimer>
 
 namespace tarvel {
-
-namespace {
-
-constexpr int closeWaitMs = 200;
-
-} // namespace
 
 TForm1::TForm1(const QString &memoryFolder, QWidget *parent)
     : TForm1(StorageFolders::probe(memoryFolder), parent)
@@ -39,15 +31,10 @@ TForm1::TForm1(const QString &memoryFolder, QWidget *parent)
 
 TForm1::TForm1(const StorageFolders &folders, QWidget *parent)
     : QMainWindow(parent)
-    , m_folders(folders)
-    , m_registers(folders.read)
+    , m_registers(folders)
     , ComPort(new ::ComPort(this))
     , m_session(m_registers, m_clock, *ComPort, &Dialogs::current)
 {
-    if (folders.redirected())
-        m_registers.memory.writeInto(folders.write);
-    if (!folders.writable())
-        m_registers.keepNothing(folders.unwritableMessage());
     createControls();
     FormCreate();
 }
@@ -86,7 +73,7 @@ void TForm1::FormCreate()
     });
     showJournalCheck();
     loadRememberedLayout();
-    if (const QString notice = m_registers.startNotice(m_folders); !notice.isEmpty())
+    if (const QString notice = m_registers.startNotice(); !notice.isEmpty())
         Dialogs::current().information(notice);
 }
 
@@ -128,12 +115,7 @@ void TForm1::Edit2Exit()
 
 bool TForm1::Edit2KeyPress(QKeyEvent *event)
 {
-    if (event->text() != QLatin1String(" "))
-        return false;
-    guarded([] { Dialogs::current().message(QStringLiteral("Spaces are not allowed")); });
-    // A scanned code with a space is refused whole, so the next scan starts clean.
-    resetField();
-    return true;
+    return m_session.keyTyped(event->text());
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
@@ -243,6 +225,8 @@ void TForm1::showOutcome(const WeighingOutcome &outcome)
     });
     if (outcome.clearField)
         resetField();
+    if (outcome.portClosed)
+        showPortClosed();
 }
 
 void TForm1::BitBtn2Click()
@@ -252,28 +236,18 @@ void TForm1::BitBtn2Click()
 
 void TForm1::LimparMemria1Click()
 {
-    guarded([&] {
-        if (!Dialogs::current().confirm(QStringLiteral("Do you want to clear the data memory ? "))) {
-            Edit2->setFocus();
-            return;
-        }
-        m_registers.clear();
-        setLayoutCounter();
-        resetField();
-        Label7->setText(QStringLiteral("N\u00FAmero de registros -> 0"));
-        Label7->adjustSize();
-    });
+    m_session.clearRegisters();
+    Edit2->setFocus();
 }
 
 void TForm1::Exportardados1Click()
 {
     guarded([&] {
-        const QString file = RegisterExport::run(*SaveDialog1, m_registers.memory.text(), QStringLiteral("SAVE WITH SUCCESS !"),
-                                                 m_folders.registerFiles() << m_registers.memory.savePath()
-                                                                           << m_registers.journal.path()
-                                                                           << JournalHead::pathFor(m_registers.journal.path()));
-        if (!file.isEmpty())
-            m_registers.journal.exported(file, m_registers.memory.registerCount());
+        const QString file = RegisterExport::chosenFile(*SaveDialog1);
+        if (file.isEmpty())
+            return;
+        m_registers.exportMemory(file);
+        RegisterExport::tellSaved(file, QStringLiteral("SAVE WITH SUCCESS !"));
     });
 }
 
@@ -296,23 +270,9 @@ void TForm1::ComPortOpen()
     Button1->setText(QStringLiteral("Close"));
 }
 
-// The balance may still be sending: wait a little, and refuse while bytes keep arriving.
 void TForm1::Button1Click()
 {
-    if (m_closePending)
-        return;
-    m_closePending = true;
-    QTimer::singleShot(closeWaitMs, this, [this] {
-        m_closePending = false;
-        guarded([&] {
-            if (ComPort->inputCount() > 0) {
-                Dialogs::current().message(QStringLiteral("TURN OFF THE SCALE BEFORE CLOSE COM1"));
-                return;
-            }
-            ComPort->close();
-            showPortClosed();
-        });
-    });
+    m_session.closePort();
 }
 
 void TForm1::ComPortClose()
@@ -323,7 +283,6 @@ void TForm1::ComPortClose()
 
 void TForm1::showPortClosed()
 {
-    m_session.portClosed(ComPort->settings.port);
     Button_Open->setEnabled(true);
     Button1->setEnabled(false);
     Button_Settings->setEnabled(true);
@@ -352,15 +311,10 @@ void TForm1::Button_SettingsClick()
 void TForm1::ComPortDeviceGone(const QString &reason)
 {
     ComPort->close();
-    showPortClosed();
+    m_session.portClosed(ComPort->settings.port);
     // Half a scan typed before the box is no code: the next scan starts clean.
     resetField();
     showErrorBox(QStringLiteral("The com port %1 stopped answering (%2)").arg(ComPort->settings.port, reason));
-}
-
-void TForm1::received(const QByteArray &bytes, qint64 quietBeforeMs)
-{
-    m_session.receive(bytes, quietBeforeMs);
 }
 
 void TForm1::showReading()

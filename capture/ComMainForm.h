@@ -46,9 +46,6 @@ public:
     Registers &registers() { return m_registers; }
     // The reading in the weight display.
     const BalanceReading &reading() const { return m_session.weighing().reading(); }
-    // One burst handed to the weighing as the port hands it, after the line was
-    // quiet for quietBeforeMs (by default, quiet enough that it starts a line).
-    void received(const QByteArray &bytes, qint64 quietBeforeMs = Weighing::quietMs);
     // The port and balance set-up are read from the store now and kept there at
     // every change in the settings dialog; without one they last for the run.
     void keepSetupIn(std::unique_ptr<QSettings> store);
@@ -112,14 +109,15 @@ private:
     void selectRow(int row);
     // The layout remembered for the user, read again at start.
     void loadRememberedLayout();
-    void useLayout(std::unique_ptr<TrialPlots> plots);
+    // The controls that follow the trial layout in use.
+    void showLayout();
     void setLayoutCounter();
     // The remembered trait name; asked for the first time it is needed. Empty when cancelled.
     QString traitName(bool askAgain);
     // The remembered trait's checks, for the weighing.
     void useChecks();
-    // The file saved to, empty when the user cancelled the save dialog; every
-    // export is journaled with its rows.
+    // The file saved to, empty when the user cancelled the save dialog; the
+    // registers journal it with its rows.
     QString saveExport(QFileDialog &dialog, const QByteArray &bytes, qsizetype rows);
     void usePerson(const QString &person);
     void showJournalCheck();
@@ -130,13 +128,11 @@ private:
     // The weighing's reading in the weight display: greyed once it may not be recorded.
     void showReading();
 
-    StorageFolders m_folders;
     Registers m_registers;
     SteadyClock m_clock;
     ::ComPort *ComPort = nullptr;
     WeighingSession m_session;
     std::unique_ptr<QSettings> m_setupStore;
-    bool m_closePending = false;
     bool m_placed = false;
 
     QLineEdit *Edit2 = nullptr;

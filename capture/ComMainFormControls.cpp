@@ -315,6 +315,7 @@ void TForm1::createControls()
     // The balance's bytes go to the weighing; the window shows what it made of them.
     connect(ComPort, &::ComPort::received, &m_session, &WeighingSession::receive);
     connect(&m_session, &WeighingSession::shown, this, &TForm1::showOutcome);
+    connect(&m_session, &WeighingSession::layoutChanged, this, &TForm1::showLayout);
     connect(ComPort, &::ComPort::rxLampChanged, ComLed6, &ComLed::setLit);
     connect(ComPort, &::ComPort::deviceGone, this, &TForm1::ComPortDeviceGone);
 

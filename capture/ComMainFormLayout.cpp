@@ -7,22 +7,18 @@
 #include "ErrorBox.h"
 #include "FieldMapWindow.h"
 #include "LayoutMappings.h"
-#include "LineList.h"
 #include "ShortList.h"
 #include "TarvelSettings.h"
 #include "WeightChecksDialog.h"
 
 #include <QAction>
-#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
-#include <QSettings>
 #include <QScopeGuard>
 #include <QStatusBar>
-#include <QThread>
 
 #include <algorithm>
 #include <memory>
@@ -65,7 +61,7 @@ void TForm1::LoadLayout1Click()
         // Only the roles shown are the user's; the labels' others stay as mirant left them.
         const ColumnMapping mapping = dialog.mapping().over(proposal.mapping);
         const LayoutTrial trial = LayoutMappings::trialOf(layout, name, mapping);
-        useLayout(std::make_unique<TrialPlots>(name, std::move(layout), mapping));
+        m_session.useLayout(std::make_unique<TrialPlots>(name, std::move(layout), mapping));
         LayoutMappings::remember(trial, columns, mapping);
         rememberLayoutFile(QFileInfo(name).absoluteFilePath());
     });
@@ -73,55 +69,29 @@ void TForm1::LoadLayout1Click()
 
 void TForm1::CloseLayout1Click()
 {
-    useLayout(nullptr);
+    m_session.useLayout(nullptr);
     rememberLayoutFile({});
 }
 
-// Read aside, so the window shows at once however large the layout; a layout that
-// cannot be read now (a stick not plugged in) stays remembered for the next start.
 void TForm1::loadRememberedLayout()
 {
     const QString name = rememberedLayoutFile();
     if (name.isEmpty())
         return;
+    m_session.readLayoutAside(name);
     creditLabel->setVisible(false);
     LayoutCounter->setVisible(true);
     // A scan meanwhile would be typed in capitals and checked against nothing.
-    m_session.station().startReadingLayout();
     Edit2->setValidator(nullptr);
     LayoutCounter->setText(QStringLiteral(" %1: reading the trial layout...").arg(QFileInfo(name).fileName()));
     fitStatusBar();
-    auto plots = std::make_shared<std::unique_ptr<TrialPlots>>();
-    auto error = std::make_shared<QString>();
-    QThread *reader = QThread::create([name, plots, error] {
-        try {
-            TrialLayout layout = LayoutReader::read(name);
-            const ColumnMapping mapping = LayoutMappings::proposed(layout, name).mapping;
-            *plots = std::make_unique<TrialPlots>(name, std::move(layout), mapping);
-        } catch (const AppError &e) {
-            *error = e.message();
-        } catch (const std::exception &e) {
-            *error = QString::fromLocal8Bit(e.what());
-        }
-    });
-    connect(reader, &QThread::finished, reader, &QObject::deleteLater);
-    connect(reader, &QThread::finished, this, [this, plots, error] {
-        // A layout loaded by hand meanwhile is the one wanted.
-        if (trialPlots())
-            return;
-        if (!error->isEmpty())
-            showErrorBox(*error);
-        useLayout(std::move(*plots));
-    });
-    reader->start(QThread::LowPriority);
 }
 
-void TForm1::useLayout(std::unique_ptr<TrialPlots> plots)
+void TForm1::showLayout()
 {
     // The map shows the layout it was opened with.
     delete FieldMap;
     FieldMap = nullptr;
-    m_session.useLayout(std::move(plots));
     const TrialPlots *loaded = trialPlots();
     Edit2->setValidator(loaded ? nullptr : Capitals);
     CloseLayout1->setEnabled(loaded != nullptr);
@@ -330,9 +300,8 @@ QString TForm1::saveExport(QFileDialog &dialog, const QByteArray &bytes, qsizety
     // The dialog adds its suffix only to names it was shown; a scripted answer gets it here.
     if (QFileInfo(name).suffix().isEmpty())
         name += QStringLiteral(".csv");
-    LineList::saveBytes(name, bytes);
     name = QFileInfo(name).absoluteFilePath();
-    m_registers.journal.exported(name, rows);
+    m_registers.exportRows(name, bytes, rows);
     Dialogs::current().message(QStringLiteral("Saved to %1.").arg(QDir::toNativeSeparators(name)));
     return name;
 }

@@ -1,9 +1,6 @@
 #include "RegisterExport.h"
 
-#include "AppError.h"
 #include "Dialogs.h"
-#include "LineList.h"
-#include "SameFile.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -23,7 +20,7 @@ QFileDialog *newSaveDialog(QWidget *parent)
     return dialog;
 }
 
-QString run(QFileDialog &dialog, const QString &text, const QString &savedWords, const QStringList &kept)
+QString chosenFile(QFileDialog &dialog)
 {
     QString name = Dialogs::current().fileName(dialog);
     if (name.isEmpty())
@@ -33,15 +30,13 @@ QString run(QFileDialog &dialog, const QString &text, const QString &savedWords,
         name += QStringLiteral(".txt");
     name = QFileInfo(name).absoluteFilePath();
     dialog.selectFile(name);
-    for (const QString &register_ : kept) {
-        if (sameFile(name, register_))
-            throw AppError(QStringLiteral("The file \"%1\" holds the registers themselves; export to another file.")
-                               .arg(QDir::toNativeSeparators(name)));
-    }
-    LineList::saveText(name, text + QStringLiteral("\r\n"));
-    Dialogs::current().message(QStringLiteral("Arquivo ") + QDir::toNativeSeparators(name) + u'\r'
-                               + QString(33, u' ') + savedWords);
     return name;
+}
+
+void tellSaved(const QString &file, const QString &savedWords)
+{
+    Dialogs::current().message(QStringLiteral("Arquivo ") + QDir::toNativeSeparators(file) + u'\r' + QString(33, u' ')
+                               + savedWords);
 }
 
 } // namespace RegisterExport

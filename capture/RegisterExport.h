@@ -1,23 +1,22 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 class QFileDialog;
 class QWidget;
 
-// The export command of both capture windows.
+// The export command's save dialog, shared by both capture windows.
 namespace RegisterExport {
 
 // The save dialog: "Arquivo texto (*.txt)", ".txt" added to a bare name, an
 // existing file replaced without a question.
 QFileDialog *newSaveDialog(QWidget *parent);
 
-// Shows the dialog; on a chosen file writes text and one more CR LF in the code
-// page, then shows "Arquivo <full path>" CR, 33 spaces and savedWords, and returns
-// the full path (empty when cancelled). The next export offers the same file.
-// Throws AppError when the file cannot be written or is one of the registers' own
-// files (kept), by any name or link.
-QString run(QFileDialog &dialog, const QString &text, const QString &savedWords, const QStringList &kept);
+// Shows the dialog and returns the chosen file's full path, empty when cancelled.
+// The next export offers the same file.
+QString chosenFile(QFileDialog &dialog);
+
+// "Arquivo <full path>" CR, 33 spaces and savedWords.
+void tellSaved(const QString &file, const QString &savedWords);
 
 } // namespace RegisterExport

@@ -40,11 +40,7 @@ int sendFromCommandLine(const StorageFolders &folders)
                                          "File > Database..."));
         }
         BrapiClient client(BrapiServer(settings.url, settings.token));
-        Registers registers(folders.read);
-        if (folders.redirected())
-            registers.memory.writeInto(folders.write);
-        if (!folders.writable())
-            registers.keepNothing(folders.unwritableMessage());
+        Registers registers(folders);
         registers.start();
         if (!registers.journalCheck().unreadable.isEmpty())
             return refuse(QStringLiteral("Nothing was sent: %1").arg(registers.journalCheck().unreadable));

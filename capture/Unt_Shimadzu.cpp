@@ -192,11 +192,7 @@ void TForm2::SpeedButton1Click()
 {
     guarded([&] {
         readMemo();
-        std::optional<double> secondsTyped;
-        if (m_weightTyped.isValid())
-            secondsTyped = double(m_weightTyped.elapsed()) / 1000;
-        appendToMemo(m_weighing.record(Edit1->text(), Edit2->text(), secondsTyped, rememberedPerson()));
-        m_weightTyped.invalidate();
+        appendToMemo(m_weighing.record(Edit1->text(), Edit2->text(), rememberedPerson()));
         Edit2->clear();
         Label3->setText(m_weighing.typedRegister().counterText());
         Edit1->setFocus();
@@ -219,10 +215,11 @@ void TForm2::Exportar1Click()
 {
     guarded([&] {
         readMemo();
-        const QString file = RegisterExport::run(*SaveDialog1, m_weighing.typedRegister().text(),
-                                                 QStringLiteral("SALVO COM SUCESSO !"), m_weighing.keptFiles());
-        if (!file.isEmpty())
-            m_weighing.exported(file);
+        const QString file = RegisterExport::chosenFile(*SaveDialog1);
+        if (file.isEmpty())
+            return;
+        m_weighing.exportTo(file);
+        RegisterExport::tellSaved(file, QStringLiteral("SALVO COM SUCESSO !"));
     });
 }
 
@@ -263,7 +260,7 @@ bool TForm2::eventFilter(QObject *watched, QEvent *event)
                 Edit1KeyPress(typed);
             } else if (watched == Edit2) {
                 if (typed != QChar(13))
-                    m_weightTyped.start();
+                    m_weighing.weightKeyTyped();
                 Edit2KeyPress(typed);
             }
         }

@@ -5,7 +5,6 @@
 #include "StorageFolders.h"
 #include "TypedWeighing.h"
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 
 class QAction;
@@ -80,8 +79,6 @@ private:
     void saveAtProgramEnd();
 
     TypedWeighing m_weighing;
-    // Since the last key of the weight: the seconds from its arrival to Enter.
-    QElapsedTimer m_weightTyped;
     bool m_endSaved = false;
 };
 

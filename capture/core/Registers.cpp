@@ -2,15 +2,25 @@
 
 #include "AppError.h"
 #include "CodePage.h"
+#include "ExportFile.h"
 #include "JournalHead.h"
-#include "StorageFolders.h"
 
 #include <QDir>
 #include <QScopeGuard>
 
 Registers::Registers(const QString &folder)
-    : memory(folder)
+    : Registers(StorageFolders{folder, folder, {}, {}})
 {
+}
+
+Registers::Registers(const StorageFolders &folders)
+    : memory(folders.read)
+    , m_folders(folders)
+{
+    if (folders.redirected())
+        memory.writeInto(folders.write);
+    if (!folders.writable())
+        keepNothing(folders.unwritableMessage());
 }
 
 namespace {
@@ -223,14 +233,29 @@ void Registers::ensureKept() const
         throw AppError(m_unkept);
 }
 
-QString Registers::startNotice(const StorageFolders &folders) const
+QStringList Registers::ownFiles() const
+{
+    return m_folders.registerFiles() << memory.savePath() << journal.path() << JournalHead::pathFor(journal.path());
+}
+
+void Registers::exportMemory(const QString &file)
+{
+    ExportFile::writeText(file, memory.text(), memory.registerCount(), ownFiles(), journal);
+}
+
+void Registers::exportRows(const QString &file, const QByteArray &bytes, qsizetype rows)
+{
+    ExportFile::writeBytes(file, bytes, rows, ownFiles(), journal);
+}
+
+QString Registers::startNotice() const
 {
     const QString savedIn = QDir::toNativeSeparators(memory.savePath());
     if (!m_unkept.isEmpty())
         return m_unkept;
     if (memory.redirected())
         return QStringLiteral("Cannot write in the program's folder \"%1\". %2. The registers are kept in \"%3\".")
-            .arg(QDir::toNativeSeparators(QDir::cleanPath(folders.read)), folders.refusal, savedIn);
+            .arg(QDir::toNativeSeparators(QDir::cleanPath(m_folders.read)), m_folders.refusal, savedIn);
     if (memory.recovering())
         return QStringLiteral("The registers of this session are kept in \"%1\".").arg(savedIn);
     return {};

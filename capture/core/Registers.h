@@ -3,9 +3,8 @@
 #include "Journal.h"
 #include "RegisterMemory.h"
 #include "RegisterTable.h"
+#include "StorageFolders.h"
 #include "WeighableCode.h"
-
-struct StorageFolders;
 
 // The register memory and the register table side by side, with the journal
 // that keeps each change's evidence: every command changes them together.
@@ -21,7 +20,11 @@ public:
         int row; // the new row, the registered one for a duplicate, -1 otherwise
     };
 
+    // Kept in the folder.
     explicit Registers(const QString &folder);
+    // Read where the folders read and written where they write; when no folder
+    // takes them, nothing is kept (keepNothing).
+    explicit Registers(const StorageFolders &folders);
 
     // Where the journal and the memory disagree, as start found them.
     struct JournalCheck
@@ -74,9 +77,15 @@ public:
     // Writes the memory (throws), unless nothing can be kept.
     void save();
 
+    // The memory's text into the file, journaled with the register count; an
+    // export made from the registers (CSV), journaled with its rows. Neither goes
+    // over the registers' own files. Throw AppError.
+    void exportMemory(const QString &file);
+    void exportRows(const QString &file, const QByteArray &bytes, qsizetype rows);
+
     // What the operator is told once start is done: where the registers are kept when
     // it is not the program's folder, or why none can be; empty otherwise.
-    QString startNotice(const StorageFolders &folders) const;
+    QString startNotice() const;
 
     // No folder takes the memory: inserts are refused, deletes and clears throw
     // AppError(why), and nothing is written.
@@ -88,7 +97,10 @@ private:
     void startJournal() noexcept;
     // After the memory: the journal's head beside it, for the next start to check.
     void markJournalHead() noexcept;
+    // What an export must not replace.
+    QStringList ownFiles() const;
 
+    StorageFolders m_folders;
     QString m_unkept;
     JournalCheck m_check;
     int m_journalLinesAtStart = 0;

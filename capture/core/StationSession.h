@@ -21,6 +21,7 @@ public:
 
     const TrialPlots *plots() const { return m_plots.get(); }
     void useLayout(std::unique_ptr<TrialPlots> plots);
+    std::unique_ptr<TrialPlots> takePlots() { return std::move(m_plots); }
     // The remembered layout is being read aside: no scan is recorded until it is there.
     void startReadingLayout() { m_layoutReading = true; }
     bool layoutReading() const { return m_layoutReading; }

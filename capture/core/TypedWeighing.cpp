@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "CaptureFiles.h"
 #include "CodePage.h"
+#include "ExportFile.h"
 
 #include <QDir>
 
@@ -35,12 +36,15 @@ void TypedWeighing::readJournal()
     m_journal.read();
 }
 
-QString TypedWeighing::record(const QString &plot, const QString &weight, std::optional<double> secondsTyped,
-                              const QString &person)
+QString TypedWeighing::record(const QString &plot, const QString &weight, const QString &person)
 {
+    std::optional<double> secondsTyped;
+    if (m_weightTyped.isValid())
+        secondsTyped = double(m_weightTyped.elapsed()) / 1000;
     const ReadingEvidence typed{QStringLiteral("typed"), CodePage::encode(weight), {}, false, secondsTyped, {}};
     m_journal.setPerson(person);
     m_journal.inserted(plot, weight, typed);
+    m_weightTyped.invalidate();
     return m_register.append(TypedWeightRegister::recordLine(plot, weight));
 }
 
@@ -52,9 +56,10 @@ void TypedWeighing::clear(const QString &person)
     m_register.clear();
 }
 
-void TypedWeighing::exported(const QString &file)
+void TypedWeighing::exportTo(const QString &file)
 {
-    m_journal.exported(file, records());
+    ExportFile::writeText(file, m_register.text(), records(),
+                          m_folders.registerFiles() << savePath() << journalPath(), m_journal);
 }
 
 void TypedWeighing::save()

@@ -5,6 +5,7 @@
 #include "StorageFolders.h"
 #include "TypedWeightRegister.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 
 #include <optional>
@@ -23,8 +24,6 @@ public:
     // memoria_shimadzu.txt, or the recovery file that stands in for it.
     QString savePath() const { return m_file.savePath(); }
     QString journalPath() const { return m_journal.path(); }
-    // What an export must not overwrite.
-    QStringList keptFiles() const { return m_folders.registerFiles() << savePath() << journalPath(); }
 
     // Reads the file, a missing one as empty, and gives an empty register its header;
     // throws AppError, and a file that could not be read is never replaced in this run.
@@ -35,14 +34,17 @@ public:
 
     // The text as the user left it in the window.
     void edited(const QString &text) { m_register.setText(text); }
-    // Journals the typed weight (seconds from its last key to Enter, when known) and
-    // adds its line; returns what was added to the text. Throws AppError.
-    QString record(const QString &plot, const QString &weight, std::optional<double> secondsTyped,
-                   const QString &person);
+    // A key of the weight arrived (not its Enter).
+    void weightKeyTyped() { m_weightTyped.start(); }
+    // Journals the typed weight, with the seconds from its last key to Enter when
+    // a key came since the last record, and adds its line; returns what was added
+    // to the text. Throws AppError.
+    QString record(const QString &plot, const QString &weight, const QString &person);
     // The records being cleared stay in the file until this write; then journaled
     // and emptied to the header. Throws AppError.
     void clear(const QString &person);
-    void exported(const QString &file);
+    // The text into the file, never over the registers' own files; journaled. Throws AppError.
+    void exportTo(const QString &file);
     // Writes the register when it changed since read or written (throws AppError).
     void save();
 
@@ -55,4 +57,6 @@ private:
     Journal m_journal;
     // The register as the file last took it (or as start-up found it).
     QString m_written;
+    // Since the last key of the weight.
+    QElapsedTimer m_weightTyped;
 };

@@ -4,7 +4,8 @@
 
 // What the window shows after the weighing session acted, besides the reading
 // (always shown again): the status line, a message or error box, the register
-// row, the counters and the plot-code field. It holds no rule, only this.
+// row, the counters, the plot-code field and the port's buttons. It holds no
+// rule, only this.
 struct WeighingOutcome
 {
     enum class Status { Keep, Show, Clear };
@@ -21,4 +22,6 @@ struct WeighingOutcome
     QString information;
     // The next scan starts in an empty field.
     bool clearField = false;
+    // The port closed: it may be opened again.
+    bool portClosed = false;
 };

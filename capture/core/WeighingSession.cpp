@@ -4,8 +4,21 @@
 #include "BalancePort.h"
 #include "CodePage.h"
 #include "Dialogs.h"
+#include "LayoutMappings.h"
 #include "Registers.h"
+#include "WeighableCode.h"
 #include "WeighingClock.h"
+
+#include <QThread>
+
+#include <memory>
+
+namespace {
+
+// How long a close waits for the balance to fall silent.
+constexpr qint64 closeWaitMs = 200;
+
+} // namespace
 
 WeighingSession::WeighingSession(Registers &registers, WeighingClock &clock, BalancePort &port,
                                  std::function<Dialogs &()> dialogs, QObject *parent)
@@ -55,6 +68,17 @@ void WeighingSession::enter(const QString &code)
         else
             carryOut(code, decision, outcome);
     });
+}
+
+bool WeighingSession::keyTyped(const QString &key)
+{
+    if (WeighableCode::problemOf(key) != WeighableCode::Problem::Space)
+        return false;
+    WeighingOutcome refused;
+    refused.message = QStringLiteral("Spaces are not allowed");
+    refused.clearField = true;
+    act(refused, [](WeighingOutcome &) {});
+    return true;
 }
 
 void WeighingSession::askBalance(const QString &code, const QByteArray &request, WeighingOutcome &outcome)
@@ -142,6 +166,7 @@ void WeighingSession::receive(const QByteArray &bytes, qint64 quietBeforeMs)
 
 void WeighingSession::portOpened(const LineSettings &line, const QString &port)
 {
+    m_portName = port;
     act({}, [&](WeighingOutcome &outcome) {
         m_weighing.portOpened(line);
         journal(Journal::portOpenEvent, port, outcome);
@@ -153,6 +178,39 @@ void WeighingSession::portClosed(const QString &port)
     act({}, [&](WeighingOutcome &outcome) {
         m_weighing.portClosed();
         journal(Journal::portCloseEvent, port, outcome);
+        outcome.portClosed = true;
+    });
+}
+
+void WeighingSession::closePort()
+{
+    if (m_closeAt)
+        return;
+    m_closeAt = m_clock.now() + closeWaitMs;
+    setAlarm();
+}
+
+void WeighingSession::finishClose(WeighingOutcome &outcome)
+{
+    if (m_port.inputCount() > 0) {
+        const QString refusal = QStringLiteral("TURN OFF THE SCALE BEFORE CLOSE COM1");
+        outcome.message = outcome.message.isEmpty() ? refusal : outcome.message + QStringLiteral("\n\n") + refusal;
+        return;
+    }
+    m_port.close();
+    m_weighing.portClosed();
+    journal(Journal::portCloseEvent, m_portName, outcome);
+    outcome.portClosed = true;
+}
+
+void WeighingSession::clearRegisters()
+{
+    act({}, [&](WeighingOutcome &outcome) {
+        if (!m_dialogs().confirm(QStringLiteral("Do you want to clear the data memory ? ")))
+            return;
+        m_registers.clear();
+        outcome.countsChanged = true;
+        outcome.clearField = true;
     });
 }
 
@@ -183,19 +241,53 @@ void WeighingSession::registersStarted()
 
 void WeighingSession::useLayout(std::unique_ptr<TrialPlots> plots)
 {
+    // The layout given up lives until those showing it have heard.
+    std::unique_ptr<TrialPlots> before = m_station.takePlots();
     m_station.useLayout(std::move(plots));
     m_weighing.setLayout(m_station.plots());
+    emit layoutChanged();
+}
+
+void WeighingSession::readLayoutAside(const QString &file)
+{
+    m_station.startReadingLayout();
+    auto plots = std::make_shared<std::unique_ptr<TrialPlots>>();
+    auto error = std::make_shared<QString>();
+    QThread *reader = QThread::create([file, plots, error] {
+        try {
+            TrialLayout layout = LayoutReader::read(file);
+            const ColumnMapping mapping = LayoutMappings::proposed(layout, file).mapping;
+            *plots = std::make_unique<TrialPlots>(file, std::move(layout), mapping);
+        } catch (const AppError &e) {
+            *error = e.message();
+        } catch (const std::exception &e) {
+            *error = QString::fromLocal8Bit(e.what());
+        }
+    });
+    connect(reader, &QThread::finished, reader, &QObject::deleteLater);
+    connect(reader, &QThread::finished, this, [this, plots, error] {
+        if (m_station.plots())
+            return;
+        act({}, [&](WeighingOutcome &outcome) {
+            outcome.error = *error;
+            useLayout(std::move(*plots));
+        });
+    });
+    reader->start(QThread::LowPriority);
 }
 
 void WeighingSession::timeReached()
 {
     act({}, [&](WeighingOutcome &outcome) {
-        const QString overdue = m_weighing.giveUpAsking();
-        if (overdue.isEmpty())
-            return;
-        outcome.status = WeighingOutcome::Status::Clear;
-        outcome.message = overdue;
-        outcome.clearField = true;
+        if (const QString overdue = m_weighing.giveUpAsking(); !overdue.isEmpty()) {
+            outcome.status = WeighingOutcome::Status::Clear;
+            outcome.message = overdue;
+            outcome.clearField = true;
+        }
+        if (m_closeAt && m_clock.now() >= *m_closeAt) {
+            m_closeAt.reset();
+            finishClose(outcome);
+        }
     });
 }
 
@@ -207,5 +299,7 @@ void WeighingSession::setAlarm()
         const qint64 staleAt = m_clock.now() + staleIn + 1;
         at = at ? qMin(*at, staleAt) : staleAt;
     }
+    if (m_closeAt)
+        at = at ? qMin(*at, *m_closeAt) : *m_closeAt;
     m_clock.setAlarm(at);
 }

@@ -46,11 +46,11 @@ public:
     // system's reason; afterOpen is emitted before it returns.
     void open();
     // afterClose is emitted before it returns (not when the port goes with its window).
-    void close();
+    void close() override;
     bool connected() const;
 
     // Bytes of the burst under way, not handed over yet.
-    qint64 inputCount() const;
+    qint64 inputCount() const override;
 
     // Sends to the balance (a request); throws AppError when the port takes it not.
     void send(const QByteArray &bytes) override;

@@ -109,6 +109,8 @@ struct Fixture
     QLineEdit *edit2() const { return get<QLineEdit>("Edit2"); }
     QLabel *label(const char *name) const { return get<QLabel>(name); }
     QTableView *grid() const { return get<QTableView>("DBGrid1"); }
+    // A burst as the port hands it, after a quiet that starts a line.
+    void receive(const QByteArray &bytes) const { emit get<ComPort>("ComPort")->received(bytes, Weighing::quietMs); }
     QStringList plots() const
     {
         QStringList result;
@@ -378,7 +380,7 @@ private slots:
         QCOMPARE(f.label("Label9")->text(), header0);
 
         f.type("BEFORE01");
-        f.form->received("+0012.34\r\n");
+        f.receive("+0012.34\r\n");
         f.type("abc12345");
         // The reading is recorded once: the next plot waits for a new one.
         QCOMPARE(f.get<QLineEdit>("Edit1")->palette().color(QPalette::Text), QColor(128, 128, 128));
@@ -386,16 +388,16 @@ private slots:
         QCOMPARE(f.dialogs.messages(), QStringList{"No new weight has arrived since plot ABC12345, so nothing was recorded. "
                                                    "Put the next bag on and press the balance's print key again."});
         f.dialogs.clear();
-        f.form->received("+0012.34\r\n");
+        f.receive("+0012.34\r\n");
         QCOMPARE(f.get<QLineEdit>("Edit1")->palette().color(QPalette::Text), QColor(Qt::white));
         // A stream (the empty pan repeated) that stops: its reading greys on its own once it is stale.
         for (int i = 0; i < 3; ++i)
-            f.form->received("+0000.00\r\n");
-        f.form->received("+0012.40\r\n");
+            f.receive("+0000.00\r\n");
+        f.receive("+0012.40\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(f.get<QLineEdit>("Edit1")->palette().color(QPalette::Text), QColor(128, 128, 128), 4000);
         QCOMPARE(f.label("WeightWords")->text(), QStringLiteral("old"));
         // The next bag, once the balance speaks again.
-        f.form->received("+0012.50\r\n");
+        f.receive("+0012.50\r\n");
         f.type("LONG" + QString(20, u'9'));
         QVERIFY(f.dialogs.shown.isEmpty());
         // The grid shows a code whole, past the field's 20 characters.
@@ -513,12 +515,13 @@ private slots:
         f.dialogs.confirmAnswers = {true};
         clear->trigger();
         QCOMPARE(f.grid()->model()->rowCount(), 0);
-        QCOMPARE(f.label("Label7")->text(), QStringLiteral("N\u00FAmero de registros -> 0"));
-        QCOMPARE(f.label("Label9")->text(), header0);
+        QCOMPARE(f.label("Label7")->text(), QStringLiteral("Number of registers -> 0"));
         QVERIFY(f.edit2()->text().isEmpty());
         const QStringList onDisk = LineList::load(f.path());
         QCOMPARE(onDisk.size(), 2);
         QVERIFY(onDisk[0].contains(QStringLiteral(" \u00E0s ")));
+        // The last update is the clear's.
+        QVERIFY2(onDisk[0].startsWith(f.label("Label9")->text()), qPrintable(f.label("Label9")->text()));
         QCOMPARE(onDisk[1], QStringLiteral("  ----------------- DATA STORAGE SYSTEM FOR ELECTRONIC SCALES ----------------- "));
     }
 
@@ -579,15 +582,20 @@ private slots:
     {
         QTest::addColumn<QString>("target"); // {dir}: the memory's folder
         QTest::addColumn<QString>("link");   // "symbolic" or "hard" link made to memoria.txt first
-        QTest::newRow("the memory") << "{dir}/memoria.txt" << "";
-        QTest::newRow("the memory, another spelling") << "{dir}/./memoria.txt" << "";
-        QTest::newRow("the typed-weight register") << "{dir}/memoria_shimadzu.txt" << "";
-        QTest::newRow("the journal") << "{dir}/memoria-journal.tsv" << "";
-        QTest::newRow("the typed-weight journal") << "{dir}/memoria_shimadzu-journal.tsv" << "";
+        QTest::addColumn<QString>("command");
+        const QString data = QStringLiteral("Exportardados1");
+        QTest::newRow("the memory") << "{dir}/memoria.txt" << "" << data;
+        QTest::newRow("the memory, another spelling") << "{dir}/./memoria.txt" << "" << data;
+        QTest::newRow("the typed-weight register") << "{dir}/memoria_shimadzu.txt" << "" << data;
+        QTest::newRow("the journal") << "{dir}/memoria-journal.tsv" << "" << data;
+        QTest::newRow("the typed-weight journal") << "{dir}/memoria_shimadzu-journal.tsv" << "" << data;
 #ifdef Q_OS_UNIX
-        QTest::newRow("a symbolic link to the memory") << "{dir}/link.txt" << "symbolic";
+        QTest::newRow("a symbolic link to the memory") << "{dir}/link.txt" << "symbolic" << data;
 #endif
-        QTest::newRow("a hard link to the memory") << "{dir}/hard.txt" << "hard";
+        QTest::newRow("a hard link to the memory") << "{dir}/hard.txt" << "hard" << data;
+        // The CSV exports keep to the same rule: a typed name with its own suffix is taken as it stands.
+        QTest::newRow("the history as the memory") << "{dir}/memoria.txt" << "" << "ExportHistory1";
+        QTest::newRow("the history as the journal") << "{dir}/memoria-journal.tsv" << "" << "ExportHistory1";
     }
 
     // The export dialog opens in the program's folder: exporting as memoria.txt
@@ -596,6 +604,7 @@ private slots:
     {
         QFETCH(QString, target);
         QFETCH(QString, link);
+        QFETCH(QString, command);
         Fixture f({header0, RegisterMemory::bannerLine(), reg("ABC12345", "0012.34")});
         f.open();
         target.replace("{dir}", f.dir.path());
@@ -614,13 +623,16 @@ private slots:
         }
         const QByteArray memory = LineList::readFile(f.path());
         f.dialogs.fileAnswers = {target};
-        f.get<QAction>("Exportardados1")->trigger();
+        const QByteArray journal = LineList::readFile(f.dir.filePath("memoria-journal.tsv"));
+        f.get<QAction>(qPrintable(command))->trigger();
         QVERIFY(f.dialogs.messages().isEmpty());
         QCOMPARE(f.dialogs.errors(), QStringList{QStringLiteral("The file \"%1\" holds the registers themselves; "
                                                                 "export to another file.")
                                                      .arg(QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()))});
         QCOMPARE(LineList::readFile(f.path()), memory);
         QCOMPARE(LineList::readFile(f.dir.filePath("memoria_shimadzu.txt")), QByteArray("typed\r\n"));
+        if (!target.endsWith(".tsv"))
+            QCOMPARE(LineList::readFile(f.dir.filePath("memoria-journal.tsv")), journal);
         if (!targetBefore.isEmpty())
             QCOMPARE(LineList::readFile(target), targetBefore);
     }
@@ -758,7 +770,7 @@ private slots:
         QCOMPARE(f.get<QLineEdit>("Edit1")->text(), QStringLiteral("|........|"));
         const auto receive = [&](const QString &sent) {
             if (!sent.isEmpty())
-                f.form->received(sent.toLatin1() + "\r\n");
+                f.receive(sent.toLatin1() + "\r\n");
         };
         auto *display = f.get<QLineEdit>("Edit1");
         // The whole reading is in sight, the longest too.
@@ -796,7 +808,7 @@ private slots:
             store.setValue("balance/format", "auto");
         }
         f.form->keepSetupIn(std::make_unique<QSettings>(ini, QSettings::IniFormat));
-        f.form->received("ST,+00001.00  g\r\nST,+00001.00  g\r\n");
+        f.receive("ST,+00001.00  g\r\nST,+00001.00  g\r\n");
         auto *bar = f.get<QStatusBar>("StatusBar1");
         QCOMPARE(bar->currentMessage(), QStringLiteral("Balance format found: A&D standard format"));
         const auto credit = [&] {

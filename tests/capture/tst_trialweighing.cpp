@@ -2,6 +2,7 @@
 #include "Journal.h"
 #include "BalanceReading.h"
 #include "ComMainForm.h"
+#include "ComPort.h"
 #include "LabelTable.h"
 #include "LayoutImport.h"
 #include "LayoutRows.h"
@@ -47,6 +48,12 @@ const QByteArray layoutCsv =
     "ECP_PLOT_1001,40001,1001,1,LDN,ECP,2016\r\n"
     "ECP_PLOT_1002,40002,1002,1,LDN,ECP,2016\r\n"
     "\"ECP_Plot_1003,border\",40003,1003,2,Ldn,ECP,2016\r\n";
+
+// A burst as the window's port hands it, after a quiet that starts a line.
+void receive(TForm1 &form, const QByteArray &bytes)
+{
+    emit form.findChild<ComPort *>(QStringLiteral("ComPort"))->received(bytes, Weighing::quietMs);
+}
 
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {
@@ -380,7 +387,7 @@ private slots:
 
         auto *code = form->findChild<QLineEdit *>(QStringLiteral("Edit2"));
         const auto scan = [&](const QString &text, const QString &reading) {
-            form->received(reading.toLatin1() + "\r\n");
+            receive(*form, reading.toLatin1() + "\r\n");
             code->setFocus();
             QTest::keyClicks(code, text);
             QTest::keyClick(code, Qt::Key_Return);
@@ -489,7 +496,7 @@ private slots:
 
         auto *code = form.findChild<QLineEdit *>(QStringLiteral("Edit2"));
         const auto scan = [&](const QString &text) {
-            form.received("+0003.21\r\n");
+            receive(form, "+0003.21\r\n");
             code->setFocus();
             QTest::keyClicks(code, text);
             const QString typed = code->text();
@@ -564,8 +571,8 @@ private slots:
             ScriptedDialogs dialogs;
             TForm1 form(dir.path());
             for (const auto &[code, line] : {std::pair{"ECP_PLOT_1001", "+0001.25\r\n"}, std::pair{"ECP_PLOT_1002", "+0001.50\r\n"}}) {
-                form.received("+0000.00\r\n");
-                form.received(line);
+                receive(form, "+0000.00\r\n");
+                receive(form, line);
                 form.findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(QString::fromLatin1(code));
                 form.BitBtn1Click();
             }
@@ -598,7 +605,7 @@ private slots:
             QVERIFY(!form.findChild<QLabel *>(QStringLiteral("JournalState"))->isVisibleTo(&form));
             // A new bag for each plot: the balance shows another weight.
             for (const auto &[code, line] : {std::pair{"ECP_PLOT_1001", "+0001.25\r\n"}, std::pair{"ECP_PLOT_1002", "+0001.50\r\n"}}) {
-                form.received(line);
+                receive(form, line);
                 form.findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(QString::fromLatin1(code));
                 form.BitBtn1Click();
             }
@@ -631,7 +638,7 @@ private slots:
         QVERIFY(state->heightForWidth(state->width()) > state->fontMetrics().height());
         QVERIFY(form.frameGeometry().height() <= 700);
         // It goes on working.
-        form.received("+0003.00\r\n");
+        receive(form, "+0003.00\r\n");
         form.findChild<QLineEdit *>(QStringLiteral("Edit2"))->setText(QStringLiteral("ECP_PLOT_1003"));
         form.BitBtn1Click();
         QCOMPARE(form.registers().table.rowCount(), 4);

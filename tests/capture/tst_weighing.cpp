@@ -40,11 +40,15 @@ private:
     std::optional<qint64> m_alarm;
 };
 
-// The requests the session sends to the balance; a port that refuses them throws.
+// The requests the session sends to the balance (a port that refuses them throws), and its closes.
 struct RequestLog final : BalancePort
 {
     QByteArrayList sent;
     bool refuse = false;
+    qint64 arriving = 0; // bytes of a burst under way
+    int closes = 0;
+    qint64 inputCount() const override { return arriving; }
+    void close() override { ++closes; }
     void send(const QByteArray &request) override
     {
         if (refuse)
@@ -1052,6 +1056,41 @@ private slots:
         station.clock.step(10'000);
         QCOMPARE(words, QStringList{"old"});
         QCOMPARE(station.session.weighing().look(), Weighing::Look::Spent);
+    }
+
+    // Close waits a moment for the balance to fall silent: refused while bytes keep
+    // arriving, closed and journaled once they stop.
+    void closeWaitsForTheBalance()
+    {
+        Station station;
+        station.open();
+        station.outcomes.clear();
+        station.port.arriving = 7;
+        station.session.closePort();
+        station.clock.step(100);
+        // A second click while it waits is the same close.
+        station.session.closePort();
+        station.clock.step(99);
+        QVERIFY(station.outcomes.isEmpty());
+        station.clock.step(1);
+        QCOMPARE(station.outcomes.size(), 1);
+        QCOMPARE(station.outcomes[0].message, QStringLiteral("TURN OFF THE SCALE BEFORE CLOSE COM1"));
+        QVERIFY(!station.outcomes[0].portClosed);
+        QCOMPARE(station.port.closes, 0);
+
+        station.outcomes.clear();
+        station.port.arriving = 0;
+        station.session.closePort();
+        station.clock.step(200);
+        QCOMPARE(station.outcomes.size(), 1);
+        QVERIFY(station.outcomes[0].message.isEmpty());
+        QVERIFY(station.outcomes[0].portClosed);
+        QCOMPARE(station.port.closes, 1);
+        const JournalEntry &closed = station.registers.journal.entries().constLast();
+        QCOMPARE(closed[JournalEntry::Event], Journal::portCloseEvent);
+        QCOMPARE(closed[JournalEntry::Detail], QStringLiteral("COM1"));
+        station.clock.step(10'000);
+        QCOMPARE(station.port.closes, 1);
     }
 
     // The checks at Enter: a weight outside the trait's range, or from the 21st

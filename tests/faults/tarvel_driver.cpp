@@ -45,8 +45,9 @@ void run(QWidget *window, const QStringList &cmd)
         child<QLineEdit>(window, "Edit2")->setText(cmd.value(1));
         if (cmd.size() > 2) {
             // A bag of its own: the pan empties between two plots.
-            static_cast<TForm1 *>(window)->received("+0000.00\r\n");
-            static_cast<TForm1 *>(window)->received("+" + cmd.value(2).toLatin1() + "\r\n");
+            auto *port = child<ComPort>(window, "ComPort");
+            emit port->received("+0000.00\r\n", Weighing::quietMs);
+            emit port->received("+" + cmd.value(2).toLatin1() + "\r\n", Weighing::quietMs);
         }
         child<QAbstractButton>(window, "BitBtn1")->click();
         reply({"inserted", cmd.value(1)});
