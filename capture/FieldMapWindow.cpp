@@ -6,6 +6,7 @@
 #include "FieldMapView.h"
 #include "LayoutMappings.h"
 #include "LineList.h"
+#include "TimeText.h"
 #include "TrialPlots.h"
 
 #include <QBuffer>
@@ -238,7 +239,7 @@ void FieldMapWindow::showPlot(int plot)
     for (const FieldMapModel::PlotRegister &r : m_model.registers(plot)) {
         QString line = r.weightText;
         if (r.time.isValid())
-            line += QStringLiteral(" at ") + r.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            line += QStringLiteral(" at ") + TimeText::seconds(r.time);
         if (!r.person.isEmpty())
             line += QStringLiteral(" by ") + r.person;
         lines << line;

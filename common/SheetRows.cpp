@@ -2,6 +2,7 @@
 
 #include "CellNumber.h"
 #include "LayoutError.h"
+#include "TimeText.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -22,7 +23,7 @@ QString dateText(double serial)
     const auto seconds = qint64(std::llround(serial * secondsADay));
     const QDateTime time = QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC).addSecs(seconds);
     return seconds % secondsADay == 0 ? time.date().toString(Qt::ISODate)
-                                      : time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                                      : TimeText::seconds(time);
 }
 
 SheetCell numberCell(int column, double number)

@@ -76,7 +76,7 @@ void FieldMapModel::refresh()
         if (const JournalEntry *entry = entryOf(standing, table.row(row))) {
             if ((*entry)[JournalEntry::Detail] == Journal::suspectNote)
                 m_suspects.insert(plot);
-            const QDateTime time = QDateTime::fromString((*entry)[JournalEntry::Time], Qt::ISODateWithMs);
+            const QDateTime time = entry->time();
             if (time.isValid()) {
                 ++m_timed;
                 if (!m_firstTime.isValid() || time < m_firstTime)
@@ -112,7 +112,7 @@ QList<FieldMapModel::PlotRegister> FieldMapModel::registers(int plot) const
     for (const int row : m_tableRows[plot]) {
         PlotRegister r{m_registers.table.yield(row), {}, {}};
         if (const JournalEntry *entry = entryOf(standing, m_registers.table.row(row))) {
-            r.time = QDateTime::fromString((*entry)[JournalEntry::Time], Qt::ISODateWithMs);
+            r.time = entry->time();
             r.person = (*entry)[JournalEntry::Person];
         }
         result << r;

@@ -30,12 +30,6 @@ QByteArray headingLine()
     return JournalEntry::columns().join(u'\t').toUtf8();
 }
 
-// The local time with its offset from UTC: 2026-12-13T22:30:01.123-03:00.
-QString timeNow()
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    return now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODateWithMs);
-}
 
 QString hex(uchar byte)
 {
@@ -50,6 +44,16 @@ const QStringList &JournalEntry::columns()
                                       "unit", "source", "raw", "stable", "asked", "seconds", "layout",
                                       "layout_sha256", "detail", "previous_sha256"};
     return names;
+}
+
+QDateTime JournalEntry::time() const
+{
+    return QDateTime::fromString(fields[Time], Qt::ISODateWithMs);
+}
+
+QString JournalEntry::timeText(const QDateTime &time)
+{
+    return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODateWithMs);
 }
 
 QString JournalEntry::registerLine() const
@@ -175,7 +179,7 @@ void Journal::read()
 JournalEntry Journal::entry(const QString &event) const
 {
     JournalEntry e;
-    e[JournalEntry::Time] = timeNow();
+    e[JournalEntry::Time] = JournalEntry::timeText(QDateTime::currentDateTime());
     e[JournalEntry::Event] = event;
     e[JournalEntry::Person] = m_person;
     e[JournalEntry::Station] = QSysInfo::machineHostName();

@@ -28,6 +28,10 @@ struct JournalEntry
     QString &operator[](Field f) { return fields[f]; }
     // The register line of memoria.txt the entry is about.
     QString registerLine() const;
+    // When it was written (invalid when the field is not a time); timeText writes
+    // it: the local time with its offset from UTC, 2026-12-13T22:30:01.123-03:00.
+    QDateTime time() const;
+    static QString timeText(const QDateTime &time);
 };
 
 // The evidence beside a register file: an append-only text file in the same

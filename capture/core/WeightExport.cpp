@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "Journal.h"
 #include "RegisterMemory.h"
+#include "TimeText.h"
 #include "ShortList.h"
 #include "RegisterTable.h"
 #include "TrialPlots.h"
@@ -53,7 +54,7 @@ private:
 QString timestampOf(const QDateTime &time)
 {
     const int offset = time.offsetFromUtc() / 60;
-    return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+    return TimeText::seconds(time)
            + QStringLiteral("%1%2%3")
                  .arg(offset < 0 ? QStringLiteral("-") : QStringLiteral("+"))
                  .arg(std::abs(offset) / 60, 2, 10, QLatin1Char('0'))
@@ -158,7 +159,7 @@ Result weights(const RegisterTable &table, const TrialPlots *plots, Format forma
         csv.row({"plot_name", "trait", "value", "timestamp", "person"});
         for (const Row &row : std::as_const(rows)) {
             csv.row({row.code, upload.trait, row.weight.number,
-                     timestampOf(QDateTime::fromString((*row.inserted)[JournalEntry::Time], Qt::ISODateWithMs)),
+                     timestampOf(row.inserted->time()),
                      (*row.inserted)[JournalEntry::Person]});
         }
         break;

@@ -27,7 +27,7 @@ QJsonObject observationOf(const JournalEntry &entry, const QString &referenceId,
     o.insert(QStringLiteral("studyDbId"), target.studyDbId);
     o.insert(QStringLiteral("value"), value);
     // Left out when the journal has none: BrAPI's OpenAPI file makes no field nullable.
-    const QDateTime time = QDateTime::fromString(entry[JournalEntry::Time], Qt::ISODateWithMs);
+    const QDateTime time = entry.time();
     if (time.isValid())
         o.insert(QStringLiteral("observationTimeStamp"), time.toString(Qt::ISODateWithMs));
     if (!entry[JournalEntry::Person].isEmpty())
