@@ -2,7 +2,7 @@
 
 #include "Registers.h"
 #include "TrialPlots.h"
-#include "WeightExport.h"
+#include "WeightValue.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "DiskSync.h"
 #include "FileWrite.h"
 #include "RegisterMemory.h"
-#include "WeightExport.h"
+#include "WeightValue.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,12 +1,8 @@
 #include "Weighing.h"
 
-#include "AppError.h"
 #include "CodePage.h"
 #include "Registers.h"
 #include "TrialPlots.h"
-
-#include <QDir>
-#include <QFile>
 
 #include <utility>
 
@@ -379,13 +375,5 @@ void Weighing::keepReceived(QByteArrayView bytes, const QList<BalanceReader::Lin
         m_lastLines.append(BalanceReader::describe(line));
     if (m_lastLines.size() > kept)
         m_lastLines.remove(0, m_lastLines.size() - kept);
-    if (m_saveLinesTo.isEmpty())
-        return;
-    QFile file(m_saveLinesTo);
-    if (!file.open(QIODevice::Append) || file.write(bytes.data(), bytes.size()) != bytes.size()) {
-        // Said once: the next burst would only say it again.
-        const QString path = std::exchange(m_saveLinesTo, QString());
-        throw AppError(QStringLiteral("Cannot save what the balance sends to \"%1\". %2")
-                           .arg(QDir::toNativeSeparators(path), file.errorString()));
-    }
+    m_rawLog.append(bytes);
 }

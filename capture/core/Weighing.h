@@ -3,6 +3,7 @@
 #include "BagOnPan.h"
 #include "BalancePace.h"
 #include "BalanceReader.h"
+#include "RawByteLog.h"
 #include "ReadingEvidence.h"
 #include "WeightCheck.h"
 
@@ -120,8 +121,8 @@ public:
 
     // The last lines received, for the raw view, and the file that keeps every byte.
     const QStringList &lastLines() const { return m_lastLines; }
-    const QString &saveLinesTo() const { return m_saveLinesTo; }
-    void setSaveLinesTo(const QString &path) { m_saveLinesTo = path; }
+    const QString &saveLinesTo() const { return m_rawLog.path(); }
+    void setSaveLinesTo(const QString &path) { m_rawLog.setPath(path); }
 
 private:
     enum class Port { NeverOpened, Open, Closed };
@@ -183,5 +184,5 @@ private:
     qint64 m_askedAt = 0;
 
     QStringList m_lastLines;
-    QString m_saveLinesTo;
+    RawByteLog m_rawLog;
 };

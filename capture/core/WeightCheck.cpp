@@ -1,6 +1,6 @@
 #include "WeightCheck.h"
 
-#include "WeightExport.h"
+#include "WeightValue.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "MassUnit.h"
 
 #include "WeightCheck.h"
-#include "WeightExport.h"
+#include "WeightValue.h"
 
 #include <cmath>
 

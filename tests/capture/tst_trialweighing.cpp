@@ -15,6 +15,7 @@
 #include "TrialLayout.h"
 #include "TrialPlots.h"
 #include "WeightExport.h"
+#include "WeightValue.h"
 
 #include <QAction>
 #include <QComboBox>
