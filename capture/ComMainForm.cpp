@@ -32,8 +32,8 @@ TForm1::TForm1(const QString &memoryFolder, QWidget *parent)
 TForm1::TForm1(const StorageFolders &folders, QWidget *parent)
     : QMainWindow(parent)
     , m_registers(folders)
-    , ComPort(new ::ComPort(this))
-    , m_session(m_registers, m_clock, *ComPort, &Dialogs::current)
+    , Port(new ComPort(this))
+    , m_session(m_registers, m_clock, *Port, &Dialogs::current)
 {
     createControls();
     FormCreate();
@@ -172,14 +172,14 @@ void TForm1::resetField()
 
 void TForm1::setRegisterCounter()
 {
-    Label7->setText(m_registers.memory.counterText());
-    Label7->adjustSize();
+    RegisterCounter->setText(m_registers.memory.counterText());
+    RegisterCounter->adjustSize();
 }
 
 void TForm1::setLastUpdateLabel()
 {
-    Label9->setText(m_registers.memory.lastUpdateLabel());
-    Label9->adjustSize();
+    LastUpdate->setText(m_registers.memory.lastUpdateLabel());
+    LastUpdate->adjustSize();
 }
 
 void TForm1::selectRow(int row)
@@ -254,8 +254,8 @@ void TForm1::Exportardados1Click()
 void TForm1::Button_OpenClick()
 {
     guarded([&] {
-        ComPort->open();
-        m_session.portOpened(ComPort->settings.line(), ComPort->settings.port);
+        Port->open();
+        m_session.portOpened(Port->settings.line(), Port->settings.port);
         Edit2->clear();
         Edit2->setFocus();
         Button_Open->setEnabled(false);
@@ -292,17 +292,17 @@ void TForm1::showPortClosed()
 void TForm1::Button_SettingsClick()
 {
     guarded([&] {
-        SetupDialog dialog(ComPort->settings, this);
+        SetupDialog dialog(Port->settings, this);
         dialog.setBalance(m_session.weighing().choice());
         dialog.setLines(m_session.weighing().lastLines());
         dialog.setSaveLinesTo(m_session.weighing().saveLinesTo());
         if (dialog.exec() != QDialog::Accepted)
             return;
-        ComPort->settings = dialog.value();
+        Port->settings = dialog.value();
         m_session.setSaveLinesTo(dialog.saveLinesTo());
         m_session.chooseBalance(dialog.balance());
         if (m_setupStore)
-            SetupMemory::save(*m_setupStore, ComPort->settings, m_session.weighing().choice());
+            SetupMemory::save(*m_setupStore, Port->settings, m_session.weighing().choice());
     });
 }
 
@@ -310,11 +310,11 @@ void TForm1::Button_SettingsClick()
 // would, and no register can take the last reading of a balance no longer there.
 void TForm1::ComPortDeviceGone(const QString &reason)
 {
-    ComPort->close();
-    m_session.portClosed(ComPort->settings.port);
+    Port->close();
+    m_session.portClosed(Port->settings.port);
     // Half a scan typed before the box is no code: the next scan starts clean.
     resetField();
-    showErrorBox(QStringLiteral("The com port %1 stopped answering (%2)").arg(ComPort->settings.port, reason));
+    showErrorBox(QStringLiteral("The com port %1 stopped answering (%2)").arg(Port->settings.port, reason));
 }
 
 void TForm1::showReading()
@@ -340,7 +340,7 @@ void TForm1::showReading()
 void TForm1::keepSetupIn(std::unique_ptr<QSettings> store)
 {
     BalanceChoice choice = m_session.weighing().choice();
-    SetupMemory::load(*store, ComPort->settings, choice);
+    SetupMemory::load(*store, Port->settings, choice);
     m_session.chooseBalance(choice);
     m_setupStore = std::move(store);
 }

@@ -130,7 +130,8 @@ private:
 
     Registers m_registers;
     SteadyClock m_clock;
-    ::ComPort *ComPort = nullptr;
+    // The balance's serial line.
+    ComPort *Port = nullptr;
     WeighingSession m_session;
     std::unique_ptr<QSettings> m_setupStore;
     bool m_placed = false;
@@ -148,8 +149,9 @@ private:
     QTableView *DBGrid1 = nullptr;
     QPushButton *BitBtn2 = nullptr;
     QLabel *Label10 = nullptr;
-    QLabel *Label9 = nullptr;
-    QLabel *Label7 = nullptr;
+    // When the memory last changed, and how many registers it holds.
+    QLabel *LastUpdate = nullptr;
+    QLabel *RegisterCounter = nullptr;
     QLabel *Label8 = nullptr;
     ComLed *ComLed6 = nullptr;
     QLabel *Image2 = nullptr;

@@ -186,19 +186,19 @@ void TForm1::createControls()
     Label10->adjustSize();
     Label10->hide();
 
-    Label9 = new QLabel(QStringLiteral("Label9"), client);
-    Label9->setObjectName(QStringLiteral("Label9"));
-    Label9->move(39, 212);
-    Label9->setFont(pixelFont(11, true));
-    setFillColor(Label9, palette().color(QPalette::Midlight));
-    setTextColor(Label9, green);
-    Label9->adjustSize();
+    LastUpdate = new QLabel(QStringLiteral("Label9"), client);
+    LastUpdate->setObjectName(QStringLiteral("Label9"));
+    LastUpdate->move(39, 212);
+    LastUpdate->setFont(pixelFont(11, true));
+    setFillColor(LastUpdate, palette().color(QPalette::Midlight));
+    setTextColor(LastUpdate, green);
+    LastUpdate->adjustSize();
 
-    Label7 = new QLabel(QStringLiteral("Label7"), client);
-    Label7->setObjectName(QStringLiteral("Label7"));
-    Label7->move(8, 435);
-    Label7->setFont(pixelFont(16, true));
-    Label7->adjustSize();
+    RegisterCounter = new QLabel(QStringLiteral("Label7"), client);
+    RegisterCounter->setObjectName(QStringLiteral("Label7"));
+    RegisterCounter->move(8, 435);
+    RegisterCounter->setFont(pixelFont(16, true));
+    RegisterCounter->adjustSize();
 
     Label8 = new QLabel(QStringLiteral(":: Status ::"), client);
     Label8->setObjectName(QStringLiteral("Label8"));
@@ -309,15 +309,15 @@ void TForm1::createControls()
 
     SaveDialog1 = RegisterExport::newSaveDialog(this);
 
-    ComPort->setObjectName(QStringLiteral("ComPort"));
-    connect(ComPort, &::ComPort::afterOpen, this, &TForm1::ComPortOpen);
-    connect(ComPort, &::ComPort::afterClose, this, &TForm1::ComPortClose);
+    Port->setObjectName(QStringLiteral("ComPort"));
+    connect(Port, &ComPort::afterOpen, this, &TForm1::ComPortOpen);
+    connect(Port, &ComPort::afterClose, this, &TForm1::ComPortClose);
     // The balance's bytes go to the weighing; the window shows what it made of them.
-    connect(ComPort, &::ComPort::received, &m_session, &WeighingSession::receive);
+    connect(Port, &ComPort::received, &m_session, &WeighingSession::receive);
     connect(&m_session, &WeighingSession::shown, this, &TForm1::showOutcome);
     connect(&m_session, &WeighingSession::layoutChanged, this, &TForm1::showLayout);
-    connect(ComPort, &::ComPort::rxLampChanged, ComLed6, &ComLed::setLit);
-    connect(ComPort, &::ComPort::deviceGone, this, &TForm1::ComPortDeviceGone);
+    connect(Port, &ComPort::rxLampChanged, ComLed6, &ComLed::setLit);
+    connect(Port, &ComPort::deviceGone, this, &TForm1::ComPortDeviceGone);
 
     connect(Button_Open, &QPushButton::clicked, this, &TForm1::Button_OpenClick);
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
