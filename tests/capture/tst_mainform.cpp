@@ -623,7 +623,11 @@ private slots:
         }
         const QByteArray memory = LineList::readFile(f.path());
         f.dialogs.fileAnswers = {target};
-        const QByteArray journal = LineList::readFile(f.dir.filePath("memoria-journal.tsv"));
+        const auto journalBytes = [&] {
+            const QString journal = f.dir.filePath("memoria-journal.tsv");
+            return QFile::exists(journal) ? LineList::readFile(journal) : QByteArray();
+        };
+        const QByteArray journal = journalBytes();
         f.get<QAction>(qPrintable(command))->trigger();
         QVERIFY(f.dialogs.messages().isEmpty());
         QCOMPARE(f.dialogs.errors(), QStringList{QStringLiteral("The file \"%1\" holds the registers themselves; "
@@ -632,7 +636,7 @@ private slots:
         QCOMPARE(LineList::readFile(f.path()), memory);
         QCOMPARE(LineList::readFile(f.dir.filePath("memoria_shimadzu.txt")), QByteArray("typed\r\n"));
         if (!target.endsWith(".tsv"))
-            QCOMPARE(LineList::readFile(f.dir.filePath("memoria-journal.tsv")), journal);
+            QCOMPARE(journalBytes(), journal);
         if (!targetBefore.isEmpty())
             QCOMPARE(LineList::readFile(target), targetBefore);
     }

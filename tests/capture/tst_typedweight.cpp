@@ -3,6 +3,7 @@
 #include "LineList.h"
 #include "ScriptedDialogs.h"
 #include "TarvelSettings.h"
+#include "TypedWeighing.h"
 #include "TypedWeightRegister.h"
 #include "Unt_Shimadzu.h"
 #include "Unt_Sobre.h"
@@ -366,6 +367,26 @@ private slots:
         QVERIFY(typed[JournalEntry::Seconds].toDouble() >= 0 && !typed[JournalEntry::Seconds].isEmpty());
         QCOMPARE(journal.entries()[1][JournalEntry::Event], Journal::clearEvent);
         QCOMPARE(journal.entries()[1][JournalEntry::Detail], QStringLiteral("1 registers removed"));
+    }
+
+    // The seconds from the weight's last key to Enter, only for a weight typed since the last record.
+    void typingSecondsFollowTheKeys()
+    {
+        QTemporaryDir dir;
+        TypedWeighing weighing(StorageFolders{dir.path(), dir.path(), {}, {}});
+        weighing.load();
+        weighing.readJournal();
+        weighing.record(QStringLiteral("PLOT0001"), QStringLiteral("1.0"), {});
+        weighing.weightKeyTyped();
+        weighing.record(QStringLiteral("PLOT0002"), QStringLiteral("2.0"), {});
+        weighing.record(QStringLiteral("PLOT0003"), QStringLiteral("3.0"), {});
+        Journal journal(weighing.journalPath());
+        journal.read();
+        QCOMPARE(journal.entries().size(), 3);
+        QCOMPARE(journal.entries()[0][JournalEntry::Seconds], QString());
+        QVERIFY(journal.entries()[1][JournalEntry::Seconds].toDouble() >= 0);
+        QVERIFY(!journal.entries()[1][JournalEntry::Seconds].isEmpty());
+        QCOMPARE(journal.entries()[2][JournalEntry::Seconds], QString());
     }
 
     void handEditsCountAtTheNextRecordAndAreSaved()

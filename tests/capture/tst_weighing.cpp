@@ -11,6 +11,7 @@
 #include "WeighingSession.h"
 #include "WeightCheck.h"
 
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -1056,6 +1057,51 @@ private slots:
         station.clock.step(10'000);
         QCOMPARE(words, QStringList{"old"});
         QCOMPARE(station.session.weighing().look(), Weighing::Look::Spent);
+    }
+
+    // The remembered layout is read aside: no scan is recorded until it is there.
+    // One that cannot be read is an error and leaves none; one chosen by hand
+    // meanwhile is the one kept.
+    void layoutReadAside()
+    {
+        QTemporaryDir settings;
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+        Station station;
+        StationSession &at = station.session.station();
+        int changes = 0;
+        QObject::connect(&station.session, &WeighingSession::layoutChanged, [&] { ++changes; });
+        const auto write = [&](const QString &name, const QByteArray &csv) {
+            const QString path = station.dir.filePath(name);
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size())
+                qFatal("cannot write %s", qPrintable(path));
+            return path;
+        };
+        const QString remembered = write("trial.csv", "plot_name,rep\nPLOT0001,1\n");
+        const QString byHand = write("hand.csv", "plot_name,rep\nPLOT0002,1\n");
+
+        station.session.readLayoutAside(station.dir.filePath("gone.csv"));
+        QVERIFY(at.layoutReading());
+        QTRY_VERIFY(!at.layoutReading());
+        QVERIFY(!at.plots());
+        QVERIFY(!station.outcomes.constLast().error.isEmpty());
+        QCOMPARE(changes, 1);
+
+        station.session.readLayoutAside(remembered);
+        QTRY_VERIFY(at.plots());
+        QCOMPARE(at.plots()->fileName(), remembered);
+        QVERIFY(station.outcomes.constLast().error.isEmpty());
+        QCOMPARE(changes, 2);
+
+        station.session.useLayout(nullptr);
+        station.session.readLayoutAside(remembered);
+        TrialLayout read = LayoutReader::read(byHand);
+        const ColumnMapping mapping = ColumnMapping::guessed(read.columns());
+        station.session.useLayout(std::make_unique<TrialPlots>(byHand, std::move(read), mapping));
+        // Long enough for a two-line file read aside to end and be let go.
+        QTest::qWait(500);
+        QCOMPARE(at.plots()->fileName(), byHand);
+        QCOMPARE(changes, 4);
     }
 
     // Close waits a moment for the balance to fall silent: refused while bytes keep
