@@ -279,7 +279,8 @@ void TForm1::createControls()
     ExportToWeigh1->setEnabled(false);
     QAction *beforeClose = Arquivo1->addSeparator();
     Sair1 = item("Sair1", QStringLiteral("Close"));
-    new DatabaseMenu(*this, *Arquivo1, beforeClose, m_registers);
+    new DatabaseMenu(*this, *Arquivo1, beforeClose, m_registers, m_session,
+                     [this](std::unique_ptr<TrialPlots> plots) { useLayout(std::move(plots)); });
     setMenuBar(MainMenu1);
     connect(LoadLayout1, &QAction::triggered, this, &TForm1::LoadLayout1Click);
     connect(CloseLayout1, &QAction::triggered, this, &TForm1::CloseLayout1Click);

@@ -105,12 +105,14 @@ void TForm1::loadRememberedLayout()
         }
     });
     connect(reader, &QThread::finished, reader, &QObject::deleteLater);
-    connect(reader, &QThread::finished, this, [this, plots, error] {
+    connect(reader, &QThread::finished, this, [this, plots, error, source = rememberedLayoutSource()] {
         // A layout loaded by hand meanwhile is the one wanted.
         if (trialPlots())
             return;
         if (!error->isEmpty())
             showErrorBox(*error);
+        if (*plots)
+            (*plots)->setSource(source);
         useLayout(std::move(*plots));
     });
     reader->start(QThread::LowPriority);
@@ -157,7 +159,7 @@ void TForm1::setLayoutCounter()
     const QList<bool> weighed = plots->weighed(m_registers.table);
     const auto done = int(std::count(weighed.cbegin(), weighed.cend(), true));
     LayoutCounter->setText(QStringLiteral(" %1: %2 of %3 plots weighed, %4 to weigh")
-                               .arg(QFileInfo(plots->fileName()).fileName())
+                               .arg(plots->name())
                                .arg(done)
                                .arg(plots->plotCount())
                                .arg(plots->plotCount() - done));

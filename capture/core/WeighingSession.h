@@ -50,6 +50,7 @@ public:
 
     void useLayout(std::unique_ptr<TrialPlots> plots);
     void setChecks(const WeightCheck::Settings &checks) { m_weighing.setChecks(checks); }
+    void setDatabaseUnit(const QString &unit) { m_weighing.setDatabaseUnit(unit); }
 
 signals:
     // After each command above, and when the clock's alarm finds the answer overdue
