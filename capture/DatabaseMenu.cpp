@@ -226,6 +226,7 @@ void DatabaseMenu::sent()
 {
     const std::unique_ptr<ObservationSender> sender = std::move(m_sender);
     setBusy(false);
+    emit sendEnded();
     QString text = sender->summary().line() + u'.';
     if (sender->summary().deleted > 0)
         text += QStringLiteral(" %1 deleted from the server.").arg(sender->summary().deleted);

@@ -36,6 +36,10 @@ public:
                  UseLayout useLayout);
     ~DatabaseMenu() override;
 
+signals:
+    // A send ended: the journal holds what the server answered.
+    void sendEnded();
+
 private:
     bool busy() const;
     void setBusy(bool busy);

@@ -3,6 +3,8 @@
 // BrAPI server behind the checking proxy.
 #include "BrapiTestServer.h"
 #include "ComMainForm.h"
+#include "FieldMapView.h"
+#include "FieldMapWindow.h"
 #include "ScriptedDialogs.h"
 #include "TemporaryProgramFolder.h"
 
@@ -175,6 +177,55 @@ private slots:
         QCOMPARE(database("study"), "");
         QVERIFY(!QFile::exists(folder.filePath("study-1001.csv")));
         QCOMPARE(dialogs.errors(), QStringList());
+    }
+
+    // The field map marks the plots the server holds: those sent and answered,
+    // not one weighed since; the next send marks it too.
+    void fieldMapMarksWhatTheServerHolds()
+    {
+        TemporaryProgramFolder folder;
+        ScriptedDialogs dialogs;
+        setDatabase({{"url", m_server->baseUrl()}, {"token", "test-token"}});
+        QStringList offered;
+        dialogs.dialogAnswers = {choose("StudyChoiceDialog", "Yield trial 1001 (1001)", &offered),
+                                 choose("VariableChoiceDialog", "grain weight - kg|CO_321:0001234 (kg)", &offered)};
+        m_server->reset();
+        TForm1 form(folder.path());
+        form.show();
+        form.findChild<QAction *>("GetPlots1")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(form.trialPlots(), 60000);
+        form.registers().journal.setPerson("Ana Souza");
+        for (int plot : {1, 2, 3})
+            form.registers().insert(plotName(plot), "+0001.500 kg");
+        auto *send = form.findChild<QAction *>("SendWeights1");
+        dialogs.clear();
+        send->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs.shown.size(), 1, 30000);
+        QCOMPARE(dialogs.shown[0].text, "3 sent, 0 already on the server, 0 not plots of the study.");
+        form.registers().insert(plotName(4), "+0001.500 kg");
+
+        form.FieldMap1Click();
+        tarvel::FieldMapWindow *map = form.fieldMap();
+        QVERIFY(map);
+        const auto dotted = [&] {
+            QList<int> at;
+            const QList<FieldMapView::Cell> cells = map->findChild<FieldMapView *>("Map")->cells();
+            for (int i = 0; i < cells.size(); ++i) {
+                if (cells[i].dotted)
+                    at << i;
+            }
+            return at;
+        };
+        auto *legend = map->findChild<QLabel *>("ServerLegend");
+        QCOMPARE(dotted(), (QList<int>{0, 1, 2}));
+        QCOMPARE(legend->text(), "on the database's server: 3 of 4 weighed plots");
+        dialogs.clear();
+        send->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs.shown.size(), 1, 30000);
+        QCOMPARE(dialogs.shown[0].text, "1 sent, 3 already on the server, 0 not plots of the study.");
+        QCOMPARE(dotted(), (QList<int>{0, 1, 2, 3}));
+        QCOMPARE(legend->text(), "on the database's server: 4 of 4 weighed plots");
+        QCOMPARE(m_server->violations(), QStringList());
     }
 
     // Ctrl+U sends the weighed plots once; the window stays live meanwhile, and says what went.
