@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QSettings>
@@ -158,6 +159,19 @@ private slots:
         QCOMPARE(restarted.trialPlots()->plotCount(), 2500);
         QCOMPARE(restarted.trialPlots()->code(2499), plotName(2500));
         QCOMPARE(m_server->requests().size(), 0);
+
+        // The variable's kilograms stand: a balance set to carats is refused at Enter.
+        const QString setup = folder.filePath("setup.ini");
+        QSettings(setup, QSettings::IniFormat).setValue("balance/format", "auto");
+        restarted.keepSetupIn(std::make_unique<QSettings>(setup, QSettings::IniFormat));
+        restarted.received("ST,+00001.25 ct\r\nST,+00001.25 ct\r\n");
+        auto *code = restarted.findChild<QLineEdit *>("Edit2");
+        QTest::keyClicks(code, plotName(7));
+        QTest::keyClick(code, Qt::Key_Return);
+        QCOMPARE(dialogs.messages().size(), 1);
+        QVERIFY2(dialogs.messages()[0].startsWith("The balance weighs in ct, which cannot be converted to kg"),
+                 qPrintable(dialogs.messages()[0]));
+        QCOMPARE(restarted.registers().table.rowCount(), 0);
     }
 
     // A study chosen and the variable's choice cancelled: nothing changes.
