@@ -2,7 +2,6 @@
 // a study's plots from the tests' BrAPI server behind the checking proxy, as the
 // same rows mirant-batch --brapi labels.
 #include "BrapiTestServer.h"
-#include "DatabaseStudyDialog.h"
 #include "LabelWindows.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedReportDialogs.h"
@@ -10,6 +9,7 @@
 #include "Unt_Colheita.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
