@@ -5,6 +5,7 @@
 #include "ComLed.h"
 #include "ComPort.h"
 #include "DatabaseMenu.h"
+#include "FieldMapWindow.h"
 #include "FormStyle.h"
 #include "LogoArt.h"
 #include "RegisterExport.h"
@@ -279,7 +280,12 @@ void TForm1::createControls()
     ExportToWeigh1->setEnabled(false);
     QAction *beforeClose = Arquivo1->addSeparator();
     Sair1 = item("Sair1", QStringLiteral("Close"));
-    new DatabaseMenu(*this, *Arquivo1, beforeClose, m_registers);
+    auto *database = new DatabaseMenu(*this, *Arquivo1, beforeClose, m_registers, m_session);
+    // A send changes the journal alone: the map shows what the server holds now.
+    connect(database, &DatabaseMenu::sendEnded, this, [this] {
+        if (FieldMap)
+            FieldMap->model().refresh();
+    });
     setMenuBar(MainMenu1);
     connect(LoadLayout1, &QAction::triggered, this, &TForm1::LoadLayout1Click);
     connect(CloseLayout1, &QAction::triggered, this, &TForm1::CloseLayout1Click);

@@ -78,7 +78,7 @@ void TForm1::loadRememberedLayout()
     const QString name = rememberedLayoutFile();
     if (name.isEmpty())
         return;
-    m_session.readLayoutAside(name);
+    m_session.readLayoutAside(name, rememberedLayoutSource());
     creditLabel->setVisible(false);
     LayoutCounter->setVisible(true);
     // A scan meanwhile would be typed in capitals and checked against nothing.
@@ -127,7 +127,7 @@ void TForm1::setLayoutCounter()
     const QList<bool> weighed = plots->weighed(m_registers.table);
     const auto done = int(std::count(weighed.cbegin(), weighed.cend(), true));
     LayoutCounter->setText(QStringLiteral(" %1: %2 of %3 plots weighed, %4 to weigh")
-                               .arg(QFileInfo(plots->fileName()).fileName())
+                               .arg(plots->name())
                                .arg(done)
                                .arg(plots->plotCount())
                                .arg(plots->plotCount() - done));

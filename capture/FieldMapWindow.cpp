@@ -6,6 +6,8 @@
 #include "FieldMapView.h"
 #include "LayoutMappings.h"
 #include "LineList.h"
+#include "Registers.h"
+#include "StationId.h"
 #include "TimeText.h"
 #include "TrialPlots.h"
 
@@ -57,6 +59,17 @@ QString placeText(const FieldMapModel::Plot &plot)
                               : QStringLiteral("no place in the field");
 }
 
+// The map's mark of a plot on the server, for the legend: the dot the map draws, on a mid colour.
+QPixmap serverDot(int side)
+{
+    FieldMapView view;
+    view.setCells({FieldMapView::Cell{1, 1, viridis(0.5), {}, false, false, true}});
+    QPixmap dot(side, side);
+    QPainter painter(&dot);
+    view.paintMap(painter, dot.rect());
+    return dot;
+}
+
 QPixmap legendBar(int width, int height)
 {
     QPixmap bar(width, height);
@@ -79,7 +92,9 @@ W *unfocused(W *widget)
 
 FieldMapWindow::FieldMapWindow(const TrialPlots &plots, const Registers &registers, const QString &traitUnit,
                                QWidget *mainWindow)
-    : QWidget(mainWindow, Qt::Window | Qt::WindowDoesNotAcceptFocus), m_model(plots, registers), m_traitUnit(traitUnit)
+    : QWidget(mainWindow, Qt::Window | Qt::WindowDoesNotAcceptFocus)
+    , m_model(plots, registers, StationId::kept(QFileInfo(registers.memory.savePath()).absolutePath()))
+    , m_traitUnit(traitUnit)
 {
     setObjectName(QStringLiteral("FieldMapWindow"));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -108,6 +123,8 @@ FieldMapWindow::FieldMapWindow(const TrialPlots &plots, const Registers &registe
     Legend = unfocused(new QLabel(this));
     Legend->setObjectName(QStringLiteral("Legend"));
     Legend->setWordWrap(true);
+    ServerLegend = unfocused(new QLabel(this));
+    ServerLegend->setObjectName(QStringLiteral("ServerLegend"));
     PlotInfo = unfocused(new QLabel(QStringLiteral("Point at a plot to see its registers."), this));
     PlotInfo->setObjectName(QStringLiteral("PlotInfo"));
     PlotInfo->setWordWrap(true);
@@ -125,6 +142,11 @@ FieldMapWindow::FieldMapWindow(const TrialPlots &plots, const Registers &registe
     bar->setPixmap(legendBar(120, 14));
     legendRow->addWidget(bar);
     legendRow->addWidget(Legend, 1);
+    auto *serverRow = new QHBoxLayout;
+    auto *dot = unfocused(new QLabel(this));
+    dot->setPixmap(serverDot(14));
+    serverRow->addWidget(dot);
+    serverRow->addWidget(ServerLegend, 1);
     auto *lastRow = new QHBoxLayout;
     lastRow->addWidget(LastPlot, 1);
     lastRow->addWidget(SaveMap1);
@@ -140,6 +162,7 @@ FieldMapWindow::FieldMapWindow(const TrialPlots &plots, const Registers &registe
     column->addLayout(lastRow);
     column->addLayout(mapRow, 1);
     column->addLayout(legendRow);
+    column->addLayout(serverRow);
     column->addWidget(PlotInfo);
     const bool anyUnplaced = !m_model.unplaced().isEmpty();
     unplacedTitle->setVisible(anyUnplaced);
@@ -177,7 +200,7 @@ void FieldMapWindow::showModel()
     for (int i = 0; i < plots.size(); ++i) {
         const FieldMapModel::Plot &plot = plots[i];
         cells << FieldMapView::Cell{plot.place.row, plot.place.column, colourOf(plot), {}, i == m_model.lastWeighed(),
-                                    plot.suspect || plot.beyondScale};
+                                    plot.suspect || plot.beyondScale, plot.onServer};
     }
     Map->setCells(std::move(cells));
 
@@ -208,6 +231,10 @@ void FieldMapWindow::showModel()
     Legend->setText(range ? QStringLiteral("%1 to %2 %3").arg(range->first).arg(range->second).arg(unit).trimmed()
                                 + (beyond > 0 ? QStringLiteral("; %1 beyond, at the ends and outlined").arg(beyond) : QString())
                           : QStringLiteral("no weights yet%1").arg(unit.isEmpty() ? QString() : QStringLiteral(" (") + unit + u')'));
+
+    ServerLegend->setText(QStringLiteral("on the database's server: %1 of %2 weighed plots")
+                              .arg(m_model.onServerCount())
+                              .arg(m_model.weighedCount()));
 
     const int next = m_model.next();
     NextPlot->setText(next < 0 ? QStringLiteral("All plots weighed")
@@ -246,9 +273,10 @@ void FieldMapWindow::showPlot(int plot)
     }
     PlotInfo->setText(QStringLiteral("%1 (%2): %3%4")
                           .arg(p.code, placeText(p), lines.isEmpty() ? QStringLiteral("not weighed") : lines.join(QStringLiteral("; ")),
-                               p.suspect        ? QStringLiteral(" - suspect")
-                               : p.beyondScale ? QStringLiteral(" - beyond the colour scale")
-                                               : QString()));
+                               (p.suspect        ? QStringLiteral(" - suspect")
+                                : p.beyondScale ? QStringLiteral(" - beyond the colour scale")
+                                                : QString())
+                                   + (p.onServer ? QStringLiteral(" - on the database's server") : QString())));
 }
 
 void FieldMapWindow::showBeside(QWidget *mainWindow)

@@ -57,6 +57,7 @@ private:
     QLabel *NextPlot = nullptr;
     QLabel *LastPlot = nullptr;
     QLabel *Legend = nullptr;
+    QLabel *ServerLegend = nullptr;
     QLabel *PlotInfo = nullptr;
     QListWidget *Unplaced = nullptr;
     QPushButton *SaveMap1 = nullptr;

@@ -33,12 +33,8 @@ int sendFromCommandLine(const StorageFolders &folders)
     }
     try {
         const DatabaseSettings settings = rememberedDatabase();
-        if (settings.url.isEmpty() || settings.study.isEmpty() || settings.variable.isEmpty()) {
-            return refuse(QStringLiteral("No database is set up: nothing was sent. Give the server's base URL, the "
-                                         "study and the variable under [database] in tarvel's settings (url, study, "
-                                         "variable, and token or BRAPI_TOKEN), or choose them in tarvel's "
-                                         "File > Database..."));
-        }
+        if (settings.url.isEmpty() || settings.study.isEmpty() || settings.variable.isEmpty())
+            return refuse(databaseNotSetUp());
         BrapiClient client(BrapiServer(settings.url, settings.token));
         Registers registers(folders);
         registers.start();

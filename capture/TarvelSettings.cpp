@@ -8,6 +8,7 @@ namespace {
 const QString personKey = QStringLiteral("export/person");
 const QString traitKey = QStringLiteral("export/trait");
 const QString layoutFileKey = QStringLiteral("trialLayout/file");
+const QString layoutSourceKey = QStringLiteral("trialLayout/source");
 
 // One group per trait; its name encoded, since a trait's name holds "/" and "|".
 QString checksGroup(const QString &trait)
@@ -28,12 +29,20 @@ QString rememberedLayoutFile()
     return tarvelSettings()->value(layoutFileKey).toString();
 }
 
-void rememberLayoutFile(const QString &path)
+QString rememberedLayoutSource()
 {
-    if (path.isEmpty())
-        tarvelSettings()->remove(layoutFileKey);
-    else
-        tarvelSettings()->setValue(layoutFileKey, path);
+    return tarvelSettings()->value(layoutSourceKey).toString();
+}
+
+void rememberLayoutFile(const QString &path, const QString &source)
+{
+    const auto settings = tarvelSettings();
+    for (const auto &[key, value] : {std::pair(layoutFileKey, path), std::pair(layoutSourceKey, source)}) {
+        if (value.isEmpty())
+            settings->remove(key);
+        else
+            settings->setValue(key, value);
+    }
 }
 
 void rememberTrait(const QString &trait)

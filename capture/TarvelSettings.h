@@ -12,9 +12,11 @@ class StationSession;
 // tarvel's one settings file, beside the port's settings (the README names it).
 std::unique_ptr<QSettings> tarvelSettings();
 
-// The trial layout weighed against; empty for none.
+// The trial layout weighed against; empty for none. Its source is where a file
+// written from elsewhere came from (TrialPlots::source), empty for the user's own.
 QString rememberedLayoutFile();
-void rememberLayoutFile(const QString &path);
+QString rememberedLayoutSource();
+void rememberLayoutFile(const QString &path, const QString &source = {});
 
 // The trait the weights are of, as the database knows it; empty until set.
 void rememberTrait(const QString &trait);

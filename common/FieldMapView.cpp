@@ -80,7 +80,7 @@ void FieldMapView::paintMap(QPainter &painter, const QRectF &area) const
     if (g.side <= 0)
         return;
     // Fills one by one, frames in one call per kind: thousands of cells stay cheap.
-    std::vector<QRectF> frames, marked, outlined;
+    std::vector<QRectF> frames, marked, outlined, dots;
     frames.reserve(std::size_t(m_cells.size()));
     bool withText = g.side >= textSide;
     if (withText) {
@@ -108,6 +108,10 @@ void FieldMapView::paintMap(QPainter &painter, const QRectF &area) const
             marked.push_back(box.adjusted(1.5, 1.5, -1.5, -1.5));
         if (cell.outlined)
             outlined.push_back(box.adjusted(3, 3, -3, -3));
+        if (cell.dotted) {
+            const double radius = std::max(1.5, g.side * 0.15);
+            dots.emplace_back(box.center() - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
+        }
         if (withText && !cell.text.isEmpty()) {
             // Dark fills take light numbers.
             painter.setPen(cell.fill.isValid() && cell.fill.lightnessF() < 0.55 ? Qt::white : Qt::black);
@@ -121,6 +125,10 @@ void FieldMapView::paintMap(QPainter &painter, const QRectF &area) const
     painter.drawRects(marked.data(), int(marked.size()));
     painter.setPen(QPen(outlineColour, 2, Qt::DashLine));
     painter.drawRects(outlined.data(), int(outlined.size()));
+    painter.setBrush(Qt::white);
+    painter.setPen(QPen(Qt::black, 1));
+    for (const QRectF &dot : dots)
+        painter.drawEllipse(dot);
 }
 
 QSize FieldMapView::minimumSizeHint() const

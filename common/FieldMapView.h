@@ -11,7 +11,7 @@ class QPainter;
 
 // A trial drawn as it lies in the field: one cell per plot at its row and
 // column (row 1 at the top, column 1 at the left), filled or empty, with a
-// number, a mark or an outline. What the cells mean is the caller's; the view
+// number, a mark, an outline or a dot. What the cells mean is the caller's; the view
 // never takes the keyboard, so a scanner's keys stay where they were.
 class FieldMapView : public QWidget
 {
@@ -25,6 +25,7 @@ public:
         QString text;            // drawn when the cell is large enough
         bool marked = false;     // a heavy frame
         bool outlined = false;   // a frame in the warning colour
+        bool dotted = false;     // a white dot in its middle, seen on any fill
     };
 
     explicit FieldMapView(QWidget *parent = nullptr);

@@ -3,6 +3,7 @@
 
 #include "ColumnMappingDialog.h"
 #include "Controls.h"
+#include "DatabasePlots.h"
 #include "Dialogs.h"
 #include "ErrorBox.h"
 #include "LabelDesignWindow.h"
@@ -110,6 +111,15 @@ void LabelJobWindow::makeMenu(const LabelJobSetup &setup)
         connect(loadEntry, &QAction::triggered, loadButton, &QPushButton::click);
         connect(LoadLayout1, &QAction::triggered, this, &LabelJobWindow::LoadLayout1Click);
         connect(fileModelEntry, &QAction::triggered, this, &LabelJobWindow::fileModelCommand);
+        // A study's plots, loaded as mirant-batch --brapi loads them.
+        connect(new DatabasePlots(*file, *this), &DatabasePlots::pulled, this,
+                [this](const QString &fileName, const TrialLayout &layout, const ColumnMapping &mapping) {
+                    guarded([&] {
+                        m_job.importLayout(layout, mapping, fileName);
+                        m_loaded = {.input = fileName, .layout = true, .columns = mapping};
+                        showLoadedLabels();
+                    });
+                });
     }
     designEntry = file->addAction(QStringLiteral("-> Label design..."));
     designEntry->setObjectName(QStringLiteral("LabelDesign1"));

@@ -1,6 +1,7 @@
 #include "FieldMapModel.h"
 
 #include "Registers.h"
+#include "SentObservations.h"
 #include "TrialPlots.h"
 #include "WeightValue.h"
 
@@ -17,8 +18,9 @@ const JournalEntry *entryOf(const QHash<QString, QList<const JournalEntry *>> &s
 
 } // namespace
 
-FieldMapModel::FieldMapModel(const TrialPlots &plots, const Registers &registers, QObject *parent)
-    : QObject(parent), m_trial(plots), m_registers(registers)
+FieldMapModel::FieldMapModel(const TrialPlots &plots, const Registers &registers, const QString &stationId,
+                             QObject *parent)
+    : QObject(parent), m_trial(plots), m_registers(registers), m_stationId(stationId)
 {
     const std::vector<FieldWalk::Place> places = FieldWalk::places(plots.layout());
     m_plots.reserve(plots.plotCount());
@@ -47,6 +49,7 @@ void FieldMapModel::refresh()
 {
     const RegisterTable &table = m_registers.table;
     const auto standing = m_registers.journal.standing();
+    const SentObservations sent(m_registers.journal);
     m_tableRows = QList<QList<int>>(m_plots.size());
     m_last = -1;
     m_weighedCount = 0;
@@ -57,12 +60,17 @@ void FieldMapModel::refresh()
         p.weighed = false;
         p.weight.reset();
         p.unit.clear();
+        p.onServer = false;
     }
     for (int row = 0; row < table.rowCount(); ++row) {
         const int plot = m_trial.find(table.row(row).fullPlot);
         if (plot < 0)
             continue;
         Plot &p = m_plots[plot];
+        const JournalEntry *entry = entryOf(standing, table.row(row));
+        const bool onServer =
+            entry && !m_stationId.isEmpty() && sent.record(SentObservations::referenceOf(m_stationId, *entry)).onServer();
+        p.onServer = (p.weighed ? p.onServer : true) && onServer;
         m_weighedCount += p.weighed ? 0 : 1;
         p.weighed = true;
         m_tableRows[plot] << row;
@@ -73,7 +81,7 @@ void FieldMapModel::refresh()
         } else {
             p.weight.reset();
         }
-        if (const JournalEntry *entry = entryOf(standing, table.row(row))) {
+        if (entry) {
             if ((*entry)[JournalEntry::Detail] == Journal::suspectNote)
                 m_suspects.insert(plot);
             const QDateTime time = entry->time();
@@ -99,6 +107,7 @@ void FieldMapModel::refresh()
     }
     for (int plot = 0; plot < m_plots.size(); ++plot)
         m_plots[plot].suspect = m_suspects.contains(plot);
+    m_onServerCount = int(std::count_if(m_plots.cbegin(), m_plots.cend(), [](const Plot &p) { return p.onServer; }));
     placeOnScale();
     emit changed();
 }

@@ -37,10 +37,13 @@ public:
         bool weighed = false;
         bool suspect = false;
         bool beyondScale = false; // a weight outside the colour scale, drawn at its end
+        bool onServer = false; // every register of the plot sent to the breeding database and answered
     };
 
-    // Both must outlive the model; it follows the register table's changes.
-    FieldMapModel(const TrialPlots &plots, const Registers &registers, QObject *parent = nullptr);
+    // Both must outlive the model; it follows the register table's changes. The
+    // station's id names its registers on the breeding database (empty: none sent yet).
+    FieldMapModel(const TrialPlots &plots, const Registers &registers, const QString &stationId = {},
+                  QObject *parent = nullptr);
 
     const QList<Plot> &plots() const { return m_plots; }
     // The layout gives rows and columns: the map can be drawn.
@@ -60,6 +63,7 @@ public:
     int weighedCount() const { return m_weighedCount; }
     int toWeighCount() const { return int(m_plots.size()) - m_weighedCount; }
     int suspectCount() const { return int(m_suspects.size()); }
+    int onServerCount() const { return m_onServerCount; }
     // The colour scale's ends: the weighed plots' 2nd and 98th percentile (nearest
     // rank, so a small trial keeps its lowest and highest), so one stray bag cannot
     // wash every other plot into one colour; none before a plot has a number.
@@ -75,7 +79,8 @@ public:
     // confirmed suspect, which every refresh reads again.
     void setSuspects(const QSet<int> &plots);
 
-    // Reads the registers again (the table's signals call it).
+    // Reads the registers and the journal again (the table's signals call it; a
+    // send to the database changes the journal alone).
     void refresh();
 
 signals:
@@ -86,6 +91,7 @@ private:
 
     const TrialPlots &m_trial;
     const Registers &m_registers;
+    QString m_stationId;
     QList<Plot> m_plots;
     QList<int> m_unplaced;
     QSet<int> m_given;
@@ -96,6 +102,7 @@ private:
     int m_last = -1;
     int m_next = -1;
     int m_weighedCount = 0;
+    int m_onServerCount = 0;
     QDateTime m_firstTime;
     QDateTime m_lastTime;
     int m_timed = 0;

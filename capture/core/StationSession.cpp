@@ -2,8 +2,6 @@
 
 #include "Journal.h"
 
-#include <QFileInfo>
-
 StationSession::StationSession(Journal &journal)
     : m_journal(journal)
 {
@@ -25,7 +23,7 @@ QString StationSession::layoutRefusal(const QString &code) const
                               "plot %1. Scan it again in a moment.").arg(code);
     if (!m_plots || code.isEmpty() || m_plots->find(code) >= 0)
         return {};
-    const QString file = QFileInfo(m_plots->fileName()).fileName();
+    const QString file = m_plots->name();
     if (const int twin = m_plots->caseTwin(code); twin >= 0)
         return QStringLiteral("The plot %1 is not in the trial layout %2, which spells it %3: "
                               "the bag may be another trial's. Nothing was recorded.")

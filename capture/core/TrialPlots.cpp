@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 
 TrialPlots::TrialPlots(const QString &fileName, TrialLayout layout, const ColumnMapping &mapping)
     : m_fileName(fileName), m_mapping(mapping), m_layout(std::move(layout))
@@ -22,6 +23,11 @@ TrialPlots::TrialPlots(const QString &fileName, TrialLayout layout, const Column
         m_rows.insert(m_codes.back(), row);
         m_folded.insert(m_codes.back().toCaseFolded(), row);
     }
+}
+
+QString TrialPlots::name() const
+{
+    return m_source.isEmpty() ? QFileInfo(m_fileName).fileName() : m_source;
 }
 
 int TrialPlots::find(const QString &code) const

@@ -22,6 +22,12 @@ public:
     TrialPlots(const QString &fileName, TrialLayout layout, const ColumnMapping &mapping);
 
     const QString &fileName() const { return m_fileName; }
+    // Where the layout came from when the file was written from elsewhere (a study
+    // of the breeding database); empty for a layout file of the user's.
+    const QString &source() const { return m_source; }
+    void setSource(const QString &source) { m_source = source; }
+    // How the user is told the layout: its source, else its file's name.
+    QString name() const;
     // Of the file as it was read, in hexadecimal; empty when it cannot be read again.
     const QString &sha256() const { return m_sha256; }
     const ColumnMapping &mapping() const { return m_mapping; }
@@ -45,6 +51,7 @@ public:
 
 private:
     QString m_fileName;
+    QString m_source;
     QString m_sha256;
     ColumnMapping m_mapping;
     TrialLayout m_layout;

@@ -1,6 +1,7 @@
 #include "Weighing.h"
 
 #include "CodePage.h"
+#include "MassUnit.h"
 #include "Registers.h"
 #include "TrialPlots.h"
 
@@ -358,6 +359,11 @@ QString Weighing::weightRefusal(const BalanceReading &reading) const
         return QStringLiteral("The balance sends %1, a count or a share, not a weight, so nothing was recorded. "
                               "Set the balance to weigh in a mass unit.")
             .arg(reading.shown);
+    if (!m_databaseUnit.isEmpty() && !MassUnit::convertible(reading.unit, m_databaseUnit))
+        return QStringLiteral("The balance weighs in %1, which cannot be converted to %2, the unit of the database's "
+                              "weight variable, so nothing was recorded. Set the balance to a unit of mass (kg, g, lb, "
+                              "oz), or choose another variable with File > Get plots from the database...")
+            .arg(reading.unit, m_databaseUnit);
     if (reading.value <= m_choice.emptyPan)
         return QStringLiteral("The balance shows %1: the pan is empty (at or under %2), so nothing was recorded. "
                               "Put the bag on the balance and scan the plot again.")

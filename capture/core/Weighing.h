@@ -88,6 +88,10 @@ public:
     // The trait's range and how far from the trial's median a weight may lie unasked.
     void setChecks(const WeightCheck::Settings &settings) { m_check.setSettings(settings); }
 
+    // The unit the breeding database's weight variable takes; empty for none. A
+    // reading in a unit that cannot be converted to it is refused at Enter.
+    void setDatabaseUnit(const QString &unit) { m_databaseUnit = unit; }
+
     // Enter with the code in the field.
     Decision enter(const QString &code);
     // The reading went into the register of the code: the next plot needs a new one.
@@ -160,6 +164,7 @@ private:
 
     const TrialPlots *m_plots = nullptr;
     WeightCheck m_check;
+    QString m_databaseUnit;
     LineSettings m_line{2400, 8, 'N', 1, false};
     // Bytes came since the port opened.
     bool m_heard = false;

@@ -248,7 +248,7 @@ void WeighingSession::useLayout(std::unique_ptr<TrialPlots> plots)
     emit layoutChanged();
 }
 
-void WeighingSession::readLayoutAside(const QString &file)
+void WeighingSession::readLayoutAside(const QString &file, const QString &source)
 {
     m_station.startReadingLayout();
     auto plots = std::make_shared<std::unique_ptr<TrialPlots>>();
@@ -265,9 +265,11 @@ void WeighingSession::readLayoutAside(const QString &file)
         }
     });
     connect(reader, &QThread::finished, reader, &QObject::deleteLater);
-    connect(reader, &QThread::finished, this, [this, plots, error] {
+    connect(reader, &QThread::finished, this, [this, plots, error, source] {
         if (m_station.plots())
             return;
+        if (*plots)
+            (*plots)->setSource(source);
         act({}, [&](WeighingOutcome &outcome) {
             outcome.error = *error;
             useLayout(std::move(*plots));

@@ -62,8 +62,9 @@ public:
     // layout; no scan is recorded meanwhile. A layout chosen by hand meanwhile is
     // the one wanted; one that cannot be read now (a stick not plugged in) is an
     // error shown, and stays remembered for the next start.
-    void readLayoutAside(const QString &file);
+    void readLayoutAside(const QString &file, const QString &source = {});
     void setChecks(const WeightCheck::Settings &checks) { m_weighing.setChecks(checks); }
+    void setDatabaseUnit(const QString &unit) { m_weighing.setDatabaseUnit(unit); }
 
 signals:
     // After each command above, and when the clock's alarm finds the answer overdue

@@ -1,6 +1,7 @@
 #include "ObservationSender.h"
 
 #include "BrapiPlots.h"
+#include "DatabaseChoices.h"
 #include "MassUnit.h"
 #include "Registers.h"
 #include "ShortList.h"
@@ -115,10 +116,7 @@ void ObservationSender::variablesRead(BrapiCall &call)
                                       "the weight's variable again in the database settings")
                            .arg(m_target.studyDbId, m_client.server().name(), m_target.variableDbId));
     }
-    const QJsonObject scale = variable.value(QStringLiteral("scale")).toObject();
-    QString unit = scale.value(QStringLiteral("units")).toString();
-    if (unit.isEmpty())
-        unit = scale.value(QStringLiteral("scaleName")).toString();
+    const QString unit = VariableChoice::unitOf(variable);
     if (MassUnit::symbol(unit).isEmpty()) {
         throw AppError(QStringLiteral("The variable \"%1\" on the server %2 takes \"%3\", which is no unit of weight. "
                                       "Nothing was sent; choose the weight's variable")

@@ -3,20 +3,12 @@
 #include "Journal.h"
 #include "MassUnit.h"
 #include "RegisterMemory.h"
+#include "SentObservations.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 
 namespace {
-
-// What the journal says the server holds for a reference, its entries in order.
-struct ServerRecord
-{
-    QString plot, weightText;
-    QStringList observationDbIds;
-    bool sendPending = false;   // a send without its answer
-    bool deletePending = false; // a delete without its answer
-};
 
 QJsonObject observationOf(const JournalEntry &entry, const QString &referenceId, const QString &stationId,
                           const QString &value, const SendPlan::Target &target)
@@ -48,36 +40,7 @@ QJsonObject observationOf(const JournalEntry &entry, const QString &referenceId,
 
 SendPlan::SendPlan(const RegisterMemory &memory, const Journal &journal, const QString &stationId, const Target &target)
 {
-    QHash<QString, ServerRecord> records;
-    QStringList recordOrder;
-    for (const JournalEntry &e : journal.entries()) {
-        const QString &event = e[JournalEntry::Event];
-        if (event != Journal::sendEvent && event != Journal::sentEvent && event != Journal::sendDeleteEvent
-            && event != Journal::deletedOnServerEvent)
-            continue;
-        const QStringList detail = e[JournalEntry::Detail].split(u' ', Qt::SkipEmptyParts);
-        if (detail.isEmpty())
-            continue;
-        if (!records.contains(detail.front()))
-            recordOrder << detail.front();
-        ServerRecord &r = records[detail.front()];
-        r.plot = e[JournalEntry::Plot];
-        r.weightText = e[JournalEntry::WeightText];
-        if (event == Journal::sendEvent) {
-            r.sendPending = true;
-        } else if (event == Journal::sentEvent) {
-            r.sendPending = false;
-            r.observationDbIds += detail.mid(1);
-        } else if (event == Journal::sendDeleteEvent) {
-            r.deletePending = true;
-        } else {
-            // The ids deleted; a delete of a send never answered closes it too.
-            r.deletePending = false;
-            r.sendPending = false;
-            for (const QString &id : detail.mid(1))
-                r.observationDbIds.removeAll(id);
-        }
-    }
+    const SentObservations sent(journal);
 
     // The registers as the memory holds them, each with its journal entry.
     auto standing = journal.standing();
@@ -91,13 +54,13 @@ SendPlan::SendPlan(const RegisterMemory &memory, const Journal &journal, const Q
         }
         const JournalEntry &entry = *at->takeFirst();
         Item item;
-        item.referenceId = stationId + u'/' + entry[JournalEntry::Number];
+        item.referenceId = SentObservations::referenceOf(stationId, entry);
         item.plot = r.plot;
         item.weightText = r.yield;
         standingReferences.insert(item.referenceId);
-        const ServerRecord record = records.value(item.referenceId);
+        const SentObservations::Record record = sent.record(item.referenceId);
         item.observationDbIds = record.observationDbIds;
-        if (!record.observationDbIds.isEmpty() && !record.sendPending) {
+        if (record.onServer()) {
             m_onServer << item;
             continue;
         }
@@ -115,8 +78,8 @@ SendPlan::SendPlan(const RegisterMemory &memory, const Journal &journal, const Q
         (record.sendPending ? m_unanswered : m_toSend) << item;
     }
 
-    for (const QString &reference : std::as_const(recordOrder)) {
-        const ServerRecord &record = records[reference];
+    for (const QString &reference : sent.references()) {
+        const SentObservations::Record record = sent.record(reference);
         if (standingReferences.contains(reference))
             continue;
         if (record.observationDbIds.isEmpty() && !record.sendPending && !record.deletePending)

@@ -11,5 +11,7 @@ inline const QString fileName = QStringLiteral("station-id.txt");
 
 // Reads the folder's id, or makes and keeps one; throws AppError when it can do neither.
 QString inFolder(const QString &folder);
+// The folder's id as kept; empty when it has none whole (nothing was sent from it).
+QString kept(const QString &folder);
 
 } // namespace StationId

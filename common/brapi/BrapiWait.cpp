@@ -1,16 +1,32 @@
 #include "BrapiWait.h"
 
 #include "BrapiCall.h"
+#include "StudyLayoutPull.h"
 
 #include <QEventLoop>
 
-void waitFor(BrapiCall &call)
+namespace {
+
+template <typename Run>
+void waitForRun(Run &run)
 {
-    if (!call.isFinished()) {
+    if (!run.isFinished()) {
         QEventLoop loop;
-        QObject::connect(&call, &BrapiCall::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&run, &Run::finished, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    if (call.fault())
-        throw *call.fault();
+    if (run.fault())
+        throw *run.fault();
+}
+
+} // namespace
+
+void waitFor(BrapiCall &call)
+{
+    waitForRun(call);
+}
+
+void waitFor(StudyLayoutPull &pull)
+{
+    waitForRun(pull);
 }

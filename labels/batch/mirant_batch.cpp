@@ -2,7 +2,6 @@
 #include "AppError.h"
 #include "AssembledJob.h"
 #include "BrapiClient.h"
-#include "BrapiPlots.h"
 #include "BrapiWait.h"
 #include "ConsoleText.h"
 #include "LabelModel.h"
@@ -14,6 +13,7 @@
 #include "SameFile.h"
 #include "StockCatalogue.h"
 #include "StandardStreams.h"
+#include "StudyLayoutPull.h"
 #include "ZplWriter.h"
 
 #include <QCommandLineParser>
@@ -519,15 +519,12 @@ int main(int argc, char *argv[])
         try {
             BrapiClient client(BrapiServer(parser.value(brapiOption), qEnvironmentVariable("BRAPI_TOKEN")));
             const QString study = parser.value(studyOption);
-            BrapiCall *units = client.observationUnits(study);
-            waitFor(*units);
-            const QList<QJsonObject> plots = BrapiPlots::plotsOf(units->data());
-            if (plots.isEmpty())
-                throw AppError(QStringLiteral("The server %1 holds no plots of study \"%2\"; nothing was written. Check "
-                                              "the study's id").arg(client.server().name(), study));
-            const QString file = fromDatabase.filePath(QStringLiteral("study-%1.csv").arg(QString(study).replace(u'/', u'_')));
+            StudyLayoutPull pull(client, study);
+            pull.start();
+            waitFor(pull);
+            const QString file = fromDatabase.filePath(StudyLayoutPull::fileName(study));
             QFile csv(file);
-            if (!csv.open(QIODevice::WriteOnly) || csv.write(BrapiPlots::layoutCsv(plots)) < 0)
+            if (!csv.open(QIODevice::WriteOnly) || csv.write(pull.csv()) < 0)
                 throw AppError::cannotCreate(file, csv.errorString());
             inputs = {file};
         } catch (const AppError &e) {

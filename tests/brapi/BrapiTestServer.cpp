@@ -41,7 +41,8 @@ BrapiTestServer::BrapiTestServer(const Options &options)
     m_server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_server->start(QStringLiteral("python3"),
                     QStringList{QStringLiteral(BRAPI_TEST_SERVER), QStringLiteral("--plots"), QString::number(options.plots),
-                     QStringLiteral("--study"), options.study, QStringLiteral("--token"), options.token,
+                     QStringLiteral("--study"), options.study, QStringLiteral("--prefix"), options.prefix,
+                     QStringLiteral("--token"), options.token,
                      QStringLiteral("--hang-seconds"), QString::number(options.hangSeconds)}
                         + (options.tlsCertificate.isEmpty()
                                ? QStringList()

@@ -19,6 +19,8 @@ public:
     {
         int plots = 2500;
         QString study = QStringLiteral("1001");
+        // The plots' names: PREFIX-Plot-0001 ...
+        QString prefix = QStringLiteral("BT24");
         QString token = QStringLiteral("test-token");
         bool proxy = true;
         double hangSeconds = 40;

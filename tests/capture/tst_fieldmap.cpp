@@ -2,6 +2,7 @@
 #include "ColumnMapping.h"
 #include "FieldMapModel.h"
 #include "LineList.h"
+#include "SentObservations.h"
 #include "Registers.h"
 #include "TrialLayout.h"
 #include "TrialPlots.h"
@@ -49,6 +50,27 @@ void retime(Registers &registers, const QStringList &times)
     registers.journal.read();
 }
 
+// The journal's entries of a send of the plot's standing register: the send, and
+// the server's answer when there is one (an empty id: none came).
+void journalSend(Registers &registers, const QString &station, const QString &plot, const QString &answer)
+{
+    const auto standing = registers.journal.standing();
+    const int row = registers.table.locate(plot);
+    const JournalEntry *entry = standing.value(registers.table.row(row).line).constLast();
+    const QString reference = SentObservations::referenceOf(station, *entry);
+    const Journal::ServerNote note{plot, (*entry)[JournalEntry::WeightText], "1", "kg", reference};
+    registers.journal.serverNotes(Journal::sendEvent, "https://db/brapi/v2", {note});
+    if (answer.isEmpty())
+        return;
+    Journal::ServerNote answered = note;
+    answered.detail += u' ' + answer;
+    registers.journal.serverNotes(Journal::sentEvent, "https://db/brapi/v2", {answered});
+    if (answer == u"deleted") {
+        answered.detail = reference + QStringLiteral(" deleted");
+        registers.journal.serverNotes(Journal::deletedOnServerEvent, "https://db/brapi/v2", {answered});
+    }
+}
+
 } // namespace
 
 class TestFieldMap : public QObject
@@ -63,6 +85,8 @@ private slots:
     void rateAndFinish();
     void suspectsHook();
     void colourScaleLeavesOutAStrayBag();
+    void onServer_data();
+    void onServer();
 };
 
 void TestFieldMap::placesAndUnplaced()
@@ -260,3 +284,41 @@ void TestFieldMap::colourScaleLeavesOutAStrayBag()
 
 QTEST_GUILESS_MAIN(TestFieldMap)
 #include "tst_fieldmap.moc"
+
+// A plot is on the server when its register was sent and answered under this
+// station's reference; a send without its answer, or an answer deleted on the
+// server since, is not.
+void TestFieldMap::onServer_data()
+{
+    QTest::addColumn<QString>("station");   // the model's; the sends go as "st-1"
+    QTest::addColumn<QString>("answer"); // the server's to plot 1's send, "" for none
+    QTest::addColumn<bool>("onServer");
+
+    QTest::newRow("answered") << "st-1" << "obs1" << true;
+    QTest::newRow("sent, no answer yet") << "st-1" << "" << false;
+    QTest::newRow("answered, then deleted on the server") << "st-1" << "deleted" << false;
+    QTest::newRow("another station's references") << "st-2" << "obs1" << false;
+    QTest::newRow("no station id: nothing sent") << "" << "obs1" << false;
+}
+
+void TestFieldMap::onServer()
+{
+    QFETCH(QString, station);
+    QFETCH(QString, answer);
+    QFETCH(bool, onServer);
+    QTemporaryDir dir;
+    const TrialPlots trial = trialOf(dir, {});
+    Registers registers(dir.path());
+    registers.start();
+    FieldMapModel model(trial, registers, station);
+    registers.insert(code(2), QStringLiteral("0011.00kg"));
+    journalSend(registers, "st-1", code(2), "obs9");
+    registers.insert(code(1), QStringLiteral("0010.50kg"));
+    journalSend(registers, "st-1", code(1), answer);
+    // The journal changed alone: the send's end refreshes the map.
+    model.refresh();
+    QCOMPARE(model.plots()[0].onServer, onServer);
+    QCOMPARE(model.plots()[1].onServer, station == u"st-1");
+    QCOMPARE(model.plots()[2].onServer, false);
+    QCOMPARE(model.onServerCount(), int(onServer) + int(station == u"st-1"));
+}

@@ -273,7 +273,8 @@ private slots:
                                      "ExportBreedbase1=Export weights for Breedbase...", "TraitName1=Trait name...",
                                      "WeightChecks1=Weight checks...",
                                      "Person1=Person weighing...", "ExportHistory1=Export register history...",
-                                     "FieldMap1=Field map (off)", "Database1=Database...", "=", "Sair1=Close"}));
+                                     "FieldMap1=Field map (off)", "GetPlots1=Get plots from the database...",
+                                     "Database1=Database...", "=", "Sair1=Close"}));
 
         QStringList order;
         QWidget *at = f.edit2();

@@ -820,6 +820,47 @@ private slots:
         QVERIFY(station.session.weighing().current());
     }
 
+    // With a variable of the breeding database chosen, a reading in a unit it
+    // cannot take is refused at Enter (and when an asked balance answers), not
+    // left for the send to find; any unit of mass is converted then.
+    void databaseUnit_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<bool>("ask");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("shown"); // the weight recorded, or the refusal
+        const QString carats = "The balance weighs in ct, which cannot be converted to kg, the unit of the database's "
+                               "weight variable, so nothing was recorded. Set the balance to a unit of mass (kg, g, lb, "
+                               "oz), or choose another variable with File > Get plots from the database...";
+        QTest::newRow("grams into kilograms") << "kg" << false << QByteArray("ST,+00250.00  g\r\n") << "250.00g";
+        QTest::newRow("pounds into a scale named kilograms") << "kilograms" << false << QByteArray("ST,+00001.25 lb\r\n") << "1.25lb";
+        QTest::newRow("carats into kilograms") << "kg" << false << QByteArray("ST,+00001.25 ct\r\n") << carats;
+        QTest::newRow("carats, asked for") << "kg" << true << QByteArray("ST,+00001.25 ct\r\n") << carats;
+        QTest::newRow("carats without a database") << "" << false << QByteArray("ST,+00001.25 ct\r\n") << "1.25ct";
+    }
+
+    void databaseUnit()
+    {
+        QFETCH(QString, unit);
+        QFETCH(bool, ask);
+        QFETCH(QByteArray, line);
+        QFETCH(QString, shown);
+        Station station;
+        station.session.setDatabaseUnit(unit);
+        station.open(ask);
+        station.clock.step(500);
+        if (ask) {
+            station.session.enter("PLOT0001");
+            QCOMPARE(station.port.sent, QByteArrayList{"S\r\n"});
+            station.session.receive(line, 1000);
+        } else {
+            station.session.receive(line, 1000);
+            station.session.enter("PLOT0001");
+        }
+        const bool recorded = station.registers.table.rowCount() == 1;
+        QCOMPARE(recorded ? station.registers.table.yield(0) : station.outcomes.constLast().message, shown);
+    }
+
     // Delete asks first, No preselected; Yes takes the row's register out of the
     // table and memoria.txt with a journal entry, and says so.
     void removeRegister_data()

@@ -11,6 +11,10 @@ namespace MassUnit {
 // for a unit that is no mass.
 QString symbol(const QString &name);
 
+// Whether a weight in the unit `from` goes into the unit `to`: both are units of
+// mass, or the weight has no unit and goes as it is.
+bool convertible(const QString &from, const QString &to);
+
 // A weight text ("+0012.500 kg", "12,5") as a plain decimal in the unit
 // ("12.500"): as it is when its unit is the same or it has none, else converted
 // with enough decimals to keep its resolution. None when it holds no number or

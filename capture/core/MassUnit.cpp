@@ -25,6 +25,11 @@ QString symbol(const QString &name)
     return {};
 }
 
+bool convertible(const QString &from, const QString &to)
+{
+    return from.isEmpty() || (!symbol(from).isEmpty() && !symbol(to).isEmpty());
+}
+
 std::optional<QString> decimalIn(const QString &weightText, const QString &unit)
 {
     const auto weight = WeightValue::parse(weightText);
@@ -34,7 +39,7 @@ std::optional<QString> decimalIn(const QString &weightText, const QString &unit)
     const QString to = symbol(unit);
     if (weight->unit.isEmpty() || (!from.isEmpty() && from == to))
         return weight->number;
-    if (from.isEmpty() || to.isEmpty())
+    if (!convertible(weight->unit, unit))
         return std::nullopt;
     const auto value = WeightCheck::inUnit(weight->number + from, to);
     const auto one = WeightCheck::inUnit(QStringLiteral("1") + from, to);
