@@ -479,6 +479,7 @@ private slots:
     {
         QFETCH(bool, layout);
         QFETCH(QByteArray, broken);
+        QFETCH(QByteArray, design);
         QFETCH(bool, stops);
         QFETCH(QString, said);
         const QString input = path(layout ? QStringLiteral("big_layout.csv") : QStringLiteral("big.csv"));
@@ -486,9 +487,16 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(BrokenLineFiles::file(layout, broken));
         file.close();
+        QStringList printed{"--stock", "Roll 2x1in"};
+        if (!design.isEmpty()) {
+            QFile designFile(path(QStringLiteral("big.json")));
+            QVERIFY(designFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            designFile.write(design);
+            printed = QStringList{"--design", designFile.fileName()};
+        }
         const QString out = path(QStringLiteral("big.zpl"));
         QFile::remove(out);
-        const Run result = run(QStringList{"--stock", "Roll 2x1in", "--format", "zpl", "--out", out}
+        const Run result = run(printed + QStringList{"--format", "zpl", "--out", out}
                                + (layout ? QStringList{"--layout"} : QStringList{}) + QStringList{input});
         QCOMPARE(result.exitCode, stops ? 1 : 0);
         // Through a pipe the text goes in the system's code page (Windows-1252 on
