@@ -8,6 +8,7 @@
 #include "LabelCanvas.h"
 #include "LabelTable.h"
 #include "NewStockDialog.h"
+#include "Units.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -29,18 +30,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QList<std::pair<QString, Symbology>> symbologyChoices{
-    {QStringLiteral("Code 128"), Symbology::Code128},
-    {QStringLiteral("QR Code"), Symbology::Qr},
-    {QStringLiteral("Data Matrix"), Symbology::DataMatrix},
-};
-
-const QList<std::pair<QString, Alignment>> alignmentChoices{
-    {QStringLiteral("Left"), Alignment::Left},
-    {QStringLiteral("Centre"), Alignment::Center},
-    {QStringLiteral("Right"), Alignment::Right},
-};
 
 // Millimetres: a box's place or side.
 QDoubleSpinBox *lengthBox(const QString &name, double smallest, QWidget *parent)
@@ -119,8 +108,8 @@ LabelDesignWindow::LabelDesignWindow(LabelTable *jobRows, StockCatalogue catalog
     wordsEdit->setPlaceholderText(QStringLiteral("Fixed words, shown first"));
     addTextButton = button(QStringLiteral("addTextButton"), QStringLiteral("Add text"), c);
     symbologyChoice = named(new QComboBox(c), QStringLiteral("symbologyChoice"));
-    for (const auto &[text, symbology] : symbologyChoices)
-        symbologyChoice->addItem(text, int(symbology));
+    for (const KindName<Symbology> &name : symbologyNames)
+        symbologyChoice->addItem(QLatin1String(name.shown), int(name.kind));
     addSymbolButton = button(QStringLiteral("addSymbolButton"), QStringLiteral("Add symbol"), c);
 
     const auto action = [this](const QString &name, const QString &text, const QList<QKeySequence> &keys) {
@@ -153,15 +142,15 @@ LabelDesignWindow::LabelDesignWindow(LabelTable *jobRows, StockCatalogue catalog
     textSize->setKeyboardTracking(false);
     boldBox = named(new QCheckBox(QStringLiteral("Bold"), c), QStringLiteral("boldBox"));
     alignmentChoice = named(new QComboBox(c), QStringLiteral("alignmentChoice"));
-    for (const auto &[text, alignment] : alignmentChoices)
-        alignmentChoice->addItem(text, int(alignment));
+    for (const KindName<Alignment> &name : alignmentNames)
+        alignmentChoice->addItem(QLatin1String(name.shown), int(name.kind));
 
     labelDrawing = named(new LabelCanvas(m_editor, [this] { refresh(); }, c), QStringLiteral("labelDrawing"));
     symbolMark = named(new QLabel(c), QStringLiteral("symbolMark"));
     symbolMark->setWordWrap(true);
     mediumChoice = named(new QComboBox(c), QStringLiteral("mediumChoice"));
     mediumChoice->addItem(QStringLiteral("Paper"), 0);
-    for (const int dpi : {203, 300, 600})
+    for (const int dpi : Units::printerResolutions)
         mediumChoice->addItem(QStringLiteral("Label printer, %1 dpi").arg(dpi), dpi);
     previewZoom = named(new QSpinBox(c), QStringLiteral("previewZoom"));
     previewZoom->setRange(50, 800);
