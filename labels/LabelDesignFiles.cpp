@@ -1,10 +1,9 @@
 // The design window's file dialogs, which the job windows share.
 #include "LabelDesignWindow.h"
 
-#include "PrinterOffsets.h"
+#include "MirantSettings.h"
 
 #include <QFileInfo>
-#include <QSettings>
 
 namespace {
 
@@ -23,7 +22,7 @@ QFileDialog *LabelDesignWindow::designFileDialog(const QString &name, QFileDialo
     dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog->setNameFilters(designFilters);
     dialog->setDefaultSuffix(QStringLiteral("json"));
-    const QString folder = QSettings(PrinterOffsets::settingsFile(), QSettings::IniFormat).value(folderKey).toString();
+    const QString folder = MirantSettings().value(folderKey).toString();
     if (!folder.isEmpty())
         dialog->setDirectory(folder);
     return dialog;
@@ -31,7 +30,7 @@ QFileDialog *LabelDesignWindow::designFileDialog(const QString &name, QFileDialo
 
 void LabelDesignWindow::rememberFolder(const QString &file)
 {
-    QSettings(PrinterOffsets::settingsFile(), QSettings::IniFormat).setValue(folderKey, QFileInfo(file).absolutePath());
+    MirantSettings().setValue(folderKey, QFileInfo(file).absolutePath());
 }
 
 } // namespace mirant

@@ -96,6 +96,8 @@ signals:
     void saved(const QString &path);
 
 private:
+    // The controls above, made and laid out in the client area.
+    void buildControls();
     void listStocks();
     void stockChosen();
     void chooseFirstStock();

@@ -164,28 +164,34 @@ void importCsv(LabelTable &table, QByteArrayView bytes, bool firstLineIsHeading,
         }
         if (!broken.isEmpty())
             continue;
+        std::array<QString, 6> lackingFields; // as the file gives them, where the code page lacks some
         if (text.utf8) {
             const std::array<QByteArray, 6> read = fields; // shared, not copied
             QString codeLacks;
             for (std::size_t i = 0; i < fields.size(); ++i) {
                 if (TextEncoding::isAscii(fields[i]))
                     continue;
-                const QString value = QString::fromUtf8(fields[i]);
+                QString value = QString::fromUtf8(fields[i]);
                 const QString lacking = CodePage::lacking(value);
+                fields[i] = CodePage::encode(value);
+                if (lacking.isEmpty())
+                    continue;
                 // The barcode is made of the location, trial and plot.
                 if (i < 3)
                     codeLacks += lacking;
-                else if (!lacking.isEmpty() && (lackingText.empty() || lackingText.back() != number))
+                else if (lackingText.empty() || lackingText.back() != number)
                     lackingText.push_back(number);
-                fields[i] = CodePage::encode(value);
+                lackingFields[i] = std::move(value);
             }
             if (!codeLacks.isEmpty()) {
-                lackingCodes.add(number, QStringLiteral("\"%1\" in the code %2")
-                                             .arg(codeLacks, QString::fromUtf8(PlotCode::whole(read[0], read[1], read[2]))));
+                lackingCodes.add(number, lackingCodeProblem(codeLacks, QString::fromUtf8(PlotCode::whole(read[0], read[1], read[2]))));
                 continue;
             }
         }
         made.appendFields(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], number);
+        for (std::size_t i = 0; i < lackingFields.size(); ++i)
+            if (!lackingFields[i].isNull())
+                made.keepInputText(LabelField(i), std::move(lackingFields[i]));
         if (codes) {
             const QByteArray &printed = made.record(made.recordCount() - 1).BarCode;
             // The plot as the file names it, uncut: a repeated line is the same plot.
@@ -202,9 +208,7 @@ void importCsv(LabelTable &table, QByteArrayView bytes, bool firstLineIsHeading,
                                       "Nothing was loaded.")
                            .arg(broken.text()));
     if (!lackingCodes.isEmpty())
-        throw AppError(QStringLiteral("Some barcodes hold characters outside Windows-1252, the code page of every "
-                                      "barcode: %1. Nothing was loaded.")
-                           .arg(lackingCodes.text()));
+        throw lackingCodesError(lackingCodes, QStringLiteral("loaded"));
     if (codes) {
         codes->lackingText = std::move(lackingText);
         codes->guessedCodePage = text.guessedCodePage;
@@ -241,6 +245,18 @@ QString sixFieldCodeWarning(const CodeCheck &codes)
         return {};
     return QStringLiteral("Some barcodes will not be taken by the weighing program: %1.")
         .arg(codes.unweighableText(QStringLiteral("lines")));
+}
+
+QString lackingCodeProblem(const QString &lacking, const QString &code)
+{
+    return QStringLiteral("\"%1\" in the code %2").arg(lacking, code);
+}
+
+AppError lackingCodesError(const BrokenLines &codes, const QString &done)
+{
+    return AppError(QStringLiteral("Some barcodes hold characters outside Windows-1252, the code page of every "
+                                   "barcode: %1. Nothing was %2.")
+                        .arg(codes.text(), done));
 }
 
 QString quotedCodeWarning(const std::vector<int> &lines)

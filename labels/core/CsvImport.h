@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AppError.h"
+#include "BrokenLines.h"
 #include "LabelTable.h"
 #include "WeighableCode.h"
 
@@ -70,6 +72,11 @@ QString sixFieldCodeWarning(const CodeCheck &codes);
 // One warning naming the lines whose code the sizes cut, with the whole code and
 // the one printed; empty when none was cut.
 QString cutCodeWarning(const std::vector<CsvCodes::Cut> &cut);
+// What a line whose barcode holds characters the code page lacks is told
+// ("\"Ω\" in the code P-Ω1"), and the error that stops the job for such lines,
+// `done` ending it ("Nothing was loaded.").
+QString lackingCodeProblem(const QString &lacking, const QString &code);
+AppError lackingCodesError(const BrokenLines &codes, const QString &done);
 // One warning each for the lines whose barcode holds a double quote, and those
 // (or a layout's rows: `word` "row") whose text lost characters the code page
 // lacks; empty when none.

@@ -28,6 +28,9 @@ public:
     std::optional<int> columnIndex(const QString &name) const;
     // The line of the input file a row came from (1-based), 0 when it has none.
     virtual int sourceLine(int) const { return 0; }
+    // A cell as the input gave it, before the code page turned the characters it
+    // lacks into "?"; text() where nothing was lost.
+    virtual QString inputText(int row, int column) const { return text(row, column); }
 };
 
 // Local, Ensaio, Parcela, Tratamento, Rep, Ano, BarCode, OrdemPG: a label table's

@@ -38,3 +38,10 @@ int LabelRows::sourceLine(int row) const
 {
     return m_table.records()[std::size_t(m_records[std::size_t(row)])].line;
 }
+
+QString LabelRows::inputText(int row, int column) const
+{
+    if (column == int(LabelField::OrdemPG))
+        return text(row, column);
+    return m_table.inputText(std::size_t(m_records[std::size_t(row)]), column);
+}

@@ -21,6 +21,7 @@ public:
     int rowCount() const override;
     QString text(int row, int column) const override;
     int sourceLine(int row) const override;
+    QString inputText(int row, int column) const override;
 
 private:
     const LabelTable &m_table;

@@ -135,6 +135,7 @@ void LabelTable::emptyTable()
 {
     m_records.clear();
     m_layout.reset();
+    m_inputTexts.clear();
     m_order.clear();
     m_rowOf.clear();
     m_orderValid = true;
@@ -155,6 +156,7 @@ void LabelTable::takeRecords(LabelTable &other)
     emptyTable();
     m_records = std::move(other.m_records);
     m_layout = std::move(other.m_layout);
+    m_inputTexts = std::move(other.m_inputTexts);
     other.emptyTable();
     m_currentIndex = int(m_records.size()) - 1;
     invalidateOrder();
@@ -232,6 +234,22 @@ QString LabelTable::layoutText(const LabelRecord &record, int column) const
     if (!m_layout || record.layoutRow < 0)
         return {};
     return CodePage::decode(CodePage::encode(m_layout->cell(record.layoutRow, column)));
+}
+
+void LabelTable::keepInputText(LabelField field, QString text)
+{
+    Q_ASSERT(!m_records.empty() && field != LabelField::OrdemPG);
+    m_inputTexts[{m_records.size() - 1, indexOf(field)}] = std::move(text);
+}
+
+QString LabelTable::inputText(std::size_t index, int column) const
+{
+    const LabelRecord &record = m_records[index];
+    if (column >= labelFieldCount)
+        return m_layout && record.layoutRow >= 0 ? m_layout->cell(record.layoutRow, column - labelFieldCount) : QString();
+    if (const auto kept = m_inputTexts.find({index, column}); kept != m_inputTexts.end())
+        return kept->second;
+    return textOf(record, LabelField(column));
 }
 
 void LabelTable::appendTexts(QStringView local, QStringView ensaio, QStringView parcela,

@@ -10,8 +10,10 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class TrialLayout;
@@ -67,6 +69,13 @@ public:
     // A record's cell in one of them, in the code page as the fields are; empty
     // for a record of no layout row.
     QString layoutText(const LabelRecord &record, int column) const;
+    // Keeps the last record's field as the input gave it, where the code page
+    // lacks some of its characters (stored as "?"), so a barcode of it can be
+    // refused naming them.
+    void keepInputText(LabelField field, QString text);
+    // A column of records()[index] as the input gave it: a layout's cell whole,
+    // a field as kept, else as stored; OrdemPG is no column of the input.
+    QString inputText(std::size_t index, int column) const;
     // The same from text: converted to the code page first.
     void appendTexts(QStringView local, QStringView ensaio, QStringView parcela,
                      QStringView tratamento, QStringView rep, QStringView ano);
@@ -99,6 +108,7 @@ private:
     QString m_name;
     std::vector<LabelRecord> m_records; // insertion order
     std::shared_ptr<const TrialLayout> m_layout;
+    std::map<std::pair<std::size_t, int>, QString> m_inputTexts; // (index, field): few, so a map
     QString m_indexFieldNames;
     std::vector<LabelField> m_indexFields;
     bool m_numbersInOrder = false;

@@ -37,18 +37,21 @@ QStringList importLayout(LabelTable &table, const TrialLayout &layout, const Col
     std::array<QByteArrayView, labelRoles.size()> fields;
     QByteArray codeScratch;
     for (const int row : mapped.walkOrder(fileName)) {
-        bool lacks = false;
+        std::array<bool, labelRoles.size()> lacks{};
         for (std::size_t i = 0; i < labelRoles.size(); ++i) {
             fields[i] = mapped.codePageValue(row, labelRoles[i], scratch[i]);
             // Converted from UTF-8: a "?" may stand for a character the code page lacks.
-            if (!lacks && fields[i].data() == scratch[i].constData() && fields[i].contains('?'))
-                lacks = !CodePage::lacking(mapped.value(row, labelRoles[i])).isEmpty();
+            lacks[i] = fields[i].data() == scratch[i].constData() && fields[i].contains('?')
+                       && !CodePage::lacking(mapped.value(row, labelRoles[i])).isEmpty();
         }
-        if (lacks)
+        if (std::find(lacks.begin(), lacks.end(), true) != lacks.end())
             lacking.push_back(layout.sourceRow(row));
         fields[5] = yearOf(fields[5]);
         made.appendPlot(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5],
                         mapped.codePageValue(row, LayoutRole::Code, codeScratch), layout.sourceRow(row), row);
+        for (std::size_t i = 0; i < labelRoles.size(); ++i)
+            if (lacks[i])
+                made.keepInputText(LabelField(i), mapped.value(row, labelRoles[i]));
     }
     made.setLayout(std::make_shared<const TrialLayout>(layout));
     table.takeRecords(made);

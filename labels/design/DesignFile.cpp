@@ -61,9 +61,8 @@ struct Reader : JsonFields
     Alignment alignment(const QJsonObject &o, Alignment fallback) const
     {
         const QString name = string(o, "align", alignmentName(fallback));
-        const auto found = std::find_if(alignments.cbegin(), alignments.cend(),
-                                        [&](Alignment a) { return alignmentName(a) == name; });
-        if (found == alignments.cend())
+        const std::optional<Alignment> found = kindNamed(alignmentNames, name);
+        if (!found)
             damaged(QStringLiteral("unknown alignment \"%1\"").arg(name));
         return *found;
     }
@@ -87,9 +86,8 @@ struct Reader : JsonFields
     {
         DesignSymbol s;
         const QString name = string(o, "symbology", symbologyName(s.symbology));
-        const auto symbology = std::find_if(symbologies.cbegin(), symbologies.cend(),
-                                            [&](Symbology y) { return symbologyName(y) == name; });
-        if (symbology == symbologies.cend())
+        const std::optional<Symbology> symbology = kindNamed(symbologyNames, name);
+        if (!symbology)
             damaged(QStringLiteral("unknown symbology \"%1\"").arg(name));
         s.symbology = *symbology;
         s.field = string(o, "field", s.field);
@@ -110,9 +108,6 @@ struct Reader : JsonFields
         l.dashed = o.value(QLatin1String("dashed")).toBool(false);
         return l;
     }
-
-    static constexpr std::array alignments{Alignment::Left, Alignment::Center, Alignment::Right};
-    static constexpr std::array symbologies{Symbology::Code128, Symbology::Qr, Symbology::DataMatrix};
 };
 
 } // namespace

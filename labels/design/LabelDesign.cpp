@@ -331,29 +331,3 @@ ProjectModel designedProject(const LabelDesign &design, const StockCatalogue &ca
         throw AppError(QStringLiteral("The label design puts %1 off the label of %2.").arg(off.join(QStringLiteral(", ")), stock.name()));
     return parseProject(designProject(design, stock, connection), QStringLiteral("%1 (%2)").arg(design.stock, connection));
 }
-
-QString alignmentName(Alignment alignment)
-{
-    switch (alignment) {
-    case Alignment::Center:
-        return QStringLiteral("center");
-    case Alignment::Right:
-        return QStringLiteral("right");
-    case Alignment::Left:
-        break;
-    }
-    return QStringLiteral("left");
-}
-
-QString symbologyName(Symbology symbology)
-{
-    switch (symbology) {
-    case Symbology::Qr:
-        return QStringLiteral("qr");
-    case Symbology::DataMatrix:
-        return QStringLiteral("datamatrix");
-    case Symbology::Code128:
-        break;
-    }
-    return QStringLiteral("code128");
-}

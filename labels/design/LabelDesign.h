@@ -116,6 +116,3 @@ QStringList itemsOffLabel(const LabelDesign &design, QSizeF label);
 // reads it; a stock the catalogue lacks, or an item off its label, raises AppError.
 ProjectModel designedProject(const LabelDesign &design, const StockCatalogue &catalogue, const QString &connection);
 
-// Their names in project and design files.
-QString alignmentName(Alignment alignment);
-QString symbologyName(Symbology symbology);

@@ -2,22 +2,12 @@
 
 #include <QUrl>
 
-QString PrinterOffsets::settingsFile()
-{
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("fieldtrials"),
-                     QStringLiteral("mirant"))
-        .fileName();
-}
-
 QString PrinterOffsets::key(const QString &group, const QString &printer)
 {
     return group + QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(printer));
 }
 
-PrinterOffsets::PrinterOffsets()
-    : m_settings(settingsFile(), QSettings::IniFormat)
-{
-}
+PrinterOffsets::PrinterOffsets() = default;
 
 QPointF PrinterOffsets::of(const QString &printer) const
 {

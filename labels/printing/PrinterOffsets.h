@@ -1,7 +1,8 @@
 #pragma once
 
+#include "MirantSettings.h"
+
 #include <QPointF>
-#include <QSettings>
 #include <QString>
 
 // Where a printer puts what it is sent, off from where it should be: measured once
@@ -20,12 +21,10 @@ public:
     QPointF of(const QString &printer) const;
     void set(const QString &printer, QPointF offset);
 
-    // The file every printer's kept values live in, and the group of a printer's
-    // under `group`: printer names hold "/" and "\" (\\server\queue), which
-    // settings keys would take as groups.
-    static QString settingsFile();
+    // The group of a printer's kept values under `group`: printer names hold "/"
+    // and "\" (\\server\queue), which settings keys would take as groups.
     static QString key(const QString &group, const QString &printer);
 
 private:
-    QSettings m_settings;
+    MirantSettings m_settings;
 };

@@ -33,10 +33,7 @@ std::optional<int> kept(const QSettings &settings, const QString &key, int least
 
 } // namespace
 
-PrinterSettingsStore::PrinterSettingsStore()
-    : m_settings(PrinterOffsets::settingsFile(), QSettings::IniFormat)
-{
-}
+PrinterSettingsStore::PrinterSettingsStore() = default;
 
 ZplPrinterSettings PrinterSettingsStore::of(const QString &printer) const
 {

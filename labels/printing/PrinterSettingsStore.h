@@ -1,8 +1,8 @@
 #pragma once
 
+#include "MirantSettings.h"
 #include "ZplWriter.h"
 
-#include <QSettings>
 #include <QString>
 
 #include <optional>
@@ -23,5 +23,5 @@ public:
     void setResolution(const QString &printer, int dpi);
 
 private:
-    QSettings m_settings;
+    MirantSettings m_settings;
 };

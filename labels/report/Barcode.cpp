@@ -12,19 +12,6 @@
 
 namespace {
 
-QString symbologyName(Symbology symbology)
-{
-    switch (symbology) {
-    case Symbology::Qr:
-        return QStringLiteral("QR Code");
-    case Symbology::DataMatrix:
-        return QStringLiteral("Data Matrix");
-    case Symbology::Code128:
-        break;
-    }
-    return QStringLiteral("Code 128");
-}
-
 // zint takes a QR mask of our choosing as its number plus one, in
 // option_3's second byte.
 constexpr int qrFixedMask = (0 + 1) << 8;
@@ -102,7 +89,7 @@ void BarcodeEncoder::encode(Symbology symbology, QStringView text)
                                        int(data.size()));
     if (result >= ZINT_ERROR)
         throw AppError(QStringLiteral("Cannot encode \"%1\" as %2: %3")
-                           .arg(text.toString(), symbologyName(symbology),
+                           .arg(text.toString(), QLatin1String(nameOf(symbologyNames, symbology).shown),
                                 QString::fromLatin1(symbol->errtxt)));
     m_modules = symbol->width;
     m_rows = symbol->rows;

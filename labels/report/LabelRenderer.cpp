@@ -2,6 +2,8 @@
 
 #include "AppError.h"
 #include "Barcode.h"
+#include "CodePage.h"
+#include "CsvImport.h"
 #include "DataSetConnection.h"
 #include "LabelFont.h"
 #include "TextFit.h"
@@ -156,11 +158,20 @@ void LabelRenderer::checkBarcodes()
         return;
     m_checkedSymbols.reserve(size_t(m_rows->rowCount()) * size_t(m_checkedBindings.size()));
     BarcodeEncoder encoder;
+    BrokenLines lacking;
     for (int row = 0; row < m_rows->rowCount(); ++row) {
         bool nonAscii = false;
         for (const qsizetype i : std::as_const(m_checkedBindings)) {
             const Binding &b = m_labelBindings[i];
             const QString value = m_rows->text(row, b.column);
+            // A "?" may stand for a character the code page lacks: the symbol
+            // would carry another code than the plot's.
+            if (value.contains(u'?')) {
+                const QString given = m_rows->inputText(row, b.column);
+                if (const QString lacks = CodePage::lacking(given); !lacks.isEmpty())
+                    lacking.add(m_rows->sourceLine(row) > 0 ? m_rows->sourceLine(row) : row + 1,
+                                lackingCodeProblem(lacks, given));
+            }
             // Only Code 128 takes such characters in a mode of its own.
             nonAscii = nonAscii || (b.item->symbology == Symbology::Code128
                                     && std::any_of(value.begin(), value.end(), [](QChar c) { return c.unicode() >= 0x80; }));
@@ -176,6 +187,8 @@ void LabelRenderer::checkBarcodes()
         }
         m_nonAsciiBarcodes += nonAscii;
     }
+    if (!lacking.isEmpty())
+        throw lackingCodesError(lacking, QStringLiteral("printed"));
 }
 
 QList<LabelRenderer::FineBarcode> LabelRenderer::fineBarcodes(const Printability &rule) const

@@ -23,7 +23,9 @@ class LabelRenderer final : public PageSource
 public:
     // Checks the report against the rows: every bound column must exist, and every
     // label's barcode must encode, so a job fails before anything is printed,
-    // written or shown ("line 4: Cannot encode ..."). rows may be null when the
+    // written or shown ("line 4: Cannot encode ..."), and no barcode may hold a
+    // character its input had that the code page lacks (the lines named with
+    // those characters and the codes). rows may be null when the
     // report binds no connection. The first page's places before `firstPlace`
     // (1-based) stay empty: a sheet partly used before.
     LabelRenderer(const Report &report, const RowSource *rows, int firstPlace = 1);

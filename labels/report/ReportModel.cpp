@@ -61,29 +61,21 @@ struct Reader : JsonFields
             damaged(QStringLiteral("a font size is not positive"));
         it.bold = font.value(QLatin1String("bold")).toBool(false);
 
-        const QString align = string(o, "align", QStringLiteral("left"));
-        if (align == QLatin1String("left"))
-            it.alignment = Alignment::Left;
-        else if (align == QLatin1String("center"))
-            it.alignment = Alignment::Center;
-        else if (align == QLatin1String("right"))
-            it.alignment = Alignment::Right;
-        else
+        const QString align = string(o, "align", alignmentName(Alignment::Left));
+        const std::optional<Alignment> alignment = kindNamed(alignmentNames, align);
+        if (!alignment)
             damaged(QStringLiteral("unknown alignment \"%1\"").arg(align));
+        it.alignment = *alignment;
 
         it.lineWidth = number(o, "lineWidth", it.lineWidth);
         it.dashed = o.value(QLatin1String("dashed")).toBool(false);
         it.moduleWidth = number(o, "moduleWidth", it.moduleWidth);
         if (it.kind == ItemKind::Barcode) {
-            const QString symbology = string(o, "symbology", QStringLiteral("code128"));
-            if (symbology == QLatin1String("code128"))
-                it.symbology = Symbology::Code128;
-            else if (symbology == QLatin1String("qr"))
-                it.symbology = Symbology::Qr;
-            else if (symbology == QLatin1String("datamatrix"))
-                it.symbology = Symbology::DataMatrix;
-            else
-                damaged(QStringLiteral("unknown symbology \"%1\"").arg(symbology));
+            const QString name = string(o, "symbology", symbologyName(Symbology::Code128));
+            const std::optional<Symbology> symbology = kindNamed(symbologyNames, name);
+            if (!symbology)
+                damaged(QStringLiteral("unknown symbology \"%1\"").arg(name));
+            it.symbology = *symbology;
             if (it.width <= 0 || it.height <= 0 || it.moduleWidth <= 0)
                 damaged(QStringLiteral("a barcode has no size"));
         }

@@ -8,6 +8,11 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <algorithm>
+#include <array>
+#include <optional>
 
 // A report project in memory, as read from a project file (see PROJECT_FORMAT.md).
 // All lengths are millimetres; angles are degrees counter-clockwise, multiples of 90.
@@ -20,6 +25,49 @@ inline double alignedStart(Alignment alignment, double spare)
     return alignment == Alignment::Center ? spare / 2 : alignment == Alignment::Right ? spare : 0;
 }
 enum class Symbology { Code128, Qr, DataMatrix };
+
+// Each symbology and alignment with the name project and design files give it
+// and the one a person reads, in the order choices are offered.
+template<typename Kind>
+struct KindName
+{
+    Kind kind;
+    const char *file;
+    const char *shown;
+};
+inline constexpr std::array<KindName<Symbology>, 3> symbologyNames{{
+    {Symbology::Code128, "code128", "Code 128"},
+    {Symbology::Qr, "qr", "QR Code"},
+    {Symbology::DataMatrix, "datamatrix", "Data Matrix"},
+}};
+inline constexpr std::array<KindName<Alignment>, 3> alignmentNames{{
+    {Alignment::Left, "left", "Left"},
+    {Alignment::Center, "center", "Centre"},
+    {Alignment::Right, "right", "Right"},
+}};
+template<typename Kind, std::size_t n>
+const KindName<Kind> &nameOf(const std::array<KindName<Kind>, n> &names, Kind kind)
+{
+    return *std::find_if(names.begin(), names.end(), [&](const KindName<Kind> &name) { return name.kind == kind; });
+}
+// What a file's name stands for; none for a name no kind has.
+template<typename Kind, std::size_t n>
+std::optional<Kind> kindNamed(const std::array<KindName<Kind>, n> &names, QStringView file)
+{
+    for (const KindName<Kind> &name : names)
+        if (file == QLatin1String(name.file))
+            return name.kind;
+    return std::nullopt;
+}
+// Their names in project and design files.
+inline QString alignmentName(Alignment alignment)
+{
+    return QLatin1String(nameOf(alignmentNames, alignment).file);
+}
+inline QString symbologyName(Symbology symbology)
+{
+    return QLatin1String(nameOf(symbologyNames, symbology).file);
+}
 
 // One thing drawn on a label (or on the page): its box is (x, y, width, height)
 // before rotation; rotation turns the box about its top-left corner.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cmath>
 
 // Lengths on a label: the layout works in millimetres, type and PDF in points,
@@ -16,6 +17,9 @@ constexpr double perMm(double dpi)
 {
     return dpi / mmPerInch;
 }
+
+// What label printers' heads are made in, in dots per inch.
+inline constexpr std::array<int, 3> printerResolutions = {203, 300, 600};
 
 // A label printer's head counts whole dots per millimetre: 203 dpi is 8, 300 is
 // 12 and 600 is 24.

@@ -312,7 +312,8 @@ ZplWriter::ZplWriter(const PageSource &pages, int dpi, int copies, QPointF offse
 
 bool ZplWriter::isResolution(int dpi)
 {
-    return std::find(resolutions.begin(), resolutions.end(), dpi) != resolutions.end();
+    return std::find(Units::printerResolutions.begin(), Units::printerResolutions.end(), dpi)
+           != Units::printerResolutions.end();
 }
 
 void ZplWriter::setPrinterSettings(const ZplPrinterSettings &settings)

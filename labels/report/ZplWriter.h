@@ -45,8 +45,8 @@ public:
     // negative offset; what would fall left of or above the label starts at its edge.
     ZplWriter(const PageSource &pages, int dpi, int copies = 1, QPointF offset = {});
 
+    // One of Units::printerResolutions.
     static bool isResolution(int dpi);
-    static constexpr std::array<int, 3> resolutions = {203, 300, 600};
 
     // Sent with the first label of each write; AppError for a value out of range.
     void setPrinterSettings(const ZplPrinterSettings &settings);

@@ -4,15 +4,14 @@
 #include "DesignHoles.h"
 #include "DesignFile.h"
 #include "LabelDesign.h"
-#include "PrinterOffsets.h"
+#include "MirantSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 
 JobDesign::JobDesign(const LabelModel &model)
     : m_model(model)
-    , m_file(QSettings(PrinterOffsets::settingsFile(), QSettings::IniFormat).value(key()).toString())
+    , m_file(MirantSettings().value(key()).toString())
 {
 }
 
@@ -29,7 +28,7 @@ QString JobDesign::name() const
 void JobDesign::choose(const QString &file)
 {
     m_file = file.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath();
-    QSettings settings(PrinterOffsets::settingsFile(), QSettings::IniFormat);
+    MirantSettings settings;
     if (m_file.isEmpty())
         settings.remove(key());
     else

@@ -5,6 +5,7 @@
 #include "LabelPrinter.h"
 #include "PdfWriter.h"
 #include "PrinterChoices.h"
+#include "Units.h"
 #include "ZplWriter.h"
 
 #include <algorithm>
@@ -118,7 +119,7 @@ BarcodeRemedies LabelRun::remedies(const QList<LabelRenderer::FineBarcode> &unpr
     remedies.linear = std::any_of(unprintable.cbegin(), unprintable.cend(), [](const auto &l) { return l.linear; });
     if (delivery.isZpl()) {
         remedies.resolution = 0;
-        for (const int dpi : ZplWriter::resolutions) {
+        for (const int dpi : Units::printerResolutions) {
             if (dpi <= delivery.dpi)
                 continue;
             const QList<LabelRenderer::FineBarcode> fine = m_pages->fineBarcodes(Printability(PrintMedium::thermal(dpi)));

@@ -1,5 +1,9 @@
 #include "PaperSizes.h"
 
+#include "Units.h"
+
+#include <QPageSize>
+
 #include <array>
 
 namespace {
@@ -7,24 +11,35 @@ namespace {
 struct Paper
 {
     const char *name;
-    double width, height;
+    QPageSize::PageSizeId id;
 };
 
-constexpr double inch = 25.4;
-
-// The papers label sheets come on; templates of others are left out of the catalogue.
+// The papers label sheets come on, by the template format's names; templates of
+// others are left out of the catalogue.
 constexpr std::array papers{
-    Paper{"A3", 297, 420},
-    Paper{"A4", 210, 297},
-    Paper{"A5", 148, 210},
-    Paper{"A6", 105, 148},
-    Paper{"B4", 250, 353},
-    Paper{"B5", 176, 250},
-    Paper{"SRA3", 320, 450},
-    Paper{"US-Letter", 8.5 * inch, 11 * inch},
-    Paper{"US-Legal", 8.5 * inch, 14 * inch},
-    Paper{"US-Executive", 7.25 * inch, 10.5 * inch},
+    Paper{"A3", QPageSize::A3},
+    Paper{"A4", QPageSize::A4},
+    Paper{"A5", QPageSize::A5},
+    Paper{"A6", QPageSize::A6},
+    Paper{"B4", QPageSize::B4},
+    Paper{"B5", QPageSize::B5},
+    Paper{"SRA3", QPageSize::Custom},
+    Paper{"US-Letter", QPageSize::Letter},
+    Paper{"US-Legal", QPageSize::Legal},
+    Paper{"US-Executive", QPageSize::ExecutiveStandard},
 };
+
+// An oversize sheet trimmed to A3, which QPageSize does not know.
+constexpr QSizeF sra3(320, 450);
+
+QSizeF millimetres(QPageSize::PageSizeId id)
+{
+    if (id == QPageSize::Custom)
+        return sra3;
+    // As defined: QPageSize's own millimetres of an inch size are rounded.
+    const QPageSize page(id);
+    return page.definitionUnits() == QPageSize::Inch ? page.definitionSize() * Units::mmPerInch : page.definitionSize();
+}
 
 } // namespace
 
@@ -34,7 +49,7 @@ std::optional<QSizeF> size(const QString &name)
 {
     for (const Paper &p : papers)
         if (name.compare(QLatin1String(p.name), Qt::CaseInsensitive) == 0)
-            return QSizeF(p.width, p.height);
+            return millimetres(p.id);
     return std::nullopt;
 }
 

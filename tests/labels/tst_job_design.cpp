@@ -343,6 +343,21 @@ private slots:
         if (stopped)
             QVERIFY(m_dialogs->messages().join(u'\n').contains(m_report->previewStops[0]));
         QVERIFY2(m_dialogs->errors().isEmpty(), qPrintable(m_dialogs->errors().join(u'\n')));
+
+        // The output dialog's Test label likewise: a stopped job is refused before
+        // anything goes to the label printer (here a queue that does not exist,
+        // which only a printable job reaches).
+        Delivery test;
+        test.kind = Delivery::Kind::LabelPrinter;
+        test.printerName = QStringLiteral("no-such-label-printer");
+        test.testLabel = true;
+        m_report->outputAnswers = {test, std::nullopt};
+        job->BitBtn3->click();
+        const QStringList errors = m_dialogs->errors();
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].contains(stopped ? QStringLiteral("which a 203 dpi label printer does not reproduce")
+                                            : QStringLiteral("The printer \"no-such-label-printer\"")),
+                 qPrintable(errors[0]));
     }
 
     // A design of a column the job's file lacks stops, naming the design file and

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QSet>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -479,6 +480,7 @@ private slots:
     {
         QFETCH(bool, layout);
         QFETCH(QByteArray, broken);
+        QFETCH(QByteArray, design);
         QFETCH(bool, stops);
         QFETCH(QString, said);
         const QString input = path(layout ? QStringLiteral("big_layout.csv") : QStringLiteral("big.csv"));
@@ -486,9 +488,16 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(BrokenLineFiles::file(layout, broken));
         file.close();
+        QStringList printed{"--stock", "Roll 2x1in"};
+        if (!design.isEmpty()) {
+            QFile designFile(path(QStringLiteral("big.json")));
+            QVERIFY(designFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            designFile.write(design);
+            printed = QStringList{"--design", designFile.fileName()};
+        }
         const QString out = path(QStringLiteral("big.zpl"));
         QFile::remove(out);
-        const Run result = run(QStringList{"--stock", "Roll 2x1in", "--format", "zpl", "--out", out}
+        const Run result = run(printed + QStringList{"--format", "zpl", "--out", out}
                                + (layout ? QStringList{"--layout"} : QStringList{}) + QStringList{input});
         QCOMPARE(result.exitCode, stops ? 1 : 0);
         // Through a pipe the text goes in the system's code page (Windows-1252 on
@@ -910,7 +919,7 @@ private slots:
 
     // A design prints any column of a layout, whole: read back from the PDF's
     // text, and from the ZPL as a printer draws it (an independent renderer, its
-    // QR codes read by zxing-cpp). A column the input lacks stops the job,
+    // QR codes read by zxing-cpp, its text's ink compared). A column the input lacks stops the job,
     // naming the design and the column; nothing is written.
     void layoutColumnOnADesign()
     {
@@ -958,17 +967,63 @@ private slots:
         if (QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty() || !QFileInfo::exists(renderer + QStringLiteral("/node_modules/zpl-renderer-js"))
             || !haveBarcodeReader())
             FAIL_MISSING_TOOL("needs node with zpl-renderer-js (tests/labels/zpl/install-renderer.sh BUILD_DIR) and zxing-cpp for python3");
-        QProcess render;
-        render.start(QStringLiteral("node"), {QStringLiteral(LABEL_IMAGES_DIR "/render-zpl.mjs"), renderer, zpl, "57", "32", "8",
-                                             path(QStringLiteral("drawn"))});
-        QVERIFY(render.waitForFinished(120000) && render.exitCode() == 0);
-        QStringList images;
-        for (int i = 0; i < names.size(); ++i)
-            images << path(QStringLiteral("drawn-%1.png").arg(i, 3, 10, QLatin1Char('0')));
+        const auto draw = [&](const QString &file, const QString &prefix) {
+            QProcess render;
+            render.start(QStringLiteral("node"), {QStringLiteral(LABEL_IMAGES_DIR "/render-zpl.mjs"), renderer, file, "57", "32", "8",
+                                                 path(prefix)});
+            QStringList images;
+            if (!render.waitForFinished(120000) || render.exitCode() != 0)
+                return images;
+            for (int i = 0; i < names.size(); ++i)
+                images << path(QStringLiteral("%1-%2.png").arg(prefix).arg(i, 3, 10, QLatin1Char('0')));
+            return images;
+        };
+        const QStringList images = draw(zpl, QStringLiteral("drawn"));
+        QCOMPARE(images.size(), names.size());
         QStringList read;
         for (const QList<ReadBarcode> &symbols : readBarcodesWithZxing(images))
             read << (symbols.size() == 1 ? symbols[0].text : QString());
         QCOMPARE(read, names);
+
+        // Each label's text field holds the whole name, and the printer draws it
+        // whole in its box: the ink there is the ink of the name set alone, with
+        // no box to wrap or clip it.
+        QFile written(zpl);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QStringList labelsZpl = QString::fromUtf8(written.readAll()).split(QStringLiteral("^XZ"));
+        const QRegularExpression field(QStringLiteral(R"(\^FO(\d+),(\d+)(\^A0N,(\d+),\d+)\^FB(\d+),1,0,L\^FH\^FD([^\^]*)\^FS)"));
+        QByteArray alone;
+        QList<QRect> boxes;
+        for (int i = 0; i < names.size(); ++i) {
+            const QRegularExpressionMatch text = field.match(labelsZpl[i]);
+            QVERIFY2(text.hasMatch(), qPrintable(labelsZpl[i]));
+            QCOMPARE(QString::fromUtf8(QByteArray::fromPercentEncoding(text.captured(6).toUtf8(), '_')), names[i]);
+            const int x = text.captured(1).toInt(), y = text.captured(2).toInt(), height = text.captured(4).toInt();
+            boxes << QRect(x, y, text.captured(5).toInt(), 2 * height);
+            alone += QStringLiteral("^XA\n^CI28\n^PW456\n^LL256\n^LH0,0\n^FO%1,%2%3^FH^FD%4^FS\n^XZ\n")
+                         .arg(x).arg(y).arg(text.captured(3), text.captured(6)).toUtf8();
+        }
+        const QString aloneFile = path(QStringLiteral("alone.zpl"));
+        QFile aloneZpl(aloneFile);
+        QVERIFY(aloneZpl.open(QIODevice::WriteOnly | QIODevice::Truncate) && aloneZpl.write(alone) == alone.size());
+        aloneZpl.close();
+        const QStringList aloneImages = draw(aloneFile, QStringLiteral("alone"));
+        QCOMPARE(aloneImages.size(), names.size());
+        const auto ink = [](const QImage &image, const QRect &box) {
+            int dark = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    dark += qGray(image.pixel(x, y)) < 128;
+            return dark;
+        };
+        for (int i = 0; i < names.size(); ++i) {
+            const QImage label(images[i]), set(aloneImages[i]);
+            QVERIFY(!label.isNull() && !set.isNull());
+            const int whole = ink(set, set.rect());
+            QVERIFY(whole > 0);
+            QCOMPARE(ink(set, boxes[i]), whole);
+            QCOMPARE(ink(label, boxes[i]), whole);
+        }
 
         // A column the input lacks: the layout's, then a six-field file's.
         writeDesign("seedlot_name");

@@ -664,10 +664,16 @@ private slots:
     {
         QFETCH(bool, layout);
         QFETCH(QByteArray, broken);
+        QFETCH(QByteArray, design);
         QFETCH(bool, stops);
         QFETCH(QString, said);
         TForm4 *job = m_windows->Form4;
         load(job, csv(QStringLiteral("today.csv"), plots(3)));
+        if (!design.isEmpty()) {
+            m_dialogs->fileAnswers << csv(QStringLiteral("big.json"), design);
+            job->openDesign->trigger();
+            QVERIFY(job->savedDesign->isChecked());
+        }
         m_report->outputCaptions.clear();
         m_report->outputAnswers.clear();
         m_report->outputAnswers << ScriptedReportDialogs::toPreview();
@@ -684,9 +690,11 @@ private slots:
         const QStringList boxes = stops ? m_dialogs->errors() : m_dialogs->messages();
         QCOMPARE(boxes.size(), 1);
         QVERIFY2(boxes[0].contains(said), qPrintable(boxes[0]));
-        QCOMPARE(job->table().recordCount(), stops ? 3 : BrokenLineFiles::plots);
+        // A design's symbols are judged as the job runs, its file loaded and mapped.
+        const bool stopsLoading = stops && design.isEmpty();
+        QCOMPARE(job->table().recordCount(), stopsLoading ? 3 : BrokenLineFiles::plots);
         QCOMPARE(m_report->outputCaptions.size(), stops ? 0 : 1);
-        if (stops)
+        if (stopsLoading)
             QVERIFY(m_dialogs->texts(ScriptedDialogs::Kind::Dialog).isEmpty());
     }
 

@@ -279,7 +279,7 @@ private slots:
         PrinterOffsets().set(m_queue.name(), QPointF());
         PrinterSettingsStore().set(m_queue.name(), {});
         {
-            QSettings file(PrinterOffsets::settingsFile(), QSettings::IniFormat);
+            MirantSettings file;
             const QString key = PrinterOffsets::key(QStringLiteral("PrinterSettings"), m_queue.name()) + "/dpi";
             if (kept)
                 file.setValue(key, kept);
@@ -303,8 +303,7 @@ private slots:
     {
         PrinterOffsets().set(m_queue.name(), QPointF());
         PrinterSettingsStore().set(m_queue.name(), {});
-        QSettings(PrinterOffsets::settingsFile(), QSettings::IniFormat)
-            .remove(PrinterOffsets::key(QStringLiteral("PrinterSettings"), m_queue.name()) + "/dpi");
+        MirantSettings().remove(PrinterOffsets::key(QStringLiteral("PrinterSettings"), m_queue.name()) + "/dpi");
         const QStringList zpl{QStringLiteral("--format"), QStringLiteral("zpl")};
         const QStringList toQueue{QStringLiteral("--printer"), m_queue.name()};
         int jobs = int(m_queue.jobs().size());
@@ -396,7 +395,7 @@ private slots:
     // A hand-edited settings file: what is out of range is as never set.
     void keptSettingsOutOfRangeAreIgnored()
     {
-        QSettings file(PrinterOffsets::settingsFile(), QSettings::IniFormat);
+        MirantSettings file;
         const QString at = PrinterOffsets::key(QStringLiteral("PrinterSettings"), QStringLiteral("odd/queue")) + '/';
         file.setValue(at + "darkness", 31);
         file.setValue(at + "speed", 0);

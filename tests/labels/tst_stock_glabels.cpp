@@ -1,4 +1,5 @@
 #include "MissingTool.h"
+#include "PaperSizes.h"
 #include "StockCatalogue.h"
 #include "StockDefinition.h"
 
@@ -9,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <algorithm>
@@ -110,6 +112,31 @@ class TestStockGlabels : public QObject
     Q_OBJECT
 
 private slots:
+    // Each paper a template may name has the size glabels' own list gives it.
+    void papersAsGlabelsSizesThem()
+    {
+        QFile list(QStringLiteral("/usr/share/libglabels-3.0/templates/paper-sizes.xml"));
+        if (!list.open(QIODevice::ReadOnly))
+            FAIL_MISSING_TOOL("glabels' paper-sizes.xml is missing (Debian package glabels-data; ./dev installs it)");
+        const auto millimetres = [](QStringView length) {
+            const double inches = length.endsWith(u"in") ? 25.4 : 1;
+            return length.chopped(2).toDouble() * inches;
+        };
+        QMap<QString, QSizeF> glabels;
+        QXmlStreamReader xml(&list);
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"Paper-size")
+                glabels.insert(xml.attributes().value(QLatin1String("id")).toString(),
+                               QSizeF(millimetres(xml.attributes().value(QLatin1String("width")).trimmed()),
+                                      millimetres(xml.attributes().value(QLatin1String("height")).trimmed())));
+        }
+        QVERIFY(!glabels.isEmpty());
+        for (const QString &name : PaperSizes::names()) {
+            QVERIFY2(glabels.contains(name), qPrintable(name));
+            QCOMPARE(PaperSizes::size(name).value_or(QSizeF()), glabels[name]);
+        }
+    }
+
     void printsInGlabelsRectangles_data()
     {
         QTest::addColumn<QString>("stock");
