@@ -235,9 +235,8 @@ int runJob(BatchArguments &arguments, std::optional<InterruptWatch> &interruptWa
                            .arg(QDir::toNativeSeparators(input), printer.isEmpty() ? "written" : "sent"));
     QStringList warnings = run.warnings();
     // The dialog asks; a pipeline is told, and goes on.
-    if (description.order == LabelJob::Order::PageByPage
-        && (delivery.isZpl() || (jobStock && jobStock->kind() == StockKind::Roll)))
-        warnings << LabelRun::rollOrderWarning();
+    if (const QString warning = run.rollOrderWarning(delivery); !warning.isEmpty())
+        warnings << warning;
 
     if (delivery.kind == Delivery::Kind::LabelPrinter) {
         // Before the resolution it would print at is said.

@@ -64,9 +64,9 @@ void ReportProject::Execute(const LabelJobDescription &description, const LabelJ
         });
     if (!delivery)
         return;
-    if (delivery->isZpl() && !delivery->thermalPreview && run.dealtForSheets()
-        && !Dialogs::current().confirm(LabelRun::rollOrderWarning() + QStringLiteral(" Print them on the roll anyway?"),
-                                       Dialogs::Preselect::No))
+    if (const QString warning = run.rollOrderWarning(*delivery);
+        !warning.isEmpty()
+        && !Dialogs::current().confirm(warning + QStringLiteral(" Print them on the roll anyway?"), Dialogs::Preselect::No))
         return;
     start(*delivery);
     // Previews leave the window as it is.

@@ -98,13 +98,11 @@ void LabelRun::layOut(int firstPlace)
         m_warnings.append(warning);
 }
 
-bool LabelRun::dealtForSheets() const
+QString LabelRun::rollOrderWarning(const Delivery &delivery) const
 {
-    return m_job.currentOrder() == LabelJob::Order::PageByPage && m_report.labelsPerPage() > 1;
-}
-
-QString LabelRun::rollOrderWarning()
-{
+    const bool dealtForSheets = m_job.currentOrder() == LabelJob::Order::PageByPage && m_report.labelsPerPage() > 1;
+    if (!dealtForSheets || !delivery.isZpl() || delivery.thermalPreview)
+        return {};
     return QStringLiteral("The labels are in page-by-page order, dealt for cut sheets: a roll prints them in that "
                           "order, not one plot after the next.");
 }

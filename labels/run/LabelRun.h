@@ -36,11 +36,10 @@ public:
 
     const Report &report() const { return m_report; }
     LabelCount labelCount() const { return m_pages->labelCount(); }
-    // The job is dealt page by page for cut sheets: on a roll its labels come in
-    // that dealt order, not one plot after the next.
-    bool dealtForSheets() const;
-    // What a job dealt page by page is told before it goes to a roll.
-    static QString rollOrderWarning();
+    // What a job dealt page by page for cut sheets is told before it goes to a
+    // roll as ZPL (a label printer's or a file's, not its preview): its labels
+    // come in that dealt order, not one plot after the next. Empty otherwise.
+    QString rollOrderWarning(const Delivery &delivery) const;
     // What the job should know before anything is chosen, its import's warnings
     // first, one line each.
     const QStringList &warnings() const { return m_warnings; }
