@@ -305,11 +305,12 @@ BatchArguments BatchArguments::parsed(const QStringList &arguments)
         if (parser.isSet(forPrinter) && !parser.isSet(printerOption))
             throw Wrong(QStringLiteral("--%1 goes with --printer").arg(forPrinter.names().constFirst()));
     }
-    parsed.darkness = settingArgument(parser, darknessOption, ZplPrinterSettings::lightest, ZplPrinterSettings::darkest);
-    parsed.speed = settingArgument(parser, speedOption, ZplPrinterSettings::slowest, ZplPrinterSettings::fastest);
-    parsed.media = mediaArgument(parser, mediaOption);
-    parsed.offset = offsetArgument(parser.value(offsetOption));
-    if (parser.isSet(offsetOption) && !parsed.offset)
+    PrinterChoiceChanges &changes = parsed.printer;
+    changes.darkness = settingArgument(parser, darknessOption, ZplPrinterSettings::lightest, ZplPrinterSettings::darkest);
+    changes.speed = settingArgument(parser, speedOption, ZplPrinterSettings::slowest, ZplPrinterSettings::fastest);
+    changes.media = mediaArgument(parser, mediaOption);
+    changes.offset = offsetArgument(parser.value(offsetOption));
+    if (parser.isSet(offsetOption) && !changes.offset)
         throw Wrong(QStringLiteral("--offset must be X,Y in millimetres, each from %1 to %2, e.g. 1.5,-0.5")
                         .arg(-PrinterOffsets::limit).arg(PrinterOffsets::limit));
     if (!parser.isSet(printerOption) && (!parser.isSet(outOption) || parser.value(outOption).isEmpty()))
@@ -332,7 +333,8 @@ BatchArguments BatchArguments::parsed(const QStringList &arguments)
 
     parsed.brapiUrl = parser.value(brapiOption);
     parsed.study = parser.value(studyOption);
-    parsed.dpiGiven = parser.isSet(dpiOption);
+    if (parser.isSet(dpiOption))
+        changes.dpi = dpi;
     LabelJobDescription &description = parsed.description;
     description.model = model;
     description.projectFile = parser.value(projectOption);

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "LabelJobDescription.h"
+#include "PrinterChoices.h"
 #include "StockCatalogue.h"
 
 #include <QPointF>
@@ -17,10 +18,6 @@ public:
     using AppError::AppError;
 };
 
-// A label printer setting as given: a value in its range, or "own" (none: the
-// printer keeps its own).
-using SettingChange = std::optional<int>;
-
 // mirant-batch's command line, read and checked as far as it can be without
 // reading the job's files: what to do, and the job it describes.
 struct BatchArguments
@@ -35,10 +32,8 @@ struct BatchArguments
     LabelJobDescription description;
     std::optional<StockCatalogue> catalogue; // the one --stock was found in
     QString brapiUrl, study;                  // both or neither
-    bool dpiGiven = false;
-    std::optional<QPointF> offset;
-    // Not given: nothing; given: the printer's setting from now on.
-    std::optional<SettingChange> darkness, speed, media;
+    // What is given of a label printer's choices, --dpi of a ZPL file's too.
+    PrinterChoiceChanges printer;
 
     // `arguments` as main gets them, the program's name first. WrongCommandLine
     // for options that are unknown, given twice, out of range or at odds.

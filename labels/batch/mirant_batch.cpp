@@ -7,8 +7,7 @@
 #include "BrapiWait.h"
 #include "ConsoleText.h"
 #include "LabelRun.h"
-#include "PrinterOffsets.h"
-#include "PrinterSettingsStore.h"
+#include "PrinterChoices.h"
 #include "RawPrinter.h"
 #include "ReportModel.h"
 #include "SameFile.h"
@@ -85,12 +84,6 @@ private:
     QElapsedTimer m_clock;
 };
 
-// "1 label", "2 labels".
-QString counted(int count, const char *noun)
-{
-    return QStringLiteral("%1 %2%3").arg(count).arg(QLatin1String(noun)).arg(count == 1 ? "" : "s");
-}
-
 // A file written whole, onto standard output; false when interrupted. A reader
 // that stops early (a closed pipe) is a failed write like any other.
 bool copyToStandardOutput(const QString &path)
@@ -142,40 +135,23 @@ int listStocks(const QString &words)
     return Done;
 }
 
-// The printer's settings as kept, with those given changed; the run keeps them for the next job.
-ZplPrinterSettings keptSettings(const QString &printer, const std::optional<SettingChange> &darkness,
-                                const std::optional<SettingChange> &speed, const std::optional<SettingChange> &media)
+// What the resolution a label printer prints at comes from: given (a different
+// one kept before is replaced), kept for the printer, or neither.
+void sayResolution(const Delivery &delivery, const PrinterChoiceChanges &given, std::optional<int> kept)
 {
-    ZplPrinterSettings settings = PrinterSettingsStore().of(printer);
-    if (darkness)
-        settings.darkness = *darkness;
-    if (speed)
-        settings.speed = *speed;
-    if (media)
-        settings.media = *media ? std::optional(ZplPrinterSettings::Media(**media)) : std::nullopt;
-    return settings;
-}
-
-// The head's resolution: given, the run keeps it for the printer (one kept before
-// that differs is replaced, and said so); not given, the kept one, said which.
-int printerResolution(const QString &printer, std::optional<int> given)
-{
-    const std::optional<int> kept = PrinterSettingsStore().resolution(printer);
-    if (given) {
-        if (kept && *kept != *given)
+    const QString &printer = delivery.printerName;
+    if (given.dpi) {
+        if (kept && *kept != *given.dpi)
             print(stderr, QStringLiteral("mirant-batch: the printer %1 was kept at %2 dpi; it is kept at %3 dpi from now on")
-                              .arg(printer).arg(*kept).arg(*given));
-        return *given;
-    }
-    if (kept) {
+                              .arg(printer).arg(*kept).arg(*given.dpi));
+    } else if (kept) {
         print(stderr, QStringLiteral("mirant-batch: printing at %1 dpi, the resolution kept for the printer %2")
                           .arg(*kept).arg(printer));
-        return *kept;
+    } else {
+        print(stderr, QStringLiteral("mirant-batch: printing at %1 dpi: no resolution is kept for the printer %2 "
+                                     "(--dpi keeps one)")
+                          .arg(delivery.dpi).arg(printer));
     }
-    print(stderr, QStringLiteral("mirant-batch: printing at %1 dpi: no resolution is kept for the printer %2 "
-                                 "(--dpi keeps one)")
-                      .arg(Delivery().dpi).arg(printer));
-    return Delivery().dpi;
 }
 
 // A study of a breeding database stands for the layout file: its plots are
@@ -242,13 +218,7 @@ int runJob(BatchArguments &arguments, std::optional<InterruptWatch> &interruptWa
         // Before the resolution it would print at is said.
         RawPrintJob::requireQueue(printer);
         delivery.title = QFileInfo(input).fileName();
-        delivery.printerOffset = arguments.offset ? *arguments.offset : PrinterOffsets().of(printer);
-        delivery.dpi = printerResolution(printer, arguments.dpiGiven ? std::optional(delivery.dpi) : std::nullopt);
-        delivery.printerSettings = keptSettings(printer, arguments.darkness, arguments.speed, arguments.media);
-        // Settings and a resolution given are the printer's from now on; an
-        // offset given is this run's only.
-        delivery.kept = {.offset = false, .settings = arguments.darkness || arguments.speed || arguments.media,
-                         .resolution = arguments.dpiGiven};
+        sayResolution(delivery, arguments.printer, withKeptChoices(delivery, arguments.printer));
     }
     warnings += run.start(delivery);
     for (const QString &warning : std::as_const(warnings))

@@ -208,10 +208,10 @@ QHBoxLayout *OutputDialog::makeThermalRow()
 
 void OutputDialog::offerAgain(const Delivery &last)
 {
-    (last.kind == Delivery::Kind::Preview        ? m_preview
-     : last.kind == Delivery::Kind::Printer      ? m_printer
-     : last.kind == Delivery::Kind::LabelPrinter ? m_labelPrinter
-                                                 : m_file)
+    (last.kind == Delivery::Kind::Preview ? m_preview
+     : last.kind == Delivery::Kind::Printer ? m_printer
+     : last.kind == Delivery::Kind::LabelPrinter || last.kind == Delivery::Kind::ThermalPreview ? m_labelPrinter
+                                                                                                : m_file)
         ->setChecked(true);
     m_fileFormat->setCurrentIndex(last.kind == Delivery::Kind::ZplFile ? 1 : 0);
     m_dpi->setCurrentIndex(std::max(0, m_dpi->findData(last.dpi)));
@@ -342,7 +342,7 @@ Delivery OutputDialog::options() const
 {
     Delivery o;
     o.kind = m_file->isChecked()           ? (isZpl() ? Delivery::Kind::ZplFile : Delivery::Kind::PdfFile)
-             : m_labelPrinter->isChecked() ? Delivery::Kind::LabelPrinter
+             : m_labelPrinter->isChecked() ? (m_thermalPreview ? Delivery::Kind::ThermalPreview : Delivery::Kind::LabelPrinter)
              : m_printer->isChecked()      ? Delivery::Kind::Printer
                                            : Delivery::Kind::Preview;
     o.fileName = m_fileName->text().trimmed();
@@ -350,7 +350,6 @@ Delivery OutputDialog::options() const
     o.printerName = m_printerName->currentText();
     o.printerOffset = printerOffset();
     o.printerSettings = printerSettings();
-    o.thermalPreview = m_thermalPreview && o.kind == Delivery::Kind::LabelPrinter;
     o.copies = m_copies->value();
     o.collate = m_collate->isChecked();
     o.duplex = Delivery::Duplex(m_duplex->currentIndex());

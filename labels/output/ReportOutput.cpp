@@ -94,7 +94,7 @@ void ReportSink::deliver(const LabelRenderer &pages, const Delivery &given)
             delivery.fileName +=
                 delivery.kind == Delivery::Kind::ZplFile ? QStringLiteral(".zpl") : QStringLiteral(".pdf");
     }
-    const bool sent = delivery.kind == Delivery::Kind::LabelPrinter && !delivery.thermalPreview;
+    const bool sent = delivery.kind == Delivery::Kind::LabelPrinter;
     if (sent) {
         if (delivery.printerName.isEmpty())
             delivery.printerName = QPrinterInfo::defaultPrinterName();

@@ -71,7 +71,7 @@ void ReportProject::Execute(const LabelJobDescription &description, const LabelJ
     start(*delivery);
     // Previews leave the window as it is.
     std::optional<OwnerBlocked> blocked;
-    if (delivery->kind != Delivery::Kind::Preview && !delivery->thermalPreview)
+    if (!delivery->isPreview())
         blocked.emplace(parent());
     sink.deliver(run.pages(), *delivery);
 }

@@ -50,14 +50,16 @@ PrintedModule finest(const QList<LabelRenderer::FineBarcode> &labels)
 
 } // namespace
 
+QString counted(int count, const char *noun)
+{
+    return QStringLiteral("%1 %2%3").arg(count).arg(QLatin1String(noun)).arg(count == 1 ? "" : "s");
+}
+
 QString RunResult::counted(int labelsPerPage) const
 {
-    const auto count = [](int n, const char *noun) {
-        return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(noun)).arg(n == 1 ? "" : "s");
-    };
     if (labelsPerPage == 1)
-        return count(labels, "label");
-    return count(labels, "label") + QStringLiteral(" on ") + count(pages, "page");
+        return ::counted(labels, "label");
+    return ::counted(labels, "label") + QStringLiteral(" on ") + ::counted(pages, "page");
 }
 
 LabelRun::LabelRun(const Report &report, const LabelJob &job)
@@ -101,7 +103,7 @@ void LabelRun::layOut(int firstPlace)
 QString LabelRun::rollOrderWarning(const Delivery &delivery) const
 {
     const bool dealtForSheets = m_job.currentOrder() == LabelJob::Order::PageByPage && m_report.labelsPerPage() > 1;
-    if (!dealtForSheets || !delivery.isZpl() || delivery.thermalPreview)
+    if (!dealtForSheets || !delivery.isZpl() || delivery.isPreview())
         return {};
     return QStringLiteral("The labels are in page-by-page order, dealt for cut sheets: a roll prints them in that "
                           "order, not one plot after the next.");
@@ -154,7 +156,7 @@ QStringList LabelRun::start(const Delivery &delivery)
         const QString said = rule.unprintable(namedLabels(unprintable), finest(unprintable), remedies(unprintable, delivery))
                              + u'.';
         // On screen they show as they are; nothing goes to paper, a printer or a file.
-        if (delivery.kind != Delivery::Kind::Preview && !delivery.thermalPreview)
+        if (!delivery.isPreview())
             throw AppError(said);
         m_stopped = said;
         warnings << said;
@@ -190,12 +192,12 @@ RunResult LabelRun::deliver(const LabelRenderer &pages, const Delivery &delivery
         written = ZplWriter(pages, delivery.dpi, delivery.copies)
                       .write(delivery.fileName, delivery.firstPage, delivery.lastPage, onPage);
         break;
+    case Delivery::Kind::ThermalPreview: {
+        const ZplWriter labels(pages, delivery.dpi, 1, delivery.printerOffset);
+        requiredSink()->thermalPreview(labels, pages.pageCount());
+        return {};
+    }
     case Delivery::Kind::LabelPrinter:
-        if (delivery.thermalPreview) {
-            const ZplWriter labels(pages, delivery.dpi, 1, delivery.printerOffset);
-            requiredSink()->thermalPreview(labels, pages.pageCount());
-            return {};
-        }
         written = sendToLabelPrinter({delivery.printerName, delivery.title, delivery.dpi, delivery.copies,
                                       delivery.printerOffset, delivery.printerSettings, delivery.testLabel},
                                      pages, pageNumbers, onPage);

@@ -11,6 +11,9 @@
 
 class LabelJob;
 
+// "1 label", "2 labels": what a run says it made.
+QString counted(int count, const char *noun);
+
 // What a delivery made.
 struct RunResult
 {

@@ -63,20 +63,21 @@ QString described(const BatchArguments &parsed)
     default:
         parts << QStringLiteral("another kind");
     }
-    if (parsed.dpiGiven || delivery.dpi != 203)
-        parts << QStringLiteral("dpi=%1%2").arg(delivery.dpi).arg(parsed.dpiGiven ? " given" : "");
+    const PrinterChoiceChanges &printer = parsed.printer;
+    if (printer.dpi || delivery.dpi != 203)
+        parts << QStringLiteral("dpi=%1%2").arg(delivery.dpi).arg(printer.dpi == delivery.dpi ? " given" : "");
     if (delivery.firstPlace != 1)
         parts << QStringLiteral("start=%1").arg(delivery.firstPlace);
     if (delivery.copies != 1)
         parts << QStringLiteral("copies=%1").arg(delivery.copies);
-    if (parsed.offset)
-        parts << QStringLiteral("offset=%1,%2").arg(parsed.offset->x()).arg(parsed.offset->y());
-    if (parsed.darkness)
-        parts << QStringLiteral("darkness=") + settingText(parsed.darkness);
-    if (parsed.speed)
-        parts << QStringLiteral("speed=") + settingText(parsed.speed);
-    if (parsed.media)
-        parts << QStringLiteral("media=") + settingText(parsed.media);
+    if (printer.offset)
+        parts << QStringLiteral("offset=%1,%2").arg(printer.offset->x()).arg(printer.offset->y());
+    if (printer.darkness)
+        parts << QStringLiteral("darkness=") + settingText(printer.darkness);
+    if (printer.speed)
+        parts << QStringLiteral("speed=") + settingText(printer.speed);
+    if (printer.media)
+        parts << QStringLiteral("media=") + settingText(printer.media);
     if (delivery.testLabel)
         parts << QStringLiteral("test-label");
     return parts.join(u' ');

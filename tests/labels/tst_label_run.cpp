@@ -247,11 +247,10 @@ private slots:
         ScriptedReportDialogs dialogs;
         ScriptedDialogs messages;
         Delivery delivery;
-        delivery.kind = Delivery::Kind::LabelPrinter;
+        delivery.kind = Delivery::Kind::ThermalPreview;
         delivery.printerName = QStringLiteral("no such queue"); // nothing may be sent
         delivery.dpi = dpi;
         delivery.printerOffset = QPointF(1, 0.5);
-        delivery.thermalPreview = true;
         dialogs.outputAnswers = {delivery};
         mirant::LabelJobWindow &window = windows.of(m);
         JobWindows::load(window, messages, path(QStringLiteral("plots.csv")));
