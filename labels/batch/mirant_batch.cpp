@@ -10,10 +10,8 @@
 #include "PrinterChoices.h"
 #include "RawPrinter.h"
 #include "ReportModel.h"
-#include "SameFile.h"
 #include "StandardStreams.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -180,35 +178,22 @@ int runJob(BatchArguments &arguments, std::optional<InterruptWatch> &interruptWa
     Delivery &delivery = description.delivery;
     const QString &printer = delivery.printerName;
     const QString input = QFileInfo(description.input).absoluteFilePath();
-    const QString projectPath = description.projectPath();
     const QString out = delivery.fileName;
     const bool toStandardOutput = out == QLatin1String("-");
-    QStringList inputs{input};
-    if (!projectPath.isEmpty())
-        inputs << projectPath;
-    for (const QString &read : std::as_const(inputs)) {
-        if (!out.isEmpty() && !toStandardOutput && sameFile(out, read))
-            throw AppError(QStringLiteral("The output \"%1\" is the input file \"%2\"; nothing was written.")
-                               .arg(QFileInfo(out).absoluteFilePath(), read));
-    }
+    LabelRun::requireOutputApart(delivery, description.readFiles());
 
     AssembledJob assembled(description, std::move(arguments.catalogue));
-    const LabelStock *jobStock = assembled.stock();
     const Report &report = assembled.report();
-    const int places = std::max(1, report.labelsPerPage());
-    if (delivery.firstPlace > places)
-        throw WrongCommandLine(QStringLiteral("--start %1 is beyond the page: the %2 \"%3\" holds %4 a page")
-                                   .arg(delivery.firstPlace)
-                                   .arg(jobStock ? QStringLiteral("stock") : QStringLiteral("report"),
-                                        jobStock ? jobStock->name() : report.name, counted(places, "label")));
+    try {
+        LabelRun::requireStartOnPage(report, assembled.stock(), delivery.firstPlace);
+    } catch (const StartBeyondPage &beyond) {
+        throw WrongCommandLine(QStringLiteral("--start %1 is beyond the page: %2").arg(beyond.start).arg(beyond.page));
+    }
     for (const QString &note : assembled.load(description))
         print(stderr, QStringLiteral("mirant-batch: warning: ") + note);
 
     LabelRun run(report, assembled.job());
-    // A job without labels is a failure too.
-    if (run.labelCount().labels == 0)
-        throw AppError(QStringLiteral("\"%1\" holds no labels; nothing was %2.")
-                           .arg(QDir::toNativeSeparators(input), printer.isEmpty() ? "written" : "sent"));
+    run.requireLabels(input, delivery);
     QStringList warnings = run.warnings();
     // The dialog asks; a pipeline is told, and goes on.
     if (const QString warning = run.rollOrderWarning(delivery); !warning.isEmpty())

@@ -64,6 +64,8 @@ void ReportProject::Execute(const LabelJobDescription &description, const LabelJ
         });
     if (!delivery)
         return;
+    LabelRun::requireOutputApart(*delivery, description.readFiles());
+    LabelRun::requireStartOnPage(assembled.report(), assembled.stock(), delivery->firstPlace);
     if (const QString warning = run.rollOrderWarning(*delivery);
         !warning.isEmpty()
         && !Dialogs::current().confirm(warning + QStringLiteral(" Print them on the roll anyway?"), Dialogs::Preselect::No))

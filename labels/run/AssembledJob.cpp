@@ -28,6 +28,14 @@ QString LabelJobDescription::projectPath() const
     return {};
 }
 
+QStringList LabelJobDescription::readFiles() const
+{
+    QStringList files{QFileInfo(input).absoluteFilePath()};
+    if (const QString project = projectPath(); !project.isEmpty())
+        files << project;
+    return files;
+}
+
 AssembledJob::AssembledJob(const LabelJobDescription &description, std::optional<StockCatalogue> catalogue)
     : m_catalogue(std::move(catalogue))
 {

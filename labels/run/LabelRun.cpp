@@ -3,9 +3,14 @@
 #include "AppError.h"
 #include "LabelJob.h"
 #include "LabelPrinter.h"
+#include "LabelStock.h"
 #include "PdfWriter.h"
 #include "PrinterChoices.h"
+#include "SameFile.h"
 #include "ZplWriter.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <stdexcept>
@@ -50,6 +55,13 @@ PrintedModule finest(const QList<LabelRenderer::FineBarcode> &labels)
 
 } // namespace
 
+StartBeyondPage::StartBeyondPage(int start, const QString &page)
+    : AppError(QStringLiteral("Label %1 is beyond the first sheet: %2; nothing was printed.").arg(start).arg(page))
+    , start(start)
+    , page(page)
+{
+}
+
 QString counted(int count, const char *noun)
 {
     return QStringLiteral("%1 %2%3").arg(count).arg(QLatin1String(noun)).arg(count == 1 ? "" : "s");
@@ -76,6 +88,35 @@ LabelRun::LabelRun(const Report &report, const LabelJob &job)
                            .arg(job.model().labelsPerPage));
     m_warnings = job.warnings();
     layOut(1);
+}
+
+void LabelRun::requireOutputApart(const Delivery &delivery, const QStringList &inputs)
+{
+    const QString &out = delivery.fileName;
+    if (!delivery.isFile() || out.isEmpty() || out == QLatin1String("-"))
+        return;
+    for (const QString &read : inputs) {
+        if (!read.isEmpty() && sameFile(out, read))
+            throw AppError(QStringLiteral("The output \"%1\" is the input file \"%2\"; nothing was written.")
+                               .arg(QFileInfo(out).absoluteFilePath(), read));
+    }
+}
+
+void LabelRun::requireStartOnPage(const Report &report, const LabelStock *stock, int firstPlace)
+{
+    const int places = std::max(1, report.labelsPerPage());
+    if (firstPlace > places)
+        throw StartBeyondPage(firstPlace, QStringLiteral("the %1 \"%2\" holds %3 a page")
+                                              .arg(stock ? QStringLiteral("stock") : QStringLiteral("report"),
+                                                   stock ? stock->name() : report.name, counted(places, "label")));
+}
+
+void LabelRun::requireLabels(const QString &input, const Delivery &delivery) const
+{
+    if (labelCount().labels == 0)
+        throw AppError(QStringLiteral("\"%1\" holds no labels; nothing was %2.")
+                           .arg(QDir::toNativeSeparators(QFileInfo(input).absoluteFilePath()),
+                                delivery.kind == Delivery::Kind::LabelPrinter ? "sent" : "written"));
 }
 
 const RowSource *LabelRun::checkedRows(const RowSource &rows) const

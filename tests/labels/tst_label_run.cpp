@@ -356,6 +356,25 @@ private slots:
                  QStringList{QStringLiteral("0 labels on 1 page written to \"%1\".").arg(QDir::toNativeSeparators(pdf))});
     }
 
+    // A window's file is never one the job reads, as mirant-batch's is not.
+    void windowRefusesToWriteOverItsInput()
+    {
+        const LabelModel &m = LabelModels::harvest();
+        JobWindows windows;
+        windows.useProject(m, readAll(projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav")));
+        const QString csv = path(QStringLiteral("in.csv"));
+        writeFile(csv, plots(3, false));
+        ScriptedDialogs messages;
+        ScriptedReportDialogs dialogs;
+        dialogs.outputAnswers = {ScriptedReportDialogs::pdfFile(csv)};
+        JobWindows::load(windows.of(m), messages, csv);
+        QCOMPARE(messages.errors().size(), 1);
+        QVERIFY2(messages.errors().constFirst().contains(QStringLiteral("is the input file")),
+                 qPrintable(messages.errors().constFirst()));
+        QVERIFY(dialogs.writtenMessages.isEmpty());
+        QCOMPARE(readAll(csv), plots(3, false));
+    }
+
     // The command line's own mistakes, found once the project is read: exit 2.
     void startBeyondThePage_data()
     {
