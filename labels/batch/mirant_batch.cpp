@@ -251,7 +251,6 @@ void onlyCriticalMessages(QtMsgType type, const QMessageLogContext &context, con
 
 } // namespace
 
-
 int main(int argc, char *argv[])
 {
     closedPipeFailsWrites();
