@@ -1,6 +1,7 @@
 // The job window all three label job windows share: file, order, report run.
 #include "LabelJobWindow.h"
 
+#include "AssembledJob.h"
 #include "ColumnMappingDialog.h"
 #include "Controls.h"
 #include "DatabasePlots.h"
@@ -234,10 +235,9 @@ void LabelJobWindow::withPickedFile(QFileDialog &dialog, const std::function<voi
 void LabelJobWindow::loadCommand()
 {
     withPickedFile(*OpenDialog1, [this](const QString &fileName) {
-        m_loaded = {};
-        m_loaded.input = fileName;
-        ImportaCSV();
-        showLoadedLabels();
+        LabelJobDescription loading;
+        loading.input = fileName;
+        loadJob(loading);
     });
 }
 
@@ -245,28 +245,50 @@ void LabelJobWindow::LoadLayout1Click()
 {
     withPickedFile(*OpenLayoutDialog, [this](const QString &fileName) {
         const TrialLayout layout = LayoutReader::read(fileName);
+        const LayoutProposal proposal = LayoutMappings::proposed(layout, fileName);
         std::vector<LayoutRole> roles(labelRoles.begin(), labelRoles.end());
         roles.push_back(LayoutRole::Code);
-        ColumnMappingDialog dialog(layout, fileName, LayoutMappings::proposed(layout, fileName), roles, this);
+        ColumnMappingDialog dialog(layout, fileName, proposal, roles, this);
         if (!Dialogs::current().accepted(dialog))
             return;
-        const ColumnMapping mapping = dialog.mapping();
-        m_job.importLayout(layout, mapping, fileName);
-        m_loaded = {};
-        m_loaded.input = fileName;
-        m_loaded.layout = true;
-        m_loaded.columns = mapping;
-        LayoutMappings::remember(LayoutMappings::trialOf(layout, fileName, mapping), layout.columns(), mapping);
-        showLoadedLabels();
+        LabelJobDescription loading;
+        loading.input = fileName;
+        loading.layout = true;
+        loading.columns = dialog.mapping();
+        loading.rememberColumns = true; // the person's choice in the dialog
+        const AssembledJob::ShownLayout shown{layout, proposal};
+        loadJob(loading, &shown);
     });
 }
 
-void LabelJobWindow::showLoadedLabels()
+void LabelJobWindow::loadJob(LabelJobDescription loading, const AssembledJob::ShownLayout *shown)
 {
-    useChosenDesign();
-    orderingStep();
+    dealForChosenDesign();
+    loading.order = orderChoice && orderChoice->itemIndex() == 1 ? LabelJob::Order::PageByPage
+                                                                 : LabelJob::Order::Alphabetical;
+    AssembledJob::OrderGauge gauge;
+    if (loading.order == LabelJob::Order::PageByPage) {
+        gauge.maximum = [this](int maximum) {
+            Gauge1->show();
+            Gauge1->setMaxValue(maximum);
+            Gauge1->setProgress(0);
+        };
+        gauge.step = [this] { Gauge1->addProgress(1); };
+    }
+    // The import's own warnings are said with the run's, in one box.
+    const QStringList notes = AssembledJob::loadInto(m_job, loading, shown, gauge);
+    m_loaded = loading;
+    if (!notes.isEmpty())
+        Dialogs::current().message(notes.join(QStringLiteral("\n\n")));
     runReport();
     BitBtn3->setEnabled(true);
+}
+
+void LabelJobWindow::dealForChosenDesign()
+{
+    // Dealt for another stock's pages: dealt again for these.
+    if (useChosenDesign() && m_job.currentOrder() == LabelJob::Order::PageByPage)
+        m_job.order(LabelJob::Order::PageByPage);
 }
 
 void LabelJobWindow::BitBtn3Click()
@@ -274,9 +296,7 @@ void LabelJobWindow::BitBtn3Click()
     if (m_gate.isRunning())
         return;
     guarded([&] {
-        // Dealt for another stock's pages: dealt again for these.
-        if (useChosenDesign() && m_job.currentOrder() == LabelJob::Order::PageByPage)
-            m_job.order(LabelJob::Order::PageByPage);
+        dealForChosenDesign();
         runReport();
     });
 }
@@ -303,28 +323,6 @@ void LabelJobWindow::orderChange(int itemIndex)
         if (itemIndex == 0 && Gauge1)
             Gauge1->hide();
     });
-}
-
-void LabelJobWindow::ImportaCSV()
-{
-    // Its warnings are said with the run's, in one box.
-    m_job.import(m_loaded.input);
-}
-
-void LabelJobWindow::orderingStep()
-{
-    if (!orderChoice || orderChoice->itemIndex() != 1) {
-        m_job.order(LabelJob::Order::Alphabetical);
-        return;
-    }
-    Gauge1->show();
-    m_job.order(
-        LabelJob::Order::PageByPage,
-        [this](int maximum) {
-            Gauge1->setMaxValue(maximum);
-            Gauge1->setProgress(0);
-        },
-        [this] { Gauge1->addProgress(1); });
 }
 
 void LabelJobWindow::runReport()

@@ -1,6 +1,7 @@
 // The job window all three label job windows share: file, order, report run.
 #pragma once
 
+#include "AssembledJob.h"
 #include "Form.h"
 #include "JobProjectChoice.h"
 #include "LabelJob.h"
@@ -108,10 +109,6 @@ public:
     // An empty file: the model's own design.
     void chooseDesign(const QString &file);
 
-    // The load's steps.
-    void ImportaCSV();
-    void orderingStep();
-
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -131,8 +128,12 @@ private:
     void runReport();
     // The job as the controls describe it, for the report run.
     LabelJobDescription description() const;
-    // After either import: order, report, View enabled.
-    void showLoadedLabels();
+    // Either load: the chosen design's pages, the input imported and ordered as
+    // the order choice says (the one way mirant-batch takes too), the report
+    // run, View enabled. `shown`: the layout its mapping dialog showed.
+    void loadJob(LabelJobDescription loading, const AssembledJob::ShownLayout *shown = nullptr);
+    // A job dealt page by page for another design's stock is dealt again.
+    void dealForChosenDesign();
 
     Form::ShowWindow m_showWindow;
     LabelJobSetup m_setup;

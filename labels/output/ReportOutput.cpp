@@ -14,6 +14,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <optional>
+
 namespace {
 
 // Runs the status window around one delivery.
@@ -85,7 +87,7 @@ ReportSink::ReportSink(const ReportSettings &settings)
 {
 }
 
-void ReportSink::deliver(const LabelRenderer &pages, const Delivery &given)
+Delivery ReportSink::completed(const Delivery &given) const
 {
     Delivery delivery = given;
     if (delivery.isFile()) {
@@ -94,24 +96,33 @@ void ReportSink::deliver(const LabelRenderer &pages, const Delivery &given)
             delivery.fileName +=
                 delivery.kind == Delivery::Kind::ZplFile ? QStringLiteral(".zpl") : QStringLiteral(".pdf");
     }
-    const bool sent = delivery.kind == Delivery::Kind::LabelPrinter && !delivery.thermalPreview;
-    if (sent) {
+    if (delivery.kind == Delivery::Kind::LabelPrinter) {
         if (delivery.printerName.isEmpty())
             delivery.printerName = QPrinterInfo::defaultPrinterName();
         if (delivery.printerName.isEmpty())
             throw AppError(QStringLiteral("No printer is available."));
         delivery.title = m_settings.PrinterTitle;
     }
-    // Previews and driver printing are this sink's own.
-    if (!sent && !delivery.isFile()) {
-        LabelRun::deliver(pages, delivery, {}, this);
-        return;
-    }
-    RunResult done;
-    {
-        Status status(m_settings, sent ? m_settings.PrinterStatusFormat : m_settings.FilerStatusFormat);
-        done = LabelRun::deliver(pages, delivery, [&](int p) { return status.page(p); }, this);
-    }
+    return delivery;
+}
+
+void ReportSink::deliver(const LabelRenderer &pages, const Delivery &given)
+{
+    const Delivery delivery = completed(given);
+    const bool sent = delivery.kind == Delivery::Kind::LabelPrinter;
+    // The run hands its pages here (previews, driver printing) or writes them
+    // itself: what it writes, a file or a raw job, shows the status window from
+    // its first page.
+    std::optional<Status> status;
+    const RunResult done = LabelRun::deliver(
+        pages, delivery,
+        [&](int page) {
+            if (!status)
+                status.emplace(m_settings, sent ? m_settings.PrinterStatusFormat : m_settings.FilerStatusFormat);
+            return status->page(page);
+        },
+        this);
+    status.reset();
     if (done.pages == 0)
         return;
     // A label printer's roll is counted in labels.

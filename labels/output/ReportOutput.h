@@ -30,6 +30,10 @@ public:
     void print(const LabelRenderer &pages, const Delivery &delivery) override;
 
 private:
+    // A file's name whole, with its format's extension; a label printer's queue
+    // named, and the job titled.
+    Delivery completed(const Delivery &given) const;
+
     ReportSettings m_settings;
     QString m_stopped;
 };

@@ -64,14 +64,16 @@ void ReportProject::Execute(const LabelJobDescription &description, const LabelJ
         });
     if (!delivery)
         return;
-    if (delivery->isZpl() && !delivery->thermalPreview && run.dealtForSheets()
-        && !Dialogs::current().confirm(LabelRun::rollOrderWarning() + QStringLiteral(" Print them on the roll anyway?"),
-                                       Dialogs::Preselect::No))
+    LabelRun::requireOutputApart(*delivery, description.readFiles());
+    LabelRun::requireStartOnPage(assembled.report(), assembled.stock(), delivery->firstPlace);
+    if (const QString warning = run.rollOrderWarning(*delivery);
+        !warning.isEmpty()
+        && !Dialogs::current().confirm(warning + QStringLiteral(" Print them on the roll anyway?"), Dialogs::Preselect::No))
         return;
     start(*delivery);
     // Previews leave the window as it is.
     std::optional<OwnerBlocked> blocked;
-    if (delivery->kind != Delivery::Kind::Preview && !delivery->thermalPreview)
+    if (!delivery->isPreview())
         blocked.emplace(parent());
     sink.deliver(run.pages(), *delivery);
 }

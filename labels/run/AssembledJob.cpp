@@ -28,6 +28,14 @@ QString LabelJobDescription::projectPath() const
     return {};
 }
 
+QStringList LabelJobDescription::readFiles() const
+{
+    QStringList files{QFileInfo(input).absoluteFilePath()};
+    if (const QString project = projectPath(); !project.isEmpty())
+        files << project;
+    return files;
+}
+
 AssembledJob::AssembledJob(const LabelJobDescription &description, std::optional<StockCatalogue> catalogue)
     : m_catalogue(std::move(catalogue))
 {
@@ -120,14 +128,25 @@ const LabelModel &AssembledJob::jobModel(const LabelJobDescription &description)
 
 QStringList AssembledJob::load(const LabelJobDescription &description)
 {
+    const QStringList notes = loadInto(*m_ownJob, description);
+    requireDesignColumns(description);
+    return notes;
+}
+
+QStringList AssembledJob::loadInto(LabelJob &job, const LabelJobDescription &description, const ShownLayout *shown,
+                                   const OrderGauge &gauge)
+{
     QStringList notes;
     const QString input = QFileInfo(description.input).absoluteFilePath();
     if (description.layout) {
-        const TrialLayout layout = LayoutReader::read(input);
-        const LayoutProposal proposal = LayoutMappings::proposed(layout, input);
+        std::optional<TrialLayout> read;
+        if (!shown)
+            read = LayoutReader::read(input);
+        const TrialLayout &layout = shown ? shown->layout : *read;
+        const LayoutProposal proposal = shown ? shown->proposal : LayoutMappings::proposed(layout, input);
         const ColumnMapping mapping = description.columns.over(proposal.mapping);
-        m_ownJob->importLayout(layout, mapping, input);
-        if (proposal.fromOtherTrial)
+        job.importLayout(layout, mapping, input);
+        if (proposal.fromOtherTrial && !shown)
             notes << proposal.note;
         // Labels can still be made where the mapping cannot be kept.
         try {
@@ -137,9 +156,8 @@ QStringList AssembledJob::load(const LabelJobDescription &description)
             notes << e.message();
         }
     } else {
-        m_ownJob->import(input);
+        job.import(input);
     }
-    requireDesignColumns(description);
-    m_ownJob->order(description.order);
+    job.order(description.order, gauge.maximum, gauge.step);
     return notes;
 }

@@ -4,11 +4,14 @@
 #include "LabelJob.h"
 #include "LabelJobDescription.h"
 #include "LabelModel.h"
+#include "LayoutMappings.h"
 #include "ReportModel.h"
 #include "StockCatalogue.h"
+#include "TrialLayout.h"
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -36,10 +39,31 @@ public:
     const LabelStock *stock() const { return m_stock; }
     const LabelJob &job() const { return *m_job; }
 
-    // Imports the description's input into a job of its own and orders it. What
-    // the job should hear of a layout's columns (taken from another trial, not
-    // kept) is returned.
+    // Imports the description's input into a job of its own and orders it
+    // (loadInto). AppError too when a design prints columns the rows lack.
     QStringList load(const LabelJobDescription &description);
+
+    // A layout read already, with the proposal a person saw in the mapping dialog.
+    struct ShownLayout
+    {
+        const TrialLayout &layout;
+        const LayoutProposal &proposal;
+    };
+    // Page by page's progress: the maximum once, then a step per record.
+    struct OrderGauge
+    {
+        std::function<void(int maximum)> maximum;
+        std::function<void()> step;
+    };
+    // The one way both programs fill a job: the description's input imported
+    // into `job` (a six-field CSV, or a trial layout with the columns given over
+    // those remembered or usual), then ordered as the description says. Columns
+    // a person gave (rememberColumns) are remembered for the layout's columns.
+    // What the job should hear of a layout's columns is returned: taken from
+    // another trial where no dialog showed it, or not kept. AppError, the job
+    // unchanged, when the input is refused.
+    static QStringList loadInto(LabelJob &job, const LabelJobDescription &description, const ShownLayout *shown = nullptr,
+                                const OrderGauge &gauge = {});
 
 private:
     // The stock's or design's project over `model`'s connection, or none for a model's own.

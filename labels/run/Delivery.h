@@ -18,6 +18,7 @@ struct Delivery
         PdfFile,
         ZplFile,      // each label a ZPL label, for a thermal printer
         LabelPrinter, // ZPL in a raw job to a label printer's queue, its driver untouched
+        ThermalPreview, // a label printer's labels on screen as it makes them, nothing sent
     };
     Kind kind = Kind::Preview;
 
@@ -41,8 +42,6 @@ struct Delivery
     } kept;
     // Label printers: only the first label, framed, to try the stock and settings.
     bool testLabel = false;
-    // Label printers: the labels shown as the printer makes them, nothing sent.
-    bool thermalPreview = false;
     // The first sheet's places before this label's (1-based) are used already.
     int firstPlace = 1;
     int copies = 1;
@@ -55,6 +54,7 @@ struct Delivery
     QList<int> pages;
 
     bool isFile() const { return kind == Kind::PdfFile || kind == Kind::ZplFile; }
-    bool isZpl() const { return kind == Kind::ZplFile || kind == Kind::LabelPrinter; }
+    bool isZpl() const { return kind == Kind::ZplFile || kind == Kind::LabelPrinter || kind == Kind::ThermalPreview; }
+    bool isPreview() const { return kind == Kind::Preview || kind == Kind::ThermalPreview; }
     bool toPrinter() const { return kind == Kind::Printer || kind == Kind::LabelPrinter; }
 };

@@ -36,4 +36,6 @@ struct LabelJobDescription
     // The file the labels' project is read from: the design in use, or else the
     // report project; absolute, none for a stock's default design.
     QString projectPath() const;
+    // The files the job reads, absolute: its input and its project or design.
+    QStringList readFiles() const;
 };

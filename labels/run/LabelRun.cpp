@@ -3,10 +3,15 @@
 #include "AppError.h"
 #include "LabelJob.h"
 #include "LabelPrinter.h"
+#include "LabelStock.h"
 #include "PdfWriter.h"
 #include "PrinterChoices.h"
+#include "SameFile.h"
 #include "Units.h"
 #include "ZplWriter.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <stdexcept>
@@ -51,14 +56,23 @@ PrintedModule finest(const QList<LabelRenderer::FineBarcode> &labels)
 
 } // namespace
 
+StartBeyondPage::StartBeyondPage(int start, const QString &page)
+    : AppError(QStringLiteral("Label %1 is beyond the first sheet: %2; nothing was printed.").arg(start).arg(page))
+    , start(start)
+    , page(page)
+{
+}
+
+QString counted(int count, const char *noun)
+{
+    return QStringLiteral("%1 %2%3").arg(count).arg(QLatin1String(noun)).arg(count == 1 ? "" : "s");
+}
+
 QString RunResult::counted(int labelsPerPage) const
 {
-    const auto count = [](int n, const char *noun) {
-        return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(noun)).arg(n == 1 ? "" : "s");
-    };
     if (labelsPerPage == 1)
-        return count(labels, "label");
-    return count(labels, "label") + QStringLiteral(" on ") + count(pages, "page");
+        return ::counted(labels, "label");
+    return ::counted(labels, "label") + QStringLiteral(" on ") + ::counted(pages, "page");
 }
 
 LabelRun::LabelRun(const Report &report, const LabelJob &job)
@@ -75,6 +89,35 @@ LabelRun::LabelRun(const Report &report, const LabelJob &job)
                            .arg(job.model().labelsPerPage));
     m_warnings = job.warnings();
     layOut(1);
+}
+
+void LabelRun::requireOutputApart(const Delivery &delivery, const QStringList &inputs)
+{
+    const QString &out = delivery.fileName;
+    if (!delivery.isFile() || out.isEmpty() || out == QLatin1String("-"))
+        return;
+    for (const QString &read : inputs) {
+        if (!read.isEmpty() && sameFile(out, read))
+            throw AppError(QStringLiteral("The output \"%1\" is the input file \"%2\"; nothing was written.")
+                               .arg(QFileInfo(out).absoluteFilePath(), read));
+    }
+}
+
+void LabelRun::requireStartOnPage(const Report &report, const LabelStock *stock, int firstPlace)
+{
+    const int places = std::max(1, report.labelsPerPage());
+    if (firstPlace > places)
+        throw StartBeyondPage(firstPlace, QStringLiteral("the %1 \"%2\" holds %3 a page")
+                                              .arg(stock ? QStringLiteral("stock") : QStringLiteral("report"),
+                                                   stock ? stock->name() : report.name, counted(places, "label")));
+}
+
+void LabelRun::requireLabels(const QString &input, const Delivery &delivery) const
+{
+    if (labelCount().labels == 0)
+        throw AppError(QStringLiteral("\"%1\" holds no labels; nothing was %2.")
+                           .arg(QDir::toNativeSeparators(QFileInfo(input).absoluteFilePath()),
+                                delivery.kind == Delivery::Kind::LabelPrinter ? "sent" : "written"));
 }
 
 const RowSource *LabelRun::checkedRows(const RowSource &rows) const
@@ -99,13 +142,11 @@ void LabelRun::layOut(int firstPlace)
         m_warnings.append(warning);
 }
 
-bool LabelRun::dealtForSheets() const
+QString LabelRun::rollOrderWarning(const Delivery &delivery) const
 {
-    return m_job.currentOrder() == LabelJob::Order::PageByPage && m_report.labelsPerPage() > 1;
-}
-
-QString LabelRun::rollOrderWarning()
-{
+    const bool dealtForSheets = m_job.currentOrder() == LabelJob::Order::PageByPage && m_report.labelsPerPage() > 1;
+    if (!dealtForSheets || !delivery.isZpl() || delivery.isPreview())
+        return {};
     return QStringLiteral("The labels are in page-by-page order, dealt for cut sheets: a roll prints them in that "
                           "order, not one plot after the next.");
 }
@@ -157,7 +198,7 @@ QStringList LabelRun::start(const Delivery &delivery)
         const QString said = rule.unprintable(namedLabels(unprintable), finest(unprintable), remedies(unprintable, delivery))
                              + u'.';
         // On screen they show as they are; nothing goes to paper, a printer or a file.
-        if (delivery.kind != Delivery::Kind::Preview && !delivery.thermalPreview)
+        if (!delivery.isPreview())
             throw AppError(said);
         m_stopped = said;
         warnings << said;
@@ -193,12 +234,12 @@ RunResult LabelRun::deliver(const LabelRenderer &pages, const Delivery &delivery
         written = ZplWriter(pages, delivery.dpi, delivery.copies)
                       .write(delivery.fileName, delivery.firstPage, delivery.lastPage, onPage);
         break;
+    case Delivery::Kind::ThermalPreview: {
+        const ZplWriter labels(pages, delivery.dpi, 1, delivery.printerOffset);
+        requiredSink()->thermalPreview(labels, pages.pageCount());
+        return {};
+    }
     case Delivery::Kind::LabelPrinter:
-        if (delivery.thermalPreview) {
-            const ZplWriter labels(pages, delivery.dpi, 1, delivery.printerOffset);
-            requiredSink()->thermalPreview(labels, pages.pageCount());
-            return {};
-        }
         written = sendToLabelPrinter({delivery.printerName, delivery.title, delivery.dpi, delivery.copies,
                                       delivery.printerOffset, delivery.printerSettings, delivery.testLabel},
                                      pages, pageNumbers, onPage);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppError.h"
 #include "Delivery.h"
 #include "LabelRenderer.h"
 #include "LabelRows.h"
@@ -10,6 +11,20 @@
 #include <optional>
 
 class LabelJob;
+class LabelStock;
+
+// "1 label", "2 labels": what a run says it made.
+QString counted(int count, const char *noun);
+
+// A first place beyond the page the labels are laid out on.
+class StartBeyondPage : public AppError
+{
+public:
+    StartBeyondPage(int start, const QString &page);
+
+    int start;
+    QString page; // the stock "Avery L7160" holds 21 labels a page
+};
 
 // What a delivery made.
 struct RunResult
@@ -34,13 +49,24 @@ public:
     LabelRun(const LabelRun &) = delete;
     LabelRun &operator=(const LabelRun &) = delete;
 
+    // The checks a job passes before its labels go anywhere. A file to be written
+    // that is one of `inputs` (the plots, the project or design read): AppError,
+    // nothing written.
+    static void requireOutputApart(const Delivery &delivery, const QStringList &inputs);
+    // A first place the page does not hold: StartBeyondPage, naming the stock of
+    // a stock's or a design's job, else the report.
+    static void requireStartOnPage(const Report &report, const LabelStock *stock, int firstPlace);
+    // A job without labels is a failure, not an empty file: AppError naming the
+    // input. mirant-batch's only: a window shows an empty table's empty report,
+    // and a new, empty project's.
+    void requireLabels(const QString &input, const Delivery &delivery) const;
+
     const Report &report() const { return m_report; }
     LabelCount labelCount() const { return m_pages->labelCount(); }
-    // The job is dealt page by page for cut sheets: on a roll its labels come in
-    // that dealt order, not one plot after the next.
-    bool dealtForSheets() const;
-    // What a job dealt page by page is told before it goes to a roll.
-    static QString rollOrderWarning();
+    // What a job dealt page by page for cut sheets is told before it goes to a
+    // roll as ZPL (a label printer's or a file's, not its preview): its labels
+    // come in that dealt order, not one plot after the next. Empty otherwise.
+    QString rollOrderWarning(const Delivery &delivery) const;
     // What the job should know before anything is chosen, its import's warnings
     // first, one line each.
     const QStringList &warnings() const { return m_warnings; }

@@ -247,11 +247,10 @@ private slots:
         ScriptedReportDialogs dialogs;
         ScriptedDialogs messages;
         Delivery delivery;
-        delivery.kind = Delivery::Kind::LabelPrinter;
+        delivery.kind = Delivery::Kind::ThermalPreview;
         delivery.printerName = QStringLiteral("no such queue"); // nothing may be sent
         delivery.dpi = dpi;
         delivery.printerOffset = QPointF(1, 0.5);
-        delivery.thermalPreview = true;
         dialogs.outputAnswers = {delivery};
         mirant::LabelJobWindow &window = windows.of(m);
         JobWindows::load(window, messages, path(QStringLiteral("plots.csv")));
@@ -355,6 +354,25 @@ private slots:
         QVERIFY2(messages.errors().isEmpty(), qPrintable(messages.errors().join(u'\n')));
         QCOMPARE(dialogs.writtenMessages,
                  QStringList{QStringLiteral("0 labels on 1 page written to \"%1\".").arg(QDir::toNativeSeparators(pdf))});
+    }
+
+    // A window's file is never one the job reads, as mirant-batch's is not.
+    void windowRefusesToWriteOverItsInput()
+    {
+        const LabelModel &m = LabelModels::harvest();
+        JobWindows windows;
+        windows.useProject(m, readAll(projectsDir + QStringLiteral("/relatorio_etiqcolheita.rav")));
+        const QString csv = path(QStringLiteral("in.csv"));
+        writeFile(csv, plots(3, false));
+        ScriptedDialogs messages;
+        ScriptedReportDialogs dialogs;
+        dialogs.outputAnswers = {ScriptedReportDialogs::pdfFile(csv)};
+        JobWindows::load(windows.of(m), messages, csv);
+        QCOMPARE(messages.errors().size(), 1);
+        QVERIFY2(messages.errors().constFirst().contains(QStringLiteral("is the input file")),
+                 qPrintable(messages.errors().constFirst()));
+        QVERIFY(dialogs.writtenMessages.isEmpty());
+        QCOMPARE(readAll(csv), plots(3, false));
     }
 
     // The command line's own mistakes, found once the project is read: exit 2.

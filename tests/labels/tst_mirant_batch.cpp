@@ -712,24 +712,30 @@ private slots:
         QFile::remove(stock);
     }
 
-    // Page by page is dealt for cut sheets: to a roll, or as ZPL, one warning
-    // says what comes out, and the job goes on.
+    // Page by page is dealt for cut sheets: as ZPL, one warning says what comes
+    // out, and the job goes on. A roll's page holds one label, so page by page
+    // is its plots' own order: nothing to say.
     void pageByPageToARollWarns_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("ZPL of a sheet stock") << QStringList{"--stock", "Avery L7160", "--format", "zpl"};
-        QTest::newRow("a roll stock") << QStringList{"--stock", "Roll 57x32mm"};
-        QTest::newRow("ZPL of the harvest model") << QStringList{"--model", "harvest", "--format", "zpl", "--dpi", "600"};
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("ZPL of a sheet stock") << QStringList{"--stock", "Avery L7160", "--format", "zpl"} << true;
+        QTest::newRow("ZPL of the harvest model") << QStringList{"--model", "harvest", "--format", "zpl", "--dpi", "600"} << true;
+        QTest::newRow("a roll stock") << QStringList{"--stock", "Roll 57x32mm"} << false;
+        QTest::newRow("ZPL of a roll stock") << QStringList{"--stock", "Roll 57x32mm", "--format", "zpl"} << false;
+        QTest::newRow("PDF of a sheet stock") << QStringList{"--stock", "Avery L7160"} << false;
     }
     void pageByPageToARollWarns()
     {
         QFETCH(QStringList, arguments);
+        QFETCH(bool, warned);
         const QString out = path(QStringLiteral("labels.out"));
         const Run result = run(arguments + QStringList{"--order", "pages", "--out", out, m_csv});
         QCOMPARE(result.exitCode, 0);
-        QCOMPARE(result.err, QStringLiteral("mirant-batch: warning: The labels are in page-by-page order, dealt for cut "
-                                            "sheets: a roll prints them in that order, not one plot after the next.")
-                                 + lineEnd);
+        QCOMPARE(result.err, warned ? QStringLiteral("mirant-batch: warning: The labels are in page-by-page order, dealt for "
+                                                     "cut sheets: a roll prints them in that order, not one plot after the next.")
+                                          + lineEnd
+                                    : QString());
         QVERIFY(QFile::exists(out));
     }
 

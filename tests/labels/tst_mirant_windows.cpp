@@ -6,6 +6,7 @@
 #include "LabelRenderer.h"
 #include "LabelWindows.h"
 #include "LayoutCheck.h"
+#include "LayoutMappings.h"
 #include "MissingTool.h"
 #include "ReportModel.h"
 #include "ReportProject.h"
@@ -752,6 +753,33 @@ private slots:
         QCOMPARE(m_dialogs->errors().size(), error.isEmpty() ? 0 : 1);
         if (!error.isEmpty())
             QVERIFY2(m_dialogs->errors()[0].contains(error), qPrintable(m_dialogs->errors()[0]));
+    }
+
+    // The columns a person chose in the mapping dialog are remembered for the
+    // layout's columns: the next load of that trial proposes them.
+    void layoutMappingRemembered()
+    {
+        TForm4 *job = m_windows->Form4;
+        const QString layout = csv(QStringLiteral("remembered.csv"),
+                                   "plot_name,accession_name,plot_number,rep_number,location_name,trial_name\r\n"
+                                   "RMB_PLOT_1,IAC 1,1,1,LDN,RMB\r\nRMB_PLOT_2,IAC 2,2,1,LDN,RMB\r\n");
+        QVERIFY(LayoutMappings::proposed(LayoutReader::read(layout), layout).mapping.column(LayoutRole::Treatment)
+                != u"accession_name");
+        m_dialogs->fileAnswers << layout;
+        m_dialogs->dialogAnswers << [](QDialog &dialog) {
+            auto *treatment = dialog.findChild<QComboBox *>(QStringLiteral("treatmentColumn"));
+            if (!treatment)
+                return false;
+            treatment->setCurrentText(QStringLiteral("accession_name"));
+            return true;
+        };
+        m_report->outputAnswers << ScriptedReportDialogs::toPreview();
+        job->LoadLayout1->trigger();
+
+        QCOMPARE(job->table().recordCount(), 2);
+        QVERIFY2(m_dialogs->errors().isEmpty(), qPrintable(m_dialogs->errors().join(u'\n')));
+        QCOMPARE(LayoutMappings::proposed(LayoutReader::read(layout), layout).mapping.column(LayoutRole::Treatment),
+                 QStringLiteral("accession_name"));
     }
 
     // A sheet whose first 7 places are used: the job window's output dialog starts
