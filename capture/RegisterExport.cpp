@@ -1,9 +1,9 @@
 #include "RegisterExport.h"
 
 #include "AppError.h"
-#include "Dialogs.h"
 #include "LineList.h"
 #include "SameFile.h"
+#include "WindowDialogs.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -3,7 +3,6 @@
 
 #include "ColumnMappingDialog.h"
 #include "Controls.h"
-#include "Dialogs.h"
 #include "ErrorBox.h"
 #include "LabelDesignWindow.h"
 #include "LayoutMappings.h"
@@ -11,6 +10,7 @@
 #include "ReportProject.h"
 #include "ReportSystem.h"
 #include "Unt_modelo.h"
+#include "WindowDialogs.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>

@@ -1,6 +1,5 @@
 #include "ReportDialogs.h"
 
-#include "Dialogs.h"
 #include "ErrorBox.h"
 #include "LabelRenderer.h"
 #include "PageChoice.h"
@@ -8,6 +7,7 @@
 #include "PrinterSettingsStore.h"
 #include "ReportPreview.h"
 #include "ThermalPreview.h"
+#include "WindowDialogs.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,6 +1,5 @@
 #include "AppError.h"
 #include "CodePage.h"
-#include "Dialogs.h"
 #include "ErrorBox.h"
 #include "FileReplace.h"
 #include "FileWrite.h"
@@ -10,6 +9,7 @@
 #include "ShippedFonts.h"
 #include "UnprivilegedRerun.h"
 #include "WeighableCode.h"
+#include "WindowDialogs.h"
 
 #include <QDir>
 #include <QFile>
