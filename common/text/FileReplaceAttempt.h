@@ -13,8 +13,8 @@ struct Attempt
     QString refusal; // why the old file could not be replaced (another program holds it)
 };
 
-// One attempt through QSaveFile; throws AppError::cannotCreate when the new file
-// cannot be written.
+// One attempt: the new file written beside the old one, then renamed over it;
+// throws AppError::cannotCreate when the new file cannot be written.
 Attempt attempt(const QString &path, const Writer &write);
 // Attempts as the platform needs them (FileReplace_unix.cpp, FileReplace_win.cpp):
 // false when the writer abandoned the file; throws AppError::cannotCreate when the
