@@ -1,6 +1,6 @@
 #include "RegisterExport.h"
 
-#include "Dialogs.h"
+#include "WindowDialogs.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 #include "ComMainForm.h"
 #include "SendCommand.h"
-#include "Dialogs.h"
+#include "WindowDialogs.h"
 #include "MemoryLock.h"
 #include "ShippedFonts.h"
 #include "TarvelSettings.h"

@@ -5,26 +5,15 @@
 #include "DatabaseStudyDialog.h"
 #include "Dialogs.h"
 #include "ErrorBox.h"
-#include "LayoutMappings.h"
 #include "LineList.h"
-#include "PrinterOffsets.h"
+#include "MirantSettings.h"
 #include "StudyLayoutPull.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QProgressDialog>
-#include <QSettings>
 
 namespace mirant {
-
-namespace {
-
-QSettings settings()
-{
-    return QSettings(PrinterOffsets::settingsFile(), QSettings::IniFormat);
-}
-
-} // namespace
 
 DatabasePlots::DatabasePlots(QMenu &menu, QWidget &window) : QObject(&window), m_window(window)
 {
@@ -40,7 +29,7 @@ void DatabasePlots::ask()
     if (m_pull)
         return;
     guarded([&] {
-        QSettings kept = settings();
+        MirantSettings kept;
         DatabaseStudyDialog dialog(kept.value(QStringLiteral("database/url")).toString(),
                                    kept.value(QStringLiteral("database/study")).toString(), &m_window);
         if (!Dialogs::current().accepted(dialog))
@@ -95,8 +84,7 @@ void DatabasePlots::read()
             throw AppError::cannotCreate(m_files.path(), m_files.errorString());
         const QString file = m_files.filePath(StudyLayoutPull::fileName(m_study));
         LineList::saveBytes(file, pull->csv());
-        const TrialLayout layout = LayoutReader::read(file);
-        emit pulled(file, layout, LayoutMappings::proposed(layout, file).mapping);
+        emit pulled(file);
     });
 }
 

@@ -34,8 +34,8 @@ public:
     QAction *entry() const { return m_entry; }
 
 signals:
-    // The layout file pulled, read, and its columns: the rows to label.
-    void pulled(const QString &file, const TrialLayout &layout, const ColumnMapping &mapping);
+    // The layout file pulled: the rows to label, read as mirant-batch --brapi reads them.
+    void pulled(const QString &file);
 
 private:
     void ask();

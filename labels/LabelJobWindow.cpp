@@ -5,7 +5,6 @@
 #include "ColumnMappingDialog.h"
 #include "Controls.h"
 #include "DatabasePlots.h"
-#include "Dialogs.h"
 #include "ErrorBox.h"
 #include "LabelDesignWindow.h"
 #include "LayoutMappings.h"
@@ -13,6 +12,7 @@
 #include "ReportProject.h"
 #include "ReportSystem.h"
 #include "Unt_modelo.h"
+#include "WindowDialogs.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -113,14 +113,14 @@ void LabelJobWindow::makeMenu(const LabelJobSetup &setup)
         connect(LoadLayout1, &QAction::triggered, this, &LabelJobWindow::LoadLayout1Click);
         connect(fileModelEntry, &QAction::triggered, this, &LabelJobWindow::fileModelCommand);
         // A study's plots, loaded as mirant-batch --brapi loads them.
-        connect(new DatabasePlots(*file, *this), &DatabasePlots::pulled, this,
-                [this](const QString &fileName, const TrialLayout &layout, const ColumnMapping &mapping) {
-                    guarded([&] {
-                        m_job.importLayout(layout, mapping, fileName);
-                        m_loaded = {.input = fileName, .layout = true, .columns = mapping};
-                        showLoadedLabels();
-                    });
-                });
+        connect(new DatabasePlots(*file, *this), &DatabasePlots::pulled, this, [this](const QString &fileName) {
+            guarded([&] {
+                LabelJobDescription loading;
+                loading.input = fileName;
+                loading.layout = true;
+                loadJob(loading);
+            });
+        });
     }
     designEntry = file->addAction(QStringLiteral("-> Label design..."));
     designEntry->setObjectName(QStringLiteral("LabelDesign1"));

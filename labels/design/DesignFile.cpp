@@ -1,14 +1,13 @@
 #include "DesignFile.h"
 
 #include "AppError.h"
-#include "FileWrite.h"
+#include "FileReplace.h"
 #include "JsonFields.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -186,12 +185,7 @@ LabelDesign parseDesign(const QByteArray &bytes, const QString &path)
 
 void saveDesignFile(const LabelDesign &design, const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw AppError::cannotCreate(path, file.errorString());
-    writeAll(file, writeDesign(design), path);
-    if (!file.commit())
-        throw AppError::cannotCreate(path, file.errorString());
+    FileReplace::replace(path, writeDesign(design));
 }
 
 LabelDesign loadDesignFile(const QString &path)

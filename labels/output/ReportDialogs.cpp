@@ -1,10 +1,10 @@
 #include "ReportDialogs.h"
 
-#include "Dialogs.h"
 #include "LabelRenderer.h"
 #include "OutputDialog.h"
 #include "ReportPreview.h"
 #include "ThermalPreview.h"
+#include "WindowDialogs.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,13 +1,13 @@
 #include "PdfWriter.h"
 
-#include "AppError.h"
 #include "CodePage.h"
+#include "FileReplace.h"
 #include "FileWrite.h"
 #include "LabelFont.h"
 #include "PageWorkers.h"
 #include "Units.h"
 
-#include <QSaveFile>
+#include <QIODevice>
 
 #include <algorithm>
 #include <array>
@@ -251,8 +251,9 @@ int pageLevel(const PageDescription &page, int level)
 class PdfFile
 {
 public:
-    PdfFile(QSaveFile &file, int objects)
+    PdfFile(QIODevice &file, const QString &path, int objects)
         : m_file(file)
+        , m_path(path)
         , m_offsets(size_t(objects) + 1, 0)
     {
         m_buffer.reserve(blockSize + 65536);
@@ -303,12 +304,13 @@ private:
     void flush()
     {
         // A short write (full disk, size limit) throws here, so the old file stays.
-        writeAll(m_file, m_buffer, m_file.fileName());
+        writeAll(m_file, m_buffer, m_path);
         m_written += m_buffer.size();
         m_buffer.clear();
     }
 
-    QSaveFile &m_file;
+    QIODevice &m_file;
+    const QString &m_path;
     std::vector<qint64> m_offsets;
     QByteArray m_buffer;
     qint64 m_written = 0;
@@ -363,18 +365,21 @@ int PdfWriter::write(const QString &path, int firstPage, int lastPage,
     const int first = std::max(1, firstPage);
     const int last = std::min(m_pages.pageCount(), lastPage);
     const int count = std::max(0, last - first + 1);
+    const bool replaced = FileReplace::replace(path, [&](QIODevice &file) {
+        return writeFile(file, path, first, count, onPage);
+    });
+    return replaced ? count : 0;
+}
 
-    QSaveFile file(path);
-    // Unbuffered: the writer keeps its own blocks, and every short write must show.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw AppError::cannotCreate(path, file.errorString());
-
+bool PdfWriter::writeFile(QIODevice &file, const QString &path, int first, int count,
+                          const PageCallback &onPage) const
+{
     // 1 catalog, 2 page tree, 3 resources, three objects per font; per page its
     // contents and a page object for each copy, all showing the same contents.
     const QList<const LabelFont *> &fonts = m_pages.fonts();
     const int firstPageObject = 4 + 3 * int(fonts.size());
     const int perPage = 1 + m_copies;
-    PdfFile pdf(file, firstPageObject + perPage * count - 1);
+    PdfFile pdf(file, path, firstPageObject + perPage * count - 1);
     pdf.begin(1).append("<< /Type /Catalog /Pages 2 0 R >>");
     pdf.end();
     QByteArray &resources = pdf.begin(3);
@@ -399,10 +404,8 @@ int PdfWriter::write(const QString &path, int firstPage, int lastPage,
         for (int f = 0; f < fonts.size(); ++f)
             writeFont(pdf, 4 + 3 * f, *fonts[f], m_level);
         for (; written < count; ++written) {
-            if (onPage && !onPage(first + written)) {
-                file.cancelWriting();
-                return 0;
-            }
+            if (onPage && !onPage(first + written))
+                return false;
             const PageWorkers<QByteArray>::Page page = maker.take();
             if (page.error)
                 std::rethrow_exception(page.error);
@@ -431,7 +434,5 @@ int PdfWriter::write(const QString &path, int firstPage, int lastPage,
     tree.append("] >>");
     pdf.end();
     pdf.finish();
-    if (!file.commit())
-        throw AppError::cannotCreate(path, file.errorString());
-    return count;
+    return true;
 }

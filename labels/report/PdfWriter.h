@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QIODevice;
+
 // The PDF writer: page descriptions straight to PDF, Code 128 bars as rectangles,
 // QR and Data Matrix modules as image masks, texts in the shipped faces (embedded,
 // advances measured once), one graphics state per page. Pages are laid out and
@@ -28,6 +30,9 @@ public:
               const PageCallback &onPage = {}) const;
 
 private:
+    // Pages first..first+count-1 into the new file; false when onPage abandoned it.
+    bool writeFile(QIODevice &file, const QString &path, int first, int count, const PageCallback &onPage) const;
+
     const PageSource &m_pages;
     int m_level;
     int m_copies = 1;

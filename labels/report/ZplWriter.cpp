@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "CodePage.h"
+#include "FileReplace.h"
 #include "FileWrite.h"
 #include "LabelFont.h"
 #include "PagePainter.h"
@@ -11,7 +12,6 @@
 
 #include <QFileDevice>
 #include <QPainter>
-#include <QSaveFile>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -484,20 +484,14 @@ int ZplWriter::write(QIODevice &device, int firstPage, int lastPage, const PageC
 
 int ZplWriter::write(const QString &path, int firstPage, int lastPage, const PageCallback &onPage) const
 {
-    QSaveFile file(path);
-    // Unbuffered: every short write (a full disk) must show while the old file stays.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw AppError::cannotCreate(path, file.errorString());
-    bool abandoned = false;
-    const int written = write(file, firstPage, lastPage, [&](int page) {
-        abandoned = onPage && !onPage(page);
+    int written = 0;
+    const bool replaced = FileReplace::replace(path, [&](QIODevice &file) {
+        bool abandoned = false;
+        written = write(file, firstPage, lastPage, [&](int page) {
+            abandoned = onPage && !onPage(page);
+            return !abandoned;
+        });
         return !abandoned;
     });
-    if (abandoned) {
-        file.cancelWriting();
-        return 0;
-    }
-    if (!file.commit())
-        throw AppError::cannotCreate(path, file.errorString());
-    return written;
+    return replaced ? written : 0;
 }

@@ -1,12 +1,11 @@
 #include "StockCatalogue.h"
 
 #include "AppError.h"
-#include "FileWrite.h"
+#include "FileReplace.h"
 
 #include <QCollator>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -189,10 +188,5 @@ void saveCustomStock(const LabelStock &stock, const QString &folder)
 
     if (!QDir().mkpath(folder))
         throw AppError::cannotCreate(path, QStringLiteral("the folder cannot be made"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw AppError::cannotCreate(path, file.errorString());
-    writeAll(file, writeStockTemplates(own), path);
-    if (!file.commit())
-        throw AppError::cannotCreate(path, file.errorString());
+    FileReplace::replace(path, writeStockTemplates(own));
 }

@@ -1,13 +1,12 @@
 #include "StockDefinition.h"
 
 #include "AppError.h"
-#include "FileWrite.h"
+#include "FileReplace.h"
 #include "PaperSizes.h"
 #include "StockCatalogue.h"
 #include "StockTemplates.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -89,11 +88,6 @@ QString StockDefinition::save(const QString &folder) const
         throw AppError::cannotCreate(path, why);
     if (!QDir().mkpath(folder))
         throw AppError::cannotCreate(path, QStringLiteral("the folder cannot be made"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw AppError::cannotCreate(path, file.errorString());
-    writeAll(file, templateFile(), path);
-    if (!file.commit())
-        throw AppError::cannotCreate(path, file.errorString());
+    FileReplace::replace(path, templateFile());
     return path;
 }

@@ -3,10 +3,12 @@
 // BrAPI server behind the checking proxy.
 #include "BrapiTestServer.h"
 #include "ComMainForm.h"
+#include "ComPort.h"
 #include "FieldMapView.h"
 #include "FieldMapWindow.h"
 #include "ScriptedDialogs.h"
 #include "TemporaryProgramFolder.h"
+#include "Weighing.h"
 
 #include <QAction>
 #include <QDialog>
@@ -164,7 +166,7 @@ private slots:
         const QString setup = folder.filePath("setup.ini");
         QSettings(setup, QSettings::IniFormat).setValue("balance/format", "auto");
         restarted.keepSetupIn(std::make_unique<QSettings>(setup, QSettings::IniFormat));
-        restarted.received("ST,+00001.25 ct\r\nST,+00001.25 ct\r\n");
+        emit restarted.findChild<ComPort *>("ComPort")->received("ST,+00001.25 ct\r\nST,+00001.25 ct\r\n", Weighing::quietMs);
         auto *code = restarted.findChild<QLineEdit *>("Edit2");
         QTest::keyClicks(code, plotName(7));
         QTest::keyClick(code, Qt::Key_Return);

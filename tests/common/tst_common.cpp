@@ -1,13 +1,15 @@
 #include "AppError.h"
 #include "CodePage.h"
-#include "Dialogs.h"
 #include "ErrorBox.h"
+#include "FileReplace.h"
+#include "FileWrite.h"
 #include "KeyBurstGuard.h"
 #include "LineList.h"
 #include "ScriptedDialogs.h"
 #include "ShippedFonts.h"
 #include "UnprivilegedRerun.h"
 #include "WeighableCode.h"
+#include "WindowDialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -155,6 +157,43 @@ private slots:
         }
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(LineList::load(path), QStringList{"old"});
+    }
+
+    // Every writer's file: the old one stays until the new one is whole, and
+    // nothing is left beside it.
+    void replaceKeepsTheOldFileUntilTheNewOneIsWhole_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<QByteArray>("left");
+        QTest::newRow("written whole") << "whole" << QByteArray("new\r\n");
+        QTest::newRow("abandoned") << "abandons" << QByteArray("old\r\n");
+        QTest::newRow("failed midway") << "fails" << QByteArray("old\r\n");
+    }
+
+    void replaceKeepsTheOldFileUntilTheNewOneIsWhole()
+    {
+        QFETCH(QString, writer);
+        QFETCH(QByteArray, left);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("labels.pdf");
+        FileReplace::replace(path, QByteArray("old\r\n"));
+        bool replaced = false;
+        QString error;
+        try {
+            replaced = FileReplace::replace(path, [&](QIODevice &file) {
+                writeAll(file, "new", path);
+                if (writer == u"fails")
+                    throw AppError::cannotCreate(path, QStringLiteral("No space left on device"));
+                writeAll(file, "\r\n", path);
+                return writer == u"whole";
+            });
+        } catch (const AppError &e) {
+            error = e.message();
+        }
+        QCOMPARE(replaced, writer == u"whole");
+        QCOMPARE(error.isEmpty(), writer != u"fails");
+        QCOMPARE(LineList::readFile(path), left);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"labels.pdf"});
     }
 
     // Another program (a viewer, a virus scanner) has the file open without letting it go.

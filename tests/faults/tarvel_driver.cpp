@@ -17,6 +17,7 @@
 #include "ComPort.h"
 #include "MemoryLock.h"
 #include "StdoutDialogs.h"
+#include "WindowDialogs.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>

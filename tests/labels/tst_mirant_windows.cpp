@@ -1,7 +1,7 @@
 #include "BarcodeReader.h"
 #include "Controls.h"
 #include "BrokenLineFiles.h"
-#include "Dialogs.h"
+#include "WindowDialogs.h"
 #include "LabelOrdering.h"
 #include "LabelRenderer.h"
 #include "LabelWindows.h"

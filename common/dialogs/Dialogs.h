@@ -4,10 +4,11 @@
 
 class QDialog;
 class QFileDialog;
-class QWidget;
 
 // Every question and message a program puts to the user goes through here,
-// so tests can answer in its place.
+// so tests can answer in its place. This interface is core-safe: a core takes
+// the boxes it is given and links no widgets. current() and install() live with
+// the real boxes in common_ui (WindowDialogs.h).
 class Dialogs
 {
 public:
@@ -32,14 +33,3 @@ public:
     // Tests install their own; nullptr goes back to the real boxes.
     static void install(Dialogs *dialogs);
 };
-
-// What a dialog opens over: the modal window in front, else the active window.
-QWidget *activeParent();
-
-// The caption of message and error boxes. Unset, it is the executable's name
-// cut at its first "." with every character after the first in lower case.
-QString applicationTitle();
-void setApplicationTitle(const QString &title);
-
-// A "Text (*.ext)|*.ext" filter as the file dialog takes it.
-QStringList nameFilters(const QString &filter);

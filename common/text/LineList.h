@@ -6,10 +6,9 @@
 #include <QStringList>
 
 // Text files as lists of lines: read with byte-order marks and any line end,
-// written in the code page with CR LF after every line, replaced atomically.
-// Every save is the one file replacement of both programs: a temporary file
-// synced, put in place (on Windows tried again while another program holds the
-// old one), then the folder synced, so a save that returned survives a power cut.
+// written in the code page with CR LF after every line, replaced through
+// FileReplace, so a failed save leaves the old file and one that returned
+// survives a power cut.
 namespace LineList {
 
 // Lines end at CR LF, LF or a lone CR; a final line break opens no further line,

@@ -1,4 +1,4 @@
-#include "Dialogs.h"
+#include "WindowDialogs.h"
 
 #include "KeyBurstGuard.h"
 

@@ -2,13 +2,10 @@
 
 #include "AppError.h"
 #include "CodePage.h"
-#include "DiskSync.h"
-#include "FileWrite.h"
-#include "LineListReplace.h"
+#include "FileReplace.h"
 #include "TextEncoding.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace LineList {
 
@@ -80,23 +77,9 @@ QStringList load(const QString &path)
     return fromBytes(readFile(path));
 }
 
-std::optional<QString> replaceRefused(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw AppError::cannotCreate(path, file.errorString());
-    writeAll(file, bytes, path);
-    if (file.commit())
-        return std::nullopt;
-    if (file.error() != QFileDevice::RenameError)
-        throw AppError::cannotCreate(path, file.errorString());
-    return file.errorString();
-}
-
 void saveBytes(const QString &path, const QByteArray &bytes)
 {
-    replaceFile(path, bytes);
-    syncFolderEntry(path);
+    FileReplace::replace(path, bytes);
 }
 
 void saveText(const QString &path, QStringView text)
